@@ -1,0 +1,91 @@
+// Reading a large catalogue: the grid's delimited reader against what a Qt
+// developer would write instead (QTextStream::readLine, QString::split and a
+// QStandardItemModel). Run with QT_QPA_PLATFORM=offscreen.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "grid/CellGrid.h"
+#include "grid/GridModule.h"
+
+namespace {
+
+constexpr int kRows = 100'000;
+
+const QString& CatalogueFile() {
+  static QTemporaryDir dir;
+  static QString path = [] {
+    const QString p = dir.path() + QStringLiteral("/catalogue.txt");
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
+    for (int i = 1; i < kRows; ++i) {
+      const QByteArray n = QByteArray::number(i);
+      f.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," + QByteArray::number(i % 6 + 1) +
+              "," + n + ",,,,,,\r\n");
+    }
+    return p;
+  }();
+  return path;
+}
+
+qint64 FileSize() { return QFile(CatalogueFile()).size(); }
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+void BM_GridLoadDelimitedFile(benchmark::State& state) {
+  size_t retained = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto grid = std::make_unique<qbx::TCellGrid>();
+    grid->LoadDelimitedFile(CatalogueFile());
+    retained = HeapInUse() - before;
+    benchmark::DoNotOptimize(grid->GetCellText(1, kRows - 1));
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize());
+  state.counters["retained_MB"] = double(retained) / (1024 * 1024);
+}
+
+void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
+  size_t retained = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto model = std::make_unique<QStandardItemModel>();
+    QFile f(CatalogueFile());
+    f.open(QIODevice::ReadOnly);
+    QTextStream in(&f);
+    int row = 0;
+    while (!in.atEnd()) {
+      const QStringList fields = in.readLine().split(u',');
+      if (model->columnCount() < fields.size()) model->setColumnCount(fields.size());
+      model->insertRow(row);
+      for (int c = 0; c < fields.size(); ++c) model->setItem(row, c, new QStandardItem(fields[c]));
+      ++row;
+    }
+    retained = HeapInUse() - before;
+    benchmark::DoNotOptimize(model->item(kRows - 1, 1));
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize());
+  state.counters["retained_MB"] = double(retained) / (1024 * 1024);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridLoadDelimitedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PeerTextStreamSplitIntoItemModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qbx::TGridModule gridModule;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

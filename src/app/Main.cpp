@@ -1,0 +1,113 @@
+#include "app/Main.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/UpDown.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+namespace qbx {
+
+TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("F_Main"));
+  ProgramFolder = QDir::fromNativeSeparators(programFolder);
+  if (!ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
+
+  setFont(QFont(QStringLiteral("Arial"), 8));
+  setWindowTitle(QStringLiteral("QBX Bird lists "));
+  setCentralWidget(new QWidget(this));
+  CreateMenu();
+  CreateHeader();
+  CreateGrid();
+
+  LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
+  LoadDlg.DefaultExt = QStringLiteral("lst");
+  ExcelDlg.Save = true;
+  ExcelDlg.Filter = QStringLiteral("Excel file|*.xls");
+  ExcelDlg.DefaultExt = QStringLiteral(".xls");
+
+  // A fixed single border: the client area keeps its designed size.
+  setFixedSize(792, 514 + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+TF_Main::~TF_Main() = default;
+
+QString TF_Main::ListsFolder() const {
+  const QDir program(ProgramFolder);
+  const QStringList dirs = program.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& name : dirs)
+    if (name.compare(QStringLiteral("Lists"), Qt::CaseInsensitive) == 0) return ProgramFolder + name;
+  return ProgramFolder + QStringLiteral("Lists");
+}
+
+void TF_Main::SetTitle(const QString& listName) {
+  setWindowTitle(QStringLiteral("Devurezi: ") + listName);
+}
+
+void TF_Main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  Guard([this] { FormShow(); });
+}
+
+void TF_Main::FormShow() {
+  // 1. ProgramFolder is given to the constructor.
+  // 2. The Lists folder; one that exists already (in any letter case) is
+  //    left alone, and a failure here shows up when a list is saved.
+  const QString lists = ListsFolder();
+  if (!QFileInfo(lists).isDir()) QDir().mkdir(lists);
+  // 3.
+  LoadDlg.InitialDir = ListsFolder();
+  ExcelDlg.InitialDir = ListsFolder();
+  // 4. A missing side file throws "Cannot open file ..." and the remaining
+  //    steps do not run.
+  const QStringList areas = ReadTextLines(ProgramFolder + QStringLiteral("areas.txt"));
+  Area->clear();
+  Area->addItems(areas);
+  // 5.-7.
+  StartupSettings = std::make_unique<QStringList>(ReadTextLines(ProgramFolder + QStringLiteral("defaults.txt")));
+  ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
+  Observer->setText(ObserverDefault);
+  NameLanguage = ValueOfKey(*StartupSettings, u"Language");
+  // 8. The check texts stand in for ticked and unticked boxes in exports.
+  List->SetCheckedText(QStringLiteral("Yes"));
+  List->SetUncheckedText(QString());
+  // 9. The breeding codes; an item's position is the code stored in lists.
+  List->ClearComboItems();
+  for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
+    List->AddComboItem(QString::fromLatin1(item));
+  // 10.
+  NewList();
+  // 11.
+  Sight->setMaximumDate(Today());
+  // 12. A list file named on the command line opens once list files can be
+  //     read; a missing or empty name starts with the new list silently.
+}
+
+void TF_Main::FormClose() {
+  // Start-up may have stopped early; nothing here may rely on it having run.
+  StartupSettings.reset();
+}
+
+void TF_Main::closeEvent(QCloseEvent* event) {
+  Guard([this] { FormClose(); });
+  event->accept();
+}
+
+void TF_Main::ExitClick() { close(); }
+
+}  // namespace qbx

@@ -1,0 +1,110 @@
+#pragma once
+// The main window: the list header, the species grid and the menu. The list
+// file format, the grid rules and sending live in files of their own; this
+// class wires them together.
+
+#include <QDate>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "grid/CellGrid.h"
+#include "platform/Dialogs.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace qbx {
+
+class TUpDown;
+
+class TF_Main : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // programFolder: the folder the side files and the Lists folder lie in.
+  explicit TF_Main(const QString& programFolder, QWidget* parent = nullptr);
+  ~TF_Main() override;
+
+  // Header panel.
+  QWidget* Panel1;
+  QLineEdit* Observer;
+  QComboBox* Area;
+  QDateEdit* Sight;
+  QLineEdit* StartH;
+  QLineEdit* StartM;
+  QLineEdit* StopH;
+  QLineEdit* StopM;
+  TUpDown* UD1;
+  TUpDown* UD2;
+  TUpDown* UD3;
+  TUpDown* UD4;
+  QLineEdit* Selected;
+
+  TCellGrid* List;
+
+  // The file dialogs, as the settings each command opens them with.
+  TFileDialogRequest LoadDlg;
+  TFileDialogRequest ExcelDlg;
+
+  // Menu.
+  QMenu* ItemFile;
+  QAction* ItemNew;
+  QAction* ItemLoad;
+  QAction* ItemSave;
+  QAction* ItemExcel;
+  QAction* ItemDefault;
+  QAction* ItemExit;
+  QMenu* ItemEmail;
+  QAction* ItemSendActive;
+  QAction* ItemSendFiles;
+  QAction* ItemHelp;
+
+  // Session state.
+  QString ProgramFolder;    // with a trailing separator
+  QString CurrentListName;  // file name of the current list, or "New list"
+  QString ObserverDefault;
+  QString NameLanguage;
+  std::unique_ptr<QStringList> StartupSettings;
+
+  // Command-line arguments after the program name.
+  QStringList Arguments;
+
+  // Today's date; tests put a fixed clock here.
+  std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+  // Runs once, when the window is first shown.
+  void FormShow();
+  // Runs whenever the window closes; never refuses and never fails.
+  void FormClose();
+  void ExitClick();
+
+  // Puts the window into the state of a fresh, empty Bird list.
+  void NewList();
+  // File > New.
+  void New();
+
+  // The one Lists folder beside the program, whatever letter case it has on
+  // disk; "Lists" when there is none yet.
+  QString ListsFolder() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateHeader();
+  void CreateMenu();
+  void CreateGrid();
+  void SetSightDate(const QDate& date);
+  void SetTitle(const QString& listName);
+
+  bool shown_ = false;
+};
+
+}  // namespace qbx

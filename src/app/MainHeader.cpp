@@ -1,0 +1,150 @@
+// Building the main window's header panel, menu and grid.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+
+#include "app/Main.h"
+#include "app/UpDown.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+namespace qbx {
+namespace {
+
+QLabel* LabelBefore(QWidget* panel, const QString& text, int right, int top, const QFont& font) {
+  auto* label = new QLabel(text, panel);
+  label->setFont(font);
+  const int width = QFontMetrics(font).horizontalAdvance(text) + 2;
+  label->setGeometry(right - 4 - width, top + 3, width, 16);
+  return label;
+}
+
+QLineEdit* TimeEdit(QWidget* panel, const QString& name, int left, int top) {
+  auto* edit = new QLineEdit(QStringLiteral("00"), panel);
+  edit->setObjectName(name);
+  edit->setGeometry(left, top, 22, 21);
+  edit->setMaxLength(2);
+  edit->setAlignment(Qt::AlignCenter);
+  edit->setTextMargins(0, 0, 0, 0);
+  return edit;
+}
+
+TUpDown* Spinner(QWidget* panel, const QString& name, QLineEdit* edit, int max) {
+  auto* updown = new TUpDown(edit, 0, max, panel);
+  updown->setObjectName(name);
+  const QRect r = edit->geometry();
+  updown->setGeometry(r.right() + 1, r.top(), 15, r.height());
+  return updown;
+}
+
+}  // namespace
+
+void TF_Main::CreateHeader() {
+  Panel1 = new QWidget(centralWidget());
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setGeometry(0, 0, 792, 63);
+  Panel1->setAutoFillBackground(true);
+  QPalette pal = Panel1->palette();
+  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  Panel1->setPalette(pal);
+  const QFont font = this->font();
+
+  Observer = new QLineEdit(Panel1);
+  Observer->setObjectName(QStringLiteral("Observer"));
+  Observer->setGeometry(84, 5, 170, 21);
+  LabelBefore(Panel1, QStringLiteral("Observer name"), 84, 5, font);
+
+  Area = new QComboBox(Panel1);
+  Area->setObjectName(QStringLiteral("Area"));
+  Area->setEditable(true);
+  Area->setInsertPolicy(QComboBox::NoInsert);
+  Area->setMaxVisibleItems(20);
+  Area->setGeometry(331, 5, 171, 21);
+  Area->setToolTip(QStringLiteral("Select from the list or enter the name of the area"));
+  LabelBefore(Panel1, QStringLiteral("Area name"), 331, 5, font);
+
+  Sight = new QDateEdit(Panel1);
+  Sight->setObjectName(QStringLiteral("Sight"));
+  Sight->setCalendarPopup(true);
+  Sight->setDisplayFormat(FormatSettings().ShortDateFormat);
+  Sight->setGeometry(84, 32, 92, 21);
+  LabelBefore(Panel1, QStringLiteral("Recorded on"), 84, 32, font);
+
+  StartH = TimeEdit(Panel1, QStringLiteral("StartH"), 209, 33);
+  UD1 = Spinner(Panel1, QStringLiteral("UD1"), StartH, 23);
+  auto* colon1 = new QLabel(QStringLiteral(":"), Panel1);
+  colon1->setGeometry(247, 36, 6, 16);
+  StartM = TimeEdit(Panel1, QStringLiteral("StartM"), 254, 33);
+  UD2 = Spinner(Panel1, QStringLiteral("UD2"), StartM, 59);
+  LabelBefore(Panel1, QStringLiteral("from"), 209, 33, font);
+
+  StopH = TimeEdit(Panel1, QStringLiteral("StopH"), 318, 33);
+  UD3 = Spinner(Panel1, QStringLiteral("UD3"), StopH, 23);
+  auto* colon2 = new QLabel(QStringLiteral(":"), Panel1);
+  colon2->setGeometry(356, 36, 6, 16);
+  StopM = TimeEdit(Panel1, QStringLiteral("StopM"), 363, 33);
+  UD4 = Spinner(Panel1, QStringLiteral("UD4"), StopM, 59);
+  LabelBefore(Panel1, QStringLiteral("to"), 318, 33, font);
+
+  Selected = new QLineEdit(QStringLiteral("0"), Panel1);
+  Selected->setObjectName(QStringLiteral("Selected"));
+  Selected->setReadOnly(true);
+  Selected->setFocusPolicy(Qt::NoFocus);
+  Selected->setAlignment(Qt::AlignCenter);
+  QFont countFont(QStringLiteral("Arial"), 12, QFont::Bold);
+  Selected->setFont(countFont);
+  QPalette countPal = Selected->palette();
+  countPal.setColor(QPalette::Base, QColor(0xDF, 0xDF, 0xDF));
+  Selected->setPalette(countPal);
+  Selected->setGeometry(739, 32, 40, 24);
+  LabelBefore(Panel1, QStringLiteral("Species count"), 739, 34, QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+}
+
+void TF_Main::CreateMenu() {
+  QMenuBar* bar = menuBar();
+  ItemFile = bar->addMenu(QStringLiteral("File"));
+  ItemFile->setObjectName(QStringLiteral("ItemFile"));
+  ItemNew = ItemFile->addAction(QStringLiteral("New"));
+  ItemLoad = ItemFile->addAction(QStringLiteral("Load"));
+  ItemSave = ItemFile->addAction(QStringLiteral("Save"));
+  ItemExcel = ItemFile->addAction(QStringLiteral("Save as XLS"));
+  ItemDefault = ItemFile->addAction(QStringLiteral("Startup settings "));
+  ItemExit = ItemFile->addAction(QStringLiteral("Exit"));
+  ItemEmail = bar->addMenu(QStringLiteral("Send"));
+  ItemEmail->setObjectName(QStringLiteral("ItemEmail"));
+  ItemSendActive = ItemEmail->addAction(QStringLiteral("Active file"));
+  ItemSendFiles = ItemEmail->addAction(QStringLiteral("List selection"));
+  ItemHelp = bar->addAction(QStringLiteral("Help"));
+
+  // Commands whose work has not been built yet stay visible but disabled,
+  // so the menu already has its final shape.
+  for (QAction* a : {ItemLoad, ItemSave, ItemExcel, ItemDefault, ItemSendActive, ItemSendFiles, ItemHelp})
+    a->setEnabled(false);
+
+  connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
+  connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
+}
+
+void TF_Main::CreateGrid() {
+  List = new TCellGrid(centralWidget());
+  List->setObjectName(QStringLiteral("List"));
+  List->setGeometry(0, 63, 792, 514 - 63);
+  List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  List->SetColCount(5);
+  List->SetRowCount(5);
+  List->SetFixedRows(1);
+  List->SetFixedCols(3);
+  List->SetDefaultRowHeight(18);
+  List->SetFixedColWidth(50);
+  List->SetFixedRowHeight(18);
+  const int widths[] = {50, 64, 64, 64, 64};
+  for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
+  List->VAlignment = vtaTop;
+  List->Options |= goEditing | goRangeSelect | goColSizing;
+}
+
+}  // namespace qbx

@@ -1,0 +1,17 @@
+#include "app/Memo.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace qbx {
+
+TF_Memo::TF_Memo(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("F_Memo"));
+  auto* layout = new QVBoxLayout(this);
+  Memo = new QPlainTextEdit(this);
+  Memo->setReadOnly(true);
+  layout->addWidget(Memo);
+  resize(560, 420);
+}
+
+}  // namespace qbx

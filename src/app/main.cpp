@@ -1,0 +1,42 @@
+#include <QApplication>
+#include <QDir>
+
+#include "app/Main.h"
+#include "app/Memo.h"
+#include "grid/GridModule.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// Nothing may leave an event handler as an exception: the handlers guard
+// themselves, and this catches whatever slips past them.
+class TApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      qbx::HandleException(std::current_exception());
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  TApplication app(argc, argv);
+  qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
+  QApplication::setApplicationName(QStringLiteral("QBX birdlists"));
+  qbx::TGridModule gridModule;
+
+  qbx::TF_Main mainWindow(QCoreApplication::applicationDirPath());
+  mainWindow.Arguments = QCoreApplication::arguments().mid(1);
+  qbx::TF_Memo memoWindow;
+  memoWindow.hide();
+
+  mainWindow.show();
+  return app.exec();
+}

@@ -1,0 +1,408 @@
+#include "grid/BaseGrid.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace qbx {
+
+TBaseGrid::TBaseGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+  colWidths_.assign(colCount_, defaultColWidth_);
+  rowHeights_.assign(rowCount_, defaultRowHeight_);
+  horizontalScrollBar()->setSingleStep(1);
+  verticalScrollBar()->setSingleStep(1);
+  UpdateScrollBars();
+}
+
+TBaseGrid::~TBaseGrid() = default;
+
+QString TBaseGrid::GetCellText(int col, int row) const { return store_.Text(col, row); }
+
+void TBaseGrid::SetCellText(int col, int row, const QString& text) {
+  store_.SetText(col, row, text);
+  RepaintCell(col, row);
+}
+
+void TBaseGrid::SetRowCount(int value) {
+  if (value <= 0) value = 1;
+  if (value <= fixedRows_) fixedRows_ = value - 1;
+  rowCount_ = value;
+  rowHeights_.resize(value, defaultRowHeight_);
+  ClampCurrent();
+}
+
+void TBaseGrid::SetColCount(int value) {
+  if (value <= 0) value = 1;
+  if (value <= fixedCols_) fixedCols_ = value - 1;
+  colCount_ = value;
+  colWidths_.resize(value, defaultColWidth_);
+  ClampCurrent();
+}
+
+void TBaseGrid::SetFixedRows(int value) {
+  fixedRows_ = std::clamp(value, 0, rowCount_ - 1);
+  ClampCurrent();
+}
+
+void TBaseGrid::SetFixedCols(int value) {
+  fixedCols_ = std::clamp(value, 0, colCount_ - 1);
+  ClampCurrent();
+}
+
+// Keeps the current cell, the anchor and the scroll position inside the
+// scrollable area after a count or a fixed count changed.
+void TBaseGrid::ClampCurrent() {
+  auto clampCol = [this](int c) { return std::clamp(c, fixedCols_, std::max(fixedCols_, colCount_ - 1)); };
+  auto clampRow = [this](int r) { return std::clamp(r, fixedRows_, std::max(fixedRows_, rowCount_ - 1)); };
+  col_ = clampCol(col_);
+  row_ = clampRow(row_);
+  anchorCol_ = clampCol(anchorCol_);
+  anchorRow_ = clampRow(anchorRow_);
+  leftCol_ = clampCol(leftCol_);
+  topRow_ = clampRow(topRow_);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SetDefaultRowHeight(int value) {
+  defaultRowHeight_ = value;
+  rowHeights_.assign(rowCount_, value);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SetDefaultColWidth(int value) {
+  defaultColWidth_ = value;
+  colWidths_.assign(colCount_, value);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int TBaseGrid::ColWidths(int col) const {
+  return col >= 0 && col < colCount_ ? colWidths_[col] : defaultColWidth_;
+}
+
+void TBaseGrid::SetColWidths(int col, int width) {
+  if (col < 0 || col >= colCount_) return;
+  colWidths_[col] = std::max(0, width);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+int TBaseGrid::RowHeights(int row) const {
+  return row >= 0 && row < rowCount_ ? rowHeights_[row] : defaultRowHeight_;
+}
+
+void TBaseGrid::SetRowHeights(int row, int height) {
+  if (row < 0 || row >= rowCount_) return;
+  rowHeights_[row] = std::max(0, height);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SetFixedColWidth(int width) {
+  for (int c = 0; c < fixedCols_; ++c) colWidths_[c] = std::max(0, width);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SetFixedRowHeight(int height) {
+  for (int r = 0; r < fixedRows_; ++r) rowHeights_[r] = std::max(0, height);
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+TCellProperties* TBaseGrid::GetCellProperties(int col, int row) const { return store_.Properties(col, row); }
+
+TCellGraphic* TBaseGrid::GetCellGraphic(int col, int row) const {
+  const TCellProperties* props = store_.Properties(col, row);
+  return props ? props->Graphic.get() : nullptr;
+}
+
+TCellType TBaseGrid::GetCellType(int col, int row) const {
+  const TCellGraphic* graphic = GetCellGraphic(col, row);
+  return graphic ? graphic->CellType : ctEmpty;
+}
+
+TCellGraphic* TBaseGrid::AttachCellGraphic(int col, int row) {
+  TCellProperties& props = store_.EnsureProperties(this, col, row);
+  props.Graphic = std::make_unique<TCellGraphic>();
+  return props.Graphic.get();
+}
+
+void TBaseGrid::RaiseCellsChanged(int left, int top, int right, int bottom) {
+  CellsChanged(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void TBaseGrid::ClearCellRange(int col1, int row1, int col2, int row2) {
+  store_.ClearRange(col1, row1, col2, row2);
+  viewport()->update();
+  RaiseCellsChanged(col1, row1, col2, row2);
+}
+
+void TBaseGrid::ClearAllCells() {
+  if (rowCount_ > 0 && colCount_ > 0) ClearCellRange(0, 0, colCount_ - 1, rowCount_ - 1);
+  ClearLookup();
+}
+
+void TBaseGrid::RemoveColumns(int col, int count) {
+  if (rowCount_ > 0 && colCount_ > 0 && count > 0) ClearCellRange(col, 0, col + count - 1, rowCount_ - 1);
+  if (col < 0 || count <= 0) return;
+  store_.RemoveColumns(col, count);
+  // Widths travel with their columns; the columns that come in from beyond
+  // the last one get the default width.
+  for (int i = col; i < colCount_; ++i)
+    colWidths_[i] = i + count < colCount_ ? colWidths_[i + count] : defaultColWidth_;
+  SetColCount(colCount_ - count);
+  RaiseCellsChanged(col, 0, col + count, rowCount_ - 1);
+}
+
+QRect TBaseGrid::Selection() const {
+  return QRect(QPoint(std::min(col_, anchorCol_), std::min(row_, anchorRow_)),
+               QPoint(std::max(col_, anchorCol_), std::max(row_, anchorRow_)));
+}
+
+bool TBaseGrid::IsSelected(int col, int row) const { return Selection().contains(col, row); }
+
+void TBaseGrid::InvalidateSelection() {
+  const QRect sel = Selection();
+  QRect area;
+  for (int r = sel.top(); r <= sel.bottom(); ++r) {
+    for (int c = sel.left(); c <= sel.right(); ++c) area |= CellRect(c, r);
+    if (RowY(r) > viewport()->height()) break;
+  }
+  viewport()->update(area.adjusted(-1, -1, 1, 1));
+}
+
+void TBaseGrid::SelectCellRange(int col1, int col2, int row1, int row2) {
+  InvalidateSelection();
+  anchorCol_ = col1;
+  anchorRow_ = row1;
+  col_ = col2;
+  row_ = row2;
+  InvalidateSelection();
+}
+
+void TBaseGrid::MoveCurrentCell(int col, int row, bool extend) {
+  col = std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1));
+  row = std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+  InvalidateSelection();
+  col_ = col;
+  row_ = row;
+  if (!extend) {
+    anchorCol_ = col;
+    anchorRow_ = row;
+  }
+  ScrollToShow(col, row);
+  InvalidateSelection();
+  CurrentCellMoved();
+}
+
+int TBaseGrid::ColX(int col) const {
+  int x = 0;
+  if (col < fixedCols_) {
+    for (int c = 0; c < col; ++c) x += colWidths_[c] + GridLineWidth();
+    return x;
+  }
+  if (col < leftCol_) return -1;
+  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c] + GridLineWidth();
+  for (int c = leftCol_; c < col && c < colCount_; ++c) {
+    x += colWidths_[c] + GridLineWidth();
+    if (x > viewport()->width()) return x;  // far enough: off to the right
+  }
+  return x;
+}
+
+int TBaseGrid::RowY(int row) const {
+  int y = 0;
+  if (row < fixedRows_) {
+    for (int r = 0; r < row; ++r) y += rowHeights_[r] + GridLineWidth();
+    return y;
+  }
+  if (row < topRow_) return -1;
+  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r] + GridLineWidth();
+  for (int r = topRow_; r < row && r < rowCount_; ++r) {
+    y += rowHeights_[r] + GridLineWidth();
+    if (y > viewport()->height()) return y;
+  }
+  return y;
+}
+
+QRect TBaseGrid::CellRect(int col, int row) const {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return {};
+  const int x = ColX(col);
+  const int y = RowY(row);
+  if (x < 0 || y < 0 || x > viewport()->width() || y > viewport()->height()) return {};
+  return QRect(x, y, colWidths_[col], rowHeights_[row]);
+}
+
+bool TBaseGrid::MouseToCell(const QPoint& pos, int& col, int& row) const {
+  auto find = [](int p, int fixed, int first, int count, const std::vector<int>& sizes, int line) {
+    int edge = 0;
+    for (int i = 0; i < fixed; ++i) {
+      edge += sizes[i] + line;
+      if (p < edge) return i;
+    }
+    for (int i = first; i < count; ++i) {
+      edge += sizes[i] + line;
+      if (p < edge) return i;
+    }
+    return -1;
+  };
+  if (pos.x() < 0 || pos.y() < 0) return false;
+  col = find(pos.x(), fixedCols_, leftCol_, colCount_, colWidths_, GridLineWidth());
+  row = find(pos.y(), fixedRows_, topRow_, rowCount_, rowHeights_, GridLineWidth());
+  return col >= 0 && row >= 0;
+}
+
+void TBaseGrid::RepaintCell(int col, int row) {
+  const QRect r = CellRect(col, row);
+  if (!r.isEmpty()) viewport()->update(r.adjusted(-1, -1, 1, 1));
+}
+
+int TBaseGrid::FullyVisibleCols() const {
+  int x = 0;
+  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c] + GridLineWidth();
+  int n = 0;
+  for (int c = leftCol_; c < colCount_ - fixedRightCols_; ++c) {
+    x += colWidths_[c];
+    if (x > viewport()->width()) break;
+    x += GridLineWidth();
+    ++n;
+  }
+  return std::max(1, n);
+}
+
+int TBaseGrid::FullyVisibleRows() const {
+  int y = 0;
+  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r] + GridLineWidth();
+  int n = 0;
+  for (int r = topRow_; r < rowCount_ - fixedFooters_; ++r) {
+    y += rowHeights_[r];
+    if (y > viewport()->height()) break;
+    y += GridLineWidth();
+    ++n;
+  }
+  return std::max(1, n);
+}
+
+// The top row at which the last row is still fully shown.
+int TBaseGrid::MaxTopRow() const {
+  int avail = viewport()->height();
+  for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r] + GridLineWidth();
+  int top = rowCount_ - fixedFooters_;
+  int used = 0;
+  while (top > fixedRows_) {
+    const int h = rowHeights_[top - 1] + GridLineWidth();
+    if (used + h > avail) break;
+    used += h;
+    --top;
+  }
+  return std::clamp(top, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+}
+
+int TBaseGrid::MaxLeftCol() const {
+  int avail = viewport()->width();
+  for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c] + GridLineWidth();
+  int left = colCount_ - fixedRightCols_;
+  int used = 0;
+  while (left > fixedCols_) {
+    const int w = colWidths_[left - 1] + GridLineWidth();
+    if (used + w > avail) break;
+    used += w;
+    --left;
+  }
+  return std::clamp(left, fixedCols_, std::max(fixedCols_, colCount_ - 1));
+}
+
+void TBaseGrid::SetFirstVisibleCol(int col) {
+  col = std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1));
+  if (col == leftCol_) return;
+  leftCol_ = col;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SetFirstVisibleRow(int row) {
+  row = std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+  if (row == topRow_) return;
+  topRow_ = row;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::ScrollToShow(int col, int row) {
+  if (col >= fixedCols_) {
+    if (col < leftCol_) {
+      SetFirstVisibleCol(col);
+    } else if (col >= leftCol_ + FullyVisibleCols()) {
+      // The greatest left column that still shows col in full.
+      int avail = viewport()->width();
+      for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c] + GridLineWidth();
+      int left = col;
+      int used = colWidths_[col] + GridLineWidth();
+      while (left > fixedCols_ && used + colWidths_[left - 1] + GridLineWidth() <= avail)
+        used += colWidths_[--left] + GridLineWidth();
+      SetFirstVisibleCol(std::max(left, leftCol_));
+    }
+  }
+  if (row >= fixedRows_) {
+    if (row < topRow_) {
+      SetFirstVisibleRow(row);
+    } else if (row >= topRow_ + FullyVisibleRows()) {
+      int avail = viewport()->height();
+      for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r] + GridLineWidth();
+      int top = row;
+      int used = rowHeights_[row] + GridLineWidth();
+      while (top > fixedRows_ && used + rowHeights_[top - 1] + GridLineWidth() <= avail)
+        used += rowHeights_[--top] + GridLineWidth();
+      SetFirstVisibleRow(std::max(top, topRow_));
+    }
+  }
+}
+
+void TBaseGrid::ScrollCellIntoView(int col, int row) {
+  if (col >= colCount_ || row >= rowCount_) return;
+  int newLeft = FirstVisibleCol();
+  int newTop = FirstVisibleRow();
+  if (col < FirstVisibleCol() || col >= FirstVisibleCol() + FullyVisibleCols()) {
+    MoveCurrentCell(col, row_);
+    newLeft = std::max(col - FullyVisibleCols() / 2, fixedCols_);
+  }
+  if (row < FirstVisibleRow() || row >= FirstVisibleRow() + FullyVisibleRows()) {
+    MoveCurrentCell(col_, row);
+    newTop = std::max(row - FullyVisibleRows() / 2, fixedRows_);
+  }
+  // The caps leave room for one more than a full page, as the grid always has.
+  newLeft = std::min(newLeft, colCount_ - FullyVisibleCols() + 1);
+  SetFirstVisibleCol(newLeft);
+  newTop = std::min(newTop, rowCount_ - FullyVisibleRows() + 1);
+  SetFirstVisibleRow(newTop);
+}
+
+void TBaseGrid::UpdateScrollBars() {
+  syncingScrollBars_ = true;
+  QScrollBar* v = verticalScrollBar();
+  v->setRange(0, std::max(MaxTopRow(), topRow_) - fixedRows_);
+  v->setPageStep(std::max(1, FullyVisibleRows()));
+  v->setValue(topRow_ - fixedRows_);
+  QScrollBar* h = horizontalScrollBar();
+  h->setRange(0, std::max(MaxLeftCol(), leftCol_) - fixedCols_);
+  h->setPageStep(std::max(1, FullyVisibleCols()));
+  h->setValue(leftCol_ - fixedCols_);
+  syncingScrollBars_ = false;
+}
+
+void TBaseGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void TBaseGrid::scrollContentsBy(int, int) {
+  if (syncingScrollBars_) return;
+  topRow_ = fixedRows_ + verticalScrollBar()->value();
+  leftCol_ = fixedCols_ + horizontalScrollBar()->value();
+  viewport()->update();
+}
+
+}  // namespace qbx

@@ -1,0 +1,223 @@
+// Reading a delimited text file into the grid. The separator is detected from
+// the first two lines on every load unless FieldSeparator names one.
+
+#include <QFile>
+#include <array>
+
+#include "grid/CellGrid.h"
+#include "grid/GridError.h"
+#include "platform/TextFile.h"
+
+namespace qbx {
+namespace {
+
+constexpr std::array<char16_t, 5> kSeparatorCandidates = {u',', u';', u'#', u'\t', u'|'};
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kCtrlZ = 26;
+
+// Splits the file text into lines. Only CR ends a line; an LF right after it
+// is consumed with it, while an LF on its own stays in the line's text.
+class TLineReader {
+ public:
+  explicit TLineReader(QStringView text) : text_(text) {}
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  QStringView Next() {
+    const qsizetype start = pos_;
+    qsizetype cr = text_.indexOf(u'\r', start);
+    if (cr < 0) {
+      pos_ = text_.size();
+      return text_.sliced(start);
+    }
+    pos_ = cr + 1;
+    if (pos_ < text_.size() && text_[pos_] == u'\n') ++pos_;
+    return text_.sliced(start, cr - start);
+  }
+
+ private:
+  QStringView text_;
+  qsizetype pos_ = 0;
+};
+
+// Runs of ch of odd length that are followed by another character. Doubled
+// separators (an empty field in some exporters, an escaped one in others) and
+// a trailing separator do not count.
+int OddRunCount(QStringView s, QChar ch) {
+  int count = 0;
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (s[i] != ch) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && s[j] == ch) ++j;
+    if ((j - i) % 2 == 1 && j < n) ++count;
+    i = j;
+  }
+  return count;
+}
+
+int PlainCount(QStringView s, QChar ch) { return static_cast<int>(s.count(ch)); }
+
+QChar DetectSeparator(QStringView line1, QStringView line2) {
+  QChar separator(u'\0');
+  int best = 0;
+  auto equalCountsPass = [&](auto count) {
+    for (char16_t c : kSeparatorCandidates) {
+      const int a = count(line1, QChar(c));
+      const int b = count(line2, QChar(c));
+      if (a == b && a > best) {
+        separator = QChar(c);
+        best = a;
+      }
+    }
+  };
+  equalCountsPass(OddRunCount);
+  if (best == 0) equalCountsPass(PlainCount);
+  if (best == 0) {
+    for (char16_t c : kSeparatorCandidates) {
+      const int a = PlainCount(line1, QChar(c));
+      const int b = PlainCount(line2, QChar(c));
+      if (a > best || b > best) {
+        separator = QChar(c);
+        best = std::max(a, b);
+      }
+    }
+  }
+  return separator;
+}
+
+QString ReduceQuoteRuns(QStringView s) {
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == kQuote && i > 0 && s[i - 1] == kQuote) continue;
+    out += s[i];
+  }
+  return out;
+}
+
+// Position of the closing quote of a quoted field whose opening quote is
+// already removed: the last quote of the first odd run of quotes that has
+// another character after it. -1 when there is none.
+qsizetype ClosingQuote(QStringView s) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (s[i] != kQuote) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && s[j] == kQuote) ++j;
+    if ((j - i) % 2 == 1 && j < n) return j - 1;
+    i = j;
+  }
+  return -1;
+}
+
+bool EndsWithOddQuoteRun(QStringView s) {
+  qsizetype run = 0;
+  for (qsizetype i = s.size() - 1; i >= 0 && s[i] == kQuote; --i) ++run;
+  return run % 2 == 1;
+}
+
+}  // namespace
+
+void TCellGrid::LoadDelimitedFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw ECellGridError(QStringLiteral("Cannot open file ") + fileName);
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EInOutError(QStringLiteral("Read error on file %1: %2").arg(fileName, file.errorString()));
+  file.close();
+
+  const qsizetype ctrlZ = bytes.indexOf(char(kCtrlZ));
+  if (ctrlZ >= 0) bytes.truncate(ctrlZ);
+  const QString text = DecodeText(bytes);
+  bytes.clear();
+
+  const int col0 = FixedCellsInFiles ? 0 : FixedCols();
+  int row = FixedCellsInFiles ? 0 : FixedRows();
+
+  const QChar savedSeparator = FieldSeparator;
+  QChar sep = FieldSeparator;
+  if (sep.isNull()) {
+    TLineReader probe(text);
+    const QStringView line1 = probe.Next();
+    const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();
+    sep = DetectSeparator(line1, line2);
+  }
+
+  const auto lineBreaks = [this](QString field) {
+    if (TildeLineBreaks) return field.replace(u'~', QStringLiteral("\r\n"));
+    if (field.contains(u'\n')) {
+      QString out;
+      out.reserve(field.size() + 8);
+      for (QChar c : field) {
+        if (c == u'\n') out += u'\r';
+        out += c;
+      }
+      return out;
+    }
+    return field;
+  };
+
+  TCellStore& store = Store();
+  TLineReader reader(text);
+  while (!reader.AtEnd()) {
+    QStringView rest = reader.Next();
+    if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
+    int col = col0;
+
+    qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
+    while (p >= 0) {
+      QString field;
+      if (rest.startsWith(kQuote)) {
+        rest = rest.sliced(1);
+        const qsizetype q = ClosingQuote(rest);
+        if (q >= 0) {
+          field = ReduceQuoteRuns(rest.first(q));
+          rest = rest.sliced(q + 1);
+          const qsizetype again = rest.indexOf(sep);
+          p = again >= 0 ? again : p;
+        } else if (EndsWithOddQuoteRun(rest)) {
+          // A quoted last field that holds the separator: the whole of it is
+          // one field, rather than losing the text before the separator.
+          field = ReduceQuoteRuns(rest.first(rest.size() - 1));
+          rest = {};
+          p = -1;
+        } else {
+          // No closing quote at all: read up to the separator as plain text
+          // so that nothing of the line is dropped.
+          p = rest.indexOf(sep);
+          field = rest.first(p).toString();
+        }
+      } else {
+        field = rest.first(p).toString();
+      }
+      store.SetText(col, row, lineBreaks(std::move(field)));
+      rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
+      ++col;
+      if (col >= ColCount()) SetColCount(col);
+      p = rest.indexOf(sep);
+      if (sep.isNull()) p = -1;
+    }
+
+    if (!rest.isEmpty()) {
+      if (rest.startsWith(kQuote)) rest = rest.sliced(1);
+      if (!rest.isEmpty() && rest.endsWith(kQuote)) rest.chop(1);
+      store.SetText(col, row, lineBreaks(ReduceQuoteRuns(rest)));
+      if (ColCount() < col + 1) SetColCount(col + 1);
+    }
+    ++row;
+  }
+
+  SetRowCount(row + FixedFooters());
+  FieldSeparator = savedSeparator;
+  viewport()->update();
+  RaiseCellsChanged(0, 0, ColCount(), RowCount());
+}
+
+}  // namespace qbx

@@ -1,0 +1,132 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace qbx {
+namespace {
+
+IDialogs* g_dialogs = nullptr;
+QString g_title;
+
+TQtDialogs& QtDialogs() {
+  static TQtDialogs dialogs;
+  return dialogs;
+}
+
+// "Bird lists|*.lst|All|*" becomes "Bird lists (*.lst);;All (*)".
+QString QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+  return out.join(QStringLiteral(";;"));
+}
+
+QString WithDefaultExt(const QString& name, const QString& ext) {
+  if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+  return ext.startsWith(u'.') ? name + ext : name + u'.' + ext;
+}
+
+}  // namespace
+
+IDialogs& Dialogs() { return g_dialogs ? *g_dialogs : QtDialogs(); }
+void SetDialogs(IDialogs* dialogs) { g_dialogs = dialogs; }
+
+QString ApplicationTitle() { return g_title; }
+void SetApplicationTitle(const QString& title) { g_title = title; }
+
+void ShowMessage(const QString& text) {
+  Dialogs().ShowMessage({TMsgKind::mkPlain, ApplicationTitle(), text, mbOK});
+}
+
+TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(msg.Caption);
+  box.setText(msg.Text);
+  switch (msg.Kind) {
+    case TMsgKind::mkPlain: box.setIcon(QMessageBox::NoIcon); break;
+    case TMsgKind::mkInformation: box.setIcon(QMessageBox::Information); break;
+    case TMsgKind::mkWarning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgKind::mkError: box.setIcon(QMessageBox::Critical); break;
+    case TMsgKind::mkConfirmation: box.setIcon(QMessageBox::Question); break;
+  }
+  struct Pair { TMsgButton ours; QMessageBox::StandardButton qt; };
+  static constexpr Pair kPairs[] = {{mbOK, QMessageBox::Ok},
+                                    {mbYes, QMessageBox::Yes},
+                                    {mbNo, QMessageBox::No},
+                                    {mbCancel, QMessageBox::Cancel}};
+  QMessageBox::StandardButtons buttons;
+  for (const Pair& p : kPairs)
+    if (msg.Buttons & p.ours) buttons |= p.qt;
+  if (!buttons) buttons = QMessageBox::Ok;
+  box.setStandardButtons(buttons);
+  const int result = box.exec();
+  for (const Pair& p : kPairs)
+    if (result == p.qt) return p.ours;
+  // Closed with Escape or the window button: the gentlest answer offered.
+  if (msg.Buttons & mbCancel) return mbCancel;
+  if (msg.Buttons & mbNo) return mbNo;
+  return mbOK;
+}
+
+QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
+  QWidget* parent = QApplication::activeWindow();
+  const QString filter = QtFilter(req.Filter);
+  QString start = req.InitialDir;
+  if (!req.FileName.isEmpty()) start = QFileInfo(req.FileName).isAbsolute()
+                                           ? req.FileName
+                                           : req.InitialDir + u'/' + req.FileName;
+  if (req.Save) {
+    const QString name = QFileDialog::getSaveFileName(parent, req.Title, start, filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty()) return {};
+    return {WithDefaultExt(name, req.DefaultExt)};
+  }
+  if (req.MultiSelect) return QFileDialog::getOpenFileNames(parent, req.Title, start, filter);
+  const QString name = QFileDialog::getOpenFileName(parent, req.Title, start, filter);
+  if (name.isEmpty()) return {};
+  return {name};
+}
+
+TMsgButton TScriptedDialogs::ShowMessage(const TMessage& msg) {
+  Messages.push_back(msg);
+  if (!Answers.empty()) {
+    const TMsgButton answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  for (TMsgButton b : {mbOK, mbYes, mbNo, mbCancel})
+    if (msg.Buttons & b) return b;
+  return mbOK;
+}
+
+QStringList TScriptedDialogs::RunFileDialog(const TFileDialogRequest& req) {
+  FileRequests.push_back(req);
+  if (FileAnswers.empty()) return {};
+  QStringList answer = FileAnswers.front();
+  FileAnswers.pop_front();
+  return answer;
+}
+
+QStringList TScriptedDialogs::Texts() const {
+  QStringList texts;
+  for (const TMessage& m : Messages) texts << m.Text;
+  return texts;
+}
+
+void TScriptedDialogs::Clear() {
+  Messages.clear();
+  FileRequests.clear();
+  Answers.clear();
+  FileAnswers.clear();
+}
+
+TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) {
+  g_dialogs = &dialogs;
+}
+TDialogsOverride::~TDialogsOverride() { g_dialogs = previous_; }
+
+}  // namespace qbx

@@ -1,0 +1,95 @@
+#pragma once
+// Every message box and file dialog of the program goes through this one
+// interface, so that tests can answer them and read what was shown.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace qbx {
+
+enum class TMsgKind { mkPlain, mkInformation, mkWarning, mkError, mkConfirmation };
+
+// Buttons as a set of flags; the answer is one of them.
+enum TMsgButton : unsigned {
+  mbOK = 1u << 0,
+  mbCancel = 1u << 1,
+  mbYes = 1u << 2,
+  mbNo = 1u << 3,
+};
+
+struct TMessage {
+  TMsgKind Kind = TMsgKind::mkPlain;
+  QString Caption;
+  QString Text;
+  unsigned Buttons = mbOK;
+};
+
+struct TFileDialogRequest {
+  bool Save = false;          // save dialog rather than open dialog
+  bool MultiSelect = false;   // open dialog: several files may be chosen
+  QString Title;
+  QString InitialDir;
+  QString FileName;           // proposed name
+  QString Filter;             // "Bird lists|*.lst" style: pairs of caption and pattern
+  QString DefaultExt;         // added when the chosen name has no extension
+};
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // Shows the message modally and returns the button that closed it.
+  virtual TMsgButton ShowMessage(const TMessage& msg) = 0;
+  // Returns the chosen files; empty when the user cancelled.
+  virtual QStringList RunFileDialog(const TFileDialogRequest& req) = 0;
+};
+
+// The dialogs in force. The program starts with the Qt implementation; tests
+// put a TScriptedDialogs in place with TDialogsOverride.
+IDialogs& Dialogs();
+void SetDialogs(IDialogs* dialogs);  // nullptr restores the Qt implementation
+
+// The application title, used as the caption of every message box.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// A plain message box with one OK button and the application title.
+void ShowMessage(const QString& text);
+
+class TQtDialogs final : public IDialogs {
+ public:
+  TMsgButton ShowMessage(const TMessage& msg) override;
+  QStringList RunFileDialog(const TFileDialogRequest& req) override;
+};
+
+// For tests: records every message and answers from queues. A message with
+// no queued answer is answered with the first button it offers (OK, Yes...);
+// a file dialog with no queued answer is cancelled.
+class TScriptedDialogs final : public IDialogs {
+ public:
+  TMsgButton ShowMessage(const TMessage& msg) override;
+  QStringList RunFileDialog(const TFileDialogRequest& req) override;
+
+  std::vector<TMessage> Messages;
+  std::vector<TFileDialogRequest> FileRequests;
+  std::deque<TMsgButton> Answers;
+  std::deque<QStringList> FileAnswers;
+
+  QStringList Texts() const;
+  void Clear();
+};
+
+// Installs a dialogs implementation for the lifetime of the object.
+class TDialogsOverride {
+ public:
+  explicit TDialogsOverride(IDialogs& dialogs);
+  ~TDialogsOverride();
+  TDialogsOverride(const TDialogsOverride&) = delete;
+  TDialogsOverride& operator=(const TDialogsOverride&) = delete;
+
+ private:
+  IDialogs* previous_;
+};
+
+}  // namespace qbx

@@ -1,0 +1,49 @@
+#pragma once
+// The failures underneath a command. They end the command; the central
+// handler shows the message and the program goes on.
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace qbx {
+
+class EQbxError : public std::exception {
+ public:
+  explicit EQbxError(QString message)
+      : message_(std::move(message)), utf8_(message_.toStdString()) {}
+  const char* what() const noexcept override { return utf8_.c_str(); }
+  const QString& Message() const noexcept { return message_; }
+
+ private:
+  QString message_;
+  std::string utf8_;
+};
+
+// A file that cannot be opened for reading.
+class EFOpenError : public EQbxError { using EQbxError::EQbxError; };
+// A file that cannot be created or written.
+class EFCreateError : public EQbxError { using EQbxError::EQbxError; };
+// A read or write that failed after the file was opened.
+class EInOutError : public EQbxError { using EQbxError::EQbxError; };
+// A text that is not a number, a date or a time.
+class EConvertError : public EQbxError { using EQbxError::EQbxError; };
+// An index outside a list.
+class EListError : public EQbxError { using EQbxError::EQbxError; };
+
+// "Cannot open file <path>", the message every reader of a side file gives.
+EFOpenError CannotOpenFile(const QString& path);
+
+// The message as the handler shows it: a "." is added when the last character
+// sorts after "." (so "...file x.txt" gains one, "Done." and "(ok)" do not).
+QString DisplayMessage(const QString& message);
+
+// Shows the exception's message with the error icon and the application title.
+void HandleException(std::exception_ptr error);
+
+// Runs one command or event handler; whatever it throws goes to the handler.
+// Returns false when the action threw.
+bool Guard(const std::function<void()>& action);
+
+}  // namespace qbx

@@ -1,0 +1,35 @@
+#pragma once
+// Side files read and written as lines: a line ends at CR, LF or CR LF, a NUL
+// ends the text, and lines are written back each followed by CR LF.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace qbx {
+
+// Bytes of a text file as text: UTF-8 when the bytes are valid UTF-8 (a
+// leading byte-order mark is dropped), otherwise Windows-1252, the code page
+// that lists written on older Windows installations use.
+QString DecodeText(const QByteArray& bytes);
+
+// Splits text into lines at CR, LF or CR LF; a NUL ends the text. A final
+// line break does not start another line.
+QStringList SplitLines(QStringView text);
+
+// Reads a file as lines. Throws EFOpenError "Cannot open file <path>".
+QStringList ReadTextLines(const QString& path);
+
+// Writes the lines, each followed by CR LF, in UTF-8. The file is replaced
+// only once everything is written, so a failure never leaves half a file.
+// Throws EFCreateError "Cannot create file <path>".
+void WriteTextLines(const QString& path, const QStringList& lines);
+
+// The value of a key in key=value lines: a line takes part only if it holds
+// "="; its key is the text before the first "=", compared without regard to
+// letter case and without trimming; the first match wins; the value is all the
+// text after that "=". A key no line carries gives the empty string.
+QString ValueOfKey(const QStringList& lines, QStringView key);
+
+}  // namespace qbx

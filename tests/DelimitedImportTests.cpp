@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "grid/CellGrid.h"
+#include "grid/GridError.h"
+
+using namespace qbx;
+
+namespace {
+
+using Rows = std::vector<std::vector<QString>>;
+
+struct ImportCase {
+  const char* name;
+  QByteArray file;
+  Rows cells;      // expected texts of rows 0.. (columns beyond each row's list are empty)
+  int colCount;    // expected ColCount, starting from a 1 x 1 grid
+};
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class ImportTest : public ::testing::Test {
+ protected:
+  QString Write(const QByteArray& bytes) { return dir.File(QStringLiteral("catalogue.txt"), bytes); }
+  test::TScratch dir;
+};
+
+}  // namespace
+
+TEST_F(ImportTest, ReadsEachCaseIntoTheExpectedCells) {
+  const ImportCase cases[] = {
+      {"comma, two lines", "a,b,c\r\nd,e,f\r\n", {{"a", "b", "c"}, {"d", "e", "f"}}, 3},
+      {"semicolon beats commas inside quotes", "x;y;z\r\n\"1,5\";\"2,5\";3\r\n",
+       {{"x", "y", "z"}, {"1,5", "2,5", "3"}}, 3},
+      {"comma wins a tie with tab", "a,b\tc\r\nd,e\tf\r\n", {{"a", "b\tc"}, {"d", "e\tf"}}, 2},
+      {"one line takes the most frequent", "a;b;c,d\r\n", {{"a", "b", "c,d"}}, 3},
+      {"one line tie goes to the earlier", "a,b;c", {{"a", "b;c"}}, 2},
+      {"doubled quotes in a quoted field", "\"a\"\"b\",c\r\n", {{"a\"b", "c"}}, 2},
+      {"quoted field keeps its separator", "x,\"a,b\",y\r\n1,2,3\r\n", {{"x", "a,b", "y"}, {"1", "2", "3"}}, 3},
+      {"quoted last field loses its quotes", "a,\"b\"\r\n", {{"a", "b"}}, 2},
+      {"empty middle field", "a,,b\r\nc,d,e\r\n", {{"a", "", "b"}, {"c", "d", "e"}}, 3},
+      {"trailing separator adds no column", "a,b,\r\n", {{"a", "b"}}, 2},
+      {"empty last line adds a row", "a,b\r\nc,d\r\n\r\n", {{"a", "b"}, {"c", "d"}, {}}, 2},
+      {"lf alone stays in the line", "a,b\nc,d\n", {{"a", "b\r\nc", "d\r\n"}}, 3},
+      {"cr alone ends lines", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}, 2},
+      {"ctrl-z ends the file", "a,b\r\nc,d\r\n\x1a" "e,f\r\n", {{"a", "b"}, {"c", "d"}}, 2},
+      {"no separator: one column", "alpha\r\nbeta\r\n", {{"alpha"}, {"beta"}}, 1},
+      {"tab separated", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, 2},
+      {"bar separated", "a|b|c\r\nd|e|f\r\n", {{"a", "b", "c"}, {"d", "e", "f"}}, 3},
+      {"quoted last field with separator stays whole", "k,\"a,b\"\r\nl,\"c,d\"\r\n",
+       {{"k", "a,b"}, {"l", "c,d"}}, 2},
+      {"unterminated quote reads as plain text", "a,\"b,c\r\n", {{"a", "b", "c"}}, 3},
+      {"utf-8 names", "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird\r\n", {{S("Kwêvoël"), "Grey Go-away-bird"}}, 2},
+      {"windows-1252 names", "Kw\xEAvo\xEBl,Grey Go-away-bird\r\n", {{S("Kwêvoël"), "Grey Go-away-bird"}}, 2},
+  };
+  for (const ImportCase& c : cases) {
+    TCellGrid grid;
+    grid.SetColCount(1);
+    grid.SetRowCount(1);
+    grid.LoadDelimitedFile(Write(c.file));
+    EXPECT_EQ(grid.RowCount(), static_cast<int>(c.cells.size())) << c.name;
+    EXPECT_EQ(grid.ColCount(), c.colCount) << c.name;
+    for (int r = 0; r < static_cast<int>(c.cells.size()); ++r) {
+      for (int col = 0; col < c.colCount + 1; ++col) {
+        const QString want = col < static_cast<int>(c.cells[r].size()) ? c.cells[r][col] : QString();
+        EXPECT_EQ(grid.GetCellText(col, r), want) << c.name << " at (" << col << ", " << r << ")";
+      }
+    }
+    EXPECT_TRUE(grid.FieldSeparator.isNull()) << c.name << ": detection runs again next time";
+  }
+}
+
+TEST_F(ImportTest, MissingFileNamesItAndLeavesTheGridAlone) {
+  TCellGrid grid;
+  grid.SetCellText(1, 1, QStringLiteral("old"));
+  const int rows = grid.RowCount();
+  const int cols = grid.ColCount();
+  const QString missing = dir.Path() + QStringLiteral("devurezi.txt");
+  try {
+    grid.LoadDelimitedFile(missing);
+    FAIL() << "no exception";
+  } catch (const ECellGridError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file ") + missing);
+  }
+  EXPECT_EQ(grid.GetCellText(1, 1), QStringLiteral("old"));
+  EXPECT_EQ(grid.RowCount(), rows);
+  EXPECT_EQ(grid.ColCount(), cols);
+}
+
+TEST_F(ImportTest, EmptyFileLeavesOneRowAndNoFixedRow) {
+  TCellGrid grid;
+  grid.SetFixedRows(1);
+  grid.LoadDelimitedFile(Write(""));
+  EXPECT_EQ(grid.RowCount(), 1);
+  EXPECT_EQ(grid.FixedRows(), 0);
+}
+
+TEST_F(ImportTest, ColumnCountOnlyGrowsAndChangeIsReportedOnce) {
+  TCellGrid grid;
+  grid.SetColCount(12);
+  std::vector<QRect> changes;
+  grid.OnCellsChanged = [&](TCellGrid*, const QRect& r) { changes.push_back(r); };
+  grid.LoadDelimitedFile(Write("a,b,c\r\nd,e,f\r\ng,h,i\r\n"));
+  EXPECT_EQ(grid.ColCount(), 12);
+  EXPECT_EQ(grid.RowCount(), 3);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], QRect(QPoint(0, 0), QPoint(12, 3)));
+}
+
+TEST_F(ImportTest, LargeFileGrowsInStepsAndIsTrimmedToTheLinesRead) {
+  QByteArray file;
+  for (int i = 0; i < 2500; ++i) file += QByteArray::number(i) + ",name " + QByteArray::number(i) + "\r\n";
+  TCellGrid grid;
+  grid.LoadDelimitedFile(Write(file));
+  EXPECT_EQ(grid.RowCount(), 2500);
+  EXPECT_EQ(grid.GetCellText(0, 2499), QStringLiteral("2499"));
+  EXPECT_EQ(grid.GetCellText(1, 1234), QStringLiteral("name 1234"));
+  EXPECT_EQ(grid.GetCellText(0, 2500), QString());
+}
+
+TEST_F(ImportTest, AGivenSeparatorIsUsedAndKept) {
+  TCellGrid grid;
+  grid.FieldSeparator = u';';
+  grid.LoadDelimitedFile(Write("a,b;c\r\nd,e;f\r\n"));
+  EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("a,b"));
+  EXPECT_EQ(grid.GetCellText(1, 1), QStringLiteral("f"));
+  EXPECT_EQ(grid.FieldSeparator, QChar(u';'));
+}
+
+TEST_F(ImportTest, LoadingOverOldCellsWritesEmptyFieldsButLeavesCellsRightOfTheLine) {
+  TCellGrid grid;
+  grid.SetColCount(5);
+  for (int c = 0; c < 5; ++c) grid.SetCellText(c, 0, QStringLiteral("old"));
+  grid.LoadDelimitedFile(Write("a,,b\r\nc,d,e\r\n"));
+  EXPECT_EQ(grid.GetCellText(1, 0), QString());
+  EXPECT_EQ(grid.GetCellText(3, 0), QStringLiteral("old"));
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "app/Main.h"
+#include "app/UpDown.h"
+
+using namespace qbx;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Volstruis,Common Ostrich,3,1,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,231,,,,,,\r\n"
+    "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n";
+
+const QDate kStartDay(2026, 12, 12);
+
+// A program folder with its side files, and a main window over it that
+// answers its dialogs from a script and reads a fixed clock.
+class MainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\nMarievale\r\nDelta Park\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+  }
+
+  TF_Main& Start(const QStringList& args = {}) {
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [this] { return today; };
+    window->Arguments = args;
+    window->show();
+    return *window;
+  }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  QDate today = kStartDay;
+  std::unique_ptr<TF_Main> window;
+};
+
+}  // namespace
+
+TEST_F(MainTest, StartUpReadsTheSideFilesAndStartsANewList) {
+  TF_Main& w = Start();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
+  EXPECT_EQ(w.ProgramFolder, dir.Path());
+  ASSERT_EQ(w.Area->count(), 3);
+  EXPECT_EQ(w.Area->itemText(2), QStringLiteral("Delta Park"));
+  EXPECT_EQ(w.Observer->text(), QStringLiteral("Ann Smith"));
+  EXPECT_EQ(w.ObserverDefault, QStringLiteral("Ann Smith"));
+  EXPECT_EQ(w.NameLanguage, QStringLiteral("English"));
+  EXPECT_EQ(w.List->CheckedText(), QStringLiteral("Yes"));
+  EXPECT_EQ(w.List->UncheckedText(), QString());
+  EXPECT_EQ(w.List->ComboItems(), (QStringList{" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed",
+                                               "5 = In past"}));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+  EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
+  EXPECT_EQ(w.Area->currentText(), QStringLiteral("New list"));
+  EXPECT_EQ(w.Sight->date(), kStartDay);
+  EXPECT_EQ(w.Sight->maximumDate(), kStartDay);
+  EXPECT_EQ(w.Selected->text(), QStringLiteral("0"));
+  EXPECT_TRUE(QFileInfo(dir.Path() + "Lists").isDir());
+  EXPECT_EQ(w.LoadDlg.InitialDir, dir.Path() + "Lists");
+  EXPECT_EQ(w.ExcelDlg.InitialDir, dir.Path() + "Lists");
+  EXPECT_EQ(w.LoadDlg.Filter, QStringLiteral("Bird lists|*.lst"));
+  EXPECT_EQ(w.ExcelDlg.DefaultExt, QStringLiteral(".xls"));
+}
+
+TEST_F(MainTest, AMissingSideFileIsReportedAndStopsTheRemainingSteps) {
+  struct Case {
+    const char* file;
+    bool areasLoaded;
+    bool observerSet;
+  } cases[] = {
+      {"areas.txt", false, false},
+      {"defaults.txt", true, false},
+      {"devurezi.txt", true, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    dialogs.Clear();
+    QFile::remove(dir.Path() + c.file);
+    TF_Main& w = Start();
+    ASSERT_EQ(dialogs.Messages.size(), 1u) << c.file;
+    EXPECT_EQ(dialogs.Messages[0].Kind, TMsgKind::mkError);
+    EXPECT_EQ(dialogs.Messages[0].Text, QStringLiteral("Cannot open file ") + dir.Path() + c.file + u'.') << c.file;
+    EXPECT_EQ(w.Area->count() > 0, c.areasLoaded) << c.file;
+    EXPECT_EQ(w.Observer->text().isEmpty(), !c.observerSet) << c.file;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("QBX Bird lists ")) << c.file << ": the new list never started";
+    // Closing a window that was only partly set up must not fail.
+    w.close();
+    EXPECT_EQ(dialogs.Messages.size(), 1u) << c.file;
+    EXPECT_EQ(w.StartupSettings, nullptr);
+    window.reset();
+  }
+}
+
+TEST_F(MainTest, AnExistingListsFolderInAnyLetterCaseIsTheOneUsed) {
+  QDir(dir.Path()).mkdir(QStringLiteral("lists"));
+  TF_Main& w = Start();
+  EXPECT_EQ(w.ListsFolder(), dir.Path() + "lists");
+  EXPECT_EQ(w.LoadDlg.InitialDir, dir.Path() + "lists");
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"lists"});
+}
+
+TEST_F(MainTest, CommandLineWithoutAnExistingFileStartsANewListSilently) {
+  for (const QStringList& args : {QStringList{QString()}, QStringList{dir.Path() + "missing.lst"}, QStringList{}}) {
+    dialogs.Clear();
+    TF_Main& w = Start(args);
+    EXPECT_TRUE(dialogs.Messages.empty());
+    EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
+    window.reset();
+  }
+}
+
+TEST_F(MainTest, ExitClosesTheWindowAndReleasesTheStartupSettings) {
+  TF_Main& w = Start();
+  ASSERT_NE(w.StartupSettings, nullptr);
+  w.ExitClick();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.StartupSettings, nullptr);
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(MainTest, SpinnersWrapAndWritePlainNumbers) {
+  TF_Main& w = Start();
+  struct Case {
+    const char* name;
+    TUpDown* updown;
+    QLineEdit* edit;
+    int max;
+  } cases[] = {{"UD1", w.UD1, w.StartH, 23}, {"UD2", w.UD2, w.StartM, 59},
+               {"UD3", w.UD3, w.StopH, 23}, {"UD4", w.UD4, w.StopM, 59}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.updown->Associate(), c.edit) << c.name;
+    EXPECT_EQ(c.updown->Min(), 0) << c.name;
+    EXPECT_EQ(c.updown->Max(), c.max) << c.name;
+    EXPECT_TRUE(c.updown->Wrap()) << c.name;
+    EXPECT_EQ(c.edit->text(), QStringLiteral("00")) << c.name;
+    c.updown->Step(-1);
+    EXPECT_EQ(c.edit->text(), QString::number(c.max)) << c.name << ": wraps below 0";
+    c.updown->Step(+1);
+    EXPECT_EQ(c.edit->text(), QStringLiteral("0")) << c.name << ": wraps above the top";
+    c.edit->setText(QStringLiteral("7"));
+    QTest::keyClick(c.edit, Qt::Key_Up);
+    EXPECT_EQ(c.edit->text(), QStringLiteral("8")) << c.name << ": carries on from what was typed";
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers shared by the tests: scratch folders and files.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace qbx::test {
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// A scratch folder that is removed with the object.
+class TScratch {
+ public:
+  TScratch() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+  }
+  QString Path() const { return dir_.path() + u'/'; }
+  QString File(const QString& name, const QByteArray& bytes) const {
+    WriteBytes(Path() + name, bytes);
+    return Path() + name;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace qbx::test

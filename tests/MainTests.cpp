@@ -155,3 +155,111 @@ TEST_F(MainTest, SpinnersWrapAndWritePlainNumbers) {
     EXPECT_EQ(c.edit->text(), QStringLiteral("8")) << c.name << ": carries on from what was typed";
   }
 }
+
+TEST_F(MainTest, LanguageChoosesTheNameColumnExactly) {
+  struct Case {
+    const char* defaults;
+    const char* firstName;
+  } cases[] = {
+      {"Language=Afrikaans\r\n", "Volstruis"},
+      {"language=Afrikaans\r\n", "Volstruis"},  // the key ignores letter case
+      {"Language=English\r\n", "Common Ostrich"},
+      {"Language=afrikaans\r\n", "Common Ostrich"},  // the value does not
+      {"Language=\r\n", "Common Ostrich"},
+      {"Observer=Ann\r\n", "Common Ostrich"},
+  };
+  for (const Case& c : cases) {
+    dir.File(QStringLiteral("defaults.txt"), c.defaults);
+    TF_Main& w = Start();
+    EXPECT_EQ(w.List->GetCellText(0, 1), QString::fromUtf8(c.firstName)) << c.defaults;
+    EXPECT_EQ(w.List->GetCellText(1, 1), QStringLiteral("3")) << c.defaults << ": code follows the name";
+    EXPECT_EQ(w.List->GetCellText(2, 1), QStringLiteral("1")) << c.defaults << ": key follows the code";
+    EXPECT_EQ(w.List->ColCount(), 9) << c.defaults;
+    window.reset();
+  }
+}
+
+TEST_F(MainTest, NewListGivesTheCatalogueLayoutWithBoxesInSpeciesRowsOnly) {
+  TF_Main& w = Start();
+  const int widths[] = {180, 40, 40, 40, 40, 40, 70, 70, 250};
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(w.List->ColWidths(c), widths[c]) << "column " << c;
+  EXPECT_EQ(w.List->FixedCols(), 3);
+  EXPECT_EQ(w.List->FixedRows(), 1);
+  EXPECT_EQ(w.List->RowCount(), 4);
+  EXPECT_EQ(w.List->DefaultRowHeight(), 18);
+  EXPECT_EQ(w.List->GetCellText(0, 0), QStringLiteral("English"));
+  EXPECT_EQ(w.List->GetCellType(3, 0), ctEmpty);
+  EXPECT_EQ(w.List->GetCellType(4, 0), ctEmpty);
+  for (int r = 1; r < 4; ++r) {
+    bool state = true;
+    EXPECT_TRUE(w.List->GetCheckState(3, r, state));
+    EXPECT_FALSE(state);
+    EXPECT_EQ(w.List->GetCellType(4, r), ctCheckBox);
+  }
+}
+
+TEST_F(MainTest, NewListTwiceGivesTheSameCleanGridAndHeader) {
+  TF_Main& w = Start();
+  w.List->SetCheckState(3, 2, true);
+  w.List->SetCellText(5, 1, QStringLiteral("12"));
+  w.Area->setEditText(QStringLiteral("Rietvlei"));
+  w.StartH->setText(QStringLiteral("06"));
+  w.Selected->setText(QStringLiteral("1"));
+  w.Observer->setText(QStringLiteral("Ben"));
+  w.CurrentListName = QStringLiteral("20261212 Rietvlei.lst");
+
+  w.New();
+  bool state = true;
+  EXPECT_TRUE(w.List->GetCheckState(3, 2, state));
+  EXPECT_FALSE(state);
+  EXPECT_EQ(w.List->GetCellText(5, 1), QString());
+  EXPECT_EQ(w.List->RowCount(), 4);
+  EXPECT_EQ(w.List->ColCount(), 9);
+  EXPECT_EQ(w.Area->currentText(), QStringLiteral("New list"));
+  EXPECT_EQ(w.StartH->text(), QStringLiteral("00"));
+  EXPECT_EQ(w.Selected->text(), QStringLiteral("0"));
+  EXPECT_EQ(w.Observer->text(), QStringLiteral("Ben")) << "the observer carries over";
+  EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+TEST_F(MainTest, ACatalogueOfOnlyACaptionLineGivesNoSpeciesRows) {
+  dir.File(QStringLiteral("devurezi.txt"), "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
+  TF_Main& w = Start();
+  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_EQ(w.List->RowCount(), 1);
+  EXPECT_EQ(w.Selected->text(), QStringLiteral("0"));
+  EXPECT_EQ(w.List->GetCellType(3, 0), ctEmpty);
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+TEST_F(MainTest, NewListAfterMidnightIsCompleteAndDatedToday) {
+  TF_Main& w = Start();
+  w.Area->setEditText(QStringLiteral("Rietvlei"));
+  w.CurrentListName = QStringLiteral("old.lst");
+  today = kStartDay.addDays(1);
+  w.New();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
+  EXPECT_EQ(w.Sight->date(), today);
+  EXPECT_EQ(w.StartH->text(), QStringLiteral("00"));
+  EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+TEST_F(MainTest, TheShippedCatalogueReadsWithItsAccents) {
+  QFile::remove(dir.Path() + "devurezi.txt");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QBX_DATA_DIR "/devurezi.txt"), dir.Path() + "devurezi.txt"));
+  dir.File(QStringLiteral("defaults.txt"), "Observer=\r\nLanguage=Afrikaans\r\n");
+  TF_Main& w = Start();
+  ASSERT_TRUE(dialogs.Messages.empty());
+  EXPECT_GE(w.List->RowCount() - 1, 300);
+  EXPECT_EQ(w.List->ColCount(), 9);
+  QStringList names;
+  for (int r = 1; r < w.List->RowCount(); ++r) {
+    names << w.List->GetCellText(0, r);
+    const int code = w.List->GetCellText(1, r).toInt();
+    EXPECT_TRUE(code >= 1 && code <= 6) << "row " << r;
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("Kwêvoël")));
+  EXPECT_TRUE(names.contains(QStringLiteral("Hadeda")));
+}

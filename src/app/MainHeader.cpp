@@ -145,6 +145,9 @@ void TF_Main::CreateGrid() {
   for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
   List->VAlignment = vtaTop;
   List->Options |= goEditing | goRangeSelect | goColSizing;
+  List->MouseActions.DirectEdit = true;
+  List->Navigation.AutoComboDropSize = true;
+  List->Navigation.CursorWalkEditor = true;
 }
 
 }  // namespace qbx

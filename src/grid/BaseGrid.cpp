@@ -175,6 +175,7 @@ void TBaseGrid::InvalidateSelection() {
 }
 
 void TBaseGrid::SelectCellRange(int col1, int col2, int row1, int row2) {
+  if (col2 != col_ || row2 != row_) CurrentCellMoving();
   InvalidateSelection();
   anchorCol_ = col1;
   anchorRow_ = row1;
@@ -186,6 +187,7 @@ void TBaseGrid::SelectCellRange(int col1, int col2, int row1, int row2) {
 void TBaseGrid::MoveCurrentCell(int col, int row, bool extend) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1));
   row = std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
+  if (col != col_ || row != row_) CurrentCellMoving();
   InvalidateSelection();
   col_ = col;
   row_ = row;
@@ -321,6 +323,7 @@ void TBaseGrid::SetFirstVisibleCol(int col) {
   leftCol_ = col;
   UpdateScrollBars();
   viewport()->update();
+  ViewScrolled();
 }
 
 void TBaseGrid::SetFirstVisibleRow(int row) {
@@ -329,6 +332,7 @@ void TBaseGrid::SetFirstVisibleRow(int row) {
   topRow_ = row;
   UpdateScrollBars();
   viewport()->update();
+  ViewScrolled();
 }
 
 void TBaseGrid::ScrollToShow(int col, int row) {
@@ -403,6 +407,7 @@ void TBaseGrid::scrollContentsBy(int, int) {
   topRow_ = fixedRows_ + verticalScrollBar()->value();
   leftCol_ = fixedCols_ + horizontalScrollBar()->value();
   viewport()->update();
+  ViewScrolled();
 }
 
 }  // namespace qbx

@@ -98,6 +98,10 @@ class TBaseGrid : public QAbstractScrollArea {
  protected:
   // Hooks for the layers above.
   virtual void CellsChanged(const QRect& r) { Q_UNUSED(r); }
+  // Called after the view scrolled, by the user or by the program.
+  virtual void ViewScrolled() {}
+  // Called before the current cell moves to another cell, by any means.
+  virtual void CurrentCellMoving() {}
   // Called after the current cell moved by a user's move; the editing layer
   // lets an open editor follow, the control raises its click event.
   virtual void CurrentCellMoved() {}

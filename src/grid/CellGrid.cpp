@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "grid/CellPainter.h"
+#include "grid/InplaceEdit.h"
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -15,9 +16,21 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
+  // The list editor lives as long as the grid, hidden and disabled until a
+  // cell opens it; the text editor is made on first use.
+  combo_ = new TGridCombo(this);
 }
 
-TCellGrid::~TCellGrid() = default;
+TCellGrid::~TCellGrid() {
+  // The editors go first, while this is still a whole grid: deleting a
+  // focused editor reports a focus change back to it.
+  editorOpen_ = false;
+  TGridCombo* combo = combo_;
+  combo_ = nullptr;  // tells the editors' focus handlers that the grid is going
+  delete inplaceEdit_;
+  inplaceEdit_ = nullptr;
+  delete combo;
+}
 
 void TCellGrid::CellsChanged(const QRect& r) {
   if (OnCellsChanged) OnCellsChanged(this, r);
@@ -26,8 +39,6 @@ void TCellGrid::CellsChanged(const QRect& r) {
 void TCellGrid::RunClick() {
   if (OnClick) OnClick(this);
 }
-
-void TCellGrid::CurrentCellMoved() { RunClick(); }
 
 bool TCellGrid::EditingAllowedByOptions() const {
   return (Options & goEditing) != 0 || MouseActions.RangeSelectAndEdit;
@@ -92,26 +103,39 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
     int col = -1;
     int row = -1;
-    if (!MouseToCell(event->position().toPoint(), col, row)) return;
+    const QPoint pos = event->position().toPoint();
+    if (!MouseToCell(pos, col, row)) return;
     if (event->button() != Qt::LeftButton) return;
 
+    const bool normal = col < ColCount() && row < RowCount() && col >= FixedCols() && row >= FixedRows();
+    const bool canEdit = AskCanEdit(col, row, EditingAllowedByOptions());
     // Check boxes react to a press anywhere in their cell, before any
     // selection or editing starts.
-    const bool canEdit = AskCanEdit(col, row, EditingAllowedByOptions());
-    if (col < ColCount() && row < RowCount() && col >= FixedCols() && row >= FixedRows() && canEdit &&
-        IsCheckCell(col, row)) {
+    if (normal && canEdit && IsCheckCell(col, row)) {
+      CloseEditor();
       setFocus(Qt::MouseFocusReason);
       UserToggleCheck(col, row);
       MoveCurrentCell(col, row);
       if (HideFocusRect) RepaintCell(col, row);
       return;
     }
+    if (!normal) return;
 
-    if (col < FixedCols() || row < FixedRows()) return;
     setFocus(Qt::MouseFocusReason);
+    CloseEditor();
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (Options & goRangeSelect);
     MoveCurrentCell(col, row, extend);
     selecting_ = (Options & goRangeSelect) != 0;
+
+    // A press near a cell's side edge only selects, so a column border can
+    // be aimed at without opening an editor.
+    const QRect cell = CellRect(col, row);
+    const int fromLeft = pos.x() - cell.left();
+    const int fromRight = cell.left() + cell.width() - 1 - pos.x();
+    if (MouseActions.DirectEdit && canEdit && !extend && fromLeft >= 4 && fromRight >= 4) {
+      ShowEditor();
+      if (editorOpen_) selecting_ = false;
+    }
   });
 }
 
@@ -133,17 +157,27 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
   Guard([&] {
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (Options & goRangeSelect);
     const int page = FullyVisibleRows();
-    switch (event->key()) {
-      case Qt::Key_Space: {
-        const TCellType type = GetCellType(Col(), Row());
-        if (type == ctCheckBox || type == ctDataCheckBox || type == ctRadio) {
-          const int col = Col();
-          const int row = Row();
-          if (AskCanEdit(col, row, EditingAllowedByOptions()) && IsCheckCell(col, row)) UserToggleCheck(col, row);
-          RepaintCell(col, row);
-        }
+    const int key = event->key();
+    if (key == Qt::Key_Space) {
+      const TCellType type = GetCellType(Col(), Row());
+      if (type == ctCheckBox || type == ctDataCheckBox || type == ctRadio) {
+        const int col = Col();
+        const int row = Row();
+        if (AskCanEdit(col, row, EditingAllowedByOptions()) && IsCheckCell(col, row)) UserToggleCheck(col, row);
+        RepaintCell(col, row);
         return;
       }
+    }
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // Enter toggles the editor: it opens a closed one and commits an open one.
+        if (editorOpen_) CloseEditor();
+        else ShowEditor();
+        return;
+      case Qt::Key_F2:
+        ShowEditor();
+        return;
       case Qt::Key_Up: MoveCurrentCell(Col(), Row() - 1, extend); return;
       case Qt::Key_Down: MoveCurrentCell(Col(), Row() + 1, extend); return;
       case Qt::Key_Left: MoveCurrentCell(Col() - 1, Row(), extend); return;
@@ -159,8 +193,17 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
         else MoveCurrentCell(ColCount() - 1, Row(), extend);
         return;
       default:
-        event->ignore();
+        break;
     }
+    // A typed character (or Backspace) opens the editor and goes into it.
+    const QString text = event->text();
+    const bool typed = key == Qt::Key_Backspace ||
+                       (!text.isEmpty() && text[0] >= QChar(32) && !(event->modifiers() & Qt::ControlModifier));
+    if (typed && !IsEditorlessCell(Col(), Row())) {
+      ShowEditor(event);
+      return;
+    }
+    event->ignore();
   });
 }
 

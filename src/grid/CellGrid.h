@@ -31,7 +31,24 @@ enum TGridOption : unsigned {
 
 struct TMouseActions {
   bool RangeSelectAndEdit = false;
+  bool DirectEdit = false;        // a press in an editable cell opens its editor at once
+  bool DirectComboDrop = false;   // the list editor opens dropped down
+  bool CaretPositioning = false;  // the text editor opens with the caret at the press
 };
+
+enum TAdvanceDirection : std::uint8_t { adLeftRight = 0, adTopBottom };
+
+struct TNavigation {
+  bool AutoComboDropSize = false;  // widen the list editor's drop-down to its widest item
+  bool CursorWalkEditor = false;   // Left/Right at the ends of the text walk to the next cell
+  TAdvanceDirection AdvanceDirection = adLeftRight;
+  bool AdvanceOnEnter = false;
+  bool AdvanceInsert = false;
+  bool LineFeedOnEnter = false;
+};
+
+class TCellInplaceEdit;
+class TGridCombo;
 
 class TCellGrid : public TBaseGrid {
   Q_OBJECT
@@ -51,10 +68,14 @@ class TCellGrid : public TBaseGrid {
   std::function<void(TCellGrid* Sender, int ACol, int ARow, QString& Value)> OnGetCheckTrue;
   std::function<void(TCellGrid* Sender, int ACol, int ARow, QString& Value)> OnGetCheckFalse;
   std::function<void(TCellGrid* Sender)> OnClick;
+  std::function<void(TCellGrid* Sender, int Col, int Row, QString& Value, bool& Valid)> OnCellValidate;
+  std::function<void(TCellGrid* Sender)> OnEditingDone;
 
   // Settings.
   unsigned Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
   TMouseActions MouseActions;
+  TNavigation Navigation;
+  int MaxEditLength = 0;  // 0: no limit
   bool HideFocusRect = false;
   TVAlignment VAlignment = vtaTop;
   QString FloatFormat = QStringLiteral("%.2f");
@@ -80,10 +101,21 @@ class TCellGrid : public TBaseGrid {
   QString CheckTrueText(int col, int row) const;
   QString CheckFalseText(int col, int row) const;
 
-  // Items of the drop-down list editor.
-  void AddComboItem(const QString& item) { comboItems_ << item; }
-  void ClearComboItems() { comboItems_.clear(); }
-  const QStringList& ComboItems() const { return comboItems_; }
+  // In-place editing. One text editor and one list editor serve every cell.
+  void AddComboItem(const QString& item);
+  void ClearComboItems();
+  QStringList ComboItems() const;
+  // Opens the editor of the current cell when it may be edited; a start key
+  // is then delivered to it.
+  void ShowEditor(const QKeyEvent* startKey = nullptr);
+  // Writes an open editor's value into its cell and closes it.
+  void CloseEditor();
+  bool EditorOpen() const { return editorOpen_; }
+  TEditorType EditorKind() const { return editorKind_; }
+  TCellInplaceEdit* InplaceEditor() const { return inplaceEdit_; }
+  TGridCombo* ComboEditor() const { return combo_; }
+  // The colour a cell is drawn on, which an editor over it takes too.
+  QColor CellBackgroundColor(int col, int row) const;
 
   // Reads a delimited text file into the grid from its top-left cell.
   // Throws ECellGridError "Cannot open file <name>"; the grid is then unchanged.
@@ -94,7 +126,10 @@ class TCellGrid : public TBaseGrid {
 
  protected:
   void CellsChanged(const QRect& r) override;
+  void CurrentCellMoving() override;
   void CurrentCellMoved() override;
+  void ViewScrolled() override;
+  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -109,9 +144,38 @@ class TCellGrid : public TBaseGrid {
   bool EditingAllowedByOptions() const;
   void RunClick();
 
+  friend class TCellInplaceEdit;
+  friend class TGridCombo;
+  // Asked whenever a cell becomes current: switches editing off for a cell
+  // the application refuses, and back on for one it allows.
+  void SelectCellPermission();
+  bool IsEditorlessCell(int col, int row) const;
+  void OpenTextEditor(const QKeyEvent* startKey);
+  void OpenComboEditor(const QKeyEvent* startKey);
+  void PlaceEditor();
+  // Offers a value that differs from the pre-edit text to OnCellValidate.
+  bool Validate(QString& value);
+  void EditorEnter();
+  void EditorEscape();
+  void EditorLeaveRow(int delta);
+  void WalkEditor(int direction);
+  void TextEditorFocusLost();
+  void ComboEnter();
+  void ComboEscape();
+  void ComboLeave(int direction, bool wrapRows);
+  void ComboFocusLost();
+
+  TCellInplaceEdit* inplaceEdit_ = nullptr;
+  TGridCombo* combo_ = nullptr;
+  bool editorOpen_ = false;
+  TEditorType editorKind_ = edNormal;
+  QString preEditText_;
+  int editCol_ = -1;
+  int editRow_ = -1;
+  bool reenableEditing_ = false;
+
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");
-  QStringList comboItems_;
   bool selecting_ = false;
 };
 

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "grid/CellGrid.h"
+#include "grid/InplaceEdit.h"
+
+using namespace qbx;
+
+namespace {
+
+// A grid set up as the species list is: fixed columns 0-2, boxes in 3 and 4,
+// text entry in 5, 6 and 8, the breeding-code list in 7.
+class EditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.resize(760, 200);
+    grid.SetColCount(9);
+    grid.SetRowCount(4);
+    grid.SetFixedCols(3);
+    grid.SetFixedRows(1);
+    grid.SetDefaultRowHeight(18);
+    const int widths[] = {100, 40, 40, 40, 40, 40, 70, 90, 150};
+    for (int c = 0; c < 9; ++c) grid.SetColWidths(c, widths[c]);
+    grid.Options |= goEditing;
+    grid.MouseActions.DirectEdit = true;
+    grid.Navigation.AutoComboDropSize = true;
+    grid.Navigation.CursorWalkEditor = true;
+    for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
+      grid.AddComboItem(QString::fromLatin1(item));
+    for (int r = 1; r < 4; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Species %1").arg(r));
+      grid.AddCheckCell(3, r, false, false);
+      grid.AddCheckCell(4, r, false, false);
+    }
+    grid.OnCanEditCell = [](TCellGrid*, int, int col, bool& canEdit) { canEdit = col > 2; };
+    grid.OnGetEditorType = [](TCellGrid*, int col, int, TEditorType& editor) {
+      if (col == 7) editor = edComboList;
+    };
+    grid.show();
+    grid.activateWindow();
+    QTest::qWaitForWindowExposed(&grid);
+  }
+
+  void Press(int col, int row, int offsetX = -1) {
+    const QRect r = grid.CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty());
+    const QPoint at = offsetX < 0 ? r.center() : QPoint(r.left() + offsetX, r.center().y());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  // Keys go where the keyboard focus is, as a user's would.
+  void Keys(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+  }
+  QLineEdit* Edit() { return grid.InplaceEditor(); }
+  bool TextEditorShown() { return grid.EditorOpen() && Edit() && Edit()->isVisible(); }
+  bool ComboShown() { return grid.EditorOpen() && grid.ComboEditor()->isVisible(); }
+
+  TCellGrid grid;
+};
+
+}  // namespace
+
+TEST_F(EditingTest, PressOpensTheEditorTypingReplacesAndEnterWrites) {
+  grid.SetCellText(5, 1, QStringLiteral("old"));
+  Press(5, 1);
+  ASSERT_TRUE(TextEditorShown());
+  EXPECT_EQ(Edit()->selectedText(), QStringLiteral("old"));
+  EXPECT_EQ(Edit()->geometry(), grid.CellRect(5, 1).adjusted(0, 0, -1, -1));
+  Keys(QStringLiteral("12"));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(grid.GetCellText(5, 1), QStringLiteral("12"));
+  EXPECT_EQ(grid.Col(), 5);
+  EXPECT_EQ(grid.Row(), 1);
+  EXPECT_TRUE(grid.hasFocus());
+}
+
+TEST_F(EditingTest, TypingOnACurrentCellOpensItsEditorWithThatCharacter) {
+  grid.SetCellText(6, 2, QStringLiteral("was"));
+  grid.MoveCurrentCell(6, 2);
+  grid.setFocus();
+  Key(Qt::Key_3);
+  ASSERT_TRUE(TextEditorShown());
+  EXPECT_EQ(Edit()->text(), QStringLiteral("3"));
+}
+
+TEST_F(EditingTest, EnterAndF2OpenTheEditorAndEnterClosesIt) {
+  for (Qt::Key opener : {Qt::Key_Return, Qt::Key_F2}) {
+    grid.MoveCurrentCell(8, 3);
+    grid.setFocus();
+    Key(opener);
+    ASSERT_TRUE(TextEditorShown()) << opener;
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorOpen());
+  }
+}
+
+TEST_F(EditingTest, EscapeRestoresTheEditorAndTheCellAndStaysOpen) {
+  grid.SetCellText(5, 2, QStringLiteral("before"));
+  Press(5, 2);
+  Keys(QStringLiteral("after"));
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(TextEditorShown());
+  EXPECT_EQ(Edit()->text(), QStringLiteral("before"));
+  EXPECT_EQ(grid.GetCellText(5, 2), QStringLiteral("before"));
+}
+
+TEST_F(EditingTest, ArrowsAtTheEndsOfTheTextWalkToTheNeighbouringCell) {
+  struct Case {
+    const char* name;
+    int col;
+    int row;
+    Qt::Key key;
+    int toCol;
+    int toRow;
+    bool editorThere;
+  } cases[] = {
+      {"right from 5 goes to 6", 5, 1, Qt::Key_Right, 6, 1, true},
+      {"right from 6 goes to the list in 7", 6, 1, Qt::Key_Right, 7, 1, true},
+      {"right from the last column wraps to the first box of the next row", 8, 1, Qt::Key_Right, 3, 2, false},
+      {"left from 5 stops on the heard box", 5, 2, Qt::Key_Left, 4, 2, false},
+      {"right on the last row wraps to the first row", 8, 3, Qt::Key_Right, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    grid.SetCellText(c.col, c.row, QStringLiteral("ab"));
+    Press(c.col, c.row);
+    ASSERT_TRUE(TextEditorShown()) << c.name;
+    Key(c.key == Qt::Key_Right ? Qt::Key_End : Qt::Key_Home);
+    Keys(QStringLiteral("c"));
+    if (c.key == Qt::Key_Left) Key(Qt::Key_Home);
+    Key(c.key);
+    EXPECT_EQ(grid.Col(), c.toCol) << c.name;
+    EXPECT_EQ(grid.Row(), c.toRow) << c.name;
+    EXPECT_EQ(grid.EditorOpen(), c.editorThere) << c.name;
+    EXPECT_EQ(grid.GetCellText(c.col, c.row), c.key == Qt::Key_Right ? QStringLiteral("abc") : QStringLiteral("cab"))
+        << c.name << ": the walk commits";
+    grid.CloseEditor();
+  }
+}
+
+TEST_F(EditingTest, ArrowsInsideTheTextMoveTheCaretOnly) {
+  grid.SetCellText(5, 1, QStringLiteral("abc"));
+  Press(5, 1);
+  Key(Qt::Key_Right);  // collapses the selection: the caret moves, no walk
+  Key(Qt::Key_Left);
+  EXPECT_EQ(grid.Col(), 5);
+  EXPECT_TRUE(TextEditorShown());
+  EXPECT_EQ(Edit()->cursorPosition(), 2);
+}
+
+TEST_F(EditingTest, UpAndDownCommitAndMoveWithoutReopening) {
+  Press(6, 2);
+  Keys(QStringLiteral("x"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(grid.GetCellText(6, 2), QStringLiteral("x"));
+  EXPECT_EQ(grid.Row(), 3);
+  EXPECT_FALSE(grid.EditorOpen());
+}
+
+TEST_F(EditingTest, MovingTheCurrentCellByProgramCommitsTheEditor) {
+  Press(8, 1);
+  Keys(QStringLiteral("notes"));
+  grid.SelectCellRange(5, 5, 2, 2);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(grid.GetCellText(8, 1), QStringLiteral("notes"));
+}
+
+TEST_F(EditingTest, PressNearACellEdgeSelectsWithoutEditing) {
+  const int width = grid.ColWidths(6);
+  for (int offset : {0, 3, width - 4, width - 1}) {
+    Press(6, 1, offset);
+    EXPECT_EQ(grid.Col(), 6) << offset;
+    EXPECT_FALSE(grid.EditorOpen()) << "offset " << offset;
+  }
+  Press(6, 1, 4);
+  EXPECT_TRUE(grid.EditorOpen());
+}
+
+TEST_F(EditingTest, FixedAndCheckBoxCellsNeverEdit) {
+  for (int col : {0, 1, 2}) {
+    Press(col, 2);
+    EXPECT_FALSE(grid.EditorOpen()) << col;
+  }
+  Press(3, 2);
+  EXPECT_FALSE(grid.EditorOpen());
+  grid.setFocus();
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_F2}) {
+    Key(key);
+    EXPECT_FALSE(grid.EditorOpen()) << key;
+  }
+  EXPECT_EQ(grid.GetCellText(3, 2), QString());
+}
+
+TEST_F(EditingTest, ARefusedCellOpensNoEditor) {
+  grid.OnCanEditCell = [](TCellGrid*, int, int col, bool& canEdit) { canEdit = col > 2 && col != 6; };
+  Press(6, 1);
+  EXPECT_FALSE(grid.EditorOpen());
+  grid.setFocus();
+  Key(Qt::Key_A);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_FALSE(grid.Options & goEditing);
+  Press(5, 1);
+  EXPECT_TRUE(grid.EditorOpen()) << "editing comes back on an allowed cell";
+}
+
+TEST_F(EditingTest, ListEditorOpensOnTheCellsItemAndEnterWritesTheChoice) {
+  struct Case {
+    const char* cellText;
+    const char* selected;
+  } cases[] = {{"", " "}, {"4 = Confirmed", "4 = Confirmed"}, {"2 = possibly", "2 = Possibly"}, {"junk", " "}};
+  for (const Case& c : cases) {
+    grid.SetCellText(7, 1, QString::fromLatin1(c.cellText));
+    Press(7, 1);
+    ASSERT_TRUE(ComboShown()) << c.cellText;
+    EXPECT_EQ(grid.ComboEditor()->currentText(), QString::fromLatin1(c.selected)) << c.cellText;
+    EXPECT_EQ(grid.ComboEditor()->count(), 6);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid.EditorOpen());
+  }
+
+  grid.SetCellText(7, 2, QString());
+  Press(7, 2);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(grid.ComboEditor()->currentText(), QStringLiteral("3 = Probably"));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(grid.GetCellText(7, 2), QStringLiteral("3 = Probably"));
+  EXPECT_TRUE(grid.hasFocus());
+  EXPECT_EQ(grid.Col(), 7);
+}
+
+TEST_F(EditingTest, EscapeInTheListEditorKeepsTheCellsOwnItem) {
+  grid.SetCellText(7, 3, QStringLiteral("2 = Possibly"));
+  Press(7, 3);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(grid.ComboEditor()->currentText(), QStringLiteral("3 = Probably"));
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(grid.GetCellText(7, 3), QStringLiteral("2 = Possibly"));
+}
+
+TEST_F(EditingTest, ClickingElsewhereCommitsTheListEditorsItem) {
+  Press(7, 1);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Press(5, 3);
+  EXPECT_EQ(grid.GetCellText(7, 1), QStringLiteral("2 = Possibly"));
+  EXPECT_FALSE(grid.ComboEditor()->isVisible());
+}
+
+TEST_F(EditingTest, ListEditorTabAndArrowsLeaveTheCell) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int toCol;
+  } cases[] = {{"tab", Qt::Key_Tab, Qt::NoModifier, 8},
+               {"shift tab", Qt::Key_Backtab, Qt::ShiftModifier, 6},
+               {"left", Qt::Key_Left, Qt::NoModifier, 6},
+               {"right", Qt::Key_Right, Qt::NoModifier, 8}};
+  for (const Case& c : cases) {
+    Press(7, 2);
+    ASSERT_TRUE(ComboShown()) << c.name;
+    Key(c.key, c.mods);
+    EXPECT_FALSE(grid.EditorOpen()) << c.name;
+    EXPECT_EQ(grid.Col(), c.toCol) << c.name;
+    EXPECT_EQ(grid.Row(), 2) << c.name;
+  }
+}
+
+TEST_F(EditingTest, TypedLetterPicksTheListItem) {
+  grid.MoveCurrentCell(7, 1);
+  grid.setFocus();
+  Key(Qt::Key_4);
+  ASSERT_TRUE(ComboShown());
+  EXPECT_EQ(grid.ComboEditor()->currentText(), QStringLiteral("4 = Confirmed"));
+}
+
+TEST_F(EditingTest, ValidationMayChangeOrRefuseAValue) {
+  grid.OnCellValidate = [](TCellGrid*, int, int, QString& value, bool& valid) {
+    if (value == QStringLiteral("bad")) valid = false;
+    value = value.toUpper();
+  };
+  grid.SetCellText(5, 1, QStringLiteral("kept"));
+  Press(5, 1);
+  Keys(QStringLiteral("bad"));
+  Key(Qt::Key_Return);
+  EXPECT_TRUE(TextEditorShown()) << "a refused value keeps the editor open";
+  EXPECT_EQ(Edit()->text(), QStringLiteral("kept"));
+  Edit()->selectAll();
+  Keys(QStringLiteral("good"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid.GetCellText(5, 1), QStringLiteral("GOOD"));
+}
+
+TEST_F(EditingTest, MaxEditLengthRefusesFurtherCharacters) {
+  grid.MaxEditLength = 3;
+  Press(8, 2);
+  Keys(QStringLiteral("abcdef"));
+  EXPECT_EQ(Edit()->text(), QStringLiteral("abc"));
+}
+
+TEST_F(EditingTest, EditorFollowsItsCellWhenTheGridScrolls) {
+  grid.SetRowCount(60);
+  Press(5, 2);
+  grid.SetFirstVisibleRow(2);
+  EXPECT_EQ(Edit()->geometry(), grid.CellRect(5, 2).adjusted(0, 0, -1, -1));
+}

@@ -144,10 +144,40 @@ void TF_Main::CreateGrid() {
   const int widths[] = {50, 64, 64, 64, 64};
   for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
   List->VAlignment = vtaTop;
-  List->Options |= goEditing | goRangeSelect | goColSizing;
+  List->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
+                  goDrawFocusSelected | goColSizing | goEditing;
   List->MouseActions.DirectEdit = true;
   List->Navigation.AutoComboDropSize = true;
   List->Navigation.CursorWalkEditor = true;
+
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  List->setFont(tahoma);
+  QFont sansSerif(QStringLiteral("MS Sans Serif"));
+  sansSerif.setPixelSize(11);
+  List->FixedFont = sansSerif;
+  List->ActiveCellFont = sansSerif;
+  List->ActiveCellFont.setBold(true);
+  List->ActiveCellColor = RGB(91, 173, 255);
+  List->Color = RGB(174, 215, 255);
+  List->FixedColor = clBtnFace;
+  List->GridLineWidth = 1;
+  List->GridLineColor = clSilver;
+  List->Bands.SetPrimaryColor(RGB(174, 215, 255));
+  List->Bands.SetPrimaryLength(1);
+  List->Bands.SetSecondaryColor(RGB(204, 230, 255));
+  List->Bands.SetSecondaryLength(1);
+  List->Bands.SetActive(true);
+  // The selection shows only as the black frame, so the bands stay visible.
+  List->ShowSelection = false;
+  List->SelectionColor = RGB(0, 120, 240);
+  List->SelectionTextColor = clWhite;
+  List->SelectionRectangle = true;
+  List->HideFocusRect = true;
+  List->ControlLook.ControlStyle = csGlyph;
+  List->ControlLook.CheckSize = 15;
+  List->ControlLook.CheckedGlyph = RedTickGlyph();
+  List->ControlLook.Color = clRed;
 }
 
 }  // namespace qbx

@@ -203,13 +203,13 @@ void TBaseGrid::MoveCurrentCell(int col, int row, bool extend) {
 int TBaseGrid::ColX(int col) const {
   int x = 0;
   if (col < fixedCols_) {
-    for (int c = 0; c < col; ++c) x += colWidths_[c] + GridLineWidth();
+    for (int c = 0; c < col; ++c) x += colWidths_[c];
     return x;
   }
   if (col < leftCol_) return -1;
-  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c] + GridLineWidth();
+  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c];
   for (int c = leftCol_; c < col && c < colCount_; ++c) {
-    x += colWidths_[c] + GridLineWidth();
+    x += colWidths_[c];
     if (x > viewport()->width()) return x;  // far enough: off to the right
   }
   return x;
@@ -218,13 +218,13 @@ int TBaseGrid::ColX(int col) const {
 int TBaseGrid::RowY(int row) const {
   int y = 0;
   if (row < fixedRows_) {
-    for (int r = 0; r < row; ++r) y += rowHeights_[r] + GridLineWidth();
+    for (int r = 0; r < row; ++r) y += rowHeights_[r];
     return y;
   }
   if (row < topRow_) return -1;
-  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r] + GridLineWidth();
+  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r];
   for (int r = topRow_; r < row && r < rowCount_; ++r) {
-    y += rowHeights_[r] + GridLineWidth();
+    y += rowHeights_[r];
     if (y > viewport()->height()) return y;
   }
   return y;
@@ -239,21 +239,21 @@ QRect TBaseGrid::CellRect(int col, int row) const {
 }
 
 bool TBaseGrid::MouseToCell(const QPoint& pos, int& col, int& row) const {
-  auto find = [](int p, int fixed, int first, int count, const std::vector<int>& sizes, int line) {
+  auto find = [](int p, int fixed, int first, int count, const std::vector<int>& sizes) {
     int edge = 0;
     for (int i = 0; i < fixed; ++i) {
-      edge += sizes[i] + line;
+      edge += sizes[i];
       if (p < edge) return i;
     }
     for (int i = first; i < count; ++i) {
-      edge += sizes[i] + line;
+      edge += sizes[i];
       if (p < edge) return i;
     }
     return -1;
   };
   if (pos.x() < 0 || pos.y() < 0) return false;
-  col = find(pos.x(), fixedCols_, leftCol_, colCount_, colWidths_, GridLineWidth());
-  row = find(pos.y(), fixedRows_, topRow_, rowCount_, rowHeights_, GridLineWidth());
+  col = find(pos.x(), fixedCols_, leftCol_, colCount_, colWidths_);
+  row = find(pos.y(), fixedRows_, topRow_, rowCount_, rowHeights_);
   return col >= 0 && row >= 0;
 }
 
@@ -264,12 +264,11 @@ void TBaseGrid::RepaintCell(int col, int row) {
 
 int TBaseGrid::FullyVisibleCols() const {
   int x = 0;
-  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c] + GridLineWidth();
+  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c];
   int n = 0;
   for (int c = leftCol_; c < colCount_ - fixedRightCols_; ++c) {
     x += colWidths_[c];
     if (x > viewport()->width()) break;
-    x += GridLineWidth();
     ++n;
   }
   return std::max(1, n);
@@ -277,12 +276,11 @@ int TBaseGrid::FullyVisibleCols() const {
 
 int TBaseGrid::FullyVisibleRows() const {
   int y = 0;
-  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r] + GridLineWidth();
+  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r];
   int n = 0;
   for (int r = topRow_; r < rowCount_ - fixedFooters_; ++r) {
     y += rowHeights_[r];
     if (y > viewport()->height()) break;
-    y += GridLineWidth();
     ++n;
   }
   return std::max(1, n);
@@ -291,11 +289,11 @@ int TBaseGrid::FullyVisibleRows() const {
 // The top row at which the last row is still fully shown.
 int TBaseGrid::MaxTopRow() const {
   int avail = viewport()->height();
-  for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r] + GridLineWidth();
+  for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r];
   int top = rowCount_ - fixedFooters_;
   int used = 0;
   while (top > fixedRows_) {
-    const int h = rowHeights_[top - 1] + GridLineWidth();
+    const int h = rowHeights_[top - 1];
     if (used + h > avail) break;
     used += h;
     --top;
@@ -305,11 +303,11 @@ int TBaseGrid::MaxTopRow() const {
 
 int TBaseGrid::MaxLeftCol() const {
   int avail = viewport()->width();
-  for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c] + GridLineWidth();
+  for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c];
   int left = colCount_ - fixedRightCols_;
   int used = 0;
   while (left > fixedCols_) {
-    const int w = colWidths_[left - 1] + GridLineWidth();
+    const int w = colWidths_[left - 1];
     if (used + w > avail) break;
     used += w;
     --left;
@@ -342,11 +340,11 @@ void TBaseGrid::ScrollToShow(int col, int row) {
     } else if (col >= leftCol_ + FullyVisibleCols()) {
       // The greatest left column that still shows col in full.
       int avail = viewport()->width();
-      for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c] + GridLineWidth();
+      for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c];
       int left = col;
-      int used = colWidths_[col] + GridLineWidth();
-      while (left > fixedCols_ && used + colWidths_[left - 1] + GridLineWidth() <= avail)
-        used += colWidths_[--left] + GridLineWidth();
+      int used = colWidths_[col];
+      while (left > fixedCols_ && used + colWidths_[left - 1] <= avail)
+        used += colWidths_[--left];
       SetFirstVisibleCol(std::max(left, leftCol_));
     }
   }
@@ -355,11 +353,11 @@ void TBaseGrid::ScrollToShow(int col, int row) {
       SetFirstVisibleRow(row);
     } else if (row >= topRow_ + FullyVisibleRows()) {
       int avail = viewport()->height();
-      for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r] + GridLineWidth();
+      for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r];
       int top = row;
-      int used = rowHeights_[row] + GridLineWidth();
-      while (top > fixedRows_ && used + rowHeights_[top - 1] + GridLineWidth() <= avail)
-        used += rowHeights_[--top] + GridLineWidth();
+      int used = rowHeights_[row];
+      while (top > fixedRows_ && used + rowHeights_[top - 1] <= avail)
+        used += rowHeights_[--top];
       SetFirstVisibleRow(std::max(top, topRow_));
     }
   }

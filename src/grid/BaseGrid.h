@@ -1,4 +1,7 @@
 #pragma once
+// Cells abut: each cell draws its own separating lines inside its rectangle,
+// so a column takes exactly its width on screen.
+//
 // The grid's foundation: the cell store, row and column counts, fixed cells,
 // sizes, the current cell with its anchor, and the scroll position. It knows
 // nothing of what cells look like or how the user works them; TCellGrid adds
@@ -50,7 +53,6 @@ class TBaseGrid : public QAbstractScrollArea {
   void SetFixedColWidth(int width);     // every fixed column at once
   void SetFixedRowHeight(int height);   // every fixed row at once
   void SetRealColumnWidth(int col, int width) { SetColWidths(col, width); }
-  int GridLineWidth() const { return 1; }
 
   // Per-cell records.
   TCellProperties* GetCellProperties(int col, int row) const;

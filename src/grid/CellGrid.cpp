@@ -1,5 +1,6 @@
 #include "grid/CellGrid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,7 +14,13 @@ namespace qbx {
 
 TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  setFont(QFont(QStringLiteral("Tahoma"), 8));
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  setFont(tahoma);
+  FixedFont = tahoma;
+  ActiveCellFont = tahoma;
+  ActiveCellFont.setBold(true);
+  Bands.Changed = [this] { viewport()->update(); };
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(false);
   // The list editor lives as long as the grid, hidden and disabled until a
@@ -50,46 +57,72 @@ bool TCellGrid::AskCanEdit(int col, int row, bool preset) const {
   return canEdit;
 }
 
+bool TCellGrid::IsFixedCell(int col, int row) const {
+  return col < FixedCols() || row < FixedRows() || row >= RowCount() - FixedFooters() ||
+         col >= ColCount() - FixedRightCols();
+}
+
 void TCellGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
+  TCanvas canvas(painter);
   const QRect dirty = event->rect();
   const int width = viewport()->width();
   const int height = viewport()->height();
-  painter.fillRect(dirty, palette().color(QPalette::Window));
-  const QColor lineColor(0xC0, 0xC0, 0xC0);
-  const QRect selection = Selection();
-  const bool focused = hasFocus();
+  canvas.BrushColor = ToQColor(Color, palette());
+  canvas.FillRect(TRect::FromQRect(dirty));
 
-  auto forEachVisible = [](int fixed, int first, int count, auto size, int limit, auto fn) {
+  int fixedWidth = 0;
+  for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
+  int fixedHeight = 0;
+  for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
+  const QSize fixedExtent(fixedWidth, fixedHeight);
+  const QRect selection = Selection();
+  const bool focused = hasFocus() || (EditorOpen() && QApplication::focusWidget() &&
+                                      isAncestorOf(QApplication::focusWidget()));
+
+  // Rows and columns in screen order: the fixed ones, then from the first
+  // visible scrollable one until the viewport is full.
+  auto visible = [](int fixed, int first, int count, auto size, int limit, auto fn) {
     int pos = 0;
-    for (int i = 0; i < count && pos <= limit; ++i) {
+    for (int i = 0; i < count && pos < limit; ++i) {
       if (i == fixed && first > i) i = first;
       if (i >= count) break;
       fn(i, pos);
-      pos += size(i) + 1;
+      pos += size(i);
     }
   };
-
-  forEachVisible(FixedRows(), FirstVisibleRow(), RowCount(), [this](int r) { return RowHeights(r); }, height,
-                 [&](int row, int y) {
+  visible(FixedRows(), FirstVisibleRow(), RowCount(), [this](int r) { return RowHeights(r); }, height,
+          [&](int row, int y) {
     const int h = RowHeights(row);
-    if (y + h < dirty.top() || y > dirty.bottom() + 1) return;
-    forEachVisible(FixedCols(), FirstVisibleCol(), ColCount(), [this](int c) { return ColWidths(c); }, width,
-                   [&](int col, int x) {
+    if (y + h <= dirty.top() || y > dirty.bottom()) return;
+    visible(FixedCols(), FirstVisibleCol(), ColCount(), [this](int c) { return ColWidths(c); }, width,
+            [&](int col, int x) {
       const int w = ColWidths(col);
-      const QRect cell(x, y, w, h);
-      if (!cell.adjusted(0, 0, 1, 1).intersects(dirty)) return;
+      if (x + w <= dirty.left() || x > dirty.right()) return;
       TGridDrawState state;
-      state.Fixed = col < FixedCols() || row < FixedRows();
       state.Selected = selection.contains(col, row);
       state.Focused = focused && col == Col() && row == Row();
-      PaintCell(painter, *this, col, row, cell, state);
-      painter.setPen(state.Fixed ? QColor(Qt::black) : lineColor);
-      painter.drawLine(x + w, y, x + w, y + h);
-      painter.drawLine(x, y + h, x + w, y + h);
+      PaintCell(canvas, *this, col, row, TRect{x, y, x + w, y + h}, state, fixedExtent);
     });
   });
+
+  // The cell under an open editor keeps its lines around the editor.
+  if (EditorOpen()) {
+    const QRect cell = CellRect(editCol_, editRow_);
+    if (!cell.isEmpty()) {
+      canvas.PenColor = ToQColor(GridLineWidth < 1 ? Color : GridLineColor, palette());
+      canvas.PenWidth = 1;
+      const TRect r = TRect::FromQRect(cell);
+      canvas.MoveTo(r.Left, r.Top);
+      canvas.LineTo(r.Right - 1, r.Top);
+      canvas.LineTo(r.Right - 1, r.Bottom - 1);
+      canvas.LineTo(r.Left, r.Bottom - 1);
+      canvas.LineTo(r.Left, r.Top);
+    }
+  }
 }
+
+TCellGrid::TSortMark TCellGrid::SortMark() const { return {}; }
 
 bool TCellGrid::UserToggleCheck(int col, int row) {
   if (!ToggleCheckCell(col, row, true)) return false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "grid/BaseGrid.h"
+#include "grid/GridLook.h"
 
 namespace qbx {
 
@@ -76,9 +77,48 @@ class TCellGrid : public TBaseGrid {
   TMouseActions MouseActions;
   TNavigation Navigation;
   int MaxEditLength = 0;  // 0: no limit
-  bool HideFocusRect = false;
   TVAlignment VAlignment = vtaTop;
   QString FloatFormat = QStringLiteral("%.2f");
+
+  // Drawing. Changing these takes effect at the next repaint
+  // (viewport()->update()); the bands repaint by themselves.
+  TColor Color = clWindow;
+  TColor FixedColor = clBtnFace;
+  QFont FixedFont;
+  TColor FontColor = clWindowText;
+  TColor FixedFontColor = clWindowText;
+  int GridLineWidth = 1;
+  TColor GridLineColor = clSilver;
+  TBands Bands;
+  bool ShowSelection = true;
+  TColor SelectionColor = clHighlight;
+  TColor SelectionTextColor = clHighlightText;
+  bool SelectionRectangle = false;
+  bool HideFocusRect = false;
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = RGB(128, 128, 128);
+  QFont ActiveCellFont;
+  TGridLook Look = glSoft;
+  bool Flat = false;
+  bool EnableHTML = true;
+  bool URLShow = false;
+  bool WordWrap = false;
+  bool Multilinecells = false;
+  bool EnhTextSize = false;
+  TControlLook ControlLook;
+  int Zoom = 0;  // points added to every font size
+
+  // Fixed by its place: a header row or column, or a footer.
+  bool IsFixedCell(int col, int row) const;
+  // Where the sort mark goes, and which way it points.
+  struct TSortMark {
+    bool Show = false;
+    int Column = 0;
+    int Row = 0;
+    bool Descending = false;
+    bool FixedCols = false;
+  };
+  TSortMark SortMark() const;
 
   // Delimited import settings.
   QChar FieldSeparator = QChar(u'\0');  // NUL: detect on every load

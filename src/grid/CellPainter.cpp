@@ -1,85 +1,351 @@
 #include "grid/CellPainter.h"
 
-#include <QPalette>
+#include <QHash>
 
 #include "grid/CellGrid.h"
+#include "grid/RichText.h"
 
 namespace qbx {
 namespace {
 
-constexpr int kBoxSize = 13;
-constexpr int kTextMargin = 2;
+constexpr int kTextInset = 2;
+constexpr int kSortMarkRoom = 14;
 
-Qt::Alignment QtAlignment(TAlignment h, TVAlignment v) {
-  Qt::Alignment a;
-  switch (h) {
-    case taLeftJustify: a |= Qt::AlignLeft; break;
-    case taRightJustify: a |= Qt::AlignRight; break;
-    case taCenter: a |= Qt::AlignHCenter; break;
-  }
-  switch (v) {
-    case vtaTop: a |= Qt::AlignTop; break;
-    case vtaCenter: a |= Qt::AlignVCenter; break;
-    case vtaBottom: a |= Qt::AlignBottom; break;
-  }
-  return a;
+enum class TTextKind { Plain, Calculated, Rich, Html };
+
+struct TCellLook {
+  QFont Font;
+  QColor FontColor;
+  QColor Brush;
+  bool Fixed = false;
+  bool Selected = false;
+};
+
+TTextKind KindOf(const QString& raw, bool enableHtml) {
+  const QString text = raw + u' ';
+  if (text.size() < 2) return TTextKind::Plain;
+  if (text.startsWith(u'=')) return TTextKind::Calculated;
+  if (text.startsWith(QLatin1String("{\\"))) return TTextKind::Rich;
+  if (enableHtml && (text.contains(QLatin1String("</")) || text.contains(QLatin1String("<B")) ||
+                     text.contains(QLatin1String("<I"))))
+    return TTextKind::Html;
+  return TTextKind::Plain;
 }
 
-void PaintCheckBox(QPainter& painter, const QRect& box, bool checked, bool enabled) {
-  painter.setPen(enabled ? QColor(Qt::black) : QColor(Qt::gray));
-  painter.setBrush(Qt::white);
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  if (!checked) return;
-  QPen pen(QColor(Qt::red), 2);
-  painter.setPen(pen);
-  const QRect in = box.adjusted(3, 3, -3, -3);
-  painter.drawLine(in.left(), in.center().y(), in.center().x() - 1, in.bottom());
-  painter.drawLine(in.center().x() - 1, in.bottom(), in.right(), in.top());
+// The font, font colour and brush of a cell, as the grid's settings, the
+// cell's own settings, the bands and (optionally) the selection decide.
+TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState& state, bool withSelection) {
+  const QPalette& pal = g.palette();
+  TCellLook look;
+  const bool headerCell = col < g.FixedCols() || row < g.FixedRows();
+  look.Font = headerCell ? g.FixedFont : g.font();
+  look.FontColor = ToQColor(headerCell ? g.FixedFontColor : g.FontColor, pal);
+  TColor brush = clNone;
+
+  const TCellProperties* props = g.GetCellProperties(col, row);
+  auto applyCellSettings = [&] {
+    if (!props) return;
+    if (props->BrushColor != clNone) brush = props->BrushColor;
+    if (props->FontColor != clNone) look.FontColor = ToQColor(props->FontColor, pal);
+    if (props->FontStyle & 1) look.Font.setBold(true);
+    if (props->FontStyle & 2) look.Font.setItalic(true);
+    if (props->FontStyle & 4) look.Font.setUnderline(true);
+    if (props->FontSize > 0) look.Font.setPointSize(props->FontSize);
+    if (!props->FontName.isEmpty()) look.Font.setFamily(props->FontName);
+  };
+  applyCellSettings();
+
+  if (brush == clNone) {
+    brush = g.Color;
+    const TBands& bands = g.Bands;
+    if (bands.Active() && col >= g.FixedCols() && col < g.ColCount() - g.FixedRightCols() && row >= g.FixedRows() &&
+        row < g.RowCount() - g.FixedFooters()) {
+      const int total = std::max(1, bands.PrimaryLength() + bands.SecondaryLength());
+      brush = (row - g.FixedRows()) % total < bands.PrimaryLength() ? bands.PrimaryColor() : bands.SecondaryColor();
+    }
+  }
+  if (state.Fixed || headerCell || g.IsFixedCell(col, row)) {
+    brush = g.FixedColor;
+    look.FontColor = ToQColor(g.FixedFontColor, pal);
+    look.Fixed = true;
+  }
+  if (g.ActiveCellShow && look.Fixed && ((col == 0 && row == g.Row()) || (row == 0 && col == g.Col()))) {
+    look.Font = g.ActiveCellFont;
+    brush = g.ActiveCellColor;
+    applyCellSettings();
+  }
+  look.Brush = ToQColor(brush, pal);
+  if (withSelection && g.ShowSelection && state.Selected && !look.Fixed) {
+    look.Brush = ToQColor(g.SelectionColor, pal);
+    look.FontColor = ToQColor(g.SelectionTextColor, pal);
+    look.Selected = true;
+  }
+  return look;
+}
+
+// Masking the glyph's background is done once per picture, not per cell.
+QImage Masked(const QImage& glyph) {
+  static QHash<qint64, QImage> cache;
+  const auto it = cache.constFind(glyph.cacheKey());
+  if (it != cache.constEnd()) return *it;
+  QImage masked = glyph.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = glyph.pixel(0, glyph.height() - 1) & 0xFFFFFF;
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    for (int x = 0; x < masked.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+  }
+  if (cache.size() > 16) cache.clear();
+  cache.insert(glyph.cacheKey(), masked);
+  return masked;
+}
+
+void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const TCellGraphic& graphic, bool checked,
+                     TAlignment hAlign, int textWidth) {
+  const TRect r = content.Inflated(1, 1);
+  const int s = g.ControlLook.CheckSize;
+  const int t = textWidth > 0 ? textWidth + 2 : 0;
+  int x = r.Left + 1;
+  if (hAlign == taRightJustify) {
+    x = std::max(r.Right - t - s - 1, r.Left + 1);
+  } else if (hAlign == taCenter) {
+    x = t == 0 ? r.Left + std::max(0, r.Right - s - r.Left) / 2 : r.Left + std::max(0, r.Right - t - r.Left) / 2 - s;
+    x = std::max(x, r.Left + 1);
+  }
+  int y = r.Top + 1;
+  if (graphic.CellVAlign == vaBottom) y = r.Bottom - s - 1;
+  else if (graphic.CellVAlign == vaCenter) y = s < r.Height() ? r.Top + (r.Height() - s) / 2 : r.Top + 1;
+
+  if (g.ControlLook.ControlStyle == csGlyph) {
+    const QImage& glyph = checked ? g.ControlLook.CheckedGlyph : g.ControlLook.UnCheckedGlyph;
+    if (!glyph.isNull()) c.Painter().drawImage(QPoint(x, y), Masked(glyph));
+    return;
+  }
+  // The plain box of the other styles.
+  const int box = std::min(s, 13);
+  c.PenColor = ToQColor(g.ControlLook.Color, g.palette());
+  c.PenWidth = 1;
+  c.BrushColor = Qt::white;
+  c.Rectangle({x, y, x + box, y + box});
+  if (checked) {
+    c.PenWidth = 2;
+    c.MoveTo(x + 3, y + box / 2);
+    c.LineTo(x + box / 2 - 1, y + box - 3);
+    c.LineTo(x + box - 2, y + 2);
+    c.PenWidth = 1;
+  }
+}
+
+void PaintSortMark(TCanvas& c, const TRect& r, int textWidth, TAlignment h, TVAlignment v, bool descending) {
+  const int m = std::max(0, std::min(r.Width() - 16, textWidth));
+  int x = r.Left + 8;
+  if (h == taLeftJustify) x = r.Left + m + 10;
+  else if (h == taRightJustify) x = r.Right - m - 10;
+  int y = r.Top + 8;
+  if (v == vtaCenter) y = r.Top + r.Height() / 2;
+  else if (v == vtaBottom) y = r.Bottom - 8;
+  c.PenWidth = 1;
+  const QColor shadow(128, 128, 128);
+  if (!descending) {
+    c.PenColor = Qt::white;
+    c.MoveTo(x - 4, y + 4);
+    c.LineTo(x + 4, y + 4);
+    c.LineTo(x, y - 4);
+    c.PenColor = shadow;
+    c.LineTo(x - 4, y + 4);
+  } else {
+    c.PenColor = Qt::white;
+    c.MoveTo(x + 4, y - 4);
+    c.LineTo(x, y + 4);
+    c.PenColor = shadow;
+    c.LineTo(x - 4, y - 4);
+    c.LineTo(x + 4, y - 4);
+  }
+  c.PenColor = Qt::black;
+}
+
+void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& R, const TGridDrawState& state) {
+  TCellLook look = ResolveLook(g, col, row, state, false);
+  if (g.ShowSelection && state.Selected && !look.Fixed && (!state.Focused || (g.Options & goDrawFocusSelected))) {
+    look.Brush = ToQColor(g.SelectionColor, g.palette());
+    look.FontColor = ToQColor(g.SelectionTextColor, g.palette());
+  }
+  if (g.Zoom != 0) {
+    if (look.Font.pointSize() > 0) look.Font.setPointSize(std::max(1, look.Font.pointSize() + g.Zoom));
+    else if (look.Font.pixelSize() > 0) look.Font.setPixelSize(std::max(1, look.Font.pixelSize() + g.Zoom));
+  }
+  c.Font = look.Font;
+  c.FontColor = look.FontColor;
+  c.BrushColor = look.Brush;
+
+  TAlignment hAlign = taLeftJustify;
+  TVAlignment vAlign = g.VAlignment;
+  if (const TCellProperties* props = g.GetCellProperties(col, row)) hAlign = props->Alignment;
+  if (g.OnGetAlignment) g.OnGetAlignment(const_cast<TCellGrid*>(&g), row, col, hAlign, vAlign);
+
+  const TCellGraphic* graphic = g.GetCellGraphic(col, row);
+  const bool isCheck = graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox);
+  const int graphicSize = isCheck ? g.ControlLook.CheckSize : 0;
+
+  QString text = g.GetCellText(col, row);
+  const TTextKind kind = KindOf(text, g.EnableHTML);
+  if (kind == TTextKind::Rich) text = RtfToPlainText(text);
+  if (!g.Multilinecells && !g.WordWrap) {
+    const qsizetype cr = text.indexOf(u'\r');
+    if (cr >= 0) text.truncate(cr);
+  }
+
+  const TCellGrid::TSortMark sort = g.SortMark();
+  const bool sortCell = sort.Show && row == sort.Row && g.RowCount() > 2 && g.FixedRows() > 0 && col == sort.Column &&
+                        (col >= g.FixedCols() || sort.FixedCols);
+
+  TRect tr{R.Left + kTextInset, R.Top + kTextInset, R.Right - kTextInset, R.Bottom};
+  if (graphic && graphicSize > 0 && hAlign != taCenter) {
+    switch (graphic->CellHAlign) {
+      case haBeforeText: tr.Left += graphicSize; break;
+      case haAfterText: tr.Right -= graphicSize; break;
+      default: break;
+    }
+  }
+  if (graphic && graphicSize > 0) {
+    if (graphic->CellVAlign == vaAboveText) tr.Top += graphicSize;
+    if (graphic->CellVAlign == vaUnderText) tr.Bottom -= graphicSize;
+  }
+  if (row == 0 && sort.Show && col == sort.Column) {
+    if (hAlign == taLeftJustify) tr.Right -= kSortMarkRoom;
+    else tr.Left += kSortMarkRoom;
+    if (hAlign == taCenter && row == sort.Row) tr.Left += 10;
+  }
+
+  unsigned format = dtNoPrefix | dtExpandTabs | dtSingleLine;
+  format |= hAlign == taRightJustify ? dtRight : hAlign == taCenter ? dtCenter : dtLeft;
+  format |= vAlign == vtaCenter ? dtVCenter : vAlign == vtaBottom ? dtBottom : dtTop;
+  int textWidth = 0;
+  if (!text.isEmpty()) {
+    c.TextRect(tr, text, format);
+    if (graphic) textWidth = c.TextWidth(text) + 2;
+  }
+
+  if (g.SelectionRectangle && !look.Fixed && g.Selection().contains(col, row)) {
+    const QRect sel = g.Selection();
+    const int w = g.GridLineWidth;
+    c.PenColor = Qt::black;
+    c.PenWidth = 2;
+    if (col == sel.left()) {
+      c.MoveTo(R.Left - w + 1, R.Bottom - 1);
+      c.LineTo(R.Left - w + 1, R.Top - w + 1);
+    }
+    if (col == sel.right()) {
+      c.MoveTo(R.Right - 1, R.Bottom - 1);
+      c.LineTo(R.Right - 1, R.Top - w + 1);
+    }
+    if (row == sel.top()) {
+      c.MoveTo(R.Left - w + 1, R.Top - w + 1);
+      c.LineTo(R.Right - 1, R.Top - w + 1);
+    }
+    if (row == sel.bottom()) {
+      c.MoveTo(R.Left - w + 1, R.Bottom - 1);
+      c.LineTo(R.Right - 1, R.Bottom - 1);
+    }
+    c.PenWidth = 1;
+  }
+
+  if (sortCell) PaintSortMark(c, R, c.TextWidth(text), hAlign, vAlign, sort.Descending);
+
+  if (look.Fixed && g.Look == glSoft && !g.Flat) {
+    const int L = R.Left - 1;
+    const int T = R.Top - 1;
+    const int Rt = R.Right + 1;
+    const int B = R.Bottom;
+    const QColor face = ToQColor(g.FixedColor, g.palette());
+    const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
+    if (g.Options & goFixedHorzLine) {
+      c.PenColor = shadow;
+      c.MoveTo(L, B - 1);
+      c.LineTo(Rt - 1, B - 1);
+      c.PenColor = Qt::white;
+      c.MoveTo(Rt, T + 1);
+      c.LineTo(L + 1, T + 1);
+      c.LineTo(L + 1, B - 1);
+    }
+    if (g.Options & goFixedVertLine) {
+      c.PenColor = shadow;
+      c.MoveTo(Rt - 2, T);
+      c.LineTo(Rt - 2, B - 1);
+      c.PenColor = Qt::white;
+      c.MoveTo(Rt - 1, T);
+      c.LineTo(Rt - 1, B - 1);
+    }
+  }
+
+  if (isCheck) {
+    bool checked = false;
+    g.GetCheckState(col, row, checked);
+    // Asked as the box is drawn; the glyph look draws enabled and disabled alike.
+    g.AskCanEdit(col, row, true);
+    PaintCheckGlyph(c, g, R, *graphic, checked, hAlign, text.isEmpty() ? 0 : textWidth);
+  }
+
+  if (!g.HideFocusRect && state.Focused && !(g.Options & goRowSelect) && !look.Fixed) {
+    TRect f = R.Inflated(g.GridLineWidth, g.GridLineWidth);
+    f.Right -= 1;
+    f.Bottom -= 1;
+    c.DrawFocusRect(f);
+  }
 }
 
 }  // namespace
 
-QRect CheckBoxRect(const QRect& cellRect) {
-  return QRect(cellRect.left() + kTextMargin, cellRect.top() + 2, kBoxSize, kBoxSize);
+QColor CellBrush(const TCellGrid& grid, int col, int row) {
+  return ResolveLook(grid, col, row, TGridDrawState{}, false).Brush;
 }
 
-void PaintCell(QPainter& painter, const TCellGrid& grid, int col, int row, const QRect& rect,
-               const TGridDrawState& state) {
-  const QPalette& pal = grid.palette();
-  QColor background = state.Fixed ? pal.color(QPalette::Button) : pal.color(QPalette::Base);
-  QColor textColor = state.Fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text);
-  if (state.Selected && !state.Fixed && !state.Focused) {
-    background = pal.color(QPalette::Highlight);
-    textColor = pal.color(QPalette::HighlightedText);
-  }
-  painter.fillRect(rect, background);
+void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& rect, TGridDrawState state,
+               const QSize& fixedExtent) {
+  const bool fixed = g.IsFixedCell(col, row);
+  if (fixed) state = {false, state.Focused, true};
 
-  QRect textRect = rect.adjusted(kTextMargin, 1, -kTextMargin, 0);
-  const TCellGraphic* graphic = grid.GetCellGraphic(col, row);
-  if (graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox)) {
-    bool checked = false;
-    grid.GetCheckState(col, row, checked);
-    const bool enabled = grid.AskCanEdit(col, row, true);
-    const QRect box = CheckBoxRect(rect);
-    PaintCheckBox(painter, box, checked, enabled);
-    textRect.setLeft(box.right() + 1 + kTextMargin);
+  const bool colScrolls = col >= g.FixedCols();
+  const bool rowScrolls = row >= g.FixedRows();
+  const bool underFixed = (colScrolls && rect.Left < fixedExtent.width()) ||
+                          (rowScrolls && rect.Top < fixedExtent.height());
+  if (underFixed) {
+    c.Painter().save();
+    c.SetClipRect({colScrolls ? fixedExtent.width() : 0, rowScrolls ? fixedExtent.height() : 0,
+                   c.Painter().device()->width(), c.Painter().device()->height()});
   }
 
-  const QString text = grid.GetCellText(col, row);
-  if (!text.isEmpty()) {
-    TAlignment h = taLeftJustify;
-    TVAlignment v = grid.VAlignment;
-    if (grid.OnGetAlignment) grid.OnGetAlignment(const_cast<TCellGrid*>(&grid), row, col, h, v);
-    painter.setPen(textColor);
-    painter.drawText(textRect, int(QtAlignment(h, v)) | Qt::TextSingleLine, text);
-  }
+  c.PenWidth = 1;
+  const TCellLook look = ResolveLook(g, col, row, state, true);
+  state.Selected = look.Selected;
+  c.BrushColor = look.Brush;
+  c.FillRect(rect);
 
-  if (state.Focused && !state.Fixed && !grid.HideFocusRect) {
-    QPen pen(pal.color(QPalette::Text), 1, Qt::DotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  int d = 1;
+  if (fixed) {
+    c.PenColor = QColor(128, 128, 128);
+    c.PenWidth = 1;
+  } else {
+    if (g.GridLineWidth > 0) c.PenColor = ToQColor(g.GridLineColor, g.palette());
+    c.PenWidth = g.GridLineWidth;
+    d = (g.GridLineWidth + 1) / 2;
   }
+  const bool lines = fixed || g.GridLineWidth > 0;
+  if (lines && (((g.Options & goHorzLine) && !fixed) || ((g.Options & goFixedHorzLine) && fixed))) {
+    c.MoveTo(rect.Left - d + 1, rect.Bottom - d);
+    c.LineTo(rect.Right - d, rect.Bottom - d);
+  }
+  if (lines && (((g.Options & goVertLine) && !fixed) || ((g.Options & goFixedVertLine) && fixed))) {
+    c.MoveTo(rect.Right - d, rect.Bottom - d);
+    c.LineTo(rect.Right - d, rect.Top - d);
+  }
+  c.PenWidth = 1;
+
+  const int shrink = fixed ? 1 : g.GridLineWidth;
+  const TRect content{rect.Left + shrink, rect.Top + shrink, rect.Right - shrink, rect.Bottom - shrink};
+  PaintContent(c, g, col, row, content, state);
+
+  if (underFixed) c.Painter().restore();
 }
 
 }  // namespace qbx

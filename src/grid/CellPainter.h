@@ -2,8 +2,7 @@
 // How one cell is drawn. The control only works out where cells are and
 // hands each to PaintCell, so a single cell can be drawn into an image.
 
-#include <QPainter>
-#include <QRect>
+#include "platform/Canvas.h"
 
 namespace qbx {
 
@@ -15,10 +14,13 @@ struct TGridDrawState {
   bool Fixed = false;
 };
 
-void PaintCell(QPainter& painter, const TCellGrid& grid, int col, int row, const QRect& rect,
-               const TGridDrawState& state);
+// Paints the cell (col, row) into the rectangle; fixedExtent is the width
+// and height of the fixed columns and rows, for the clip of cells that lie
+// partly under them.
+void PaintCell(TCanvas& canvas, const TCellGrid& grid, int col, int row, const TRect& rect,
+               TGridDrawState state, const QSize& fixedExtent = {});
 
-// The square of a check box drawn at the top-left of a cell rectangle.
-QRect CheckBoxRect(const QRect& cellRect);
+// The background a cell is drawn on, without the selection colours.
+QColor CellBrush(const TCellGrid& grid, int col, int row);
 
 }  // namespace qbx

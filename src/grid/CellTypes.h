@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/Colors.h"
+
 namespace qbx {
 
 class TBaseGrid;
 
-using TColor = std::uint32_t;               // red in the low byte
-constexpr TColor kColorNotSet = 0x1FFFFFFF;  // "use the grid's colour"
+constexpr TColor kColorNotSet = clNone;  // "use the grid's colour"
 
 enum TCellType : std::uint8_t {
   ctBitmap = 0, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated,

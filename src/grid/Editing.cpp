@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 
 #include "grid/CellGrid.h"
+#include "grid/CellPainter.h"
 #include "grid/InplaceEdit.h"
 
 namespace qbx {
@@ -46,10 +47,7 @@ QStringList TCellGrid::ComboItems() const {
   return items;
 }
 
-QColor TCellGrid::CellBackgroundColor(int col, int row) const {
-  const bool fixed = col < FixedCols() || row < FixedRows();
-  return palette().color(fixed ? QPalette::Button : QPalette::Base);
-}
+QColor TCellGrid::CellBackgroundColor(int col, int row) const { return CellBrush(*this, col, row); }
 
 bool TCellGrid::IsEditorlessCell(int col, int row) const {
   const TCellType type = GetCellType(col, row);

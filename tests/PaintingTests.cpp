@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "grid/CellGrid.h"
+#include "platform/Canvas.h"
+
+using namespace qbx;
+
+namespace {
+
+const QColor kPrimary(174, 215, 255);
+const QColor kSecondary(204, 230, 255);
+const QColor kSilver(192, 192, 192);
+
+// A grid drawn as the main window draws its species list.
+class PaintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.resize(600, 260);
+    grid.SetColCount(9);
+    grid.SetRowCount(10);
+    grid.SetFixedCols(3);
+    grid.SetFixedRows(1);
+    grid.SetDefaultRowHeight(18);
+    const int widths[] = {120, 40, 40, 40, 40, 40, 70, 70, 100};
+    for (int c = 0; c < 9; ++c) grid.SetColWidths(c, widths[c]);
+    grid.Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
+                   goDrawFocusSelected | goColSizing | goEditing;
+    grid.Color = RGB(174, 215, 255);
+    grid.Bands.SetPrimaryColor(RGB(174, 215, 255));
+    grid.Bands.SetSecondaryColor(RGB(204, 230, 255));
+    grid.Bands.SetActive(true);
+    grid.ShowSelection = false;
+    grid.SelectionRectangle = true;
+    grid.HideFocusRect = true;
+    grid.ControlLook.ControlStyle = csGlyph;
+    grid.ControlLook.CheckSize = 15;
+    grid.ControlLook.CheckedGlyph = RedTickGlyph();
+    for (int r = 1; r < 10; ++r) {
+      grid.AddCheckCell(3, r, false, false);
+      grid.AddCheckCell(4, r, false, false);
+    }
+    grid.OnGetAlignment = [](TCellGrid*, int row, int col, TAlignment& h, TVAlignment&) {
+      if (row > 0 && (col == 3 || col == 4)) h = taCenter;
+    };
+    // Current cell far from the cells under test, so its frame stays out.
+    grid.SelectCellRange(8, 8, 9, 9);
+  }
+
+  QImage Paint() {
+    QImage image(grid.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    grid.viewport()->render(&image);
+    return image;
+  }
+  QRect Cell(int col, int row) { return grid.CellRect(col, row); }
+  static QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+
+  TCellGrid grid;
+};
+
+}  // namespace
+
+TEST_F(PaintingTest, RowsAreBandedFromTheFirstDataRow) {
+  QImage image = Paint();
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_EQ(At(image, Cell(5, row).center().x(), Cell(5, row).center().y()), row % 2 ? kPrimary : kSecondary)
+        << "row " << row;
+
+  grid.Bands.SetPrimaryLength(2);
+  image = Paint();
+  const QColor pattern[] = {kPrimary, kPrimary, kSecondary, kPrimary, kPrimary, kSecondary};
+  for (int row = 1; row <= 6; ++row)
+    EXPECT_EQ(At(image, Cell(6, row).center().x(), Cell(6, row).center().y()), pattern[row - 1]) << "row " << row;
+}
+
+TEST_F(PaintingTest, FixedCellsAreRaisedInTheFixedColour) {
+  const QImage image = Paint();
+  const QColor face = grid.palette().color(QPalette::Button);
+  const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
+  for (const QRect& r : {Cell(1, 3), Cell(5, 0)}) {
+    EXPECT_EQ(At(image, r.center().x(), r.center().y() + 4), face);
+    EXPECT_EQ(At(image, r.left() + 1, r.center().y()), QColor(Qt::white)) << "light left edge";
+    EXPECT_EQ(At(image, r.center().x(), r.top() + 1), QColor(Qt::white)) << "light top edge";
+    EXPECT_EQ(At(image, r.center().x(), r.bottom() - 1), shadow) << "shadowed bottom edge";
+    EXPECT_EQ(At(image, r.right() - 1, r.center().y()), shadow) << "shadowed right edge";
+  }
+}
+
+TEST_F(PaintingTest, NormalCellsHaveSilverLinesOnTheirBottomAndRightEdges) {
+  const QImage image = Paint();
+  const QRect r = Cell(6, 2);
+  EXPECT_EQ(At(image, r.right(), r.center().y()), kSilver);
+  EXPECT_EQ(At(image, r.center().x(), r.bottom()), kSilver);
+  EXPECT_EQ(At(image, r.left(), r.center().y()), kSecondary) << "the left edge belongs to the neighbour's line";
+}
+
+TEST_F(PaintingTest, ACheckedBoxShowsTheRedTickOnePixelBelowTheTopAndAnUncheckedOneNothing) {
+  grid.SetCheckState(3, 2, true);
+  const QImage image = Paint();
+  const QRect r = Cell(3, 2);
+  // Centred: a 15-pixel box in the cell's full width.
+  const int x = r.left() + (r.width() - 15) / 2;
+  const int y = r.top() + 1;
+  EXPECT_EQ(At(image, x + 13, y + 1), QColor(255, 0, 0)) << "top right of the tick";
+  EXPECT_EQ(At(image, x + 5, y + 12), QColor(255, 0, 0)) << "bottom of the tick";
+  EXPECT_EQ(At(image, x + 1, y + 1), kSecondary) << "the glyph background is transparent";
+
+  const QRect empty = Cell(4, 2);
+  for (int py = empty.top(); py < empty.bottom(); ++py)
+    for (int px = empty.left(); px < empty.right(); ++px)
+      ASSERT_EQ(At(image, px, py), kSecondary) << "unchecked box at " << px << "," << py;
+}
+
+TEST_F(PaintingTest, SelectedRangeHasABlackFrameAndKeepsItsBandColours) {
+  grid.SelectCellRange(5, 6, 2, 3);
+  const QImage image = Paint();
+  const QRect first = Cell(5, 2);
+  const QRect last = Cell(6, 3);
+  EXPECT_EQ(At(image, first.left(), first.center().y()), QColor(Qt::black));
+  EXPECT_EQ(At(image, first.left() + 1, first.center().y()), QColor(Qt::black));
+  EXPECT_EQ(At(image, first.center().x(), first.top()), QColor(Qt::black));
+  EXPECT_EQ(At(image, last.right() - 1, last.center().y()), QColor(Qt::black));
+  EXPECT_EQ(At(image, last.center().x(), last.bottom() - 1), QColor(Qt::black));
+  EXPECT_EQ(At(image, first.center().x(), first.center().y()), kSecondary);
+  EXPECT_EQ(At(image, last.center().x(), last.center().y()), kPrimary);
+  // Inside the range the frame does not run between the cells.
+  EXPECT_EQ(At(image, first.right() - 1, first.center().y()), kSecondary);
+}
+
+TEST_F(PaintingTest, OnlyTheTextBeforeACarriageReturnIsDrawn) {
+  grid.SetCellText(8, 2, QStringLiteral("abc"));
+  const QImage plain = Paint();
+  grid.SetCellText(8, 2, QStringLiteral("abc\r\nmore text"));
+  const QImage cut = Paint();
+  const QRect r = Cell(8, 2);
+  EXPECT_EQ(plain.copy(r), cut.copy(r));
+  grid.SetCellText(8, 2, QStringLiteral("=abc"));
+  EXPECT_NE(Paint().copy(r), plain.copy(r)) << "a calculated text is drawn as it stands";
+}
+
+TEST(Canvas, LinesLeaveOutTheirEndPoint) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    canvas.PenColor = Qt::black;
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(5, 1);
+    canvas.LineTo(5, 6);
+    canvas.MoveTo(8, 8);
+    canvas.LineTo(2, 2);
+  }
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(4, 1), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(5, 1), QColor(Qt::black)) << "start of the second line";
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(5, 6), QColor(Qt::white)) << "end point left out";
+  EXPECT_EQ(image.pixelColor(8, 8), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white)) << "end point of a diagonal left out";
+}
+
+TEST(Canvas, TransparentColourIsLeftOut) {
+  QImage glyph(2, 1, QImage::Format_RGB32);
+  glyph.setPixelColor(0, 0, QColor(128, 0, 128));
+  glyph.setPixelColor(1, 0, Qt::red);
+  QImage image(2, 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    canvas.DrawTransparent(0, 0, glyph, QColor(128, 0, 128));
+  }
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::red));
+}

@@ -1,0 +1,104 @@
+// One full viewport of the species list painted into an image: the grid's
+// own cell painting against a QTableView over a QStandardItemModel holding
+// the same cells at the same size. Run with QT_QPA_PLATFORM=offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "app/Main.h"
+#include "grid/GridModule.h"
+
+namespace {
+
+constexpr int kSpecies = 950;
+
+QString ProgramFolder() {
+  static QTemporaryDir dir;
+  static const bool written = [] {
+    QFile catalogue(dir.path() + QStringLiteral("/devurezi.txt"));
+    catalogue.open(QIODevice::WriteOnly);
+    catalogue.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
+    for (int i = 1; i <= kSpecies; ++i) {
+      const QByteArray n = QByteArray::number(i);
+      catalogue.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," +
+                      QByteArray::number(i % 6 + 1) + "," + n + ",,,,,,\r\n");
+    }
+    QFile areas(dir.path() + QStringLiteral("/areas.txt"));
+    areas.open(QIODevice::WriteOnly);
+    areas.write("Rietvlei\r\n");
+    QFile defaults(dir.path() + QStringLiteral("/defaults.txt"));
+    defaults.open(QIODevice::WriteOnly);
+    defaults.write("Observer=\r\nLanguage=English\r\n");
+    return true;
+  }();
+  (void)written;
+  return dir.path();
+}
+
+void BM_GridPaintViewport(benchmark::State& state) {
+  qbx::TF_Main window(ProgramFolder());
+  window.FormShow();
+  qbx::TCellGrid* grid = window.List;
+  // A few ticks and entries, as on a morning's list.
+  for (int r = 1; r < 40; r += 3) grid->SetCheckState(3 + r % 2, r, true);
+  for (int r = 2; r < 40; r += 5) grid->SetCellText(8, r, QStringLiteral("pair with young"));
+  QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    grid->viewport()->render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+  state.counters["cells"] = double(grid->FullyVisibleRows() + 1) * grid->ColCount();
+}
+
+void BM_PeerTableViewPaintViewport(benchmark::State& state) {
+  qbx::TF_Main window(ProgramFolder());
+  window.FormShow();
+  qbx::TCellGrid* grid = window.List;
+  QStandardItemModel model(grid->RowCount() - 1, grid->ColCount());
+  for (int c = 0; c < grid->ColCount(); ++c)
+    model.setHorizontalHeaderItem(c, new QStandardItem(grid->GetCellText(c, 0)));
+  for (int r = 1; r < grid->RowCount(); ++r)
+    for (int c = 0; c < grid->ColCount(); ++c) {
+      auto* item = new QStandardItem(grid->GetCellText(c, r));
+      if (c == 3 || c == 4) {
+        item->setCheckable(true);
+        item->setCheckState(r % 3 == 1 && c == 3 + r % 2 ? Qt::Checked : Qt::Unchecked);
+      }
+      model.setItem(r - 1, c, item);
+    }
+  QTableView view;
+  view.setModel(&model);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setDefaultSectionSize(18);
+  view.setAlternatingRowColors(true);
+  for (int c = 0; c < grid->ColCount(); ++c) view.setColumnWidth(c, grid->ColWidths(c));
+  view.resize(grid->size());
+  view.show();
+  QImage image(view.viewport()->size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    view.viewport()->render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridPaintViewport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerTableViewPaintViewport)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qbx::TGridModule gridModule;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

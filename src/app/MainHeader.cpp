@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <functional>
 
 #include "app/Main.h"
 #include "app/UpDown.h"
@@ -145,6 +146,11 @@ void TF_Main::CreateGrid() {
   for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
   List->VAlignment = vtaTop;
   List->Options |= goEditing | goRangeSelect | goColSizing;
+
+  List->OnGetAlignment = std::bind_front(&TF_Main::ListGetAlignment, this);
+  List->OnCanEditCell = std::bind_front(&TF_Main::ListCanEditCell, this);
+  List->OnGetEditorType = std::bind_front(&TF_Main::ListGetEditorType, this);
+  List->OnCheckBoxClick = std::bind_front(&TF_Main::ListCheckBoxClick, this);
 }
 
 }  // namespace qbx

@@ -6,6 +6,7 @@
 
 #include "TestUtil.h"
 #include "app/Main.h"
+#include "app/UpDown.h"
 
 using namespace qbx;
 
@@ -158,6 +159,48 @@ TEST_F(GridRulesTest, TheBreedingCodeColumnHasTheDropDownList) {
     w().List->OnGetEditorType(w().List, col, 1, editor);
     EXPECT_EQ(editor, col == 7 ? edComboList : edNormal) << col;
   }
+}
+
+TEST_F(GridRulesTest, TimeEditsKeepTwoDigits) {
+  // What the user types after selecting the whole text; "\b" is Backspace.
+  struct Typed {
+    const char* name;
+    const char* keys;
+    const char* expected;
+  } typed[] = {
+      {"cleared", "\b", "00"},
+      {"one digit", "7", "07"},
+      {"two digits", "12", "12"},
+      {"cleared, then two digits", "\b45", "45"},
+      {"a zero first", "05", "05"},
+      {"three digits stay", "123", "123"},
+  };
+  for (QLineEdit* edit : {w().StartH, w().StartM, w().StopH, w().StopM}) {
+    const std::string name = edit->objectName().toStdString();
+    edit->setFocus();
+    for (const Typed& t : typed) {
+      edit->selectAll();
+      for (const char* k = t.keys; *k; ++k) {
+        if (*k == '\b') QTest::keyClick(edit, Qt::Key_Backspace);
+        else QTest::keyClicks(edit, QString(QChar::fromLatin1(*k)));
+      }
+      EXPECT_EQ(edit->text(), QString::fromLatin1(t.expected)) << name << ": " << t.name;
+    }
+    // The program's changes follow the same rule.
+    edit->setText(QString());
+    EXPECT_EQ(edit->text(), QStringLiteral("00")) << name;
+    edit->setText(QStringLiteral("5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("05")) << name;
+    edit->setText(QStringLiteral("123"));
+    EXPECT_EQ(edit->text(), QStringLiteral("123")) << name << ": never shortened";
+  }
+  // A spin writes a plain number, which the rule pads.
+  w().StartM->setText(QStringLiteral("06"));
+  w().UD2->Step(+1);
+  EXPECT_EQ(w().StartM->text(), QStringLiteral("07"));
+  w().StopH->setText(QStringLiteral("23"));
+  w().UD3->Step(+1);
+  EXPECT_EQ(w().StopH->text(), QStringLiteral("00"));
 }
 
 TEST_F(GridRulesTest, ValuesAreCleanedForTheListFile) {

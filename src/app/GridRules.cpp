@@ -1,8 +1,10 @@
 // The rules that make the species grid a Bird list: what may be edited, how
 // the columns are aligned, seen and heard excluding each other, the species
-// count and the warning for species of a higher code.
+// count, the warning for species of a higher code, and the two-digit time
+// fields.
 
 #include <QLineEdit>
+#include <algorithm>
 
 #include "app/Main.h"
 #include "platform/Dialogs.h"
@@ -69,6 +71,32 @@ QString TF_Main::GetValue(int ACol, int ARow) const {
   while (first < last && t[first].unicode() <= 32) ++first;
   while (last > first && t[last - 1].unicode() <= 32) --last;
   return t.mid(first, last - first);
+}
+
+// Every change of a time edit, the user's and the program's: a text shorter
+// than two characters gets a "0" in front. Setting the text raises the change
+// again, so an empty edit ends up as "00". Longer texts are left alone.
+void TF_Main::TimeEditChange(QLineEdit* edit) {
+  if (edit->text().size() < 2) edit->setText(QStringLiteral("0") + edit->text());
+}
+
+void TF_Main::StartHChange() { TimeEditChange(StartH); }
+void TF_Main::StartMChange() { TimeEditChange(StartM); }
+void TF_Main::StopHChange() { TimeEditChange(StopH); }
+void TF_Main::StopMChange() { TimeEditChange(StopM); }
+
+// The user's typing only. A zero in front is there to fill the field: once
+// the user types past two characters it gives way, so clearing the edit and
+// typing "1" then "2" gives "12" rather than "012". Nothing else is dropped,
+// and two characters always remain: typing "123" keeps "123".
+void TF_Main::TimeEditTyped(QLineEdit* edit) {
+  const QString t = edit->text();
+  qsizetype drop = 0;
+  while (t.size() - drop > 2 && t[drop] == u'0') ++drop;
+  if (drop == 0) return;
+  const int cursor = edit->cursorPosition();
+  edit->setText(t.mid(drop));
+  edit->setCursorPosition(std::max(0, cursor - static_cast<int>(drop)));
 }
 
 }  // namespace qbx

@@ -103,6 +103,11 @@ class TF_Main : public QMainWindow {
   void CountSights();
   // The cell's text as a list file stores it.
   QString GetValue(int ACol, int ARow) const;
+  // The time edits keep at least two digits.
+  void StartHChange();
+  void StartMChange();
+  void StopHChange();
+  void StopMChange();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -114,6 +119,8 @@ class TF_Main : public QMainWindow {
   void CreateGrid();
   void SetSightDate(const QDate& date);
   void SetTitle(const QString& listName);
+  void TimeEditChange(QLineEdit* edit);
+  void TimeEditTyped(QLineEdit* edit);
 
   bool shown_ = false;
 };

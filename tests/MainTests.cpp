@@ -149,10 +149,10 @@ TEST_F(MainTest, SpinnersWrapAndWritePlainNumbers) {
     c.updown->Step(-1);
     EXPECT_EQ(c.edit->text(), QString::number(c.max)) << c.name << ": wraps below 0";
     c.updown->Step(+1);
-    EXPECT_EQ(c.edit->text(), QStringLiteral("0")) << c.name << ": wraps above the top";
+    EXPECT_EQ(c.edit->text(), QStringLiteral("00")) << c.name << ": wraps above the top";
     c.edit->setText(QStringLiteral("7"));
     QTest::keyClick(c.edit, Qt::Key_Up);
-    EXPECT_EQ(c.edit->text(), QStringLiteral("8")) << c.name << ": carries on from what was typed";
+    EXPECT_EQ(c.edit->text(), QStringLiteral("08")) << c.name << ": carries on from what was typed";
   }
 }
 

@@ -93,6 +93,22 @@ class TF_Main : public QMainWindow {
   // disk; "Lists" when there is none yet.
   QString ListsFolder() const;
 
+  // Grid rules: the answers to the grid's events that make the species
+  // catalogue a Bird list.
+  void ListCanEditCell(TCellGrid* Sender, int ARow, int ACol, bool& CanEdit);
+  void ListGetAlignment(TCellGrid* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign);
+  void ListGetEditorType(TCellGrid* Sender, int ACol, int ARow, TEditorType& AEditor);
+  void ListCheckBoxClick(TCellGrid* Sender, int ACol, int ARow, bool State);
+  // Recounts the species rows with a ticked box into Selected.
+  void CountSights();
+  // The cell's text as a list file stores it.
+  QString GetValue(int ACol, int ARow) const;
+  // The time edits keep at least two digits.
+  void StartHChange();
+  void StartMChange();
+  void StopHChange();
+  void StopMChange();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -103,6 +119,8 @@ class TF_Main : public QMainWindow {
   void CreateGrid();
   void SetSightDate(const QDate& date);
   void SetTitle(const QString& listName);
+  void TimeEditChange(QLineEdit* edit);
+  void TimeEditTyped(QLineEdit* edit);
 
   bool shown_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <functional>
 
 #include "app/Main.h"
 #include "app/UpDown.h"
@@ -26,7 +27,8 @@ QLineEdit* TimeEdit(QWidget* panel, const QString& name, int left, int top) {
   auto* edit = new QLineEdit(QStringLiteral("00"), panel);
   edit->setObjectName(name);
   edit->setGeometry(left, top, 22, 21);
-  edit->setMaxLength(2);
+  // No length limit: a field showing "07" must still take the next digit
+  // typed, which pushes the padding zero out (see the time-edit rule).
   edit->setAlignment(Qt::AlignCenter);
   edit->setTextMargins(0, 0, 0, 0);
   return edit;
@@ -88,6 +90,13 @@ void TF_Main::CreateHeader() {
   StopM = TimeEdit(Panel1, QStringLiteral("StopM"), 363, 33);
   UD4 = Spinner(Panel1, QStringLiteral("UD4"), StopM, 59);
   LabelBefore(Panel1, QStringLiteral("to"), 318, 33, font);
+
+  connect(StartH, &QLineEdit::textChanged, this, &TF_Main::StartHChange);
+  connect(StartM, &QLineEdit::textChanged, this, &TF_Main::StartMChange);
+  connect(StopH, &QLineEdit::textChanged, this, &TF_Main::StopHChange);
+  connect(StopM, &QLineEdit::textChanged, this, &TF_Main::StopMChange);
+  for (QLineEdit* edit : {StartH, StartM, StopH, StopM})
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { TimeEditTyped(edit); });
 
   Selected = new QLineEdit(QStringLiteral("0"), Panel1);
   Selected->setObjectName(QStringLiteral("Selected"));
@@ -178,6 +187,11 @@ void TF_Main::CreateGrid() {
   List->ControlLook.CheckSize = 15;
   List->ControlLook.CheckedGlyph = RedTickGlyph();
   List->ControlLook.Color = clRed;
+
+  List->OnGetAlignment = std::bind_front(&TF_Main::ListGetAlignment, this);
+  List->OnCanEditCell = std::bind_front(&TF_Main::ListCanEditCell, this);
+  List->OnGetEditorType = std::bind_front(&TF_Main::ListGetEditorType, this);
+  List->OnCheckBoxClick = std::bind_front(&TF_Main::ListCheckBoxClick, this);
 }
 
 }  // namespace qbx

@@ -9,6 +9,7 @@
 
 #include "grid/BaseGrid.h"
 #include "grid/GridLook.h"
+#include "grid/FindOptions.h"
 
 namespace qbx {
 
@@ -163,6 +164,10 @@ class TCellGrid : public TBaseGrid {
 
   // Asks OnCanEditCell about a cell, starting from the given answer.
   bool AskCanEdit(int col, int row, bool preset) const;
+
+  // Cell search. Returns the first matching cell as (column, row) in scan
+  // order, or (-1, -1). It never fails and leaves every cell as it was.
+  QPoint FindCellFirst(const QString& text, TFindOptions options);
 
  protected:
   void CellsChanged(const QRect& r) override;

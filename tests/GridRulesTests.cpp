@@ -7,6 +7,7 @@
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "grid/InplaceEdit.h"
 
 using namespace qbx;
 
@@ -159,6 +160,24 @@ TEST_F(GridRulesTest, TheBreedingCodeColumnHasTheDropDownList) {
     w().List->OnGetEditorType(w().List, col, 1, editor);
     EXPECT_EQ(editor, col == 7 ? edComboList : edNormal) << col;
   }
+  // And in the window: a press on column 7 opens the six breeding codes.
+  Click(7, 2);
+  ASSERT_TRUE(w().List->EditorOpen());
+  EXPECT_EQ(w().List->EditorKind(), edComboList);
+  EXPECT_TRUE(w().List->ComboEditor()->isVisible());
+  EXPECT_EQ(w().List->ComboEditor()->count(), 6);
+  EXPECT_EQ(w().List->ComboEditor()->currentText(), QStringLiteral(" "));
+}
+
+TEST_F(GridRulesTest, LeavingTheGridForTheHeaderCommitsTheEntry) {
+  w().activateWindow();
+  Click(8, 1);
+  ASSERT_TRUE(w().List->EditorOpen());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pair with young"));
+  QTest::mouseClick(w().Observer, Qt::LeftButton);
+  w().Observer->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(w().List->EditorOpen());
+  EXPECT_EQ(w().List->GetCellText(8, 1), QStringLiteral("pair with young"));
 }
 
 TEST_F(GridRulesTest, TimeEditsKeepTwoDigits) {

@@ -43,7 +43,17 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   }
 }
 
-TF_Main::~TF_Main() = default;
+TF_Main::~TF_Main() {
+  // The grid is destroyed after this part of the window: an editor still
+  // open would otherwise call the handlers below on a half-destroyed window
+  // when it loses the focus.
+  List->CloseEditor();
+  List->OnGetAlignment = nullptr;
+  List->OnCanEditCell = nullptr;
+  List->OnGetEditorType = nullptr;
+  List->OnCheckBoxClick = nullptr;
+  List->OnClickSort = nullptr;
+}
 
 QString TF_Main::ListsFolder() const {
   const QDir program(ProgramFolder);

@@ -40,6 +40,7 @@ bool TCellGrid::AskCanEdit(int col, int row, bool preset) const {
 }
 
 void TCellGrid::paintEvent(QPaintEvent* event) {
+  if (UpdateCount() > 0) return;  // a sort is moving rows; it repaints when done
   QPainter painter(viewport());
   const QRect dirty = event->rect();
   const int width = viewport()->width();
@@ -90,6 +91,7 @@ bool TCellGrid::UserToggleCheck(int col, int row) {
 
 void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
+    RememberPress(event->position().toPoint());
     int col = -1;
     int row = -1;
     if (!MouseToCell(event->position().toPoint(), col, row)) return;
@@ -127,6 +129,12 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
     if (col < FixedCols() || row < FixedRows()) return;
     if (col != Col() || row != Row()) MoveCurrentCell(col, row, true);
   });
+}
+
+void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
+  selecting_ = false;
+  if (event->button() != Qt::LeftButton) return;
+  Guard([&] { HeaderClickRelease(event->position().toPoint()); });
 }
 
 void TCellGrid::keyPressEvent(QKeyEvent* event) {

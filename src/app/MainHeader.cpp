@@ -145,6 +145,22 @@ void TF_Main::CreateGrid() {
   for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
   List->VAlignment = vtaTop;
   List->Options |= goEditing | goRangeSelect | goColSizing;
+  // Header clicks sort, on the fixed columns too, with the indicator on the
+  // species key from the start; the save-time sort uses the same settings.
+  TSortSettings& sort = List->SortSettings;
+  sort.AutoColumnMerge = true;
+  sort.Column = 2;
+  sort.Show = true;
+  sort.IndexShow = false;
+  sort.Full = true;
+  sort.SingleColumn = false;
+  sort.IgnoreBlanks = false;
+  sort.BlankPos = blLast;
+  sort.AutoFormat = true;
+  sort.Direction = sdAscending;
+  sort.FixedCols = true;
+  sort.NormalCellsOnly = false;
+  sort.SetRow(0);
 }
 
 }  // namespace qbx

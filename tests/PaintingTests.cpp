@@ -178,3 +178,37 @@ TEST(Canvas, TransparentColourIsLeftOut) {
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::red));
 }
+
+TEST_F(PaintingTest, SortTriangleInTheSortColumnsHeaderOnly) {
+  grid.SortSettings.Show = true;
+  grid.SortSettings.Column = 5;
+  const QColor face = grid.palette().color(QPalette::Button);
+  const QColor grey(128, 128, 128);
+  // The header is empty, so the mark's centre is 10 pixels into the content
+  // rectangle and 8 below its top.
+  auto centre = [this](int col) {
+    const QRect r = Cell(col, 0).adjusted(1, 1, -1, -1);
+    return QPoint(r.left() + 10, r.top() + 8);
+  };
+  struct Case {
+    const char* name;
+    TSortDirection direction;
+    QColor bottomEdge;  // pixel left of centre on the bottom line
+    QColor topEdge;     // pixel left of centre on the top line
+  } cases[] = {{"ascending points up", sdAscending, Qt::white, face},
+               {"descending points down", sdDescending, face, grey}};
+  for (const Case& c : cases) {
+    grid.SortSettings.Direction = c.direction;
+    const QImage image = Paint();
+    const QPoint p = centre(5);
+    EXPECT_EQ(At(image, p.x() - 2, p.y() + 4), c.bottomEdge) << c.name;
+    EXPECT_EQ(At(image, p.x() - 2, p.y() - 4), c.topEdge) << c.name;
+    const QPoint other = centre(6);
+    EXPECT_EQ(At(image, other.x() - 2, other.y() + 4), face) << c.name << ": no mark on another column";
+    EXPECT_EQ(At(image, other.x() - 2, other.y() - 4), face) << c.name << ": no mark on another column";
+  }
+  grid.SortSettings.Direction = sdAscending;
+  grid.SetRowCount(2);
+  const QImage small = Paint();
+  EXPECT_EQ(At(small, centre(5).x() - 2, centre(5).y() + 4), face) << "no mark with two rows";
+}

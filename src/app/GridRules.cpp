@@ -49,6 +49,11 @@ void TF_Main::ListCheckBoxClick(TCellGrid*, int ACol, int ARow, bool State) {
                 QStringLiteral(" species. Please confirm your selection"));
 }
 
+void TF_Main::ListClickSort(TCellGrid*, int ACol) {
+  // The sort mark follows the column the user sorted by.
+  List->SortSettings.Column = ACol;
+}
+
 void TF_Main::CountSights() {
   int n = 0;
   for (int r = 1; r < List->RowCount(); ++r) {

@@ -99,6 +99,7 @@ class TF_Main : public QMainWindow {
   void ListGetAlignment(TCellGrid* Sender, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign);
   void ListGetEditorType(TCellGrid* Sender, int ACol, int ARow, TEditorType& AEditor);
   void ListCheckBoxClick(TCellGrid* Sender, int ACol, int ARow, bool State);
+  void ListClickSort(TCellGrid* Sender, int ACol);
   // Recounts the species rows with a ticked box into Selected.
   void CountSights();
   // The cell's text as a list file stores it.

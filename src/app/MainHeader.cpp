@@ -192,6 +192,24 @@ void TF_Main::CreateGrid() {
   List->OnCanEditCell = std::bind_front(&TF_Main::ListCanEditCell, this);
   List->OnGetEditorType = std::bind_front(&TF_Main::ListGetEditorType, this);
   List->OnCheckBoxClick = std::bind_front(&TF_Main::ListCheckBoxClick, this);
+  List->OnClickSort = std::bind_front(&TF_Main::ListClickSort, this);
+
+  // Header clicks sort, on the fixed columns too, with the indicator on the
+  // species key from the start; the save-time sort uses the same settings.
+  TSortSettings& sort = List->SortSettings;
+  sort.AutoColumnMerge = true;
+  sort.Column = 2;
+  sort.Show = true;
+  sort.IndexShow = false;
+  sort.Full = true;
+  sort.SingleColumn = false;
+  sort.IgnoreBlanks = false;
+  sort.BlankPos = blLast;
+  sort.AutoFormat = true;
+  sort.Direction = sdAscending;
+  sort.FixedCols = true;
+  sort.NormalCellsOnly = false;
+  sort.SetRow(0);
 }
 
 }  // namespace qbx

@@ -73,6 +73,7 @@ void TBaseGrid::SetDefaultRowHeight(int value) {
 
 void TBaseGrid::SetDefaultColWidth(int value) {
   defaultColWidth_ = value;
+  ++colWidthsVersion_;
   colWidths_.assign(colCount_, value);
   UpdateScrollBars();
   viewport()->update();
@@ -85,6 +86,7 @@ int TBaseGrid::ColWidths(int col) const {
 void TBaseGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) return;
   colWidths_[col] = std::max(0, width);
+  ++colWidthsVersion_;
   UpdateScrollBars();
   viewport()->update();
 }
@@ -102,6 +104,18 @@ void TBaseGrid::SetRowHeights(int row, int height) {
 
 void TBaseGrid::SetFixedColWidth(int width) {
   for (int c = 0; c < fixedCols_; ++c) colWidths_[c] = std::max(0, width);
+  ++colWidthsVersion_;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void TBaseGrid::SwapRowHeights(int row1, int row2) {
+  if (row1 < 0 || row2 < 0 || row1 >= rowCount_ || row2 >= rowCount_) return;
+  std::swap(rowHeights_[row1], rowHeights_[row2]);
+}
+
+void TBaseGrid::EndUpdate() {
+  if (updateCount_ == 0 || --updateCount_ > 0) return;
   UpdateScrollBars();
   viewport()->update();
 }
@@ -153,6 +167,7 @@ void TBaseGrid::RemoveColumns(int col, int count) {
   // the last one get the default width.
   for (int i = col; i < colCount_; ++i)
     colWidths_[i] = i + count < colCount_ ? colWidths_[i + count] : defaultColWidth_;
+  ++colWidthsVersion_;
   SetColCount(colCount_ - count);
   RaiseCellsChanged(col, 0, col + count, rowCount_ - 1);
 }

@@ -93,6 +93,12 @@ class TBaseGrid : public QAbstractScrollArea {
   bool MouseToCell(const QPoint& pos, int& col, int& row) const;
   void RepaintCell(int col, int row);
 
+  // Painting is suspended while the update count is above 0; the count
+  // returning to 0 repaints the whole grid once.
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+
   // Clears the type-ahead lookup text.
   void ClearLookup() { lookupText_.clear(); }
   const QString& LookupText() const { return lookupText_; }
@@ -115,6 +121,12 @@ class TBaseGrid : public QAbstractScrollArea {
   void UpdateScrollBars();
   int MaxTopRow() const;
   int MaxLeftCol() const;
+  // Exchanges two rows' heights without repainting; sorting repaints once
+  // when it is done.
+  void SwapRowHeights(int row1, int row2);
+  // Goes up whenever a column width changes, so a mouse release can tell
+  // whether the press that preceded it dragged a border.
+  unsigned ColWidthsVersion() const { return colWidthsVersion_; }
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
 
@@ -144,6 +156,8 @@ class TBaseGrid : public QAbstractScrollArea {
   int leftCol_ = 1;
   int topRow_ = 1;
   bool syncingScrollBars_ = false;
+  int updateCount_ = 0;
+  unsigned colWidthsVersion_ = 0;
 };
 
 }  // namespace qbx

@@ -63,6 +63,7 @@ bool TCellGrid::IsFixedCell(int col, int row) const {
 }
 
 void TCellGrid::paintEvent(QPaintEvent* event) {
+  if (UpdateCount() > 0) return;  // a sort is moving rows; it repaints when done
   QPainter painter(viewport());
   TCanvas canvas(painter);
   const QRect dirty = event->rect();
@@ -122,8 +123,6 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
   }
 }
 
-TCellGrid::TSortMark TCellGrid::SortMark() const { return {}; }
-
 bool TCellGrid::UserToggleCheck(int col, int row) {
   if (!ToggleCheckCell(col, row, true)) return false;
   bool state = false;
@@ -134,6 +133,7 @@ bool TCellGrid::UserToggleCheck(int col, int row) {
 
 void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
+    RememberPress(event->position().toPoint());
     int col = -1;
     int row = -1;
     const QPoint pos = event->position().toPoint();
@@ -184,6 +184,12 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
     if (col < FixedCols() || row < FixedRows()) return;
     if (col != Col() || row != Row()) MoveCurrentCell(col, row, true);
   });
+}
+
+void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
+  selecting_ = false;
+  if (event->button() != Qt::LeftButton) return;
+  Guard([&] { HeaderClickRelease(event->position().toPoint()); });
 }
 
 void TCellGrid::keyPressEvent(QKeyEvent* event) {

@@ -11,6 +11,9 @@
 #include "grid/GridLook.h"
 #include "grid/FindOptions.h"
 
+#include "grid/CellCompare.h"
+#include "grid/SortSettings.h"
+
 namespace qbx {
 
 class TCellGrid;
@@ -111,15 +114,6 @@ class TCellGrid : public TBaseGrid {
 
   // Fixed by its place: a header row or column, or a footer.
   bool IsFixedCell(int col, int row) const;
-  // Where the sort mark goes, and which way it points.
-  struct TSortMark {
-    bool Show = false;
-    int Column = 0;
-    int Row = 0;
-    bool Descending = false;
-    bool FixedCols = false;
-  };
-  TSortMark SortMark() const;
 
   // Delimited import settings.
   QChar FieldSeparator = QChar(u'\0');  // NUL: detect on every load
@@ -169,6 +163,23 @@ class TCellGrid : public TBaseGrid {
   // order, or (-1, -1). It never fails and leaves every cell as it was.
   QPoint FindCellFirst(const QString& text, TFindOptions options);
 
+  // Sorting (Sorting.cpp). A click on a header cell of SortSettings.Row()
+  // sorts the normal rows by that column, flipping the direction on repeated
+  // clicks; OnCanSort may refuse it, OnClickSort follows it.
+  TSortSettings SortSettings{this};
+  std::function<void(TCellGrid* Sender, int ACol, bool& DoSort)> OnCanSort;
+  // Sorts the normal rows by one column in SortSettings.Direction, keeping
+  // rows that compare equal in their order. Column and Direction stay as
+  // they are; no event is raised.
+  void SortRowsByColumn(int ACol);
+  // Exchanges two whole rows (texts, cell records, heights), or only their
+  // cells in the sort column when SortSettings.SingleColumn is on.
+  void ExchangeRows(int ARow1, int ARow2);
+  // -1, 0 or 1 as cell (ACol, ARow1) belongs before, with or after cell
+  // (ACol, ARow2) in ascending order; the kind of comparison follows the
+  // first cell. Never throws on a text that does not read.
+  int CompareCells(int ACol, int ARow1, int ARow2) const;
+
  protected:
   void CellsChanged(const QRect& r) override;
   void CurrentCellMoving() override;
@@ -178,6 +189,7 @@ class TCellGrid : public TBaseGrid {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -219,9 +231,30 @@ class TCellGrid : public TBaseGrid {
   int editRow_ = -1;
   bool reenableEditing_ = false;
 
+  // Sorting.
+  void RememberPress(const QPoint& pos);
+  void HeaderClickRelease(const QPoint& pos);
+  void SortAllRows();
+  void QuickSortRange(int col, int lo, int hi);
+  int CompareRows(int col, int row1, int row2) const;
+  void ExchangeRowContent(int row1, int row2);
+  bool SortStableWhereSafe(int col, int first, int last, int sign);
+  void AdjacentSwapSort(int col, int first, int last, int sign);
+  bool BuildSortKeys(int col, int first, int last);
+  void DropSortKeys();
+  bool KeyedRow(int row) const;
+  int SortSign() const;
+
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");
   bool selecting_ = false;
+  int pressRow_ = -1;                 // row under the last press, -1 outside the cells
+  unsigned pressWidthsVersion_ = 0;   // column widths as they were at that press
+  int sortPivotRow_ = -1;             // scratch row holding the quick sort's pivot
+  // While a sort runs: the sort column's cells read once, indexed by row and
+  // moved along with the rows.
+  std::vector<TCellKey> sortKeys_;
+  int sortKeyColumn_ = -1;
 };
 
 }  // namespace qbx

@@ -136,7 +136,9 @@ void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const
   }
 }
 
-void PaintSortMark(TCanvas& c, const TRect& r, int textWidth, TAlignment h, TVAlignment v, bool descending) {
+void PaintSortMark(TCanvas& c, const TSortSettings& sort, const TRect& r, int textWidth, TAlignment h,
+                   TVAlignment v) {
+  const bool descending = sort.Direction == sdDescending;
   const int m = std::max(0, std::min(r.Width() - 16, textWidth));
   int x = r.Left + 8;
   if (h == taLeftJustify) x = r.Left + m + 10;
@@ -144,6 +146,11 @@ void PaintSortMark(TCanvas& c, const TRect& r, int textWidth, TAlignment h, TVAl
   int y = r.Top + 8;
   if (v == vtaCenter) y = r.Top + r.Height() / 2;
   else if (v == vtaBottom) y = r.Bottom - 8;
+  if (!sort.UpGlyph.isNull() && !sort.DownGlyph.isNull()) {
+    const QImage& glyph = descending ? sort.DownGlyph : sort.UpGlyph;
+    c.Painter().drawImage(QPoint(x - 4, y - 4), Masked(glyph));
+    return;
+  }
   c.PenWidth = 1;
   const QColor shadow(128, 128, 128);
   if (!descending) {
@@ -195,8 +202,8 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     if (cr >= 0) text.truncate(cr);
   }
 
-  const TCellGrid::TSortMark sort = g.SortMark();
-  const bool sortCell = sort.Show && row == sort.Row && g.RowCount() > 2 && g.FixedRows() > 0 && col == sort.Column &&
+  const TSortSettings& sort = g.SortSettings;
+  const bool sortCell = sort.Show && row == sort.Row() && g.RowCount() > 2 && g.FixedRows() > 0 && col == sort.Column &&
                         (col >= g.FixedCols() || sort.FixedCols);
 
   TRect tr{R.Left + kTextInset, R.Top + kTextInset, R.Right - kTextInset, R.Bottom};
@@ -214,7 +221,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   if (row == 0 && sort.Show && col == sort.Column) {
     if (hAlign == taLeftJustify) tr.Right -= kSortMarkRoom;
     else tr.Left += kSortMarkRoom;
-    if (hAlign == taCenter && row == sort.Row) tr.Left += 10;
+    if (hAlign == taCenter && row == sort.Row()) tr.Left += 10;
   }
 
   unsigned format = dtNoPrefix | dtExpandTabs | dtSingleLine;
@@ -250,7 +257,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     c.PenWidth = 1;
   }
 
-  if (sortCell) PaintSortMark(c, R, c.TextWidth(text), hAlign, vAlign, sort.Descending);
+  if (sortCell) PaintSortMark(c, sort, R, c.TextWidth(text), hAlign, vAlign);
 
   if (look.Fixed && g.Look == glSoft && !g.Flat) {
     const int L = R.Left - 1;

@@ -1,6 +1,7 @@
 #include "grid/CellStore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qbx {
 namespace {
@@ -72,6 +73,49 @@ void TCellStore::SwapRows(int row1, int row2) {
   const int needed = std::max(row1, row2) + 1;
   if (needed > static_cast<int>(rows_.size())) rows_.resize(needed);
   std::swap(rows_[row1], rows_[row2]);
+}
+
+void TCellStore::SwapCells(int col, int row1, int row2) {
+  if (col < 0 || row1 < 0 || row2 < 0 || row1 == row2) return;
+  // Neither cell stored: nothing to exchange, and nothing worth growing for.
+  if (!Find(col, row1) && !Find(col, row2)) return;
+  std::swap(At(col, row1), At(col, row2));
+}
+
+std::vector<TCell> TCellStore::TakeRow(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return std::exchange(rows_[row], {});
+}
+
+void TCellStore::PutRow(int row, std::vector<TCell> cells) {
+  if (row < 0) return;
+  if (row >= static_cast<int>(rows_.size())) {
+    if (cells.empty()) return;
+    rows_.resize(row + 1);
+  }
+  rows_[row] = std::move(cells);
+}
+
+void TCellStore::ShareRow(int from, int to) {
+  DetachRow(to);
+  if (from < 0 || to < 0 || from >= static_cast<int>(rows_.size())) return;
+  if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
+  const auto& source = rows_[from];
+  auto& target = rows_[to];
+  // Grow first: once a record is shared, nothing here may throw.
+  if (target.size() < source.size()) target.resize(source.size());
+  for (std::size_t c = 0; c < source.size(); ++c) {
+    target[c].Text = source[c].Text;
+    target[c].Properties.reset(source[c].Properties.get());
+  }
+}
+
+void TCellStore::DetachRow(int row) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  for (TCell& cell : rows_[row]) {
+    (void)cell.Properties.release();
+    cell.Text.clear();
+  }
 }
 
 void TCellStore::PermuteRows(int first, const std::vector<int>& order) {

@@ -37,6 +37,19 @@ class TCellStore {
   // what old row order[i] held.
   void PermuteRows(int first, const std::vector<int>& order);
 
+  // Exchanges the content of one cell of each of two rows.
+  void SwapCells(int col, int row1, int row2);
+  // Moves a row's cells out, leaving the row empty, and puts them back.
+  std::vector<TCell> TakeRow(int row);
+  void PutRow(int row, std::vector<TCell> cells);
+  // Makes row `to` hold row `from`'s texts and records without owning the
+  // records: a pivot copy for sorting, compared against but never changed.
+  // Whatever `to` shares already is let go first. DetachRow lets go of the
+  // shared records without freeing them and empties the texts; it must run
+  // before the row is cleared, written or the store is destroyed.
+  void ShareRow(int from, int to);
+  void DetachRow(int row);
+
   // Writing straight into the store, for bulk loads: no checks beyond growth.
   TCell& At(int col, int row);
   void ReserveRows(int rows);

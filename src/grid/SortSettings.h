@@ -1,0 +1,48 @@
+#pragma once
+// How the grid sorts its rows: the sort column and direction that header
+// clicks change, and the switches that shape the cell comparison.
+
+#include <QImage>
+#include <cstdint>
+
+namespace qbx {
+
+class TBaseGrid;
+
+enum TSortDirection : std::uint8_t { sdAscending = 0, sdDescending };
+enum TSortBlankPosition : std::uint8_t { blFirst = 0, blLast };
+
+class TSortSettings {
+ public:
+  explicit TSortSettings(TBaseGrid* grid) : grid_(grid) {}
+  // The settings belong to one grid; a copy would point at the wrong one.
+  TSortSettings(const TSortSettings&) = delete;
+  TSortSettings& operator=(const TSortSettings&) = delete;
+
+  bool AutoColumnMerge = false;
+  int Column = 0;
+  bool Show = false;         // header clicks sort, and the indicator shows
+  bool IndexShow = false;
+  bool Full = true;          // ties are broken on the columns to the right
+  bool SingleColumn = false;  // move only the sort column's cells
+  bool IgnoreBlanks = false;  // empty cells go to BlankPos in either direction
+  TSortBlankPosition BlankPos = blFirst;
+  bool AutoFormat = true;    // compare numbers, dates and check boxes by value
+  TSortDirection Direction = sdAscending;
+  QImage UpGlyph;
+  QImage DownGlyph;
+  bool FixedCols = false;    // header clicks on fixed columns sort too
+  bool NormalCellsOnly = false;
+
+  // The header row that takes sort clicks. It must be one of the grid's
+  // fixed rows: setting any other value throws ECellGridError and keeps the
+  // old one.
+  int Row() const { return row_; }
+  void SetRow(int value);
+
+ private:
+  TBaseGrid* grid_;
+  int row_ = 0;
+};
+
+}  // namespace qbx

@@ -1,0 +1,332 @@
+// Sorting the grid's rows: the header click, the quick sort it runs, the
+// adjacent-swap sort the application asks for, and the cell comparison both
+// share.
+
+#include <QStringList>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "grid/CellCompare.h"
+#include "grid/CellGrid.h"
+#include "grid/GridError.h"
+
+namespace qbx {
+
+void TSortSettings::SetRow(int value) {
+  if (value >= grid_->FixedRows())
+    throw ECellGridError(QStringLiteral("Sort row should be smaller than number of fixed rows"));
+  row_ = value;
+}
+
+int TCellGrid::SortSign() const { return SortSettings.Direction == sdAscending ? 1 : -1; }
+
+// ---------------------------------------------------------------------------
+// The header click
+
+void TCellGrid::RememberPress(const QPoint& pos) {
+  int col = -1;
+  int row = -1;
+  pressRow_ = MouseToCell(pos, col, row) ? row : -1;
+  pressWidthsVersion_ = ColWidthsVersion();
+}
+
+// Runs on release of the left button, after the grid's own release handling.
+void TCellGrid::HeaderClickRelease(const QPoint& pos) {
+  const int pressRow = std::exchange(pressRow_, -1);
+  // A press and release that dragged a column border only sized a column.
+  if (pressWidthsVersion_ != ColWidthsVersion()) return;
+  int col = -1;
+  int row = -1;
+  if (!MouseToCell(pos, col, row)) return;
+  if (col < FixedCols() && !SortSettings.FixedCols) return;
+  // Near a column border the user meant the border, not the header.
+  if (row == 0 && (Options & goColSizing)) {
+    const QRect r = CellRect(col, row);
+    if (pos.x() - r.left() < 4 || r.left() + r.width() - pos.x() < 4) return;
+  }
+  const int sortRow = SortSettings.Row();
+  if (row != sortRow || pressRow != sortRow || FixedRows() <= 0 || !SortSettings.Show || RowCount() <= 2) return;
+  bool doSort = true;
+  if (OnCanSort) OnCanSort(this, col, doSort);
+  if (!doSort) return;
+
+  // An open editor belongs to a cell that is about to move.
+  CloseEditor();
+  if (col == SortSettings.Column) {
+    SortSettings.Direction = SortSettings.Direction == sdAscending ? sdDescending : sdAscending;
+  } else {
+    SortSettings.Direction = sdAscending;
+    SortSettings.Column = col;
+  }
+  SortAllRows();
+  if (OnClickSort) OnClickSort(this, SortSettings.Column);
+}
+
+// ---------------------------------------------------------------------------
+// The header-click sort
+
+void TCellGrid::SortAllRows() {
+  const int rowCount = RowCount();
+  const bool keepColumn0 = SortSettings.NormalCellsOnly && FixedCols() > 0;
+  QStringList column0;
+  if (keepColumn0)
+    for (int r = 0; r < rowCount; ++r) column0 << GetCellText(0, r);
+
+  BeginUpdate();
+  // Three scratch rows go below the last row; the second holds the pivot.
+  // The store keeps cells written beyond the row count, so whatever lies
+  // where the scratch rows go is set aside and put back afterwards.
+  std::vector<TCell> beyond[3];
+  for (int k = 0; k < 3; ++k) beyond[k] = Store().TakeRow(rowCount + k);
+  sortPivotRow_ = rowCount + 1;
+
+  // Runs however the sort ends, also when an event handler throws: the
+  // pivot's borrowed records are let go before anything else touches them.
+  auto cleanUp = [&] {
+    DropSortKeys();
+    Store().DetachRow(sortPivotRow_);
+    sortPivotRow_ = -1;
+    for (int k = 0; k < 3; ++k) Store().PutRow(rowCount + k, std::move(beyond[k]));
+    SetRowCount(rowCount);
+    if (keepColumn0)
+      for (int r = 0; r < rowCount; ++r) Store().SetText(0, r, column0[r]);
+    EndUpdate();
+  };
+  try {
+    SetRowCount(rowCount + 3);
+    const int last = RowCount() - FixedFooters() - 4;
+    BuildSortKeys(SortSettings.Column, FixedRows(), last);
+    QuickSortRange(SortSettings.Column, FixedRows(), last);
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
+  cleanUp();
+}
+
+// A quick sort on rows: the middle row is copied into the pivot row, so
+// exchanges never disturb the value being compared against. The smaller part
+// is sorted by recursion and the larger by the loop, which keeps the stack
+// shallow on any input; the parts are disjoint and each takes a fresh pivot,
+// so the order they are sorted in does not change the outcome.
+void TCellGrid::QuickSortRange(int col, int lo, int hi) {
+  const int sign = SortSign();
+  const int pivot = sortPivotRow_;
+  while (lo < hi) {
+    const int middle = lo + (hi - lo) / 2;
+    Store().ShareRow(middle, pivot);
+    if (sortKeyColumn_ >= 0) sortKeys_[pivot] = sortKeys_[middle];
+    int i = lo;
+    int j = hi;
+    do {
+      while (i < hi && CompareRows(col, pivot, i) == sign) ++i;
+      while (j > lo && CompareRows(col, j, pivot) == sign) --j;
+      if (i <= j) {
+        if (i != j && CompareRows(col, i, j) != 0) ExchangeRowContent(i, j);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - lo < hi - i) {
+      if (lo < j) QuickSortRange(col, lo, j);
+      lo = i;
+    } else {
+      if (i < hi) QuickSortRange(col, i, hi);
+      hi = j;
+    }
+  }
+}
+
+// Ties go to the columns to the right, up to the last; never to the left.
+int TCellGrid::CompareRows(int col, int row1, int row2) const {
+  for (;; ++col) {
+    const int result = CompareCells(col, row1, row2);
+    if (result != 0 || !SortSettings.Full || col > ColCount() - 2) return result;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Comparing and exchanging
+
+int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const {
+  bool blank1 = false;
+  bool blank2 = false;
+  int result = 0;
+  if (ACol == sortKeyColumn_ && KeyedRow(ARow1) && KeyedRow(ARow2)) {
+    const TCellKey& key1 = sortKeys_[ARow1];
+    const TCellKey& key2 = sortKeys_[ARow2];
+    blank1 = key1.Text.isEmpty();
+    blank2 = key2.Text.isEmpty();
+    result = CompareKeys(key1, key2, SortSettings.AutoFormat);
+  } else {
+    const QString& text1 = Store().Text(ACol, ARow1);
+    const QString& text2 = Store().Text(ACol, ARow2);
+    // Read before any handler runs: a check-text handler may write cells.
+    blank1 = text1.isEmpty();
+    blank2 = text2.isEmpty();
+    if (!SortSettings.AutoFormat) {
+      result = CompareTextBytes(text1, text2);
+    } else if (IsCheckCell(ACol, ARow1)) {
+      bool state1 = false;
+      bool state2 = false;
+      GetCheckState(ACol, ARow1, state1);
+      GetCheckState(ACol, ARow2, state2);
+      result = CompareValues(state1, state2);
+    } else {
+      const TFormatSettings& fs = FormatSettings();
+      switch (ClassifyText(text1, fs)) {
+        case TTextKind::tkText: result = CompareTextBytes(text1, text2); break;
+        case TTextKind::tkNumber: result = CompareNumbers(text1, text2, fs.DecimalSeparator); break;
+        case TTextKind::tkDateTime:
+          result = CompareValues(ConvertDateTime(text1, fs), ConvertDateTime(text2, fs));
+          break;
+      }
+    }
+  }
+  if (SortSettings.IgnoreBlanks && blank1 != blank2) {
+    // The value that puts an empty first cell at BlankPos in this direction.
+    const int blankFirst = (SortSettings.BlankPos == blLast ? 1 : -1) * SortSign();
+    result = blank1 ? blankFirst : -blankFirst;
+  }
+  return result;
+}
+
+// Reads the sort column's cells of rows first..last into keys, so that each
+// text is classified and converted once rather than at every comparison.
+// Nothing else runs while a sort compares, so the keys stay true; except
+// that a check-text handler is asked at every comparison of a data check
+// box and may answer differently each time: with one assigned, the sort
+// compares the cells themselves.
+bool TCellGrid::BuildSortKeys(int col, int first, int last) {
+  if (OnGetCheckTrue || first > last) return false;
+  const TFormatSettings& fs = FormatSettings();
+  std::vector<TCellKey> keys(RowCount());
+  for (int r = first; r <= last; ++r) {
+    TCellKey& key = keys[r];
+    key = MakeTextKey(Store().Text(col, r), fs);
+    key.CheckBox = GetCheckState(col, r, key.Checked);
+  }
+  sortKeys_ = std::move(keys);
+  sortKeyColumn_ = col;
+  return true;
+}
+
+bool TCellGrid::KeyedRow(int row) const { return row >= 0 && row < static_cast<int>(sortKeys_.size()); }
+
+void TCellGrid::DropSortKeys() {
+  sortKeyColumn_ = -1;
+  sortKeys_.clear();
+}
+
+void TCellGrid::ExchangeRowContent(int row1, int row2) {
+  if (row1 == row2 || row1 < 0 || row2 < 0) return;
+  const bool single = SortSettings.SingleColumn;
+  if (single) {
+    Store().SwapCells(SortSettings.Column, row1, row2);
+  } else {
+    Store().SwapRows(row1, row2);
+    SwapRowHeights(row1, row2);
+  }
+  // The keys go where the cells they were read from went.
+  if (sortKeyColumn_ >= 0 && KeyedRow(row1) && KeyedRow(row2) && (!single || sortKeyColumn_ == SortSettings.Column))
+    std::swap(sortKeys_[row1], sortKeys_[row2]);
+}
+
+void TCellGrid::ExchangeRows(int ARow1, int ARow2) {
+  ExchangeRowContent(ARow1, ARow2);
+  if (UpdateCount() == 0) viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// The sort by one column on request
+
+// The adjacent-swap sort keeps equal rows in order, so wherever the
+// comparison is a consistent ordering its result is the one order a stable
+// sort gives. The comparison's kind follows the first cell, so it is
+// consistent when every cell of the column is of one kind and, for numbers,
+// every one reads: then each cell stands for one value and the sort runs in
+// n log n. Any other column returns false and is sorted by adjacent swaps.
+bool TCellGrid::SortStableWhereSafe(int col, int first, int last, int sign) {
+  if (sortKeyColumn_ != col || SortSettings.SingleColumn) return false;
+  enum class TKind { Text, Number, DateTime, CheckBox };
+  auto kindOf = [this](const TCellKey& key) {
+    if (!SortSettings.AutoFormat) return TKind::Text;
+    if (key.CheckBox) return TKind::CheckBox;
+    switch (key.Kind) {
+      case TTextKind::tkNumber: return TKind::Number;
+      case TTextKind::tkDateTime: return TKind::DateTime;
+      case TTextKind::tkText: break;
+    }
+    return TKind::Text;
+  };
+  const TKind kind = kindOf(sortKeys_[first]);
+  for (int r = first; r <= last; ++r) {
+    const TCellKey& key = sortKeys_[r];
+    if (kindOf(key) != kind || (kind == TKind::Number && !key.Number.Converted)) return false;
+  }
+
+  std::vector<int> order(last - first + 1);
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = first + i;
+  // a goes before b when comparing a with b gives the opposite of the sign:
+  // the adjacent-swap sort's test with the two rows the other way round.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
+
+  // Move the rows into that order with one exchange per misplaced row, so
+  // that cell records, heights and keys go along as exchanges take them.
+  const int n = static_cast<int>(order.size());
+  std::vector<int> at(n);   // at[i]: original index of the row now at first + i
+  std::vector<int> pos(n);  // pos[k]: where original row first + k is now
+  for (int i = 0; i < n; ++i) at[i] = pos[i] = i;
+  for (int i = 0; i < n; ++i) {
+    const int wanted = order[i] - first;
+    const int from = pos[wanted];
+    if (from == i) continue;
+    ExchangeRowContent(first + i, first + from);
+    pos[at[i]] = from;
+    at[from] = at[i];
+    at[i] = wanted;
+    pos[wanted] = i;
+  }
+  return true;
+}
+
+void TCellGrid::SortRowsByColumn(int ACol) {
+  if (RowCount() < 2) return;
+  const int sign = SortSign();
+  // Positions are plain ints: grids above 65,535 rows sort like any other.
+  const int first = FixedRows();
+  const int last = RowCount() - FixedFooters() - 1;
+  if (last - first < 1) return;
+  try {
+    BuildSortKeys(ACol, first, last);
+    if (!SortStableWhereSafe(ACol, first, last, sign)) AdjacentSwapSort(ACol, first, last, sign);
+  } catch (...) {
+    DropSortKeys();
+    throw;
+  }
+  DropSortKeys();
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+// Where the comparison is a consistent ordering every pass settles at least
+// one more row at the end, so there are never more passes than rows. A
+// column whose cells contradict each other needs that limit: the kind
+// follows the first cell, so "10" goes after "9a" as a number and "9a" after
+// "10" as text, and the two would change places forever.
+void TCellGrid::AdjacentSwapSort(int col, int first, int last, int sign) {
+  bool exchanged = true;
+  for (int passes = last - first + 1; exchanged && passes > 0; --passes) {
+    exchanged = false;
+    for (int i = first; i < last; ++i) {
+      if (CompareCells(col, i, i + 1) == sign) {
+        ExchangeRowContent(i, i + 1);
+        exchanged = true;
+      }
+    }
+  }
+}
+
+}  // namespace qbx

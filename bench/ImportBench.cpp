@@ -5,14 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "grid/CellGrid.h"
-#include "grid/GridModule.h"
 
 namespace {
 
@@ -79,13 +77,3 @@ void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
 
 BENCHMARK(BM_GridLoadDelimitedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeerTextStreamSplitIntoItemModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  qbx::TGridModule gridModule;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -13,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include "app/Main.h"
-#include "grid/GridModule.h"
 
 namespace {
 
@@ -92,13 +90,3 @@ void BM_PeerTableViewPaintViewport(benchmark::State& state) {
 
 BENCHMARK(BM_GridPaintViewport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeerTableViewPaintViewport)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  qbx::TGridModule gridModule;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

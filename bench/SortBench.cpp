@@ -5,14 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 #include <random>
 
 #include "grid/CellGrid.h"
-#include "grid/GridModule.h"
 
 namespace {
 
@@ -179,13 +177,3 @@ void BM_SortRowsByColumn950Reversed(benchmark::State& state) {
 BENCHMARK(BM_GridHeaderClickSort)->Arg(kNumberColumn)->Arg(kTextColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeerProxyModelSort)->Arg(kNumberColumn)->Arg(kTextColumn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SortRowsByColumn950Reversed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  qbx::TGridModule gridModule;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

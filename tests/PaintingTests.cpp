@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "grid/CellGrid.h"
+#include "grid/RichText.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;
@@ -211,4 +212,18 @@ TEST_F(PaintingTest, SortTriangleInTheSortColumnsHeaderOnly) {
   grid.SetRowCount(2);
   const QImage small = Paint();
   EXPECT_EQ(At(small, centre(5).x() - 2, centre(5).y() + 4), face) << "no mark with two rows";
+}
+
+TEST(RichText, PlainContentOfARichTextCell) {
+  struct Case {
+    const char* rtf;
+    const char* plain;
+  } cases[] = {
+      {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Pair \b at\b0  nest\par})", "Pair at nest\r"},
+      {R"({\rtf1 Kw\'eavo\'ebl \{x\}})", "Kwêvoël {x}"},
+      {R"({\rtf1{\*\generator Some Editor;}a\tab b})", "a\tb"},
+      {R"({\rtf1\ansi})", ""},
+      {R"({\rtf1 unterminated \)", "unterminated "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RtfToPlainText(QString::fromUtf8(c.rtf)), QString::fromUtf8(c.plain)) << c.rtf;
 }

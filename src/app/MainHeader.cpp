@@ -168,6 +168,7 @@ void TF_Main::CreateGrid() {
   List->ActiveCellFont = sansSerif;
   List->ActiveCellFont.setBold(true);
   List->ActiveCellColor = RGB(91, 173, 255);
+  List->DefaultDrawing = false;
   List->Color = RGB(174, 215, 255);
   List->FixedColor = clBtnFace;
   List->GridLineWidth = 1;

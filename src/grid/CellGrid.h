@@ -86,6 +86,9 @@ class TCellGrid : public TBaseGrid {
 
   // Drawing. Changing these takes effect at the next repaint
   // (viewport()->update()); the bands repaint by themselves.
+  // The grid always draws its own cells; this is kept only as a setting
+  // that windows store and read back.
+  bool DefaultDrawing = true;
   TColor Color = clWindow;
   TColor FixedColor = clBtnFace;
   QFont FixedFont;

@@ -1,6 +1,5 @@
 #include "grid/CellPainter.h"
 
-#include <QHash>
 
 #include "grid/CellGrid.h"
 #include "grid/RichText.h"
@@ -83,21 +82,9 @@ TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState
   return look;
 }
 
-// Masking the glyph's background is done once per picture, not per cell.
-QImage Masked(const QImage& glyph) {
-  static QHash<qint64, QImage> cache;
-  const auto it = cache.constFind(glyph.cacheKey());
-  if (it != cache.constEnd()) return *it;
-  QImage masked = glyph.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = glyph.pixel(0, glyph.height() - 1) & 0xFFFFFF;
-  for (int y = 0; y < masked.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-    for (int x = 0; x < masked.width(); ++x)
-      if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-  }
-  if (cache.size() > 16) cache.clear();
-  cache.insert(glyph.cacheKey(), masked);
-  return masked;
+// A glyph's background colour is that of its bottom-left pixel.
+void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
+  c.DrawTransparent(x, y, glyph, glyph.pixelColor(0, glyph.height() - 1));
 }
 
 void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const TCellGraphic& graphic, bool checked,
@@ -118,7 +105,7 @@ void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const
 
   if (g.ControlLook.ControlStyle == csGlyph) {
     const QImage& glyph = checked ? g.ControlLook.CheckedGlyph : g.ControlLook.UnCheckedGlyph;
-    if (!glyph.isNull()) c.Painter().drawImage(QPoint(x, y), Masked(glyph));
+    if (!glyph.isNull()) DrawGlyph(c, x, y, glyph);
     return;
   }
   // The plain box of the other styles.
@@ -148,7 +135,7 @@ void PaintSortMark(TCanvas& c, const TSortSettings& sort, const TRect& r, int te
   else if (v == vtaBottom) y = r.Bottom - 8;
   if (!sort.UpGlyph.isNull() && !sort.DownGlyph.isNull()) {
     const QImage& glyph = descending ? sort.DownGlyph : sort.UpGlyph;
-    c.Painter().drawImage(QPoint(x - 4, y - 4), Masked(glyph));
+    DrawGlyph(c, x - 4, y - 4, glyph);
     return;
   }
   c.PenWidth = 1;

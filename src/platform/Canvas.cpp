@@ -1,6 +1,8 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
+#include <QPair>
 #include <cstdlib>
 
 namespace qbx {
@@ -106,14 +108,22 @@ void TCanvas::TextRect(const TRect& r, const QString& text, unsigned format) {
 int TCanvas::TextWidth(const QString& text) { return QFontMetrics(Font).horizontalAdvance(text); }
 
 void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& transparent) {
-  QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+  // Glyphs are drawn for many cells per frame: each picture is masked once.
+  static QHash<QPair<qint64, QRgb>, QImage> cache;
   const QRgb key = transparent.rgb() & 0xFFFFFF;
-  for (int py = 0; py < masked.height(); ++py) {
-    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(py));
-    for (int px = 0; px < masked.width(); ++px)
-      if ((line[px] & 0xFFFFFF) == key) line[px] = 0;
+  const auto cacheKey = qMakePair(image.cacheKey(), key);
+  auto it = cache.constFind(cacheKey);
+  if (it == cache.constEnd()) {
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+    for (int py = 0; py < masked.height(); ++py) {
+      auto* line = reinterpret_cast<QRgb*>(masked.scanLine(py));
+      for (int px = 0; px < masked.width(); ++px)
+        if ((line[px] & 0xFFFFFF) == key) line[px] = 0;
+    }
+    if (cache.size() > 16) cache.clear();
+    it = cache.insert(cacheKey, masked);
   }
-  painter_.drawImage(QPoint(x, y), masked);
+  painter_.drawImage(QPoint(x, y), *it);
 }
 
 void TCanvas::SetClipRect(const TRect& r) { painter_.setClipRect(r.ToQRect()); }

@@ -159,6 +159,13 @@ class TCellGrid : public TBaseGrid {
   // Throws ECellGridError "Cannot open file <name>"; the grid is then unchanged.
   void LoadDelimitedFile(const QString& fileName);
 
+  // Workbook export (Export.cpp): every cell, header row and fixed columns
+  // included, into a new workbook saved under fileName, or into the named
+  // sheet of an existing one. Throws ECellGridError "Excel OLE server not
+  // found" when no spreadsheet server can be created.
+  void ExportToWorkbook(const QString& fileName);
+  void ExportToWorkbookSheet(const QString& fileName, const QString& sheetName);
+
   // Asks OnCanEditCell about a cell, starting from the given answer.
   bool AskCanEdit(int col, int row, bool preset) const;
 

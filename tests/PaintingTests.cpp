@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <functional>
@@ -335,4 +337,17 @@ TEST_F(PaintingTest, SortMarkPlacesItselfByTheHeadersAlignmentAndWidth) {
     EXPECT_NE(At(image, x - 5, y + 4), QColor(Qt::white)) << c.name;
     EXPECT_NE(At(image, x + 5, y + 4), QColor(Qt::white)) << c.name;
   }
+}
+
+TEST(DesignFonts, TahomaMsSansSerifAndSymbolAreAtHandWithTheirMetrics) {
+  if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+    GTEST_SKIP() << "the metric-compatible fonts are not installed";
+  for (const char* family : {"Tahoma", "MS Sans Serif", "Symbol"})
+    EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(family))).family().toStdString(), family);
+  // 8 points on the designed 96-dpi screen: 11 pixels high.
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  const QFontMetrics metrics(tahoma);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("3 = Probably")), 63);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("4 = Confirmed")), 70);
 }

@@ -174,6 +174,25 @@ TEST_F(GridTest, RemoveColumnsShiftsTextsRecordsAndWidths) {
   }
 }
 
+TEST(GridWidths, AWidthSetBeyondTheLastColumnAppliesWhenTheColumnComes) {
+  // A catalogue may have fewer columns than the widths the list sets.
+  TCellGrid g;
+  g.SetColCount(5);
+  g.SetFixedCols(3);
+  for (int col = 0; col < 10; ++col) g.SetRealColumnWidth(col, 100 + col);
+  EXPECT_EQ(g.ColWidths(4), 104);
+  g.SetColCount(8);
+  EXPECT_EQ(g.ColWidths(6), 106);
+  EXPECT_EQ(g.ColWidths(7), 107);
+  // Removing a column moves the remembered widths with the columns after it.
+  g.RemoveColumns(0, 1);
+  EXPECT_EQ(g.ColCount(), 7);
+  g.SetColCount(9);
+  for (int col = 0; col < 9; ++col) EXPECT_EQ(g.ColWidths(col), 101 + col) << "col " << col;
+  g.SetColCount(10);
+  EXPECT_EQ(g.ColWidths(9), g.DefaultColWidth()) << "nothing was remembered for it";
+}
+
 TEST_F(GridTest, FixedCellsStayInViewWhileTheRestScrolls) {
   grid.SetColWidths(0, 30);
   EXPECT_EQ(grid.CellRect(0, 0).topLeft(), QPoint(0, 0));

@@ -84,6 +84,24 @@ TEST_F(CheckBoxTest, MousePressTogglesAndReportsTheNewState) {
   EXPECT_EQ(grid.Row(), 2);
 }
 
+TEST_F(CheckBoxTest, AMouseToggleRaisesItsEventsInOrder) {
+  // The box changes, OnCheckBoxClick sees the new state, then the cell
+  // becomes current and the click processing runs on it.
+  grid.MoveCurrentCell(5, 1);
+  QStringList events;
+  grid.OnCheckBoxClick = [&](TCellGrid* g, int col, int row, bool state) {
+    events << QStringLiteral("box %1,%2 %3 while %4,%5 current")
+                  .arg(col)
+                  .arg(row)
+                  .arg(state ? "on" : "off")
+                  .arg(g->Col())
+                  .arg(g->Row());
+  };
+  grid.OnClick = [&](TCellGrid* g) { events << QStringLiteral("click at %1,%2").arg(g->Col()).arg(g->Row()); };
+  Press(4, 3);
+  EXPECT_EQ(events, (QStringList{"box 4,3 on while 5,1 current", "click at 4,3"}));
+}
+
 TEST_F(CheckBoxTest, PressAnywhereInTheCellTogglesNotOnlyOnTheBox) {
   const QRect r = grid.CellRect(4, 1);
   Press(4, 1, QPoint(r.width() - 3, r.height() - 3));

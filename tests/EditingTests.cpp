@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <functional>
 #include <QTest>
 
 #include "grid/CellGrid.h"
@@ -310,4 +311,117 @@ TEST_F(EditingTest, EditorFollowsItsCellWhenTheGridScrolls) {
   Press(5, 2);
   grid.SetFirstVisibleRow(2);
   EXPECT_EQ(Edit()->geometry(), grid.CellRect(5, 2).adjusted(0, 0, -1, -1));
+}
+
+TEST_F(EditingTest, OnlyBackspaceAndPrintableCharactersOpenTheEditor) {
+  // Keys as a real keyboard delivers them: Delete comes with the text DEL.
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    bool opens;
+  } cases[] = {
+      {"delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"), false},
+      {"escape", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), false},
+      {"ctrl+a", Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"), false},
+      {"ctrl+v", Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"), false},
+      {"alt+x", Qt::Key_X, Qt::AltModifier, QStringLiteral("x"), false},
+      {"backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), true},
+      {"letter", Qt::Key_K, Qt::NoModifier, QStringLiteral("k"), true},
+      {"shifted accent", Qt::Key_Ecircumflex, Qt::ShiftModifier, QStringLiteral("\u00ca"), true},
+  };
+  for (const Case& c : cases) {
+    grid.SetCellText(5, 1, QStringLiteral("keep"));
+    grid.MoveCurrentCell(5, 1);
+    grid.setFocus();
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c.key, c.text, c.mods);
+    EXPECT_EQ(grid.EditorOpen(), c.opens) << c.name;
+    // Moving away commits whatever an editor would hold.
+    grid.MoveCurrentCell(6, 1);
+    if (!c.opens) EXPECT_EQ(grid.GetCellText(5, 1), QStringLiteral("keep")) << c.name;
+    else EXPECT_NE(grid.GetCellText(5, 1), QStringLiteral("keep")) << c.name;
+  }
+}
+
+TEST_F(EditingTest, EnterAndEscapeCloseTheListEditorAlsoWhenDroppedDown) {
+  struct Case {
+    const char* name;
+    bool dropped;
+    Qt::Key key;
+    const char* cellAfter;
+  } cases[] = {
+      {"enter, closed", false, Qt::Key_Return, "3 = Probably"},
+      {"enter, dropped down", true, Qt::Key_Return, "3 = Probably"},
+      {"escape, closed", false, Qt::Key_Escape, "2 = Possibly"},
+      {"escape, dropped down", true, Qt::Key_Escape, "2 = Possibly"},
+  };
+  for (const Case& c : cases) {
+    grid.SetCellText(7, 2, QStringLiteral("2 = Possibly"));
+    Press(7, 2);
+    ASSERT_TRUE(ComboShown()) << c.name;
+    if (c.dropped) {
+      grid.ComboEditor()->showPopup();
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr) << c.name;
+    }
+    // Keys reach the drop-down as the window system routes them: to the
+    // open popup when there is one.
+    QWidget* target = c.dropped ? QApplication::activePopupWidget() : QApplication::focusWidget();
+    QTest::keyClick(target->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(target->windowHandle(), c.key);
+    EXPECT_FALSE(grid.EditorOpen()) << c.name;
+    EXPECT_FALSE(grid.ComboEditor()->isVisible()) << c.name;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name;
+    EXPECT_EQ(grid.GetCellText(7, 2), QString::fromLatin1(c.cellAfter)) << c.name;
+    EXPECT_TRUE(grid.hasFocus()) << c.name;
+    EXPECT_EQ(grid.Col(), 7) << c.name;
+  }
+}
+
+TEST_F(EditingTest, WithoutALengthLimitALongTextOpensAndCommitsWhole) {
+  grid.MaxEditLength = 0;
+  const QString longText(40000, u'x');
+  grid.SetCellText(8, 1, longText);
+  Press(8, 1);
+  ASSERT_TRUE(TextEditorShown());
+  EXPECT_EQ(Edit()->text().size(), longText.size());
+  Key(Qt::Key_End);
+  Keys(QStringLiteral("y"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(grid.GetCellText(8, 1), longText + u'y');
+}
+
+TEST_F(EditingTest, EachCommitIsValidatedOnce) {
+  int validations = 0;
+  grid.OnCellValidate = [&](TCellGrid*, int, int, QString&, bool&) { ++validations; };
+  struct Case {
+    const char* name;
+    int col;
+    std::function<void()> change;
+  } cases[] = {
+      {"text editor", 5, [this] { Keys(QStringLiteral("12")); }},
+      {"list editor", 7, [this] { Key(Qt::Key_Down); }},
+  };
+  for (const Case& c : cases) {
+    validations = 0;
+    Press(c.col, 1);
+    ASSERT_TRUE(grid.EditorOpen()) << c.name;
+    c.change();
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorOpen()) << c.name;
+    EXPECT_EQ(validations, 1) << c.name;
+  }
+}
+
+TEST_F(EditingTest, ACheckBoxPressCommitsTheOpenEditorFirst) {
+  QString entryWhenTicked;
+  grid.OnCheckBoxClick = [&](TCellGrid* g, int, int, bool) { entryWhenTicked = g->GetCellText(5, 1); };
+  Press(5, 1);
+  Keys(QStringLiteral("7"));
+  Press(3, 2);
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(entryWhenTicked, QStringLiteral("7"));
+  bool ticked = false;
+  grid.GetCheckState(3, 2, ticked);
+  EXPECT_TRUE(ticked);
 }

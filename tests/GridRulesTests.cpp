@@ -170,6 +170,8 @@ TEST_F(GridRulesTest, TheBreedingCodeColumnHasTheDropDownList) {
 }
 
 TEST_F(GridRulesTest, LeavingTheGridForTheHeaderCommitsTheEntry) {
+  int editingDone = 0;
+  w().List->OnEditingDone = [&](TCellGrid*) { ++editingDone; };
   w().activateWindow();
   Click(8, 1);
   ASSERT_TRUE(w().List->EditorOpen());
@@ -178,6 +180,7 @@ TEST_F(GridRulesTest, LeavingTheGridForTheHeaderCommitsTheEntry) {
   w().Observer->setFocus(Qt::MouseFocusReason);
   EXPECT_FALSE(w().List->EditorOpen());
   EXPECT_EQ(w().List->GetCellText(8, 1), QStringLiteral("pair with young"));
+  EXPECT_EQ(editingDone, 1);
 }
 
 TEST_F(GridRulesTest, TimeEditsKeepTwoDigits) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "TestUtil.h"
 #include "app/Main.h"
+#include "app/Memo.h"
 #include "app/UpDown.h"
 
 using namespace qbx;
@@ -96,6 +99,8 @@ TEST_F(MainTest, AMissingSideFileIsReportedAndStopsTheRemainingSteps) {
     EXPECT_EQ(w.Area->count() > 0, c.areasLoaded) << c.file;
     EXPECT_EQ(w.Observer->text().isEmpty(), !c.observerSet) << c.file;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QBX Bird lists ")) << c.file << ": the new list never started";
+    EXPECT_EQ(w.Area->currentText(), QString()) << c.file << ": loading the areas leaves the field as it was";
+    EXPECT_EQ(w.Sight->date(), QDate(2001, 12, 31)) << c.file << ": the picker's own date means no date set";
     // Closing a window that was only partly set up must not fail.
     w.close();
     EXPECT_EQ(dialogs.Messages.size(), 1u) << c.file;
@@ -223,14 +228,61 @@ TEST_F(MainTest, NewListTwiceGivesTheSameCleanGridAndHeader) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
 }
 
-TEST_F(MainTest, ACatalogueOfOnlyACaptionLineGivesNoSpeciesRows) {
-  dir.File(QStringLiteral("devurezi.txt"), "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
+TEST_F(MainTest, ACatalogueWithoutSpeciesRowsSaysWhatWasReadAndHowToMendIt) {
+  struct Case {
+    const char* name;
+    QByteArray catalogue;
+    const char* says;  // a part of the message
+  } cases[] = {
+      {"empty", "", "is empty"},
+      {"caption line only", "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n", "only its caption line"},
+      {"lines ending in LF only",
+       "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\nVolstruis,Common Ostrich,3,1,,,,,,\n",
+       "end in LF only"},
+  };
+  for (const Case& c : cases) {
+    dialogs.Clear();
+    dir.File(QStringLiteral("devurezi.txt"), c.catalogue);
+    TF_Main& w = Start();
+    ASSERT_EQ(dialogs.Messages.size(), 1u) << c.name;
+    const TMessage& m = dialogs.Messages[0];
+    EXPECT_EQ(m.Kind, TMsgKind::mkPlain) << c.name;
+    EXPECT_EQ(m.Buttons, unsigned(mbOK)) << c.name;
+    EXPECT_TRUE(m.Text.contains(dir.Path() + "devurezi.txt")) << m.Text.toStdString();
+    EXPECT_TRUE(m.Text.contains(QString::fromLatin1(c.says))) << m.Text.toStdString();
+    // The list itself still starts, empty.
+    EXPECT_EQ(w.Selected->text(), QStringLiteral("0")) << c.name;
+    EXPECT_EQ(w.List->GetCellType(3, 0), ctEmpty) << c.name;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list")) << c.name;
+
+    // Mended as the message says, a new list has its species and its header row.
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dialogs.Clear();
+    w.New();
+    EXPECT_TRUE(dialogs.Messages.empty()) << c.name;
+    EXPECT_EQ(w.List->RowCount(), 4) << c.name;
+    EXPECT_EQ(w.List->FixedRows(), 1) << c.name;
+    EXPECT_EQ(w.List->GetCellType(3, 0), ctEmpty) << c.name;
+    EXPECT_EQ(w.List->GetCellType(3, 1), ctCheckBox) << c.name;
+    window.reset();
+  }
+}
+
+TEST_F(MainTest, ClosingTheMainWindowEndsTheProgramWithTheNotesWindowOpen) {
   TF_Main& w = Start();
-  EXPECT_TRUE(dialogs.Messages.empty());
-  EXPECT_EQ(w.List->RowCount(), 1);
-  EXPECT_EQ(w.Selected->text(), QStringLiteral("0"));
-  EXPECT_EQ(w.List->GetCellType(3, 0), ctEmpty);
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+  TF_Memo memo;
+  memo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+  // The loop must end by itself; the notes window is closed only if it does
+  // not, so that the test cannot hang.
+  bool stuck = false;
+  QTimer::singleShot(0, &w, [&w] { w.close(); });
+  QTimer::singleShot(3000, &memo, [&] {
+    stuck = true;
+    memo.close();
+  });
+  QApplication::exec();
+  EXPECT_FALSE(stuck) << "the loop ran on until the notes window closed";
 }
 
 TEST_F(MainTest, NewListAfterMidnightIsCompleteAndDatedToday) {
@@ -262,4 +314,16 @@ TEST_F(MainTest, TheShippedCatalogueReadsWithItsAccents) {
   }
   EXPECT_TRUE(names.contains(QStringLiteral("Kwêvoël")));
   EXPECT_TRUE(names.contains(QStringLiteral("Hadeda")));
+}
+
+TEST_F(MainTest, TheAreaDropDownShowsTheLongestNameWhole) {
+  const QString longest = QStringLiteral("Suikerbosrand Nature Reserve and the farms to the south");
+  dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n" + longest.toUtf8() + "\r\nDelta Park\r\n");
+  TF_Main& w = Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.Area->showPopup();
+  QAbstractItemView* view = w.Area->view();
+  EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0));
+  EXPECT_GT(view->viewport()->width(), w.Area->width()) << "the field itself stays narrow";
+  w.Area->hidePopup();
 }

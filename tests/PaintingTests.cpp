@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 
 #include "grid/CellGrid.h"
+#include "grid/CellPainter.h"
 #include "grid/RichText.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;
+
+// Colours in failure messages as #rrggbb.
+void PrintTo(const QColor& colour, std::ostream* os) { *os << colour.name().toStdString(); }
 
 namespace {
 
@@ -83,11 +90,74 @@ TEST_F(PaintingTest, FixedCellsAreRaisedInTheFixedColour) {
   const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
   for (const QRect& r : {Cell(1, 3), Cell(5, 0)}) {
     EXPECT_EQ(At(image, r.center().x(), r.center().y() + 4), face);
-    EXPECT_EQ(At(image, r.left() + 1, r.center().y()), QColor(Qt::white)) << "light left edge";
-    EXPECT_EQ(At(image, r.center().x(), r.top() + 1), QColor(Qt::white)) << "light top edge";
-    EXPECT_EQ(At(image, r.center().x(), r.bottom() - 1), shadow) << "shadowed bottom edge";
-    EXPECT_EQ(At(image, r.right() - 1, r.center().y()), shadow) << "shadowed right edge";
+    EXPECT_EQ(At(image, r.left(), r.center().y()), QColor(Qt::white)) << "light left edge";
+    EXPECT_EQ(At(image, r.center().x(), r.top()), QColor(Qt::white)) << "light top edge";
+    EXPECT_EQ(At(image, r.center().x(), r.bottom()), shadow) << "shadowed bottom edge";
+    EXPECT_EQ(At(image, r.right(), r.center().y()), shadow) << "shadowed right edge";
   }
+  // Between two header cells: the left one's shadow, then the right one's light edge.
+  const int y = Cell(5, 0).center().y();
+  EXPECT_EQ(At(image, Cell(5, 0).right(), y), shadow);
+  EXPECT_EQ(At(image, Cell(6, 0).left(), y), QColor(Qt::white));
+  EXPECT_EQ(At(image, Cell(6, 0).left() + 1, y), face);
+}
+
+TEST_F(PaintingTest, ARaisedHeaderCellsEdgesAsWorkedOutPixelByPixel) {
+  // One header cell alone, 40 x 18 at (10, 10): its edge rectangle is
+  // (Left - 1, Top - 1, Right + 1, Bottom) = (9, 9, 51, 28), so the light
+  // edges lie on the cell's first row and column, the shadow on its last,
+  // and the light line for the neighbour one pixel to the right.
+  QImage image(70, 40, QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  {
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    PaintCell(canvas, grid, 5, 0, TRect{10, 10, 50, 28}, TGridDrawState{});
+  }
+  const QColor face = grid.palette().color(QPalette::Button);
+  const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
+  const QColor white(Qt::white);
+  const QColor outside(Qt::magenta);
+  struct Pixel {
+    const char* what;
+    int x, y;
+    QColor colour;
+  } pixels[] = {
+      {"top-left corner", 10, 10, white},
+      {"top edge", 30, 10, white},
+      {"top edge, last light pixel", 48, 10, white},
+      {"left edge", 10, 20, white},
+      {"left edge, last light pixel", 10, 26, white},
+      {"bottom-left corner", 10, 27, shadow},
+      {"bottom edge", 30, 27, shadow},
+      {"bottom edge runs one pixel left of the cell", 9, 27, shadow},
+      {"right edge", 49, 20, shadow},
+      {"right edge at the top", 49, 10, shadow},
+      {"right edge starts a pixel above the cell", 49, 9, shadow},
+      {"bottom-right corner", 49, 27, shadow},
+      {"the neighbour's light edge", 50, 20, white},
+      {"the neighbour's light edge, above the cell", 50, 9, white},
+      {"top light line reaches into the neighbour", 51, 10, white},
+      {"below the neighbour's light edge", 50, 27, outside},
+      {"past the top light line", 52, 10, outside},
+      {"left of the cell", 9, 20, outside},
+      {"inside", 11, 11, face},
+      {"inside, before the shadow", 48, 26, face},
+  };
+  for (const Pixel& p : pixels) EXPECT_EQ(At(image, p.x, p.y), p.colour) << p.what;
+}
+
+TEST_F(PaintingTest, TheCurrentCellIsFramedAlsoOnAFixedCell) {
+  // As a list load leaves it before each search: (2, 1) current.
+  grid.SelectCellRange(2, 2, 1, 1);
+  const QImage image = Paint();
+  const QRect r = Cell(2, 1);
+  const QColor black(Qt::black);
+  EXPECT_EQ(At(image, r.left() + 1, r.center().y()), black) << "left";
+  EXPECT_EQ(At(image, r.center().x(), r.top() + 1), black) << "top";
+  EXPECT_EQ(At(image, r.right() - 2, r.center().y()), black) << "right";
+  EXPECT_EQ(At(image, r.center().x(), r.bottom() - 2), black) << "bottom";
+  EXPECT_NE(At(image, Cell(2, 2).center().x(), Cell(2, 2).top() + 1), black) << "only the current cell";
 }
 
 TEST_F(PaintingTest, NormalCellsHaveSilverLinesOnTheirBottomAndRightEdges) {
@@ -226,4 +296,58 @@ TEST(RichText, PlainContentOfARichTextCell) {
       {R"({\rtf1 unterminated \)", "unterminated "},
   };
   for (const Case& c : cases) EXPECT_EQ(RtfToPlainText(QString::fromUtf8(c.rtf)), QString::fromUtf8(c.plain)) << c.rtf;
+}
+
+TEST_F(PaintingTest, SortMarkPlacesItselfByTheHeadersAlignmentAndWidth) {
+  grid.SortSettings.Show = true;
+  grid.SortSettings.Column = 5;
+  grid.SetCellText(5, 0, QStringLiteral("Code"));
+  const int textWidth = QFontMetrics(grid.FixedFont).horizontalAdvance(QStringLiteral("Code"));
+  // The mark's centre from the content rectangle (the cell less one pixel
+  // on every side) of a cell at x = 10.
+  struct Case {
+    const char* name;
+    int cellWidth;
+    TAlignment align;
+    std::function<int(int left, int right)> centre;
+  } cases[] = {
+      {"left, room for text and mark", 100, taLeftJustify,
+       [&](int left, int) { return left + textWidth + 10; }},
+      {"left, narrower than text + 16", textWidth + 10, taLeftJustify, [](int, int right) { return right - 6; }},
+      {"left, narrower than 16", 14, taLeftJustify, [](int left, int) { return left + 10; }},
+      {"right-aligned: before the text", 100, taRightJustify,
+       [&](int, int right) { return right - textWidth - 10; }},
+      {"centred: at the left", 100, taCenter, [](int left, int) { return left + 8; }},
+  };
+  const QColor face = grid.palette().color(QPalette::Button);
+  for (const Case& c : cases) {
+    grid.OnGetAlignment = [&c](TCellGrid*, int, int, TAlignment& h, TVAlignment&) { h = c.align; };
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(face);
+    {
+      QPainter painter(&image);
+      TCanvas canvas(painter);
+      PaintCell(canvas, grid, 5, 0, TRect{10, 0, 10 + c.cellWidth, 18}, TGridDrawState{});
+    }
+    const int x = c.centre(11, 10 + c.cellWidth - 1);
+    const int y = 1 + 8;
+    // Ascending: the base of the triangle is white from x - 4 to x + 4.
+    EXPECT_EQ(At(image, x - 4, y + 4), QColor(Qt::white)) << c.name;
+    EXPECT_EQ(At(image, x + 4, y + 4), QColor(Qt::white)) << c.name;
+    EXPECT_NE(At(image, x - 5, y + 4), QColor(Qt::white)) << c.name;
+    EXPECT_NE(At(image, x + 5, y + 4), QColor(Qt::white)) << c.name;
+  }
+}
+
+TEST(DesignFonts, TahomaMsSansSerifAndSymbolAreAtHandWithTheirMetrics) {
+  if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+    GTEST_SKIP() << "the metric-compatible fonts are not installed";
+  for (const char* family : {"Tahoma", "MS Sans Serif", "Symbol"})
+    EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(family))).family().toStdString(), family);
+  // 8 points on the designed 96-dpi screen: 11 pixels high.
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(11);
+  const QFontMetrics metrics(tahoma);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("3 = Probably")), 63);
+  EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("4 = Confirmed")), 70);
 }

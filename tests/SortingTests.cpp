@@ -182,6 +182,19 @@ TEST_F(SortTest, TicksAndRowHeightsMoveWithTheirSpecies) {
   EXPECT_EQ(grid.Col(), 5);
 }
 
+TEST_F(SortTest, AnOpenEditorCommitsIntoItsOwnSpeciesBeforeTheRowsMove) {
+  grid.Options |= goEditing;
+  grid.MouseActions.DirectEdit = true;
+  grid.OnCanEditCell = [](TCellGrid*, int, int col, bool& canEdit) { canEdit = col > 2; };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, At(6, 2));  // Ostrich's notes
+  ASSERT_TRUE(grid.EditorOpen());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pair"));
+  ClickHeader(0);
+  ASSERT_EQ(Column(0), (QStringList{"Grebe", "Hadeda", "Lourie", "Ostrich"}));
+  EXPECT_FALSE(grid.EditorOpen());
+  EXPECT_EQ(Column(6), (QStringList{"c", "x", "a", "pair"}));
+}
+
 TEST_F(SortTest, SeenColumnPutsUntickedFirstAndBreaksTiesOnTheColumnsToItsRight) {
   grid.SetCheckState(3, 2, true);  // Ostrich seen
   grid.SetCheckState(3, 4, true);  // Lourie seen

@@ -86,8 +86,7 @@ void TF_Main::FormShow() {
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
   const QStringList areas = ReadTextLines(ProgramFolder + QStringLiteral("areas.txt"));
-  Area->clear();
-  Area->addItems(areas);
+  LoadAreas(areas);
   // 5.-7.
   StartupSettings = std::make_unique<QStringList>(ReadTextLines(ProgramFolder + QStringLiteral("defaults.txt")));
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");

@@ -119,6 +119,11 @@ class TF_Main : public QMainWindow {
   void CreateMenu();
   void CreateGrid();
   void SetSightDate(const QDate& date);
+  // Fills the Area list, leaving the field's text as it was, and widens the
+  // drop-down to the longest name.
+  void LoadAreas(const QStringList& areas);
+  // Tells the user why a catalogue gave no species rows and how to mend it.
+  void ReportCatalogueWithoutSpecies(const QString& path);
   void SetTitle(const QString& listName);
   void TimeEditChange(QLineEdit* edit);
   void TimeEditTyped(QLineEdit* edit);

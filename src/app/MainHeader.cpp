@@ -1,10 +1,12 @@
 // Building the main window's header panel, menu and grid.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStyle>
 #include <functional>
 
 #include "app/Main.h"
@@ -73,6 +75,9 @@ void TF_Main::CreateHeader() {
   Sight->setCalendarPopup(true);
   Sight->setDisplayFormat(FormatSettings().ShortDateFormat);
   Sight->setGeometry(84, 32, 92, 21);
+  // The picker's own date until a list sets one; it stands for "no date set"
+  // when start-up stops early.
+  Sight->setDate(QDate(2001, 12, 31));
   LabelBefore(Panel1, QStringLiteral("Recorded on"), 84, 32, font);
 
   StartH = TimeEdit(Panel1, QStringLiteral("StartH"), 209, 33);
@@ -110,6 +115,18 @@ void TF_Main::CreateHeader() {
   Selected->setPalette(countPal);
   Selected->setGeometry(739, 32, 40, 24);
   LabelBefore(Panel1, QStringLiteral("Species count"), 739, 34, QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+}
+
+void TF_Main::LoadAreas(const QStringList& areas) {
+  const QString text = Area->currentText();
+  Area->clear();
+  Area->addItems(areas);
+  Area->setEditText(text);
+  // The drop-down shows whole names, however narrow the field.
+  QAbstractItemView* view = Area->view();
+  const bool scrolls = areas.size() > Area->maxVisibleItems();
+  const int scrollBar = scrolls ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+  view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() + scrollBar);
 }
 
 void TF_Main::CreateMenu() {

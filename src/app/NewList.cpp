@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 
 #include "app/Main.h"
+#include "platform/Dialogs.h"
 
 namespace qbx {
 
@@ -16,9 +19,34 @@ void TF_Main::SetSightDate(const QDate& date) {
   Sight->setDate(date);
 }
 
+void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
+  QFile file(path);
+  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  QString text;
+  if (bytes.contains('\n') && !bytes.contains('\r')) {
+    text = QStringLiteral(
+        "The species catalogue %1 has no species: its lines end in LF only, and a catalogue line ends only at "
+        "CR (or CR LF), so the whole file was read as one caption line. Save the file with Windows line ends "
+        "(CR LF), then choose File > New.");
+  } else if (bytes.trimmed().isEmpty()) {
+    text = QStringLiteral(
+        "The species catalogue %1 is empty, so the list has no species. Put the column captions on the first "
+        "line and one species a line after it, then choose File > New.");
+  } else {
+    text = QStringLiteral(
+        "The species catalogue %1 has only its caption line and no species. Add one species a line after it, "
+        "then choose File > New.");
+  }
+  ShowMessage(text.arg(QDir::toNativeSeparators(path)));
+}
+
 void TF_Main::NewList() {
+  const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
   List->ClearAllCells();
-  List->LoadDelimitedFile(ProgramFolder + QStringLiteral("devurezi.txt"));
+  List->LoadDelimitedFile(catalogue);
+  // A catalogue of one line or none takes the header row's fixedness with
+  // it; the next one that has species gets it back.
+  if (List->FixedRows() < 1) List->SetFixedRows(1);
 
   // Widths of the ten catalogue columns, set before a name column goes so
   // that they move with their columns.
@@ -37,6 +65,7 @@ void TF_Main::NewList() {
   for (QLineEdit* edit : {StartH, StartM, StopH, StopM}) edit->setText(QStringLiteral("00"));
   CurrentListName = QStringLiteral("New list");
   SetTitle(CurrentListName);
+  if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
 }
 
 void TF_Main::New() { NewList(); }

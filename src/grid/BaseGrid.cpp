@@ -34,8 +34,15 @@ void TBaseGrid::SetRowCount(int value) {
 void TBaseGrid::SetColCount(int value) {
   if (value <= 0) value = 1;
   if (value <= fixedCols_) fixedCols_ = value - 1;
+  const int old = colCount_;
   colCount_ = value;
   colWidths_.resize(value, defaultColWidth_);
+  for (int c = old; c < value; ++c) {
+    const auto later = laterWidths_.find(c);
+    if (later == laterWidths_.end()) continue;
+    colWidths_[c] = later->second;
+    laterWidths_.erase(later);
+  }
   ClampCurrent();
 }
 
@@ -75,6 +82,7 @@ void TBaseGrid::SetDefaultColWidth(int value) {
   defaultColWidth_ = value;
   ++colWidthsVersion_;
   colWidths_.assign(colCount_, value);
+  laterWidths_.clear();
   UpdateScrollBars();
   viewport()->update();
 }
@@ -89,6 +97,11 @@ void TBaseGrid::SetColWidths(int col, int width) {
   ++colWidthsVersion_;
   UpdateScrollBars();
   viewport()->update();
+}
+
+void TBaseGrid::SetRealColumnWidth(int col, int width) {
+  if (col >= colCount_) laterWidths_[col] = std::max(0, width);
+  else SetColWidths(col, width);
 }
 
 int TBaseGrid::RowHeights(int row) const {
@@ -163,10 +176,16 @@ void TBaseGrid::RemoveColumns(int col, int count) {
   if (rowCount_ > 0 && colCount_ > 0 && count > 0) ClearCellRange(col, 0, col + count - 1, rowCount_ - 1);
   if (col < 0 || count <= 0) return;
   store_.RemoveColumns(col, count);
-  // Widths travel with their columns; the columns that come in from beyond
-  // the last one get the default width.
+  // Widths travel with their columns, the remembered ones of columns not
+  // there yet too.
   for (int i = col; i < colCount_; ++i)
     colWidths_[i] = i + count < colCount_ ? colWidths_[i + count] : defaultColWidth_;
+  std::map<int, int> shifted;
+  for (const auto& [c, w] : laterWidths_) {
+    if (c < col) shifted[c] = w;
+    else if (c >= col + count) shifted[c - count] = w;
+  }
+  laterWidths_ = std::move(shifted);
   ++colWidthsVersion_;
   SetColCount(colCount_ - count);
   RaiseCellsChanged(col, 0, col + count, rowCount_ - 1);

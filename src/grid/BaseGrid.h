@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QRect>
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "grid/CellStore.h"
@@ -52,7 +53,10 @@ class TBaseGrid : public QAbstractScrollArea {
   void SetRowHeights(int row, int height);
   void SetFixedColWidth(int width);     // every fixed column at once
   void SetFixedRowHeight(int height);   // every fixed row at once
-  void SetRealColumnWidth(int col, int width) { SetColWidths(col, width); }
+  // Like SetColWidths, but a column at or beyond ColCount keeps the width
+  // until the count grows to include it (widths are set before a catalogue
+  // says how many columns it has).
+  void SetRealColumnWidth(int col, int width);
 
   // Per-cell records.
   TCellProperties* GetCellProperties(int col, int row) const;
@@ -148,6 +152,7 @@ class TBaseGrid : public QAbstractScrollArea {
   int defaultRowHeight_ = 21;
   int defaultColWidth_ = 64;
   std::vector<int> colWidths_;
+  std::map<int, int> laterWidths_;  // widths set for columns not there yet
   std::vector<int> rowHeights_;
   int col_ = 1;
   int row_ = 1;

@@ -192,6 +192,14 @@ void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
   Guard([&] { HeaderClickRelease(event->position().toPoint()); });
 }
 
+bool TCellGrid::OpensEditor(const QKeyEvent& event) {
+  if (event.key() == Qt::Key_Backspace) return true;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (event.key() == Qt::Key_Delete) return false;
+  const QList<uint> codes = event.text().toUcs4();
+  return !codes.isEmpty() && QChar::isPrint(static_cast<char32_t>(codes.front()));
+}
+
 void TCellGrid::keyPressEvent(QKeyEvent* event) {
   Guard([&] {
     const bool extend = (event->modifiers() & Qt::ShiftModifier) && (Options & goRangeSelect);
@@ -235,10 +243,9 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
         break;
     }
     // A typed character (or Backspace) opens the editor and goes into it.
-    const QString text = event->text();
-    const bool typed = key == Qt::Key_Backspace ||
-                       (!text.isEmpty() && text[0] >= QChar(32) && !(event->modifiers() & Qt::ControlModifier));
-    if (typed && !IsEditorlessCell(Col(), Row())) {
+    // Only a printable one: Delete arrives with the text DEL, and an editor
+    // opened by it would wipe the selected text and commit the empty cell.
+    if (OpensEditor(*event) && !IsEditorlessCell(Col(), Row())) {
       ShowEditor(event);
       return;
     }

@@ -209,6 +209,8 @@ class TCellGrid : public TBaseGrid {
   // toggles (asking OnCanEditCell), then raises OnCheckBoxClick.
   bool UserToggleCheck(int col, int row);
   bool EditingAllowedByOptions() const;
+  // Backspace or a printable character typed without Ctrl, Alt or Meta.
+  static bool OpensEditor(const QKeyEvent& event);
   void RunClick();
 
   friend class TCellInplaceEdit;
@@ -222,6 +224,9 @@ class TCellGrid : public TBaseGrid {
   void PlaceEditor();
   // Offers a value that differs from the pre-edit text to OnCellValidate.
   bool Validate(QString& value);
+  // CloseEditor's work. A value that Enter has already validated is written
+  // as it stands, so one commit asks OnCellValidate once.
+  void CommitEditor(const QString* validated);
   void EditorEnter();
   void EditorEscape();
   void EditorLeaveRow(int delta);

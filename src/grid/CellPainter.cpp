@@ -220,7 +220,9 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     if (graphic) textWidth = c.TextWidth(text) + 2;
   }
 
-  if (g.SelectionRectangle && !look.Fixed && g.Selection().contains(col, row)) {
+  // Fixed cells too: before each search of a list load the current cell is
+  // in a fixed column, and this frame is the only mark of where it is.
+  if (g.SelectionRectangle && g.Selection().contains(col, row)) {
     const QRect sel = g.Selection();
     const int w = g.GridLineWidth;
     c.PenColor = Qt::black;
@@ -247,10 +249,14 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   if (sortCell) PaintSortMark(c, sort, R, c.TextWidth(text), hAlign, vAlign);
 
   if (look.Fixed && g.Look == glSoft && !g.Flat) {
-    const int L = R.Left - 1;
-    const int T = R.Top - 1;
-    const int Rt = R.Right + 1;
-    const int B = R.Bottom;
+    // The content rectangle grown by 2 with its bottom one up: (cell Left - 1,
+    // Top - 1, Right + 1, Bottom). The light edges then fall on the cell's
+    // first row and column, the shadow on its last, and the light line drawn
+    // one pixel past the right edge is the next cell's (which draws it again).
+    const int L = R.Left - 2;
+    const int T = R.Top - 2;
+    const int Rt = R.Right + 2;
+    const int B = R.Bottom + 1;
     const QColor face = ToQColor(g.FixedColor, g.palette());
     const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
     if (g.Options & goFixedHorzLine) {

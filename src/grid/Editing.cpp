@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QAbstractItemView>
+#include <limits>
 
 #include "grid/CellGrid.h"
 #include "grid/CellPainter.h"
@@ -107,7 +108,9 @@ void TCellGrid::OpenTextEditor(const QKeyEvent* startKey) {
   QPalette pal = inplaceEdit_->palette();
   pal.setColor(QPalette::Base, CellBackgroundColor(editCol_, editRow_));
   inplaceEdit_->setPalette(pal);
-  inplaceEdit_->setMaxLength(MaxEditLength > 0 ? MaxEditLength : 32767);
+  // No limit must mean none: the line edit's own default would cut a longer
+  // cell text as it opens, and the commit would lose the rest.
+  inplaceEdit_->setMaxLength(MaxEditLength > 0 ? MaxEditLength : std::numeric_limits<int>::max());
   inplaceEdit_->setText(preEditText_);
   inplaceEdit_->selectAll();
   PlaceEditor();
@@ -179,16 +182,18 @@ bool TCellGrid::Validate(QString& value) {
   return valid;
 }
 
-void TCellGrid::CloseEditor() {
+void TCellGrid::CloseEditor() { CommitEditor(nullptr); }
+
+void TCellGrid::CommitEditor(const QString* validated) {
   if (!editorOpen_) return;
   const bool dedicated = editorKind_ != edNormal && !InTextEditorGroup(editorKind_);
   QWidget* editor = dedicated ? static_cast<QWidget*>(combo_) : inplaceEdit_;
-  QString value = dedicated ? combo_->currentText() : inplaceEdit_->text();
+  QString value = validated ? *validated : dedicated ? combo_->currentText() : inplaceEdit_->text();
   // Cleared first: hiding the editor moves the focus away, and its focus
   // handler must then find nothing left to commit.
   editorOpen_ = false;
   editorKind_ = edNormal;
-  if (Validate(value)) SetCellText(editCol_, editRow_, value);
+  if (validated || Validate(value)) SetCellText(editCol_, editRow_, value);
   else SetCellText(editCol_, editRow_, preEditText_);
   if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
   editor->hide();
@@ -204,7 +209,7 @@ void TCellGrid::EditorEnter() {
     return;
   }
   inplaceEdit_->setText(value);
-  CloseEditor();
+  CommitEditor(&value);
 }
 
 void TCellGrid::EditorEscape() {
@@ -265,9 +270,7 @@ void TCellGrid::ComboEnter() {
     if (own >= 0) combo_->setCurrentIndex(own);
     return;
   }
-  SetCellText(editCol_, editRow_, value);
-  preEditText_ = value;
-  CloseEditor();
+  CommitEditor(&value);
   setFocus(Qt::OtherFocusReason);
 }
 

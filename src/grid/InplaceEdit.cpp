@@ -1,5 +1,6 @@
 #include "grid/InplaceEdit.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 
 #include "grid/CellGrid.h"
@@ -65,6 +66,26 @@ TGridCombo::TGridCombo(TCellGrid* grid) : QComboBox(grid->viewport()), grid_(gri
   setMaxVisibleItems(8);
   setEnabled(false);
   hide();
+  // While the list is dropped down its keys go to the list view, and the
+  // standard popup would take Enter and Escape for itself, only closing the
+  // drop-down. They must end the edit in both states.
+  view()->installEventFilter(this);
+}
+
+bool TGridCombo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      if (key != Qt::Key_Escape && view()->currentIndex().isValid()) setCurrentIndex(view()->currentIndex().row());
+      hidePopup();
+      Guard([&] {
+        if (key == Qt::Key_Escape) grid_->ComboEscape();
+        else grid_->ComboEnter();
+      });
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 bool TGridCombo::event(QEvent* event) {

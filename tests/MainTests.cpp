@@ -270,7 +270,7 @@ TEST_F(MainTest, ACatalogueWithoutSpeciesRowsSaysWhatWasReadAndHowToMendIt) {
 
 TEST_F(MainTest, ClosingTheMainWindowEndsTheProgramWithTheNotesWindowOpen) {
   TF_Main& w = Start();
-  TF_Memo memo;
+  TF_Memo& memo = *w.F_Memo();
   memo.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
   // The loop must end by itself; the notes window is closed only if it does

@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 
+#include "app/Memo.h"
 #include "app/UpDown.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -28,6 +30,8 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   CreateHeader();
   CreateGrid();
 
+  memo_ = std::make_unique<TF_Memo>();
+
   LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");
   ExcelDlg.Save = true;
@@ -42,6 +46,10 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
     move(frame.topLeft());
   }
 }
+
+// Clubs set their own mailbox with a ClubMailbox= line in defaults.txt; this
+// one only keeps Send from composing a message to nobody.
+const QString TF_Main::kDefaultClubMailbox = QStringLiteral("birdlists@qbx.example.org");
 
 TF_Main::~TF_Main() {
   // The grid is destroyed after this part of the window: an editor still
@@ -92,6 +100,8 @@ void TF_Main::FormShow() {
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
   Observer->setText(ObserverDefault);
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
+  const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
+  ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
   // 8. The check texts stand in for ticked and unticked boxes in exports.
   List->SetCheckedText(QStringLiteral("Yes"));
   List->SetUncheckedText(QString());
@@ -118,5 +128,34 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TF_Main::ExitClick() { close(); }
+
+void TF_Main::ItemHelpClick() {
+  const QStringList lines = ReadTextLines(ProgramFolder + QStringLiteral("info.txt"));
+  QPlainTextEdit* pad = F_Memo()->Pad;
+  pad->setReadOnly(true);
+  pad->setPlainText(lines.join(u'\n'));
+  F_Memo()->show();
+  F_Memo()->raise();
+}
+
+void TF_Main::ItemDefaultClick() {
+  const QString path = ProgramFolder + QStringLiteral("defaults.txt");
+  const QString text = unsavedDefaults_ ? *unsavedDefaults_ : ReadTextLines(path).join(u'\n');
+  QPlainTextEdit* pad = F_Memo()->Pad;
+  pad->setReadOnly(false);
+  pad->setPlainText(text);
+  // There is no OK or Cancel: closing the window in any way ends the edit.
+  F_Memo()->exec();
+  const QString edited = pad->toPlainText();
+  try {
+    WriteTextLines(path, SplitLines(edited));
+  } catch (...) {
+    // Nothing the user typed is lost: it comes back the next time.
+    unsavedDefaults_ = edited;
+    throw;
+  }
+  unsavedDefaults_.reset();
+  pad->setReadOnly(true);
+}
 
 }  // namespace qbx

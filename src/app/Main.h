@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "grid/CellGrid.h"
 #include "platform/Dialogs.h"
@@ -21,6 +22,7 @@ class QMenu;
 
 namespace qbx {
 
+class TF_Memo;
 class TUpDown;
 
 class TF_Main : public QMainWindow {
@@ -65,6 +67,10 @@ class TF_Main : public QMainWindow {
   QAction* ItemSendFiles;
   QAction* ItemHelp;
 
+  // The notes window: help text and the startup-defaults editor. A window of
+  // its own, made hidden with the main window and living as long as it.
+  TF_Memo* F_Memo() const { return memo_.get(); }
+
   // Session state.
   QString ProgramFolder;    // with a trailing separator
   QString CurrentListName;  // file name of the current list, or "New list"
@@ -77,6 +83,11 @@ class TF_Main : public QMainWindow {
 
   // Today's date; tests put a fixed clock here.
   std::function<QDate()> Today = [] { return QDate::currentDate(); };
+
+  // The club's list-collection mailbox that Send addresses: the value of a
+  // ClubMailbox= line in defaults.txt, else kDefaultClubMailbox.
+  QString ClubMailbox;
+  static const QString kDefaultClubMailbox;
 
   // Runs once, when the window is first shown.
   void FormShow();
@@ -92,6 +103,12 @@ class TF_Main : public QMainWindow {
   // The one Lists folder beside the program, whatever letter case it has on
   // disk; "Lists" when there is none yet.
   QString ListsFolder() const;
+
+  // Help: the help text, read-only, beside the main window.
+  void ItemHelpClick();
+  // File > Startup settings: defaults.txt edited in the notes window, which
+  // is modal until closed, then written back.
+  void ItemDefaultClick();
 
   // Grid rules: the answers to the grid's events that make the species
   // catalogue a Bird list.
@@ -129,6 +146,10 @@ class TF_Main : public QMainWindow {
   void TimeEditTyped(QLineEdit* edit);
 
   bool shown_ = false;
+  std::unique_ptr<TF_Memo> memo_;
+  // Edits of the defaults that could not be written; the next "Startup
+  // settings" offers them again instead of the file's text.
+  std::optional<QString> unsavedDefaults_;
 };
 
 }  // namespace qbx

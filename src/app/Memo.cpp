@@ -7,14 +7,25 @@ namespace qbx {
 
 TF_Memo::TF_Memo(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("F_Memo"));
-  // The program ends with its main window; an open notes window must not
-  // keep it running.
+  setWindowTitle(QStringLiteral("."));
+  // An ordinary resizable window, not a dialog with a help button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  // It must never keep the program running once the main window is gone.
   setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
   auto* layout = new QVBoxLayout(this);
-  Memo = new QPlainTextEdit(this);
-  Memo->setReadOnly(true);
-  layout->addWidget(Memo);
-  resize(560, 420);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Pad = new QPlainTextEdit(this);
+  Pad->setObjectName(QStringLiteral("Pad"));
+  Pad->setReadOnly(true);
+  Pad->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Pad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Pad->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(Pad);
+
+  setGeometry(219, 107, 696, 480);
 }
 
 }  // namespace qbx

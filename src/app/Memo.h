@@ -1,5 +1,6 @@
 #pragma once
-// The notes window: shows the help text and edits the startup defaults.
+// The notes window: shows the help text, and is the small editor of the
+// startup defaults.
 
 #include <QDialog>
 
@@ -13,7 +14,9 @@ class TF_Memo : public QDialog {
  public:
   explicit TF_Memo(QWidget* parent = nullptr);
 
-  QPlainTextEdit* Memo;
+  // The one control: plain text, wrapped at the window edge, read-only
+  // unless the defaults are being edited.
+  QPlainTextEdit* Pad;
 };
 
 }  // namespace qbx

@@ -2,7 +2,6 @@
 #include <QDir>
 
 #include "app/Main.h"
-#include "app/Memo.h"
 #include "grid/GridModule.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -34,8 +33,6 @@ int main(int argc, char* argv[]) {
 
   qbx::TF_Main mainWindow(QCoreApplication::applicationDirPath());
   mainWindow.Arguments = QCoreApplication::arguments().mid(1);
-  qbx::TF_Memo memoWindow;
-  memoWindow.hide();
 
   mainWindow.show();
   return app.exec();

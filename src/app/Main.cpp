@@ -27,6 +27,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   CreateMenu();
   CreateHeader();
   CreateGrid();
+  CreateFinder();
 
   LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "platform/Dialogs.h"
 
@@ -47,6 +48,15 @@ class TF_Main : public QMainWindow {
   QLineEdit* Selected;
 
   TCellGrid* List;
+
+  // The species finder: part of a name or a key typed here moves the
+  // current cell to the matching species' seen box.
+  QLineEdit* FindEdit;
+  TSpeciesFinder Finder;
+  // The text changed: the first match from the top.
+  void FindChange();
+  // The next (+1) or previous (-1) match after the current row, wrapping.
+  void FindNext(int step);
 
   // The file dialogs, as the settings each command opens them with.
   TFileDialogRequest LoadDlg;
@@ -118,6 +128,8 @@ class TF_Main : public QMainWindow {
   void CreateHeader();
   void CreateMenu();
   void CreateGrid();
+  void CreateFinder();
+  void ShowFound(int row);
   void SetSightDate(const QDate& date);
   void SetTitle(const QString& listName);
   void TimeEditChange(QLineEdit* edit);

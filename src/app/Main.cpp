@@ -29,6 +29,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   CreateMenu();
   CreateHeader();
   CreateGrid();
+  CreateFinder();
 
   memo_ = std::make_unique<TF_Memo>();
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "platform/Dialogs.h"
 
@@ -49,6 +50,15 @@ class TF_Main : public QMainWindow {
   QLineEdit* Selected;
 
   TCellGrid* List;
+
+  // The species finder: part of a name or a key typed here moves the
+  // current cell to the matching species' seen box.
+  QLineEdit* FindEdit;
+  TSpeciesFinder Finder;
+  // The text changed: the first match from the top.
+  void FindChange();
+  // The next (+1) or previous (-1) match after the current row, wrapping.
+  void FindNext(int step);
 
   // The file dialogs, as the settings each command opens them with.
   TFileDialogRequest LoadDlg;
@@ -135,6 +145,8 @@ class TF_Main : public QMainWindow {
   void CreateHeader();
   void CreateMenu();
   void CreateGrid();
+  void CreateFinder();
+  void ShowFound(int row);
   void SetSightDate(const QDate& date);
   // Fills the Area list, leaving the field's text as it was, and widens the
   // drop-down to the longest name.

@@ -145,6 +145,13 @@ void TF_Main::CreateMenu() {
   ItemSendFiles = ItemEmail->addAction(QStringLiteral("List selection"));
   ItemHelp = bar->addAction(QStringLiteral("Help"));
 
+  // The keys a desktop user expects; the captions stay as they are.
+  ItemNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  ItemLoad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ItemSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ItemExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  ItemHelp->setShortcut(QKeySequence(Qt::Key_F1));
+
   // Commands whose work has not been built yet stay visible but disabled,
   // so the menu already has its final shape.
   for (QAction* a : {ItemLoad, ItemSave, ItemExcel, ItemSendActive, ItemSendFiles})

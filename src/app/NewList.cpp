@@ -52,6 +52,8 @@ void TF_Main::NewList() {
   // that they move with their columns.
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
   for (int c = 0; c < 10; ++c) List->SetRealColumnWidth(c, widths[c]);
+  // Both names are in the grid only until one column goes.
+  Finder.IndexCatalogue(*List, 3);
   List->RemoveColumns(NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0, 1);
 
   for (int r = 1; r < List->RowCount(); ++r) {

@@ -29,6 +29,8 @@ int main(int argc, char* argv[]) {
   TApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   QApplication::setApplicationName(QStringLiteral("QBX birdlists"));
+  // Lets the desktop match the window to its entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.qbx.Devurezi"));
   qbx::TGridModule gridModule;
 
   qbx::TF_Main mainWindow(QCoreApplication::applicationDirPath());

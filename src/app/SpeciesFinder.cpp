@@ -1,0 +1,125 @@
+#include "app/SpeciesFinder.h"
+
+#include <QStringMatcher>
+#include <algorithm>
+
+#include "grid/CellGrid.h"
+
+namespace qbx {
+namespace {
+
+bool IsSeparator(QChar c) {
+  return c.isSpace() || c == u'-' || c == QChar(0x2010) || c == QChar(0x2011) || c == QChar(0x2013);
+}
+
+// Latin-1 letters from U+00C0 to U+00FF as they fold: the letter without
+// its accent, in lower case. U+00DF folds to two letters and is not here.
+constexpr char16_t kLatin1Folded[64] = {
+    u'a', u'a', u'a', u'a', u'a', u'a', u'\u00e6', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+    u'\u00f0', u'n', u'o', u'o', u'o', u'o', u'o', u'\u00d7', u'\u00f8', u'u', u'u', u'u', u'u', u'y', u'\u00fe', 0,
+    u'a', u'a', u'a', u'a', u'a', u'a', u'\u00e6', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
+    u'\u00f0', u'n', u'o', u'o', u'o', u'o', u'o', u'\u00f7', u'\u00f8', u'u', u'u', u'u', u'u', u'y', u'\u00fe', u'y'};
+
+bool FoldsByTable(char16_t u) { return u < 0x80 || (u >= 0xC0 && u <= 0xFF && u != 0xDF); }
+
+// Appends the folded text. Names are nearly always ASCII or Latin-1 and fold
+// by table; a whole catalogue is folded at every new list, so that case is
+// kept to one pass without temporary strings. Anything else goes through
+// Unicode decomposition.
+void AppendFolded(QString& out, QStringView text) {
+  bool byTable = true;
+  for (QChar c : text) byTable = byTable && FoldsByTable(c.unicode());
+  QString decomposed;
+  if (!byTable) {
+    decomposed = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
+    text = decomposed;
+  }
+  const qsizetype begin = out.size();
+  bool pendingBlank = false;
+  for (QChar c : text) {
+    if (!byTable && c.category() == QChar::Mark_NonSpacing) continue;
+    if (IsSeparator(c)) {
+      pendingBlank = out.size() > begin;
+      continue;
+    }
+    if (pendingBlank) out += u' ';
+    pendingBlank = false;
+    char16_t u = c.unicode();
+    if (byTable) u = u >= 0xC0 ? kLatin1Folded[u - 0xC0] : (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    out += QChar(u);
+  }
+}
+
+}  // namespace
+
+QString FoldForSearch(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  AppendFolded(out, text);
+  return out;
+}
+
+void TSpeciesFinder::Clear() {
+  keys_.clear();
+  starts_.clear();
+  haystack_.clear();
+}
+
+void TSpeciesFinder::IndexCatalogue(const TCellGrid& grid, int keyCol) {
+  Clear();
+  const int rows = std::max(0, grid.RowCount() - grid.FixedRows());
+  keys_.reserve(rows);
+  starts_.reserve(rows);
+  haystack_.reserve(qsizetype(rows) * 48);
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    const QString key = grid.GetCellText(keyCol, r);
+    if (key.isEmpty()) continue;
+    keys_.push_back(key);
+    starts_.push_back(haystack_.size());
+    // Both names of an entry, a tab between them and a line feed after:
+    // folded text holds neither, so no match runs from one into the next.
+    AppendFolded(haystack_, grid.GetCellText(0, r));
+    haystack_ += u'\t';
+    AppendFolded(haystack_, grid.GetCellText(1, r));
+    haystack_ += u'\n';
+  }
+}
+
+QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
+  QSet<QString> found;
+  const QString needle = FoldForSearch(text);
+  if (needle.isEmpty()) return found;
+  for (const QString& key : keys_)
+    if (key.startsWith(needle, Qt::CaseInsensitive)) found.insert(key);
+  const QStringMatcher matcher(needle);
+  for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0;) {
+    const auto entry = std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin() - 1;
+    found.insert(keys_[entry]);
+    const qsizetype next = size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : haystack_.size();
+    pos = matcher.indexIn(haystack_, next);
+  }
+  return found;
+}
+
+int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, const QSet<QString>& keys, int fromRow, int step) {
+  const int first = grid.FixedRows();
+  const int count = grid.RowCount() - first;
+  if (keys.isEmpty() || count <= 0) return -1;
+  // A start just past either end begins again at the other.
+  int r = fromRow;
+  if (r >= grid.RowCount()) r = first;
+  if (r < first) r = grid.RowCount() - 1;
+  // One key is the usual case once a name is typed out; comparing is then
+  // cheaper than hashing every row's key.
+  const QString only = keys.size() == 1 ? *keys.begin() : QString();
+  for (int i = 0; i < count; ++i) {
+    const QString key = grid.GetCellText(keyCol, r);
+    if (only.isEmpty() ? keys.contains(key) : key == only) return r;
+    r += step;
+    if (r >= grid.RowCount()) r = first;
+    if (r < first) r = grid.RowCount() - 1;
+  }
+  return -1;
+}
+
+}  // namespace qbx

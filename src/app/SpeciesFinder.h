@@ -1,0 +1,46 @@
+#pragma once
+// Finding a species row by part of its English or Afrikaans name or by its
+// key, the way a birder types it: without minding case or accents, and with
+// hyphens and blanks alike ("kwevoel" finds "Kwêvoël", "go away" finds
+// "Grey Go-away-bird").
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace qbx {
+
+class TCellGrid;
+
+// The text as the finder compares it: accents dropped, case folded, every
+// run of hyphens and blanks one blank, no blanks at the ends.
+QString FoldForSearch(QStringView text);
+
+class TSpeciesFinder {
+ public:
+  // Learns both names of every species from the catalogue as read into the
+  // grid, before a name column is removed: names in columns 0 and 1, the
+  // key in keyCol.
+  void IndexCatalogue(const TCellGrid& grid, int keyCol);
+  void Clear();
+  bool Empty() const { return keys_.empty(); }
+
+  // The species keys whose name holds the text, or whose key starts with it.
+  QSet<QString> MatchingKeys(QStringView text) const;
+
+  // The first species row whose key (in keyCol) is among `keys`, scanning
+  // from `fromRow` in `step` direction (+1 or -1) and wrapping round the
+  // species rows once; -1 when there is none. The scan reads the grid's
+  // rows as they are now, so a sort never leaves it pointing at old rows.
+  static int FindRow(const TCellGrid& grid, int keyCol, const QSet<QString>& keys, int fromRow, int step);
+
+ private:
+  // Entry i: its key, and its two folded names in haystack_ from starts_[i].
+  std::vector<QString> keys_;
+  std::vector<qsizetype> starts_;
+  QString haystack_;
+};
+
+}  // namespace qbx

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "app/Main.h"
+
+using namespace qbx;
+
+TEST(FoldForSearch, DropsAccentsAndCaseAndTreatsHyphensAsBlanks) {
+  const struct {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"Kwêvoël", "kwevoel"},
+      {"Grey Go-away-bird", "grey go away bird"},
+      {"  Go -  away ", "go away"},
+      {"SLANGHALSVOËL", "slanghalsvoel"},
+      {"231", "231"},
+      {"\xC4\x8C" "apek", "capek"},  // outside the Latin-1 table: full decomposition
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FoldForSearch(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded)) << c.text;
+}
+
+namespace {
+
+// Rows in catalogue order; a grey go-away-bird twice, under two keys, so
+// that next and previous have somewhere to go.
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Volstruis,Common Ostrich,3,1,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,231,,,,,,\r\n"
+    "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n"
+    "Bosloerie,Narina Trogon,4,431,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl (west),Grey Go-away-bird (west),2,232,,,,,,\r\n";
+
+class FinderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\nLanguage=English\r\n");
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  // Ctrl+F from the grid, then the text typed as a user would.
+  void Type(const QString& text) {
+    window->List->setFocus();
+    QTest::keyClick(window->List, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(window->FindEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window->FindEdit, Qt::Key_Delete);
+    for (QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, window->FindEdit, Qt::Key_unknown, c, {});
+  }
+  QString CurrentKey() const { return window->List->GetCellText(2, window->List->Row()); }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+}  // namespace
+
+TEST_F(FinderTest, TypingMovesToTheFirstMatchingSpeciesSeenBox) {
+  const struct {
+    const char* typed;
+    const char* key;
+  } cases[] = {
+      {"hadeda", "38"},
+      {"trog", "431"},           // part of the English name
+      {"bosloerie", "431"},      // the Afrikaans name, though English shows
+      {"kwevoel", "231"},        // accents ignored
+      {"KWÊVOËL", "231"},        // and letter case
+      {"go away", "231"},        // a blank for a hyphen
+      {"go-away-bird (w", "232"},
+      {"43", "431"},             // the start of a key
+  };
+  for (const auto& c : cases) {
+    window->List->MoveCurrentCell(5, 1);
+    Type(QString::fromUtf8(c.typed));
+    EXPECT_EQ(CurrentKey(), QString::fromLatin1(c.key)) << c.typed;
+    EXPECT_EQ(window->List->Col(), 3) << c.typed << ": the seen box is current";
+    EXPECT_TRUE(window->FindEdit->styleSheet().isEmpty()) << c.typed;
+  }
+}
+
+TEST_F(FinderTest, NoMatchLeavesTheCurrentCellAndMarksTheField) {
+  window->List->MoveCurrentCell(5, 3);
+  Type(QStringLiteral("xyz"));
+  EXPECT_EQ(window->List->Row(), 3);
+  EXPECT_EQ(window->List->Col(), 5);
+  EXPECT_FALSE(window->FindEdit->styleSheet().isEmpty());
+  Type(QString());
+  EXPECT_TRUE(window->FindEdit->styleSheet().isEmpty());
+}
+
+TEST_F(FinderTest, EnterAndF3GoToTheNextMatchAndShiftF3BackWrappingRound) {
+  Type(QStringLiteral("grey"));
+  EXPECT_EQ(CurrentKey(), QStringLiteral("231"));
+  QTest::keyClick(window->FindEdit, Qt::Key_Return);
+  EXPECT_EQ(CurrentKey(), QStringLiteral("232"));
+  QTest::keyClick(window->FindEdit, Qt::Key_F3);
+  EXPECT_EQ(CurrentKey(), QStringLiteral("231")) << "wraps to the top";
+  QTest::keyClick(window->FindEdit, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentKey(), QStringLiteral("232")) << "wraps to the bottom";
+  window->List->setFocus();
+  QTest::keyClick(window->List, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentKey(), QStringLiteral("231")) << "F3 works from the grid too";
+}
+
+TEST_F(FinderTest, EscapeReturnsToTheGridWhereSpaceTicksTheFoundSpecies) {
+  Type(QStringLiteral("hadeda"));
+  QTest::keyClick(window->FindEdit, Qt::Key_Escape);
+  ASSERT_TRUE(window->List->hasFocus());
+  QTest::keyClick(window->List, Qt::Key_Space);
+  bool seen = false;
+  ASSERT_TRUE(window->List->GetCheckState(3, window->List->Row(), seen));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(CurrentKey(), QStringLiteral("38"));
+  EXPECT_EQ(window->Selected->text(), QStringLiteral("1"));
+}
+
+TEST_F(FinderTest, FindsTheRowWhereASortHasMovedTheSpecies) {
+  window->List->SortSettings.Direction = sdDescending;
+  window->List->SortRowsByColumn(2);
+  Type(QStringLiteral("ostrich"));
+  EXPECT_EQ(CurrentKey(), QStringLiteral("1"));
+  EXPECT_EQ(window->List->Row(), window->List->RowCount() - 1);
+}

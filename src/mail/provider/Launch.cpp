@@ -96,6 +96,13 @@ TRunOutcome RunDetached(const std::string& program, const std::vector<std::strin
     const pid_t child = fork();
     if (child < 0) _exit(1);
     if (child == 0) ExecProgram(argv[0], argv.data(), inputFd);
+    // The watcher may outlive this process's wait by far; it keeps nothing
+    // of this process open but the pipe, so no caller waiting for the end
+    // of this process's output or for a socket to close is held up by it.
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != status[1]) close(fd);
     int st = 0;
     while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
     }

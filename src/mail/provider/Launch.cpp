@@ -21,6 +21,13 @@ bool IsExecutableFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// Closes every descriptor from first on. close_range is one system call;
+// the loop covers kernels without it.
+void CloseFrom(int first) {
+  if (close_range(static_cast<unsigned>(first), ~0u, 0) == 0) return;
+  for (int fd = first; fd < 1024; ++fd) close(fd);
+}
+
 // Only async-signal-safe calls from here to exec: the forked copy of a
 // multi-threaded process may not take locks or allocate.
 [[noreturn]] void ExecProgram(const char* path, char* const* argv, int inputFd) {
@@ -29,7 +36,7 @@ bool IsExecutableFile(const std::string& path) {
   if (inputFd >= 0) lseek(STDIN_FILENO, 0, SEEK_SET);
   // The program and whatever it starts (a mail client that stays) must not
   // hold on to this program's files and sockets.
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  CloseFrom(3);
   execve(path, argv, environ);
   _exit(127);
 }
@@ -101,8 +108,12 @@ TRunOutcome RunDetached(const std::string& program, const std::vector<std::strin
     // of this process's output or for a socket to close is held up by it.
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != status[1]) close(fd);
+    // Keep only the pipe, moved to descriptor 3.
+    if (status[1] != 3) {
+      dup2(status[1], 3);
+      status[1] = 3;
+    }
+    CloseFrom(4);
     int st = 0;
     while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
     }

@@ -118,7 +118,10 @@ std::string FileNameParameter(const std::string& key, const std::string& name) {
   };
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (std::isalnum(u) || std::strchr("!#$&+-.^_`|~", c)) {
+    // Plain ASCII tests, not isalnum: the program has set the user's locale,
+    // and in an 8-bit one accented bytes would count as letters.
+    const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    if (plain || std::strchr("!#$&+-.^_`|~", c)) {
       piece += c;
     } else {
       piece += '%';

@@ -12,6 +12,15 @@
 //   mail.Attachments = QStringList{"/home/ann/devurezi/Lists/12122026 Rietvlei.lst"};
 //   mail.Transmit();                             // opens the compose window
 //
+// It is a QObject, so an owner may name its instance (setObjectName("MAPI"))
+// and tests find it with findChild<TMAPIMail*>.
+//
+// Transmit runs on the user-interface thread and returns when the provider
+// does: the shipped provider returns once the desktop's composer is open
+// (after a few seconds at most), or once sendmail has taken the message.
+// Tests choose a recording provider with QBX_MAPI_LIBRARY before the first
+// Transmit of the process (tests/mail/Recorder.h).
+//
 // Transmit neither changes nor clears the fields, so one component can send
 // many messages; set Attachments anew for each. It never shows a message box
 // or throws for a mail failure: the outcome is its result and LastResult().
@@ -25,6 +34,8 @@
 namespace qbx {
 
 class TMAPIMail : public QObject {
+  Q_OBJECT
+
  public:
   // owner: the component's owner. When it is a widget, its top-level
   // window is the window the provider's dialogs belong to.

@@ -4,6 +4,8 @@
 # icon, file type and AppStream metadata go below share/ in it.
 
 install(TARGETS devurezi RUNTIME DESTINATION .)
+# The mail provider is looked for beside the program.
+install(TARGETS qbxmapi LIBRARY DESTINATION .)
 install(FILES
   ${PROJECT_SOURCE_DIR}/data/devurezi.txt
   ${PROJECT_SOURCE_DIR}/data/areas.txt

@@ -8,7 +8,7 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in devurezi devurezi.txt areas.txt info.txt defaults.txt Lists; do
+for f in devurezi libqbxmapi.so devurezi.txt areas.txt info.txt defaults.txt Lists; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 desktop="$prefix/share/applications/org.qbx.Devurezi.desktop"

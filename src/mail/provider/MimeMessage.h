@@ -1,0 +1,25 @@
+#pragma once
+// The message the provider writes to the local mail transfer agent when the
+// compose window is not wanted: an Internet message in UTF-8 with the text
+// and every attachment encoded in base64, so no byte of a list file is
+// changed on the way.
+
+#include <string>
+
+#include "mail/SimpleMapi.h"
+
+namespace qbx::provider {
+
+// A recipient address the provider passes on: it holds "@" and nothing that
+// could end it early or be taken for an option or another header. A leading
+// "SMTP:" (how some programs write addresses) is dropped. Empty when the
+// text is not such an address.
+std::string UsableAddress(const char* text);
+
+// Builds the whole message into out. Returns SUCCESS_SUCCESS, or
+// MAPI_E_ATTACHMENT_NOT_FOUND / MAPI_E_ATTACHMENT_OPEN_FAILURE for a file that
+// is missing or cannot be read, or MAPI_E_INVALID_RECIPS when no recipient
+// has a usable address. now is the message date, seconds since the epoch.
+ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& out);
+
+}  // namespace qbx::provider

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include "platform/SpreadsheetServer.h"
+
 namespace qbx {
 namespace {
 int g_started = 0;
@@ -15,6 +17,8 @@ TGridModule::TGridModule() {
   QFont::insertSubstitutions(QStringLiteral("Arial"), QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  // The workbook export creates its spreadsheet server by this identifier.
+  RegisterSpreadsheetServer();
 }
 
 TGridModule::~TGridModule() { --g_started; }

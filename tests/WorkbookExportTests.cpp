@@ -284,6 +284,9 @@ TEST_P(ServerFileTest, MainWindowListReadsBackCellForCell) {
   list.ExportToWorkbook(path);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Files(), (QStringList{"areas.txt", "defaults.txt", "devurezi.txt", QFileInfo(path).fileName()}));
+  // Written beside under a private temporary name, it still ends up with
+  // the permissions any new file there gets.
+  EXPECT_EQ(QFileInfo(path).permissions(), QFileInfo(dir.Path() + QStringLiteral("areas.txt")).permissions());
 
   const QJsonArray sheets = ReadWorkbook(QStringLiteral("cells"), path);
   ASSERT_EQ(sheets.size(), 1);
@@ -388,3 +391,22 @@ TEST_P(ServerFileTest, LargeGridReadsBackWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ServerFileTest, ::testing::Values(".xls", ".xlsx"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// Past column ZZ: .xlsx takes the grid; .xls holds 256 columns and says so
+// instead of dropping the rest.
+TEST(WorkbookExportFiles, ColumnsPastZZFitXlsxButNotXls) {
+  test::TScratch dir;
+  auto grid = TextGrid(703, 2);
+  grid->ExportToWorkbook(dir.Path() + QStringLiteral("wide.xlsx"));
+  const QJsonArray sheets = ReadWorkbook(QStringLiteral("cells"), dir.Path() + QStringLiteral("wide.xlsx"));
+  ASSERT_EQ(sheets.size(), 1);
+  EXPECT_EQ(CellOf(sheets[0].toObject(), 1, 702), QJsonValue(QStringLiteral("r1c702")));
+
+  try {
+    grid->ExportToWorkbook(dir.Path() + QStringLiteral("wide.xls"));
+    ADD_FAILURE() << "no error";
+  } catch (const EOleError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Sheet Sheet1 has 2 rows and 703 columns; an .xls workbook holds at most 65536 rows and 256 columns"));
+  }
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("wide.xlsx")});
+}

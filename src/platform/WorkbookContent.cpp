@@ -1,9 +1,6 @@
 #include "platform/WorkbookContent.h"
 
-#include <QSaveFile>
 #include <algorithm>
-
-#include "platform/Errors.h"
 
 namespace qbx {
 
@@ -24,12 +21,6 @@ TWorkbookCell& TWorksheet::At(int row, int col) {
   auto& cells = Rows[std::size_t(row)];
   if (std::size_t(col) >= cells.size()) cells.resize(std::size_t(col) + 1);
   return cells[std::size_t(col)];
-}
-
-void CommitFileBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
 }  // namespace qbx

@@ -43,10 +43,6 @@ QByteArray XlsBytes(const TWorkbookContent& book);
 void WriteXlsFile(const QString& path, const TWorkbookContent& book);
 void WriteXlsxFile(const QString& path, const TWorkbookContent& book);
 
-// Replaces path with bytes in one step: written beside it, then renamed.
-// Throws EFCreateError "Cannot create file <path>".
-void CommitFileBytes(const QString& path, const QByteArray& bytes);
-
 // Limits of a cell text in both formats.
 constexpr int kMaxCellText = 32767;
 

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/WorkbookContent.h"
 
 namespace qbx {
@@ -296,6 +297,11 @@ QByteArray XlsBytes(const TWorkbookContent& book) {
   return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
 }
 
-void WriteXlsFile(const QString& path, const TWorkbookContent& book) { CommitFileBytes(path, XlsBytes(book)); }
+void WriteXlsFile(const QString& path, const TWorkbookContent& book) {
+  const QByteArray bytes = XlsBytes(book);
+  TFileReplacement file(path);
+  file.Write(bytes);
+  file.Commit();
+}
 
 }  // namespace qbx

@@ -1,15 +1,14 @@
-// The Office Open XML workbook, written by libxlsxwriter. The library writes
-// to a file name of its own choosing, so it writes a scratch file, and the
-// target is replaced only once that file is complete.
+// The Office Open XML workbook, written by libxlsxwriter. The library takes
+// a file name, so it writes the temporary file beside the target, which is
+// replaced only once the workbook is complete.
 
 #include <xlsxwriter.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <memory>
 
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/WorkbookContent.h"
 
 namespace qbx {
@@ -55,11 +54,9 @@ void WriteXlsxFile(const QString& path, const TWorkbookContent& book) {
                               .arg(cell.Text.size()).arg(kMaxCellText));
   }
 
-  QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/qbx-workbook-XXXXXX.xlsx"));
-  if (!scratch.open()) throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-  scratch.close();
-  const std::string scratchName = QFile::encodeName(scratch.fileName()).toStdString();
-  lxw_workbook* workbook = workbook_new(scratchName.c_str());
+  TFileReplacement file(path);
+  const std::string tempName = QFile::encodeName(file.TempPath()).toStdString();
+  lxw_workbook* workbook = workbook_new(tempName.c_str());
   if (!workbook) throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
   try {
     for (const TWorksheet& content : book.Sheets) {
@@ -70,15 +67,13 @@ void WriteXlsxFile(const QString& path, const TWorkbookContent& book) {
     }
   } catch (...) {
     // Closing is the only way to release the library's workbook; what it
-    // writes goes to the scratch file, which is removed.
+    // writes goes to the temporary file, which is then removed.
     workbook_close(workbook);
     throw;
   }
   const lxw_error error = workbook_close(workbook);
   if (error != LXW_NO_ERROR) throw Failed(path, error);
-  QFile written(scratch.fileName());
-  if (!written.open(QIODevice::ReadOnly)) throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-  CommitFileBytes(path, written.readAll());
+  file.Commit();
 }
 
 }  // namespace qbx

@@ -276,6 +276,7 @@ TEST_P(ServerFileTest, MainWindowListReadsBackCellForCell) {
   list.SetCellText(8, 1, QStringLiteral("pair\r\nwith young"));
   list.SetCellText(5, 1, QStringLiteral("007"));
   list.SetCellText(6, 2, QStringLiteral("2.5"));
+  list.SetCellText(6, 3, QStringLiteral("=1+1"));  // stays a text, never a formula
   list.SetCellText(5, 3, QString(kMaxCellText - 2, u'x') + QStringLiteral("\U0001F426"));  // wide, at the limit
   list.SetCellText(8, 3, QString(20000, u'\u00E9'));
   ASSERT_EQ(list.GetCellText(5, 3).size(), kMaxCellText);
@@ -306,6 +307,7 @@ TEST_P(ServerFileTest, MainWindowListReadsBackCellForCell) {
   EXPECT_EQ(CellOf(sheet, 2, 2), QJsonValue(231.0));
   EXPECT_EQ(CellOf(sheet, 1, 5), QJsonValue(QStringLiteral("007")));
   EXPECT_EQ(CellOf(sheet, 2, 6), QJsonValue(2.5));
+  EXPECT_EQ(CellOf(sheet, 3, 6), QJsonValue(QStringLiteral("=1+1")));
 }
 
 TEST_P(ServerFileTest, ATextBeyondTheCellLimitFailsTheExportAndLeavesTheOldFile) {

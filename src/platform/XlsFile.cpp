@@ -225,6 +225,7 @@ void Sheet(TStream& s, const TWorksheet& sheet, bool active, TSharedStrings& sst
 
 void CheckFits(const TWorkbookContent& book) {
   for (const TWorksheet& sheet : book.Sheets) {
+    if (sheet.Name.isEmpty() || sheet.Name.size() > 31) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
     if (sheet.RowCount() > kMaxRows || sheet.ColCount() > kMaxCols)
       throw EQbxError(QStringLiteral("Sheet %1 has %2 rows and %3 columns; an .xls workbook holds at most %4 rows and %5 columns")
                           .arg(sheet.Name).arg(sheet.RowCount()).arg(sheet.ColCount()).arg(kMaxRows).arg(kMaxCols));

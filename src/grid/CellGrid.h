@@ -162,7 +162,9 @@ class TCellGrid : public TBaseGrid {
   // Workbook export (Export.cpp): every cell, header row and fixed columns
   // included, into a new workbook saved under fileName, or into the named
   // sheet of an existing one. Throws ECellGridError "Excel OLE server not
-  // found" when no spreadsheet server can be created.
+  // found" when no spreadsheet server can be created; a later failure of
+  // the server reaches the caller unchanged, after the server was told to
+  // quit. The cursor is the hourglass meanwhile and restored however it ends.
   void ExportToWorkbook(const QString& fileName);
   void ExportToWorkbookSheet(const QString& fileName, const QString& sheetName);
 

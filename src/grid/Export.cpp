@@ -1,14 +1,108 @@
+// Workbook export: every cell of the grid, header row and fixed columns
+// included, handed to the spreadsheet server in one block and saved there.
+
+#include <QApplication>
+#include <QCursor>
+
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
+#include "grid/WorkbookExport.h"
+#include "platform/Automation.h"
+#include "platform/SpreadsheetServer.h"
 
 namespace qbx {
 
-// No spreadsheet server is registered yet, so every export fails the way a
-// machine without one does.
+namespace {
+
+// The hourglass for the length of the export; the grid's own cursor comes
+// back however the export ends.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+QString ExportColumnLetters(int n) {
+  // Bijective base 26: there is no zero digit, "Z" follows "Y" and "AA"
+  // follows "Z", at every length.
+  QString letters;
+  for (; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
+  return letters;
+}
+
+QString ExportRangeAddress(int cols, int rows) {
+  return QStringLiteral("A1:") + ExportColumnLetters(cols) + QString::number(rows);
+}
+
 void TCellGrid::ExportToWorkbook(const QString& fileName) { ExportToWorkbookSheet(fileName, QString()); }
 
-void TCellGrid::ExportToWorkbookSheet(const QString&, const QString&) {
-  throw ECellGridError(QStringLiteral("Excel OLE server not found"));
+void TCellGrid::ExportToWorkbookSheet(const QString& fileName, const QString& sheetName) {
+  TWaitCursor wait;
+  TVariant app;
+  try {
+    app = CreateOleObject(kSpreadsheetProgId);
+  } catch (...) {
+    throw ECellGridError(QStringLiteral("Excel OLE server not found"));
+  }
+
+  // Fixed cells are always exported, so the block starts at the top-left cell.
+  constexpr int firstCol = 0;
+  constexpr int firstRow = 0;
+  const int cols = ColCount() - firstCol;
+  const int rows = RowCount() - firstRow;
+
+  try {
+    bool newFile = true;
+    TVariant book;
+    TVariant sheet;
+    if (sheetName.isEmpty()) {
+      book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Add"));
+      sheet = book.Call(QStringLiteral("WorkSheets")).Call(QStringLiteral("Add"));
+    } else {
+      book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Open"), {fileName});
+      if (book.IsEmpty())
+        book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Add"));
+      else
+        newFile = false;
+      // Every sheet is looked at; of several with the name, the last wins.
+      const int count = book.Call(QStringLiteral("Sheets")).Call(QStringLiteral("Count")).AsInteger();
+      for (int i = 1; i <= count; ++i)
+        if (book.Get(QStringLiteral("Sheets"), {i}).Call(QStringLiteral("Name")).AsString() == sheetName)
+          sheet = book.Get(QStringLiteral("Sheets"), {i});
+      if (sheet.IsEmpty()) {
+        sheet = book.Call(QStringLiteral("WorkSheets")).Call(QStringLiteral("Add"));
+        sheet.Put(QStringLiteral("Name"), sheetName);
+      }
+    }
+
+    auto block = std::make_shared<TVariantArray>(rows, cols);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        QString text = CellOutputText(firstCol + c, firstRow + r);
+        text.remove(u'\r');
+        block->At(r, c) = TVariant(std::move(text));
+      }
+
+    sheet.Get(QStringLiteral("Range"), {ExportRangeAddress(cols, rows)}).Put(QStringLiteral("Value"), TVariant(std::move(block)));
+    if (newFile)
+      book.Call(QStringLiteral("SaveAs"), {fileName});
+    else
+      book.Call(QStringLiteral("Save"));
+    app.Call(QStringLiteral("Quit"));
+  } catch (...) {
+    // A server left running would hold the workbook; tell it to quit before
+    // the failure goes on to the caller. Its own failure to quit is not the
+    // news here.
+    try {
+      app.Call(QStringLiteral("Quit"));
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 }  // namespace qbx

@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "platform/SpreadsheetServer.h"
+
 namespace qbx {
 namespace {
 int g_started = 0;
@@ -43,6 +45,8 @@ TGridModule::TGridModule() {
   QFont::insertSubstitutions(QStringLiteral("Arial"), QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  // The workbook export creates its spreadsheet server by this identifier.
+  RegisterSpreadsheetServer();
 }
 
 TGridModule::~TGridModule() { --g_started; }

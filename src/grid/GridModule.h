@@ -8,7 +8,8 @@ namespace qbx {
 class TGridModule {
  public:
   // Maps the fonts the grid and windows are designed with onto free fonts
-  // with the same metrics, and registers the cell-copy format.
+  // with the same metrics, registers the cell-copy format and the spreadsheet
+  // server the workbook export creates.
   TGridModule();
   ~TGridModule();
   TGridModule(const TGridModule&) = delete;

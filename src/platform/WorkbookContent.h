@@ -1,0 +1,49 @@
+#pragma once
+// What the spreadsheet server holds between the assignment of cell values
+// and the save: sheets of cells, each empty, a text or a number. The two
+// writers turn it into a workbook file.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace qbx {
+
+struct TWorkbookCell {
+  enum TKind : std::uint8_t { wcEmpty, wcText, wcNumber };
+  TKind Kind = wcEmpty;
+  double Number = 0;
+  QString Text;
+};
+
+struct TWorksheet {
+  QString Name;
+  // Row by row; a row may be shorter than the sheet is wide.
+  std::vector<std::vector<TWorkbookCell>> Rows;
+
+  int RowCount() const { return int(Rows.size()); }
+  int ColCount() const;
+  const TWorkbookCell* Find(int row, int col) const;
+  TWorkbookCell& At(int row, int col);  // grows the sheet to hold the cell
+};
+
+struct TWorkbookContent {
+  std::vector<TWorksheet> Sheets;  // at least one when written
+};
+
+// The Excel 97-2003 workbook (BIFF8 records in an OLE2 compound file) as
+// bytes. Throws EQbxError when the sheets exceed the format's 65,536 rows
+// or 256 columns, or a text exceeds 32,767 characters.
+QByteArray XlsBytes(const TWorkbookContent& book);
+
+// Write the workbook to path, replacing the file only once the whole
+// workbook is written: the target is either left as it was or complete.
+// Throw EFCreateError "Cannot create file <path>" when it cannot be written,
+// EQbxError when the content does not fit the format.
+void WriteXlsFile(const QString& path, const TWorkbookContent& book);
+void WriteXlsxFile(const QString& path, const TWorkbookContent& book);
+
+// Limits of a cell text in both formats.
+constexpr int kMaxCellText = 32767;
+
+}  // namespace qbx

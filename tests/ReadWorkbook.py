@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Reads a workbook with an independent reader and prints what it holds.
+
+    ReadWorkbook.py cells FILE    -> JSON {"sheets": [{"name", "rows"}]}
+    ReadWorkbook.py digest FILE   -> JSON {"sheets": [{"name", "rows", "cols", "sha256"}]}
+
+.xls files are read with xlrd, with formatting on and every remark it makes
+logged; a WARNING fails the read. .xlsx files are read with openpyxl, whose
+warnings are errors. A cell is "" when empty, its text, or its number.
+A digest hashes every cell as "s:text" or "n:repr(number)" or "", cells
+joined by 0x1F and rows by 0x1E, so large sheets compare without printing.
+"""
+import hashlib
+import io
+import json
+import sys
+import warnings
+
+
+def xls_sheets(path):
+    import xlrd
+    log = io.StringIO()
+    book = xlrd.open_workbook(path, logfile=log, verbosity=1, formatting_info=True)
+    remarks = log.getvalue()
+    if "WARNING" in remarks:
+        sys.exit("xlrd: " + remarks)
+    for sheet in book.sheets():
+        rows = []
+        for r in range(sheet.nrows):
+            row = []
+            for cell in sheet.row(r):
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    row.append("")
+                elif cell.ctype == xlrd.XL_CELL_TEXT:
+                    row.append(cell.value)
+                elif cell.ctype == xlrd.XL_CELL_NUMBER:
+                    row.append(float(cell.value))
+                else:
+                    sys.exit("xlrd: unexpected cell type %d at %d,%d" % (cell.ctype, r, len(row)))
+            rows.append(row)
+        yield sheet.name, rows
+
+
+def xlsx_sheets(path):
+    import openpyxl
+    warnings.simplefilter("error")
+    book = openpyxl.load_workbook(path, read_only=True, data_only=True)
+    for sheet in book.worksheets:
+        rows = []
+        for values in sheet.iter_rows(values_only=True):
+            row = []
+            for v in values:
+                if v is None:
+                    row.append("")
+                elif isinstance(v, str):
+                    row.append(v)
+                elif isinstance(v, (int, float)) and not isinstance(v, bool):
+                    row.append(float(v))
+                else:
+                    sys.exit("openpyxl: unexpected value %r" % (v,))
+            rows.append(row)
+        yield sheet.title, rows
+
+
+def trimmed(rows):
+    # Readers differ in how far they pad rows with empty cells; drop
+    # trailing empty cells and rows alike.
+    for row in rows:
+        while row and row[-1] == "":
+            row.pop()
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+
+
+def key(v):
+    if v == "":
+        return ""
+    if isinstance(v, str):
+        return "s:" + v
+    return "n:" + repr(v)
+
+
+def main():
+    mode, path = sys.argv[1], sys.argv[2]
+    reader = xlsx_sheets if path.lower().endswith(".xlsx") else xls_sheets
+    out = []
+    for name, rows in reader(path):
+        rows = trimmed(rows)
+        if mode == "cells":
+            out.append({"name": name, "rows": rows})
+        else:
+            h = hashlib.sha256()
+            for row in rows:
+                h.update("\x1f".join(key(v) for v in row).encode("utf-8"))
+                h.update(b"\x1e")
+            out.append({"name": name, "rows": len(rows),
+                        "cols": max((len(r) for r in rows), default=0),
+                        "sha256": h.hexdigest()})
+    json.dump({"sheets": out}, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()

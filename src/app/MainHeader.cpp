@@ -130,10 +130,11 @@ void TF_Main::CreateMenu() {
 
   // Commands whose work has not been built yet stay visible but disabled,
   // so the menu already has its final shape.
-  for (QAction* a : {ItemLoad, ItemSave, ItemExcel, ItemDefault, ItemSendActive, ItemSendFiles, ItemHelp})
+  for (QAction* a : {ItemDefault, ItemSendActive, ItemSendFiles, ItemHelp})
     a->setEnabled(false);
 
   connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
+  WireListCommands();
   connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
 }
 

@@ -39,6 +39,4 @@ void TF_Main::NewList() {
   SetTitle(CurrentListName);
 }
 
-void TF_Main::New() { NewList(); }
-
 }  // namespace qbx

@@ -219,6 +219,21 @@ TEST_F(ListCommandsTest, ReadingSkipsUnknownSpeciesAndTicksBothMarksOfOne) {
   EXPECT_EQ(w().StopM->text(), QStringLiteral("00"));
 }
 
+TEST_F(ListCommandsTest, KeysMatchWithoutRegardToCaseAndTheTopRowWins) {
+  dir.File(QStringLiteral("devurezi.txt"),
+           "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+           "A,First,1,k\xC3\xAB" "7,,,,,,\r\nB,Second,1,K\xC3\x8B" "7,,,,,,\r\nC,Third,1,k7x,,,,,,\r\n");
+  Start();
+  const QString path = dir.File(QStringLiteral("keys.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n"
+                                                            "K\xC3\x8B" "7,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
+  LoadFile(path);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_TRUE(Ticked(3, 1)) << "kë7 is KË7, and the first of the two rows takes it";
+  EXPECT_FALSE(Ticked(3, 2));
+  EXPECT_FALSE(Ticked(4, 3)) << "the whole key must match";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("1")) << "an empty key matches nothing";
+}
+
 TEST_F(ListCommandsTest, AListFromAnOlderMachineReadsInItsOwnCodePage) {
   Start();
   // One line in Windows-1252, the rest in UTF-8.

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QLineEdit>
 
 #include "app/ListFile.h"
@@ -16,6 +18,34 @@
 #include "platform/TextFile.h"
 
 namespace qbx {
+namespace {
+
+// The species rows by key: the row FindCellFirst(key, WholeCell |
+// CurrentColumnOnly) finds from (2, 1), that is the first species row from
+// the top whose key equals the text without regard to letter case, folded
+// the same way. Searching the column afresh for every line made reading a
+// full list take time in the square of its length (50 ms for 950 species);
+// the index is built once per load.
+class TKeyIndex {
+ public:
+  explicit TKeyIndex(const TCellGrid& grid) {
+    const int last = grid.RowCount() - grid.FixedFooters() - 1;
+    rows_.reserve(std::max(0, last));
+    // Walked from the bottom, so that the first of equal keys wins.
+    for (int r = last; r >= grid.FixedRows(); --r) rows_.insert(locale_.toUpper(grid.GetCellText(2, r)), r);
+  }
+  // -1 when no species row has the key.
+  int RowOf(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    return rows_.value(locale_.toUpper(key), -1);
+  }
+
+ private:
+  QLocale locale_;
+  QHash<QString, int> rows_;
+};
+
+}  // namespace
 
 void TF_Main::WireListCommands() {
   connect(ItemLoad, &QAction::triggered, this, [this] { Guard([this] { Load(); }); });
@@ -144,17 +174,13 @@ void TF_Main::LoadFile(const QString& path) {
     StopM->setText(header.Stop.mid(3, 2));
 
     const QStringList items = List->ComboItems();
+    const TKeyIndex keys(*List);
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
       line = int(i) + 1;
       const QStringList fields = SplitListFields(lines[i]);
       if (fields.isEmpty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
-      // Species keys are looked up in the key column from the top, without
-      // regard to letter case; the hit becomes the current cell.
-      List->SelectCellRange(2, 2, 1, 1);
-      const QPoint hit = List->FindCellFirst(
-          fields.front(), TFindOption::WholeCell | TFindOption::CurrentColumnOnly | TFindOption::GoToFound);
-      if (hit.y() < 1) continue;  // not in this catalogue
-      const int r = hit.y();
+      const int r = keys.RowOf(fields.front());
+      if (r < 1) continue;  // not in this catalogue
       // The line is checked whole before any of it goes in, so a faulty
       // line leaves its row untouched.
       const TListEntry e = DecodeDetail(fields, line);

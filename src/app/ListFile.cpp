@@ -57,7 +57,7 @@ std::optional<QDate> ReadListDate(QStringView text, QChar separator) {
   text = Trimmed(text);
   QChar sep;
   for (QChar c : text) {
-    if (c == separator || c == u'/' || c == u'-' || c == u'.') {
+    if (c == separator || c == u'/' || c == u'-' || c == u'.' || c == u' ') {
       sep = c;
       break;
     }

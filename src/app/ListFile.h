@@ -67,8 +67,8 @@ bool IsValidListFileName(const QString& name);
 // Day, month and four-digit year with the separator between them.
 QString ListDateText(const QDate& date, QChar separator);
 // Reads day, month, year in that order. The separator may be the one given
-// (the machine's own), or "/", "-" or ".", since lists come from machines
-// set up differently; a two-digit year is taken as 19xx or 20xx, whichever
+// (the machine's own), or "/", "-", "." or a blank, since lists come from
+// machines set up differently; a two-digit year is taken as 19xx or 20xx, whichever
 // lies within fifty years of today.
 std::optional<QDate> ReadListDate(QStringView text, QChar separator);
 // "'<text>' is not a valid date".

@@ -33,6 +33,13 @@ TEST(DecodeText, Utf8WhenValidElseWindows1252) {
   EXPECT_EQ(DecodeText("Kw\xEAv\xF6\x65l \x80"), QString::fromUtf8("Kwêvöel €"));
 }
 
+TEST(DecodeText, EachLineDecidesForItself) {
+  // A catalogue in UTF-8 with one name typed on an older machine: only that
+  // line is Windows-1252; the line breaks of every kind stay as they were.
+  const QByteArray bytes = "\xEF\xBB\xBFKw\xC3\xAAvo\xC3\xABl\r\nSlanghalsvo\xEBl\rBr\xC3\xBBin\nEnd \xE2\x82\xAC";
+  EXPECT_EQ(DecodeText(bytes), QStringLiteral("Kwêvoël\r\nSlanghalsvoël\rBrûin\nEnd €"));
+}
+
 TEST(ValueOfKey, ExactRulesOfKeyValueLines) {
   const QStringList lines = {QStringLiteral("no equals sign here"),
                              QStringLiteral("Observer = Ann"),

@@ -114,17 +114,24 @@ void TF_Main::FormShow() {
   NewList();
   // 11.
   Sight->setMaximumDate(Today());
-  // 12. A list file named on the command line opens once list files can be
-  //     read; a missing or empty name starts with the new list silently.
+  // 12. A missing or empty name starts with the new list silently.
+  if (!Arguments.isEmpty() && !Arguments.front().isEmpty() && QFileInfo(Arguments.front()).isFile())
+    LoadFile(Arguments.front());
 }
 
 void TF_Main::FormClose() {
   // Start-up may have stopped early; nothing here may rely on it having run.
   StartupSettings.reset();
+  Save();
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {
-  Guard([this] { FormClose(); });
+  // A list that could not be saved (a full disk, a bad area name) would be
+  // lost with the window, so the user may keep the window open instead.
+  if (!Guard([this] { FormClose(); }) && !CloseWithoutSaving()) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 

@@ -154,10 +154,11 @@ void TF_Main::CreateMenu() {
 
   // Commands whose work has not been built yet stay visible but disabled,
   // so the menu already has its final shape.
-  for (QAction* a : {ItemLoad, ItemSave, ItemExcel, ItemSendActive, ItemSendFiles})
+  for (QAction* a : {ItemSendActive, ItemSendFiles})
     a->setEnabled(false);
 
   connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
+  WireListCommands();
   connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
   connect(ItemDefault, &QAction::triggered, this, [this] { Guard([this] { ItemDefaultClick(); }); });
   connect(ItemHelp, &QAction::triggered, this, [this] { Guard([this] { ItemHelpClick(); }); });

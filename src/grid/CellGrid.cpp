@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <utility>
 
 #include "grid/CellPainter.h"
 #include "grid/InplaceEdit.h"
@@ -196,6 +197,7 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (sizingCol_ >= 0 && (event->buttons() & Qt::LeftButton)) {
     SetColWidths(sizingCol_, std::max(kMinDragWidth, sizingStartWidth_ + pos.x() - sizingStartX_));
+    PlaceEditor();  // an open editor stays over its cell
     return;
   }
   if (event->buttons() == Qt::NoButton) Guard([&] { ShowSizingCursor(pos); });

@@ -57,6 +57,7 @@ void TCellGrid::AutoSizeColumn(int ACol) {
     if (AutoSizeMaxWidth > 0) width = std::min(width, AutoSizeMaxWidth);
   }
   SetColWidths(ACol, width);
+  PlaceEditor();
 }
 
 int TCellGrid::ColumnBorderAt(const QPoint& pos) const {

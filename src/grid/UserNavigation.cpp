@@ -131,7 +131,6 @@ void TCellGrid::EndPanning() {
   panTimer_->stop();
   if (hadCursorBeforePan_) viewport()->setCursor(cursorBeforePan_);
   else viewport()->unsetCursor();
-  sizingCursor_ = false;
   panning_ = false;
   viewport()->update(QRect(panOrigin_, QSize(32, 32)));
 }

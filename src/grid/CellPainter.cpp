@@ -82,6 +82,13 @@ TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState
   return look;
 }
 
+QFont Zoomed(QFont font, int zoom) {
+  if (zoom == 0) return font;
+  if (font.pointSize() > 0) font.setPointSize(std::max(1, font.pointSize() + zoom));
+  else if (font.pixelSize() > 0) font.setPixelSize(std::max(1, font.pixelSize() + zoom));
+  return font;
+}
+
 // A glyph's background colour is that of its bottom-left pixel.
 void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
   c.DrawTransparent(x, y, glyph, glyph.pixelColor(0, glyph.height() - 1));
@@ -164,11 +171,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     look.Brush = ToQColor(g.SelectionColor, g.palette());
     look.FontColor = ToQColor(g.SelectionTextColor, g.palette());
   }
-  if (g.Zoom != 0) {
-    if (look.Font.pointSize() > 0) look.Font.setPointSize(std::max(1, look.Font.pointSize() + g.Zoom));
-    else if (look.Font.pixelSize() > 0) look.Font.setPixelSize(std::max(1, look.Font.pixelSize() + g.Zoom));
-  }
-  c.Font = look.Font;
+  c.Font = Zoomed(look.Font, g.Zoom);
   c.FontColor = look.FontColor;
   c.BrushColor = look.Brush;
 
@@ -298,6 +301,10 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
 
 QColor CellBrush(const TCellGrid& grid, int col, int row) {
   return ResolveLook(grid, col, row, TGridDrawState{}, false).Brush;
+}
+
+QFont CellFont(const TCellGrid& grid, int col, int row) {
+  return Zoomed(ResolveLook(grid, col, row, TGridDrawState{}, false).Font, grid.Zoom);
 }
 
 void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& rect, TGridDrawState state,

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include "TestUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FormatSettings.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -128,4 +130,22 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndRecords) {
   dialogs.FileAnswers.push_back({QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.RunFileDialog({}), QStringList{QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.Texts(), (QStringList{"Save?", "Again?"}));
+}
+
+TEST(FormatSettings, DatesStayNumericWithASeparatorMark) {
+  const struct {
+    const char* locale;
+    QChar separator;
+    const char* format;
+  } cases[] = {
+      {"C", u'/', "dd/MM/yyyy"},      // spells the month out: numeric instead
+      {"de_DE", u'.', "dd.MM.yy"},
+      {"en_ZA", u'/', "yyyy/MM/dd"},
+      {"nl_NL", u'-', "dd-MM-yyyy"},
+  };
+  for (const auto& c : cases) {
+    const TFormatSettings s = TFormatSettings::FromLocale(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(s.DateSeparator, c.separator) << c.locale;
+    EXPECT_EQ(s.ShortDateFormat, QString::fromLatin1(c.format)) << c.locale;
+  }
 }

@@ -33,6 +33,11 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
 
   memo_ = std::make_unique<TF_Memo>();
 
+  MAPI = new TMAPIMail(this);
+  MAPI->setObjectName(QStringLiteral("MAPI"));
+  MAPI->EditDialog = true;
+  MAPI->Recipients = QStringList{kDefaultClubMailbox};
+
   LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");
   ExcelDlg.Save = true;
@@ -103,6 +108,7 @@ void TF_Main::FormShow() {
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
+  MAPI->Recipients = QStringList{ClubMailbox};
   // 8. The check texts stand in for ticked and unticked boxes in exports.
   List->SetCheckedText(QStringLiteral("Yes"));
   List->SetUncheckedText(QString());

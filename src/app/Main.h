@@ -12,6 +12,7 @@
 
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
+#include "mail/SendMail.h"
 #include "platform/Dialogs.h"
 
 class QAction;
@@ -81,6 +82,9 @@ class TF_Main : public QMainWindow {
   // its own, made hidden with the main window and living as long as it.
   TF_Memo* F_Memo() const { return memo_.get(); }
 
+  // The mail component Send hands its messages to, addressed to the club.
+  TMAPIMail* MAPI;
+
   // Session state.
   QString ProgramFolder;    // with a trailing separator
   QString CurrentListName;  // file name of the current list, or "New list"
@@ -121,6 +125,10 @@ class TF_Main : public QMainWindow {
   // disk; "Lists" when there is none yet.
   QString ListsFolder() const;
 
+  // Send > "Active file" (ItemSendActive): checks, saves and mails the list
+  // on screen; Send > "List selection" (ItemSendFiles): mails chosen files.
+  void Send(QObject* Sender);
+
   // Help: the help text, read-only, beside the main window.
   void ItemHelpClick();
   // File > Startup settings: defaults.txt edited in the notes window, which
@@ -153,6 +161,9 @@ class TF_Main : public QMainWindow {
   void CreateMenu();
   void CreateGrid();
   void CreateFinder();
+  // Transmit, and when no mail program answers, tell the user what to send
+  // by hand and where.
+  void TransmitOrExplain();
   void ShowFound(int row);
   void SetSightDate(const QDate& date);
   // Fills the Area list, leaving the field's text as it was, and widens the

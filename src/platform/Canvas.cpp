@@ -126,7 +126,21 @@ void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& t
   painter_.drawImage(QPoint(x, y), *it);
 }
 
+void TCanvas::StretchDraw(const TRect& r, const QImage& image) {
+  if (r.Right > r.Left && r.Bottom > r.Top && !image.isNull()) painter_.drawImage(r.ToQRect(), image);
+}
+
+void TCanvas::TileDraw(const TRect& r, const QImage& image) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top || image.isNull()) return;
+  painter_.save();
+  painter_.setBrushOrigin(r.Left, r.Top);
+  painter_.fillRect(r.ToQRect(), QBrush(image));
+  painter_.restore();
+}
+
 void TCanvas::SetClipRect(const TRect& r) { painter_.setClipRect(r.ToQRect()); }
+
+void TCanvas::IntersectClipRect(const TRect& r) { painter_.setClipRect(r.ToQRect(), Qt::IntersectClip); }
 
 void TCanvas::ClearClip() { painter_.setClipping(false); }
 

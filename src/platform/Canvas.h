@@ -64,7 +64,13 @@ class TCanvas {
   int TextWidth(const QString& text);
   // Draws the image with every pixel of the transparent colour left out.
   void DrawTransparent(int x, int y, const QImage& image, const QColor& transparent);
+  // Draws the image stretched to the rectangle.
+  void StretchDraw(const TRect& r, const QImage& image);
+  // Repeats the image over the rectangle, from its top-left corner.
+  void TileDraw(const TRect& r, const QImage& image);
   void SetClipRect(const TRect& r);
+  // Narrows the current clip (if any) to the rectangle.
+  void IntersectClipRect(const TRect& r);
   void ClearClip();
   void DrawFocusRect(const TRect& r);
 

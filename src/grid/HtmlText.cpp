@@ -96,6 +96,10 @@ class THtmlRenderer {
   int dpi_ = 96;
   QString text_;
   THtmlLayout layout_;
+  // The widths of the current line's runs, from the measuring pass, so that
+  // the drawing pass does not shape them again.
+  std::vector<int> runWidths_;
+  std::size_t nextRun_ = 0;
   int anchorIndex_ = -1;
 };
 
@@ -122,6 +126,7 @@ THtmlLayout THtmlRenderer::Run(const QString& text) {
   while (pos < n && y < r_.Bottom) {
     TMarkupState probe = s;
     TLineMetrics m;
+    runWidths_.clear();
     const int measureStart = r_.Left + 1 + s.Indent;
     m.Right = measureStart;
     const qsizetype end = WalkLine(probe, pos, -1, m, nullptr);
@@ -151,6 +156,7 @@ THtmlLayout THtmlRenderer::Run(const QString& text) {
       c_.FillRect({r_.Left, box.Top, r_.Right, box.Bottom()});
     }
     TLineMetrics drawn;
+    nextRun_ = 0;
     WalkLine(s, pos, end, drawn, &box);
     layout_.Width = std::max(layout_.Width, width);
     y += box.Height;
@@ -204,8 +210,15 @@ void THtmlRenderer::DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics
   if (s.Hidden) return;
   const QString text = HtmlRunText(raw);
   const QFontMetrics fm(s.Font);
-  const int w = TextWidth(fm, text);
   const int h = fm.height();
+  int w = 0;
+  if (!box) {
+    w = TextWidth(fm, text);
+    runWidths_.push_back(w);
+  } else {
+    w = nextRun_ < runWidths_.size() ? runWidths_[nextRun_] : TextWidth(fm, text);
+    ++nextRun_;
+  }
   if (!box) {
     m.TextHeight = std::max(m.TextHeight, h);
     m.Sub = m.Sub || s.Sub;
@@ -221,15 +234,19 @@ void THtmlRenderer::DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics
       c_.BrushColor = *s.Background;
       c_.FillRect({x, box->Top, x + w, box->Bottom()});
     }
-    const unsigned format = dtLeft | dtBottom | dtSingleLine | dtExpandTabs | dtNoClip;
+    // Ampersands and tabs need the formatted drawing; most runs do not.
+    const bool plain = !text.contains(u'&') && !text.contains(u'\t');
+    auto draw = [&](int left, int top) {
+      if (plain) c_.TextOut(left, top, text);
+      else c_.TextRect({left, top, left + w, top + h}, text, dtLeft | dtBottom | dtSingleLine | dtExpandTabs | dtNoClip);
+    };
     c_.Font = s.Font;
     if (s.Shadow) {
       c_.FontColor = kShadowColor;
-      c_.TextRect({x + kShadowOffset, bottom - h + kShadowOffset, x + w + kShadowOffset, bottom + kShadowOffset}, text,
-                  format);
+      draw(x + kShadowOffset, bottom - h + kShadowOffset);
     }
     c_.FontColor = s.Color;
-    c_.TextRect({x, bottom - h, x + w, bottom}, text, format);
+    draw(x, bottom - h);
     if (s.Error) {
       // A zigzag under the run: down and up every 2 pixels.
       c_.PenColor = kErrorColor;

@@ -62,6 +62,9 @@ class TCanvas {
   void Rectangle(const TRect& r);
   void TextRect(const TRect& r, const QString& text, unsigned format);
   int TextWidth(const QString& text);
+  // One line of text as it is, its top-left corner at (x, y): no prefix
+  // processing, tabs or clipping, and none of the layout work TextRect does.
+  void TextOut(int x, int y, const QString& text);
   // Draws the image with every pixel of the transparent colour left out.
   void DrawTransparent(int x, int y, const QImage& image, const QColor& transparent);
   // Draws the image stretched to the rectangle.

@@ -3,105 +3,15 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <algorithm>
-#include <optional>
 
-#include "grid/HtmlMarkup.h"
+#include "grid/HtmlRenderer.h"
 
 namespace qbx {
+namespace html {
 namespace {
 
-constexpr int kListStep = 12;
-constexpr int kShadowOffset = 1;
-constexpr int kMaxPoints = 200;       // a font tag's size beyond this is taken as this
-constexpr int kMaxPictureSide = 4096;  // pixels, after scaling
-constexpr int kMaxDistance = 100000;   // for indents and positions
-constexpr int kMaxListLevel = 100;
 const QColor kShadowColor(128, 128, 128);
 const QColor kErrorColor(255, 0, 0);
-
-enum class TParaAlign { Left, Right, Center };
-enum class TPictureAlign { Bottom, Top, Middle };
-
-// Everything a tag can switch; copied for the measuring pass so that the
-// drawing pass starts the line from the same state.
-struct TMarkupState {
-  QFont Font;
-  QColor Color;
-  std::optional<QColor> Background;
-  TParaAlign Align = TParaAlign::Left;
-  int Indent = 0;
-  int ListLevel = 0;
-  bool Anchor = false;
-  bool Highlight = false;
-  bool Error = false;
-  bool Shadow = false;
-  bool Sub = false;
-  bool Sup = false;
-  bool Hidden = false;
-  QColor ColorBeforeHighlight;
-  std::optional<QColor> BackgroundBeforeHighlight;
-  std::optional<QColor> ParaBackground;
-  QString Target;
-};
-
-// What the measuring pass learns about a line.
-struct TLineMetrics {
-  int Right = 0;  // x after the last run or picture
-  int TextHeight = 0;
-  bool Sub = false;
-  bool Sup = false;
-  int PictureHeight = 0;
-  TPictureAlign PictureAlign = TPictureAlign::Bottom;
-  bool ListItem = false;
-};
-
-// Where the drawing pass puts a line.
-struct TLineBox {
-  int Left = 0;
-  int Top = 0;
-  int Height = 0;
-  int TextBottom = 0;  // runs are bottom-aligned on this
-  int Bottom() const { return Top + Height; }
-};
-
-class THtmlRenderer {
- public:
-  THtmlRenderer(TCanvas& canvas, const TRect& rect, const THtmlStyle& style, bool paint)
-      : c_(canvas), r_(rect), style_(style), paint_(paint) {
-    const QPaintDevice* device = canvas.Painter().device();
-    dpi_ = device ? device->logicalDpiX() : 96;
-    if (dpi_ <= 0) dpi_ = 96;
-  }
-
-  THtmlLayout Run(const QString& text);
-
- private:
-  // Walks one line from pos. Measuring (box null) decides where the line
-  // ends and returns that position; drawing (box set) stops at end.
-  qsizetype WalkLine(TMarkupState& s, qsizetype pos, qsizetype end, TLineMetrics& m, const TLineBox* box);
-  void DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics& m, const TLineBox* box);
-  // Applies an opening or closing tag; true when it ends the line.
-  bool ApplyTag(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box);
-  void DrawPicture(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box);
-  void DrawBullet(const TMarkupState& s, int& x, TLineMetrics& m, const TLineBox* box);
-  void NoteAnchor(const TMarkupState& s, const QRect& area);
-  QImage PictureOf(const QString& source) const;
-  QSize PictureSize(const THtmlTag& tag, const QImage& picture) const;
-  QFont CellFontWithStyle(const QFont& styled) const;
-
-  TCanvas& c_;
-  const TRect r_;
-  const THtmlStyle& style_;
-  const bool paint_;
-  int dpi_ = 96;
-  QString text_;
-  THtmlLayout layout_;
-  // The widths of the current line's runs, from the measuring pass, so that
-  // the drawing pass does not shape them again.
-  std::vector<int> runWidths_;
-  std::size_t nextRun_ = 0;
-  int anchorIndex_ = -1;
-};
 
 int TextWidth(const QFontMetrics& fm, const QString& text) {
   // Tabs and ampersands change what is drawn; only then is the slower
@@ -110,6 +20,8 @@ int TextWidth(const QFontMetrics& fm, const QString& text) {
     return fm.size(Qt::TextSingleLine | Qt::TextExpandTabs | Qt::TextShowMnemonic, text).width();
   return fm.horizontalAdvance(text);
 }
+
+}  // namespace
 
 THtmlLayout THtmlRenderer::Run(const QString& text) {
   text_ = PrepareHtmlText(text);
@@ -266,173 +178,6 @@ void THtmlRenderer::DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics
   x += w;
 }
 
-QFont THtmlRenderer::CellFontWithStyle(const QFont& styled) const {
-  QFont f = style_.Font;
-  f.setBold(styled.bold());
-  f.setItalic(styled.italic());
-  f.setUnderline(styled.underline());
-  f.setStrikeOut(styled.strikeOut());
-  return f;
-}
-
-bool THtmlRenderer::ApplyTag(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box) {
-  const QStringView name = tag.Name();
-  if (name.isEmpty()) return false;
-  const QChar first = name[0];
-  const QChar second = name.size() > 1 ? name[1] : QChar();
-  const bool paint = paint_ && box;
-
-  if (tag.Closing()) {
-    switch (first.unicode()) {
-      case u'B':
-        if (second == u'>') s.Font.setBold(false);
-        else s.Color = style_.FontColor;
-        break;
-      case u'I': s.Font.setItalic(false); break;
-      case u'U':
-        if (second == u'>' || s.ListLevel == 0) s.Font.setUnderline(false);
-        else --s.ListLevel;
-        break;
-      case u'S':
-        if (second == u'U') s.Sub = s.Sup = false;
-        else if (second == u'H') s.Shadow = false;
-        else s.Font.setStrikeOut(false);
-        break;
-      case u'A':
-        s.Font.setUnderline(false);
-        s.Color = style_.FontColor;
-        s.Anchor = false;
-        break;
-      case u'F':
-        s.Font = CellFontWithStyle(s.Font);
-        s.Color = style_.FontColor;
-        s.Background.reset();
-        break;
-      case u'H':
-        if (s.Highlight) {
-          s.Color = s.ColorBeforeHighlight;
-          s.Background = s.BackgroundBeforeHighlight;
-          s.Highlight = false;
-        }
-        break;
-      case u'E': s.Error = false; break;
-      case u'P':
-        s.Background.reset();
-        s.ParaBackground.reset();
-        return true;
-      case u'Z': s.Hidden = false; break;
-      default: break;
-    }
-    return false;
-  }
-
-  switch (first.unicode()) {
-    case u'B':
-      if (second == u'>') {
-        s.Font.setBold(true);
-      } else if (second == u'R') {
-        return true;
-      } else if (second == u'O' && paint) {
-        if (const auto color = tag.Attribute(QLatin1String("BGCOLOR"))) {
-          if (const auto q = ParseHtmlColor(*color, style_.Palette)) {
-            c_.BrushColor = *q;
-            c_.FillRect(r_);
-          }
-        }
-        if (const auto source = tag.Attribute(QLatin1String("BACKGROUND"))) {
-          const QImage picture = PictureOf(*source);
-          if (!picture.isNull()) c_.TileDraw(r_, picture);
-        }
-      }
-      break;
-    case u'I':
-      if (second == u'>') {
-        s.Font.setItalic(true);
-      } else if (second == u'N') {
-        if (const auto value = tag.Attribute(QLatin1String("X")))
-          x = std::max(x, r_.Left + HtmlNumber(*value, 0, kMaxDistance, 0));
-      } else if (second == u'M') {
-        DrawPicture(s, tag, x, m, box);
-      }
-      break;
-    case u'U':
-      if (second == u'>') s.Font.setUnderline(true);
-      else s.ListLevel = std::min(s.ListLevel + 1, kMaxListLevel);
-      break;
-    case u'S':
-      if (second == u'>') s.Font.setStrikeOut(true);
-      else if (second == u'H') s.Shadow = true;
-      else if (tag.Upper() == QLatin1String("<SUB>")) s.Sub = true;
-      else if (tag.Upper() == QLatin1String("<SUP>")) s.Sup = true;
-      break;
-    case u'A':
-      s.Font.setUnderline(true);
-      s.Color = style_.LinkColor;
-      s.Anchor = true;
-      s.Target = tag.FirstQuoted();
-      anchorIndex_ = -1;
-      break;
-    case u'F': {
-      if (const auto face = tag.Attribute(QLatin1String("FACE")); face && !face->isEmpty()) s.Font.setFamily(*face);
-      if (const auto color = tag.Attribute(QLatin1String("COLOR")))
-        if (const auto q = ParseHtmlColor(*color, style_.Palette)) s.Color = *q;
-      if (const auto color = tag.Attribute(QLatin1String("BGCOLOR")))
-        if (const auto q = ParseHtmlColor(*color, style_.Palette)) s.Background = *q;
-      if (const auto size = tag.Attribute(QLatin1String("SIZE"))) {
-        static const int kSizes[] = {8, 10, 12, 14, 16};
-        const int n = HtmlNumber(*size, -1, 1000000, -1);
-        if (n >= 1 && n <= 5) s.Font.setPointSize(kSizes[n - 1]);
-        else if (n > 0) s.Font.setPointSize(std::min(n, kMaxPoints));
-      }
-      break;
-    }
-    case u'H':
-      if (second == u'I') {
-        if (!s.Highlight) {
-          s.ColorBeforeHighlight = s.Color;
-          s.BackgroundBeforeHighlight = s.Background;
-        }
-        s.Highlight = true;
-        s.Color = style_.Palette.color(QPalette::HighlightedText);
-        s.Background = style_.Palette.color(QPalette::Highlight);
-      } else if (second == u'R') {
-        if (paint) {
-          c_.PenColor = Qt::black;
-          c_.PenWidth = 1;
-          c_.MoveTo(r_.Left, box->Bottom() + 1);
-          c_.LineTo(r_.Right, box->Bottom() + 1);
-        }
-        return true;
-      }
-      break;
-    case u'E': s.Error = true; break;
-    case u'L': DrawBullet(s, x, m, box); break;
-    case u'P':
-      if (const auto align = tag.Attribute(QLatin1String("ALIGN"))) {
-        const QString a = UpperAscii(*align);
-        if (a.contains(QLatin1String("LEFT"))) s.Align = TParaAlign::Left;
-        else if (a.contains(QLatin1String("RIGHT"))) s.Align = TParaAlign::Right;
-        else if (a.contains(QLatin1String("CENTER"))) s.Align = TParaAlign::Center;
-      }
-      if (const auto indent = tag.Attribute(QLatin1String("INDENT")))
-        s.Indent = HtmlNumber(*indent, 0, kMaxDistance, s.Indent);
-      if (const auto color = tag.Attribute(QLatin1String("BGCOLOR"))) {
-        if (const auto q = ParseHtmlColor(*color, style_.Palette)) {
-          s.ParaBackground = *q;
-          s.Background = *q;
-          if (paint) {
-            c_.BrushColor = *q;
-            c_.FillRect({r_.Left, box->Top, r_.Right, box->Bottom()});
-          }
-        }
-      }
-      break;
-    case u'Z': s.Hidden = true; break;
-    default: break;  // unknown tags, and the inline controls cells never hold
-  }
-  return false;
-}
-
 QImage THtmlRenderer::PictureOf(const QString& source) const {
   return style_.Picture && !source.isEmpty() ? style_.Picture(source) : QImage();
 }
@@ -505,11 +250,11 @@ void THtmlRenderer::NoteAnchor(const TMarkupState& s, const QRect& area) {
   layout_.Anchors[std::size_t(anchorIndex_)].Rect |= area;
 }
 
-}  // namespace
+}  // namespace html
 
 THtmlLayout DrawHtmlText(TCanvas& canvas, const TRect& rect, const QString& text, const THtmlStyle& style,
                          bool paint) {
-  THtmlRenderer renderer(canvas, rect, style, paint);
+  html::THtmlRenderer renderer(canvas, rect, style, paint);
   return renderer.Run(text);
 }
 

@@ -10,6 +10,7 @@
 
 #include "grid/CellPainter.h"
 #include "grid/InplaceEdit.h"
+#include "grid/PictureContainer.h"
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -31,6 +32,8 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   // The list editor lives as long as the grid, hidden and disabled until a
   // cell opens it; the text editor is made on first use.
   combo_ = new TGridCombo(this);
+  pictures_ = new TPictureContainer(this);
+  connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
 
 TCellGrid::~TCellGrid() {

@@ -60,6 +60,7 @@ struct TNavigation {
 class TCanvas;
 class TCellInplaceEdit;
 class TGridCombo;
+class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
   Q_OBJECT
@@ -120,6 +121,13 @@ class TCellGrid : public TBaseGrid {
   bool EnhTextSize = false;
   TControlLook ControlLook;
   int Zoom = 0;  // points added to every font size
+
+  // Cell markup: the colour of links, the pictures "IDX:n" names, and the
+  // container of named pictures and of pictures fetched by address (the
+  // grid repaints when one arrives).
+  TColor URLColor = RGB(0, 0, 255);
+  QList<QImage> GridImages;
+  TPictureContainer* PictureContainer() const { return pictures_; }
 
   // Fixed by its place: a header row or column, or a footer.
   bool IsFixedCell(int col, int row) const;
@@ -273,6 +281,7 @@ class TCellGrid : public TBaseGrid {
 
   TCellInplaceEdit* inplaceEdit_ = nullptr;
   TGridCombo* combo_ = nullptr;
+  TPictureContainer* pictures_ = nullptr;
   bool editorOpen_ = false;
   TEditorType editorKind_ = edNormal;
   QString preEditText_;

@@ -2,6 +2,7 @@
 
 
 #include "grid/CellGrid.h"
+#include "grid/HtmlCell.h"
 #include "grid/RichText.h"
 
 namespace qbx {
@@ -187,7 +188,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   QString text = g.GetCellText(col, row);
   const TTextKind kind = KindOf(text, g.EnableHTML);
   if (kind == TTextKind::Rich) text = RtfToPlainText(text);
-  if (!g.Multilinecells && !g.WordWrap) {
+  if (kind != TTextKind::Html && !g.Multilinecells && !g.WordWrap) {
     const qsizetype cr = text.indexOf(u'\r');
     if (cr >= 0) text.truncate(cr);
   }
@@ -218,7 +219,11 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   format |= hAlign == taRightJustify ? dtRight : hAlign == taCenter ? dtCenter : dtLeft;
   format |= vAlign == vtaCenter ? dtVCenter : vAlign == vtaBottom ? dtBottom : dtTop;
   int textWidth = 0;
-  if (!text.isEmpty()) {
+  if (!text.isEmpty() && kind == TTextKind::Html) {
+    // Markup lays itself out; the cell's alignment does not apply to it.
+    const int width = DrawCellHtml(c, g, tr, text, state.Selected).Width;
+    if (graphic) textWidth = width + 2;
+  } else if (!text.isEmpty()) {
     c.TextRect(tr, text, format);
     if (graphic) textWidth = c.TextWidth(text) + 2;
   }

@@ -96,6 +96,7 @@ void TListJournal::Record(const QByteArray& record) {
     if (!file_) {
       // The snapshot already holds the change that started the journal.
       file_ = TJournalFile::Create(w_.ListsFolder(), Snapshot(Now()));
+      for (const QString& field : kJournalHeaderFields) header_.insert(field, HeaderValue(field));
       return;
     }
     file_->Append(record);
@@ -111,7 +112,10 @@ void TListJournal::Record(const QByteArray& record) {
 
 void TListJournal::HeaderChanged(const QString& field) {
   if (!Recording()) return;
-  Record(JournalHeader(Now(), field, HeaderValue(field)));
+  const QString value = HeaderValue(field);
+  if (file_ && header_.value(field) == value) return;
+  Record(JournalHeader(Now(), field, value));
+  header_.insert(field, value);
 }
 
 void TListJournal::RowChanged(int row) {
@@ -135,6 +139,7 @@ void TListJournal::CellCommitted(int col, int row, const QString& value) {
 
 void TListJournal::Drop() {
   failed_ = false;
+  header_.clear();
   if (file_) file_->Remove();
   file_.reset();
 }

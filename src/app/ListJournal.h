@@ -69,6 +69,9 @@ class TListJournal final : public QObject {
 
   TF_Main& w_;
   std::unique_ptr<TJournalFile> file_;
+  // The header values the open journal holds last: a time edit that pads
+  // what was typed reports the same value twice.
+  QHash<QString, QString> header_;
   bool armed_ = false;
   int paused_ = 0;
   // A journal write failed: the user was told once, and nothing more is

@@ -124,10 +124,9 @@ void TListJournal::RowChanged(int row) {
 }
 
 void TListJournal::CellCommitted(int col, int row, const QString& value) {
-  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount()) return;
+  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount() || col < 5 || col > 8) return;
   TJournalRow state = RowState(row);
   QString* cells[] = {&state.Col5, &state.Col6, &state.Col7, &state.Col8};
-  if (col < 5 || col > 8) return;
   *cells[col - 5] = value;
   if (!file_) {
     // The snapshot is taken before the grid holds the value.

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -11,6 +10,7 @@
 #include <cstdio>
 
 #include "Progress.h"
+#include "ReadAhead.h"
 #include "SpeciesSummary.h"
 #include "app/ListFile.h"
 #include "app/SpeciesNames.h"
@@ -58,8 +58,12 @@ class TRun {
 
   TCollectResult Go() {
     result_.Files = int(files_.size());
+    std::vector<QString> paths;
+    paths.reserve(files_.size());
+    for (const TInputFile& f : files_) paths.push_back(f.Path);
+    TReadAhead reader(std::move(paths));
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      ReadOne(files_[i]);
+      Handle(files_[i], reader.Next());
       progress_.Update(int(i) + 1);
     }
     progress_.Finish(int(files_.size()));
@@ -106,17 +110,10 @@ class TRun {
     ListRow(file, list, list.Date, {}, where + reason + QStringLiteral(". Not collected."));
   }
 
-  void ReadOne(const TInputFile& file) {
-    QFile f(file.Path);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-    if (!f.isOpen() || f.error() != QFileDevice::NoError)
-      return Problem(file, {}, 0, QStringLiteral("The file cannot be read (%1)").arg(f.errorString()));
-
-    const QStringList lines = SplitLines(DecodeText(bytes));
-    // Lists come from members' machines with any date separator; the reader
-    // takes "/", "-", "." and a blank alike.
-    const TListReadResult read = ReadListFile(lines, u'/');
+  void Handle(const TInputFile& file, const TReadFile& got) {
+    if (!got.IoError.isEmpty())
+      return Problem(file, {}, 0, QStringLiteral("The file cannot be read (%1)").arg(got.IoError));
+    const TListReadResult& read = got.Read;
     if (read.Error) return Problem(file, read.List, read.Error->Line, read.Error->Message);
 
     const TListFile& list = read.List;

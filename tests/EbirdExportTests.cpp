@@ -92,9 +92,9 @@ TEST(EbirdExport, RowsFromATableOfListsParseBackWhole) {
       {"breeding code, heard, notes with commas and quotes", "06:30", "09:15", "Dam walk",
        Entry("38", siHeard, "2", 4, "nest, \"two\" chicks"),
        {{cName, kwevoel}, {cNumber, "2"}, {cComments, "Heard; Breeding: 4 = Confirmed; nest, \"two\" chicks"}}},
-      {"accents and a comma in the area", "06:30", "09:15", QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1bie \"camp\""),
+      {"accents and a comma in the area", "06:30", "09:15", QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\""),
        Entry("38", siSeen, "3", 0, " leading blank"),
-       {{cLocation, QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1bie \"camp\"")}, {cComments, " leading blank"}}},
+       {{cLocation, QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\"")}, {cComments, " leading blank"}}},
   };
 
   TEbirdSettings settings = TEbirdSettings::FromLines({QStringLiteral("Province=GP")});

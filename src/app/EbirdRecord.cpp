@@ -5,8 +5,6 @@
 namespace qbx {
 namespace {
 
-const char* const kBreedingItems[] = {"", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"};
-
 bool IsCount(QStringView text) {
   if (text.isEmpty() || text.size() > 9) return false;
   for (QChar c : text)
@@ -21,8 +19,8 @@ QString SpeciesComments(const TListEntry& e) {
   // A number that is not a plain count ("ca 20", "3+4") is sent as "X";
   // it is kept here rather than lost.
   if (!e.Col5.isEmpty() && !IsCount(e.Col5)) parts << QStringLiteral("No: ") + e.Col5;
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5)
-    parts << QStringLiteral("Breeding: ") + QString::fromLatin1(kBreedingItems[e.BreedingIndex]);
+  if (const QString item = BreedingItemText(e.BreedingIndex); !item.isEmpty())
+    parts << QStringLiteral("Breeding: ") + item;
   if (e.Col8 && !e.Col8->isEmpty()) parts << *e.Col8;
   return parts.join(QStringLiteral("; "));
 }

@@ -21,10 +21,8 @@
 namespace qbx::collect {
 namespace {
 
-const char* const kBreedingItems[] = {"", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"};
-
 QString BreedingText(const TListEntry& e) {
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return QString::fromLatin1(kBreedingItems[e.BreedingIndex]);
+  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
   // A code the program has no item for is shown as written, not dropped.
   return e.BreedingIndex == 0 ? QString() : e.Breeding;
 }
@@ -88,7 +86,8 @@ class TRun {
     options_.WriteError(where + reason + u'\n');
   }
 
-  void ListRow(const TInputFile& file, const TListFile& list, const QString& date, const QString& count,
+  // count: the records collected from the list; none when it was not.
+  void ListRow(const TInputFile& file, const TListFile& list, const QString& date, std::optional<int> count,
                const QString& problem) {
     row_.clear();
     row_.push_back(NumberCell(++listNo_));
@@ -98,7 +97,7 @@ class TRun {
     row_.push_back(TextCell(date));
     row_.push_back(TextCell(list.Start));
     row_.push_back(TextCell(list.Stop));
-    row_.push_back(count.isEmpty() ? TWorkbookCell{} : NumberCell(count.toDouble()));
+    row_.push_back(count ? NumberCell(*count) : TWorkbookCell{});
     row_.push_back(TextCell(problem));
     book_.AppendRow(lists_, row_);
   }
@@ -136,7 +135,7 @@ class TRun {
     seen_.insert(digest, int(&file - files_.data()));
 
     ++result_.Collected;
-    ListRow(file, list, isoDate, QString::number(list.Entries.size()), {});
+    ListRow(file, list, isoDate, int(list.Entries.size()), {});
     for (const TListEntry& e : list.Entries) {
       summary_.Add(listNo_, date, e);
       Record(e);
@@ -176,7 +175,7 @@ class TRun {
       row_.push_back(NumberCell(double(t->Lists) / result_.Collected));
       row_.push_back(TextCell(t->First.toString(Qt::ISODate)));
       row_.push_back(TextCell(t->Last.toString(Qt::ISODate)));
-      row_.push_back(TextCell(QString::fromLatin1(kBreedingItems[t->HighestBreeding])));
+      row_.push_back(TextCell(BreedingItemText(t->HighestBreeding)));
       row_.push_back(NumberCell(double(t->Sum)));
       book_.AppendRow(species_, row_);
     }

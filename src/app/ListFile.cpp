@@ -30,6 +30,10 @@ bool AllDigits(QStringView s) {
 
 }  // namespace
 
+QString BreedingItemText(int code) {
+  return code >= 1 && code <= 5 ? QString::fromLatin1(kBreedingItems[code]) : QString();
+}
+
 QString ListFileName(const QDate& date, const QString& area) {
   return date.toString(QStringLiteral("ddMMyyyy ")) + area + QStringLiteral(".lst");
 }

@@ -56,6 +56,13 @@ struct TListReadResult {
   std::optional<TListError> Error;
 };
 
+// The breeding-code items of column 7; an item's position is the code a list
+// file stores. BreedingItemText gives the item of a code from 1 to 5, and the
+// empty text for any other.
+inline constexpr const char* kBreedingItems[] = {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed",
+                                                 "5 = In past"};
+QString BreedingItemText(int code);
+
 // --- Names and dates ---
 
 // "ddmmyyyy " + area + ".lst".

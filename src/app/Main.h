@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/ListFile.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "mail/SendMail.h"
@@ -65,6 +66,7 @@ class TF_Main : public QMainWindow {
   // The file dialogs, as the settings each command opens them with.
   TFileDialogRequest LoadDlg;
   TFileDialogRequest ExcelDlg;
+  TFileDialogRequest EbirdDlg;
 
   // Menu.
   QMenu* ItemFile;
@@ -72,6 +74,7 @@ class TF_Main : public QMainWindow {
   QAction* ItemLoad;
   QAction* ItemSave;
   QAction* ItemExcel;
+  QAction* ItemEbird;
   QAction* ItemDefault;
   QAction* ItemExit;
   QMenu* ItemEmail;
@@ -121,6 +124,11 @@ class TF_Main : public QMainWindow {
   void Load();
   // Reads a list file into the window.
   void LoadFile(const QString& path);
+  // The list as the window holds it, the ticked rows in grid order.
+  TListFile CurrentList() const;
+  // File > Save for eBird: the list as an eBird record file, written where
+  // the save dialog says (MainEbird.cpp).
+  void SaveForEbird();
 
   // The one Lists folder beside the program, whatever letter case it has on
   // disk; "Lists" when there is none yet.

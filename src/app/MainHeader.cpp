@@ -137,6 +137,7 @@ void TF_Main::CreateMenu() {
   ItemLoad = ItemFile->addAction(QStringLiteral("Load"));
   ItemSave = ItemFile->addAction(QStringLiteral("Save"));
   ItemExcel = ItemFile->addAction(QStringLiteral("Save as XLS"));
+  ItemEbird = ItemFile->addAction(QStringLiteral("Save for eBird"));
   ItemDefault = ItemFile->addAction(QStringLiteral("Startup settings "));
   ItemExit = ItemFile->addAction(QStringLiteral("Exit"));
   ItemEmail = bar->addMenu(QStringLiteral("Send"));

@@ -23,6 +23,7 @@ void TF_Main::WireListCommands() {
   connect(ItemLoad, &QAction::triggered, this, [this] { Guard([this] { Load(); }); });
   connect(ItemSave, &QAction::triggered, this, [this] { Guard([this] { Save(ItemSave); }); });
   connect(ItemExcel, &QAction::triggered, this, [this] { Guard([this] { Save(ItemExcel); }); });
+  connect(ItemEbird, &QAction::triggered, this, [this] { Guard([this] { SaveForEbird(); }); });
 }
 
 void TF_Main::Save(QObject* Sender) {
@@ -51,6 +52,15 @@ void TF_Main::Save(QObject* Sender) {
   }
 
   CurrentListName = SaveNameFor(builtName);
+  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(CurrentList())));
+  // The list is safe in its file now.
+  journal_->ListSaved();
+
+  ShowMessage(QStringLiteral("List saved as [") + CurrentListName + u']');
+  SetTitle(CurrentListName);
+}
+
+TListFile TF_Main::CurrentList() const {
   TListFile list;
   list.Observer = Observer->text();
   list.Area = Area->currentText();
@@ -58,7 +68,6 @@ void TF_Main::Save(QObject* Sender) {
   list.Start = StartH->text() + u':' + StartM->text();
   list.Stop = StopH->text() + u':' + StopM->text();
   list.Count = Selected->text();
-  list.Entries.reserve(std::size_t(count));
   for (int r = 1; r < List->RowCount(); ++r) {
     bool seen = false;
     bool heard = false;
@@ -71,15 +80,11 @@ void TF_Main::Save(QObject* Sender) {
     e.Col5 = List->GetCellText(5, r);
     e.Col6 = GetValue(6, r);
     e.Breeding = BreedingCodeOf(List->GetCellText(7, r));
+    e.BreedingIndex = e.Breeding.toInt();
     e.Col8 = GetValue(8, r);
     list.Entries.push_back(std::move(e));
   }
-  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(list)));
-  // The list is safe in its file now.
-  journal_->ListSaved();
-
-  ShowMessage(QStringLiteral("List saved as [") + CurrentListName + u']');
-  SetTitle(CurrentListName);
+  return list;
 }
 
 QString TF_Main::SaveNameFor(const QString& builtName) {

@@ -1,0 +1,52 @@
+// File > Save for eBird: the current list as an eBird record file, so that a
+// member can hand the same outing to eBird without typing it in again.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "app/EbirdRecord.h"
+#include "app/Main.h"
+#include "app/SpeciesNames.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+namespace qbx {
+
+void TF_Main::SaveForEbird() {
+  List->CloseEditor();
+  const TListFile list = CurrentList();
+  if (list.Entries.empty()) {
+    ShowMessage(QStringLiteral("No records in active file"));
+    return;
+  }
+
+  // eBird wants the English names, which the grid shows only when that is
+  // the startup language; the catalogue has them either way. A key the
+  // catalogue no longer holds keeps the name the grid shows.
+  const TSpeciesNames names = TSpeciesNames::Read(ProgramFolder + QStringLiteral("devurezi.txt"));
+  QHash<QString, QString> shown;
+  for (int r = 1; r < List->RowCount(); ++r) shown.insert(List->GetCellText(2, r), List->GetCellText(0, r));
+  auto englishName = [&](const QString& key) {
+    const TSpeciesName* s = names.Find(key);
+    return s && !s->English.isEmpty() ? s->English : shown.value(key);
+  };
+  const TEbirdSettings settings = TEbirdSettings::FromLines(StartupSettings ? *StartupSettings : QStringList());
+  const QByteArray bytes = EbirdRecordBytes(EbirdRecordRows(list, Sight->date(), englishName, settings));
+
+  EbirdDlg.Save = true;
+  EbirdDlg.MultiSelect = false;
+  EbirdDlg.Filter = QStringLiteral("eBird record file|*.csv");
+  EbirdDlg.DefaultExt = QStringLiteral("csv");
+  EbirdDlg.InitialDir = ListsFolder();
+  const QString listName = ListFileName(Sight->date(), Area->currentText());
+  EbirdDlg.FileName = QFileInfo(listName).completeBaseName() + QStringLiteral(".csv");
+  const QStringList chosen = Dialogs().RunFileDialog(EbirdDlg);
+  if (chosen.isEmpty()) return;
+  WriteFileAtomically(chosen.front(), bytes);
+  ShowMessage(QStringLiteral("List saved for eBird as [") + QFileInfo(chosen.front()).fileName() + u']');
+}
+
+}  // namespace qbx

@@ -1,0 +1,42 @@
+#pragma once
+// The species catalogue's names by species key, read without a grid: the
+// collector and the eBird export need the English and Afrikaans names of the
+// keys that list files hold, whichever language the window shows.
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace qbx {
+
+struct TSpeciesName {
+  QString Key;
+  QString Afrikaans;  // catalogue column 0
+  QString English;    // catalogue column 1
+  int Position = 0;   // species row in the catalogue, from 1
+};
+
+class TSpeciesNames {
+ public:
+  // Reads devurezi.txt: a caption line, then one species a line with the
+  // Afrikaans name, the English name, the code and the key in the first four
+  // fields. The separator is the one of , ; # TAB | that the caption line
+  // holds most often, as the catalogue files the club hands out use one of
+  // them. Lines may end at CR, LF or CR LF. Lines with fewer than four fields
+  // are passed over; of equal keys the first counts.
+  // Throws EFOpenError "Cannot open file <path>".
+  static TSpeciesNames Read(const QString& path);
+  static TSpeciesNames FromLines(const QStringList& lines);
+
+  // The species with the key, compared without regard to letter case as the
+  // window's key search does; nullptr when the catalogue has none.
+  const TSpeciesName* Find(QStringView key) const;
+  const std::vector<TSpeciesName>& All() const { return species_; }
+
+ private:
+  std::vector<TSpeciesName> species_;
+  QHash<QString, int> byKey_;  // upper-cased key -> index
+};
+
+}  // namespace qbx

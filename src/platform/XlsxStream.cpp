@@ -1,0 +1,376 @@
+// The streamed .xlsx workbook: the sheets' XML deflated as it is made, each
+// into a temporary file beside the target, and a zip archive put together
+// from them at the end. The compressed data is copied into the archive as it
+// is, so nothing is compressed twice.
+//
+// The library behind WriteXlsxFile compresses at zlib's default level and
+// formats every cell through stdio; for the collector's hundreds of thousands
+// of rows that took several seconds. Level 1 compresses the repetitive sheet
+// XML nearly as well at a fraction of the cost.
+
+#include "platform/XlsxStream.h"
+
+#include <zlib.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <charconv>
+#include <cstring>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/FileReplacement.h"
+#include "platform/SpreadsheetServer.h"
+
+namespace qbx {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 18;
+constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
+
+EFCreateError CannotCreate(const QString& path) {
+  return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+}
+
+// A raw deflate stream (as zip stores it) into a file, with the CRC and
+// sizes the zip headers need.
+class TDeflater {
+ public:
+  explicit TDeflater(int level) {
+    if (deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+  }
+  ~TDeflater() { deflateEnd(&z_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  // Compresses data; out receives compressed bytes.
+  template <class Out>
+  void Feed(std::string_view data, bool finish, Out&& out) {
+    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), data.size());
+    size_ += data.size();
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z_.avail_in = uInt(data.size());
+    char buffer[1 << 16];
+    int rc = Z_OK;
+    do {
+      z_.next_out = reinterpret_cast<Bytef*>(buffer);
+      z_.avail_out = sizeof buffer;
+      rc = deflate(&z_, finish ? Z_FINISH : Z_NO_FLUSH);
+      const std::size_t made = sizeof buffer - z_.avail_out;
+      compressed_ += made;
+      if (made) out(buffer, made);
+    } while (z_.avail_out == 0 || (finish && rc != Z_STREAM_END));
+  }
+  quint32 Crc() const { return quint32(crc_); }
+  quint64 Size() const { return size_; }
+  quint64 CompressedSize() const { return compressed_; }
+
+ private:
+  z_stream z_{};
+  uLong crc_ = crc32_z(0, nullptr, 0);
+  quint64 size_ = 0;
+  quint64 compressed_ = 0;
+};
+
+void Put16(std::string& s, unsigned v) {
+  s += char(v & 0xFF);
+  s += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, quint32 v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, v >> 16);
+}
+
+// Text as XML character data: markup characters escaped, and the characters
+// XML 1.0 cannot hold at all (most control characters) left out, since a
+// workbook holding one does not open.
+void AppendXmlText(std::string& out, QStringView text) {
+  const QByteArray utf8 = text.toUtf8();
+  for (char ch : utf8) {
+    const auto b = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (b >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r') out += ch;
+    }
+  }
+}
+
+void AppendCellRef(std::string& out, int col, int row) {
+  char letters[4];
+  int n = 0;
+  for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+  while (n) out += letters[--n];
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+}
+
+bool NeedsPreserve(QStringView text) {
+  return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+
+const char kXmlDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+}  // namespace
+
+struct TXlsxStream::TSheet {
+  QString Name;
+  QTemporaryFile Data;
+  TDeflater Deflate{1};
+  std::string Xml;
+  int Rows = 0;
+  QString Target;  // for messages
+
+  void WriteCompressed(const char* bytes, std::size_t n) {
+    if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);
+  }
+  void Flush(bool finish) {
+    Deflate.Feed(Xml, finish, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
+    Xml.clear();
+  }
+};
+
+TXlsxStream::TXlsxStream(const QString& path) : path_(path) {}
+
+TXlsxStream::~TXlsxStream() = default;
+
+int TXlsxStream::AddSheet(const QString& name) {
+  static const QString kForbidden = QStringLiteral("[]:*?/\\");
+  bool bad = name.isEmpty() || name.size() > 31;
+  for (QChar c : name) bad = bad || kForbidden.contains(c);
+  for (const auto& s : sheets_) bad = bad || s->Name.compare(name, Qt::CaseInsensitive) == 0;
+  if (bad) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(name));
+
+  auto sheet = std::make_unique<TSheet>();
+  sheet->Name = name;
+  sheet->Target = path_;
+  sheet->Data.setFileTemplate(QFileInfo(path_).absolutePath() + QStringLiteral("/.sheet-XXXXXX"));
+  if (!sheet->Data.open()) throw CannotCreate(path_);
+  sheet->Xml = kXmlDecl;
+  sheet->Xml += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetData>";
+  sheets_.push_back(std::move(sheet));
+  return int(sheets_.size()) - 1;
+}
+
+int TXlsxStream::RowCount(int sheet) const { return sheets_.at(std::size_t(sheet))->Rows; }
+
+void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells) {
+  TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
+  if (sheet.Rows >= kXlsxMaxRows || cells.size() > std::size_t(kXlsxMaxCols))
+    throw EQbxError(QStringLiteral("Sheet %1 is full: an .xlsx workbook holds at most %2 rows and %3 columns")
+                        .arg(sheet.Name).arg(kXlsxMaxRows).arg(kXlsxMaxCols));
+  for (const TWorkbookCell& cell : cells)
+    if (cell.Kind == TWorkbookCell::wcText && cell.Text.size() > kMaxCellText)
+      throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
+                          .arg(cell.Text.size()).arg(kMaxCellText));
+  const int row = sheet.Rows++;
+  std::string& x = sheet.Xml;
+  x += "<row r=\"";
+  char digits[16];
+  x.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+  x += "\">";
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const TWorkbookCell& cell = cells[c];
+    if (cell.Kind == TWorkbookCell::wcNumber) {
+      x += "<c r=\"";
+      AppendCellRef(x, int(c), row);
+      x += "\"><v>";
+      char number[32];
+      x.append(number, std::to_chars(number, number + sizeof number, cell.Number).ptr);
+      x += "</v></c>";
+    } else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) {
+      x += "<c r=\"";
+      AppendCellRef(x, int(c), row);
+      x += NeedsPreserve(cell.Text) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+      AppendXmlText(x, cell.Text);
+      x += "</t></is></c>";
+    }
+  }
+  x += "</row>";
+  if (x.size() >= kChunk) sheet.Flush(false);
+}
+
+void TXlsxStream::Commit() {
+  if (committed_) return;
+  struct TPart {
+    std::string Name;
+    quint32 Crc = 0;
+    quint64 Size = 0;
+    quint64 Compressed = 0;
+    quint64 Offset = 0;
+  };
+  std::vector<TPart> parts;
+  TFileReplacement file(path_);
+  quint64 offset = 0;
+
+  const QDateTime now = QDateTime::currentDateTime();
+  const unsigned dosTime = unsigned(now.time().hour() << 11 | now.time().minute() << 5 | now.time().second() / 2);
+  const unsigned dosDate =
+      unsigned(std::max(0, now.date().year() - 1980) << 9 | now.date().month() << 5 | now.date().day());
+
+  auto write = [&](const char* bytes, std::size_t n) {
+    file.Write(QByteArray::fromRawData(bytes, qsizetype(n)));
+    offset += n;
+    if (offset > kZipLimit) throw EQbxError(QStringLiteral("The workbook %1 would exceed 4 GB").arg(path_));
+  };
+  auto localHeader = [&](TPart& part) {
+    part.Offset = offset;
+    if (part.Size > kZipLimit || part.Compressed > kZipLimit)
+      throw EQbxError(QStringLiteral("The workbook %1 would exceed 4 GB").arg(path_));
+    std::string h;
+    Put32(h, 0x04034b50);
+    Put16(h, 20);
+    Put16(h, 0);
+    Put16(h, 8);
+    Put16(h, dosTime);
+    Put16(h, dosDate);
+    Put32(h, part.Crc);
+    Put32(h, quint32(part.Compressed));
+    Put32(h, quint32(part.Size));
+    Put16(h, unsigned(part.Name.size()));
+    Put16(h, 0);
+    h += part.Name;
+    write(h.data(), h.size());
+  };
+  auto smallPart = [&](std::string name, const std::string& content) {
+    TDeflater deflate(6);
+    std::string compressed;
+    deflate.Feed(content, true, [&](const char* b, std::size_t n) { compressed.append(b, n); });
+    TPart part{std::move(name), deflate.Crc(), deflate.Size(), deflate.CompressedSize(), 0};
+    localHeader(part);
+    write(compressed.data(), compressed.size());
+    parts.push_back(std::move(part));
+  };
+
+  std::string types = std::string(kXmlDecl) +
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+  std::string workbook = std::string(kXmlDecl) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheets>";
+  std::string workbookRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\">";
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    types += "<Override PartName=\"/xl/worksheets/sheet" + n +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    workbook += "<sheet name=\"";
+    AppendXmlText(workbook, sheets_[i]->Name);
+    workbook += "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    workbookRels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelNs + "/worksheet\" Target=\"worksheets/sheet" + n +
+                    ".xml\"/>";
+  }
+  types += "</Types>";
+  workbook += "</sheets></workbook>";
+  workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 1) + "\" Type=\"" + kRelNs +
+                  "/styles\" Target=\"styles.xml\"/></Relationships>";
+  const std::string rootRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs +
+                               "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
+                               "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+  const std::string styles = std::string(kXmlDecl) + "<styleSheet xmlns=\"" + kMainNs + "\">" +
+      "<fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+      "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+      "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+      "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+      "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+      "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+      "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+      "</styleSheet>";
+
+  smallPart("[Content_Types].xml", types);
+  smallPart("_rels/.rels", rootRels);
+  smallPart("xl/workbook.xml", workbook);
+  smallPart("xl/_rels/workbook.xml.rels", workbookRels);
+  smallPart("xl/styles.xml", styles);
+
+  for (std::size_t i = 0; i < sheets_.size(); ++i) {
+    TSheet& sheet = *sheets_[i];
+    sheet.Xml += "</sheetData></worksheet>";
+    sheet.Flush(true);
+    TPart part{"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheet.Deflate.Crc(), sheet.Deflate.Size(),
+               sheet.Deflate.CompressedSize(), 0};
+    localHeader(part);
+    if (!sheet.Data.flush() || !sheet.Data.seek(0)) throw CannotCreate(path_);
+    quint64 left = part.Compressed;
+    std::string buffer(kChunk, '\0');
+    while (left > 0) {
+      const qint64 got = sheet.Data.read(buffer.data(), qint64(std::min<quint64>(left, buffer.size())));
+      if (got <= 0) throw CannotCreate(path_);
+      write(buffer.data(), std::size_t(got));
+      left -= quint64(got);
+    }
+    parts.push_back(std::move(part));
+  }
+
+  const quint64 directoryStart = offset;
+  std::string directory;
+  for (const TPart& part : parts) {
+    Put32(directory, 0x02014b50);
+    Put16(directory, 20);
+    Put16(directory, 20);
+    Put16(directory, 0);
+    Put16(directory, 8);
+    Put16(directory, dosTime);
+    Put16(directory, dosDate);
+    Put32(directory, part.Crc);
+    Put32(directory, quint32(part.Compressed));
+    Put32(directory, quint32(part.Size));
+    Put16(directory, unsigned(part.Name.size()));
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put16(directory, 0);
+    Put32(directory, 0);
+    Put32(directory, quint32(part.Offset));
+    directory += part.Name;
+  }
+  const quint64 directorySize = directory.size();
+  Put32(directory, 0x06054b50);
+  Put16(directory, 0);
+  Put16(directory, 0);
+  Put16(directory, unsigned(parts.size()));
+  Put16(directory, unsigned(parts.size()));
+  Put32(directory, quint32(directorySize));
+  Put32(directory, quint32(directoryStart));
+  Put16(directory, 0);
+  write(directory.data(), directory.size());
+
+  file.Commit();
+  committed_ = true;
+}
+
+TWorkbookCell CellOf(QStringView text) {
+  TWorkbookCell cell;
+  if (ReadCellNumber(text, cell.Number)) {
+    cell.Kind = TWorkbookCell::wcNumber;
+  } else if (!text.isEmpty()) {
+    cell.Kind = TWorkbookCell::wcText;
+    cell.Text = text.toString();
+  }
+  return cell;
+}
+
+TWorkbookCell TextCell(const QString& text) {
+  TWorkbookCell cell;
+  cell.Kind = text.isEmpty() ? TWorkbookCell::wcEmpty : TWorkbookCell::wcText;
+  cell.Text = text;
+  return cell;
+}
+
+TWorkbookCell NumberCell(double number) {
+  TWorkbookCell cell;
+  cell.Kind = TWorkbookCell::wcNumber;
+  cell.Number = number;
+  return cell;
+}
+
+}  // namespace qbx

@@ -1,0 +1,59 @@
+#pragma once
+// An .xlsx workbook written row by row as it is produced, for workbooks too
+// big to hold in memory first (the club's collection of every member's
+// lists). Each sheet's rows are compressed into a temporary file of their
+// own as they arrive, so rows of several sheets may be appended in any
+// interleaving; Commit puts the parts together into the workbook.
+//
+// Memory stays the same however many rows are written. Texts are stored in
+// the cells themselves rather than in a shared table, since a shared table
+// grows with every distinct text.
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/WorkbookContent.h"
+
+namespace qbx {
+
+class TXlsxStream {
+ public:
+  // Nothing is created at path before Commit. Throws EFCreateError "Cannot
+  // create file <path>" when no temporary file can be made beside it.
+  explicit TXlsxStream(const QString& path);
+  // Removes the temporary files unless committed.
+  ~TXlsxStream();
+  TXlsxStream(const TXlsxStream&) = delete;
+  TXlsxStream& operator=(const TXlsxStream&) = delete;
+
+  // Adds a sheet after the others and returns its index. Names must be
+  // unique, 1 to 31 characters, without []:*?/\ (EQbxError otherwise).
+  int AddSheet(const QString& name);
+  // Appends one row to the sheet. Throws EQbxError past the format's
+  // kXlsxMaxRows rows or kXlsxMaxCols columns, or for a text longer than
+  // kMaxCellText.
+  void AppendRow(int sheet, std::span<const TWorkbookCell> cells);
+  int RowCount(int sheet) const;
+  // Writes the workbook and puts it in place of path. Throws EFCreateError.
+  void Commit();
+
+ private:
+  struct TSheet;
+  QString path_;
+  std::vector<std::unique_ptr<TSheet>> sheets_;
+  bool committed_ = false;
+};
+
+inline constexpr int kXlsxMaxRows = 1048576;
+inline constexpr int kXlsxMaxCols = 16384;
+
+// A workbook cell from a text: a number where the text reads as one
+// (ReadCellNumber), else the text.
+TWorkbookCell CellOf(QStringView text);
+TWorkbookCell TextCell(const QString& text);
+TWorkbookCell NumberCell(double number);
+
+}  // namespace qbx

@@ -1,0 +1,220 @@
+// The eBird record file: rows made from a table of lists, parsed back with
+// Python's csv module into exactly 19 fields each, and File > Save for eBird
+// driven through the menu with the save dialog answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "app/EbirdRecord.h"
+#include "app/Main.h"
+#include "platform/FormatSettings.h"
+
+using namespace qbx;
+
+namespace {
+
+// Rows of the file as Python's csv module reads them.
+std::vector<QStringList> ParseCsv(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral(QBX_PYTHON3),
+          {QStringLiteral("-c"),
+           QStringLiteral("import csv, json, sys\n"
+                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                          "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n"),
+           path});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "csv: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  std::vector<QStringList> rows;
+  for (const QJsonValue row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+    QStringList fields;
+    for (const QJsonValue f : row.toArray()) fields << f.toString();
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TListEntry Entry(const QString& key, TSighting sighting, const QString& col5, int breeding, const QString& notes) {
+  TListEntry e;
+  e.Key = key;
+  e.Sighting = sighting;
+  e.Col5 = col5;
+  e.BreedingIndex = breeding;
+  e.Breeding = breeding ? QString::number(breeding) : QString();
+  e.Col8 = notes;
+  return e;
+}
+
+enum Col { cName = 0, cNumber = 3, cComments = 4, cLocation = 5, cDate = 8, cStart = 9, cState = 10, cCountry = 11,
+           cProtocol = 12, cObservers = 13, cDuration = 14, cAll = 15, cSubmission = 18 };
+
+}  // namespace
+
+TEST(EbirdExport, RowsFromATableOfListsParseBackWhole) {
+  const QString kwevoel = QString::fromUtf8("Gr\xC3\xAAy Go-\xC3\xA1way-b\xC3\xAFrd");
+  auto name = [&](const QString& key) {
+    return key == u"38" ? kwevoel : key == u"101" ? QStringLiteral("Common Ostrich") : QString();
+  };
+  struct Case {
+    const char* name;
+    QString start, stop, area;
+    TListEntry entry;
+    // Expected fields by column.
+    std::map<int, QString> fields;
+  } cases[] = {
+      {"a count, timed outing", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "12", 0, ""),
+       {{cName, "Common Ostrich"}, {cNumber, "12"}, {cComments, ""}, {cLocation, "Dam walk"}, {cDate, "12/07/2026"},
+        {cStart, "06:30"}, {cProtocol, "Traveling"}, {cObservers, "1"}, {cDuration, "165"}, {cAll, "Y"},
+        {cCountry, "ZA"}, {cState, "GP"}, {cSubmission, "Observer: Ann Smith"}}},
+      {"no count is X", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "", 0, ""), {{cNumber, "X"}}},
+      {"a count that is no whole number is X and kept in the comments", "06:30", "09:15", "Dam walk",
+       Entry("101", siSeen, "ca 20", 0, ""), {{cNumber, "X"}, {cComments, "No: ca 20"}}},
+      {"zero is no count", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "0", 0, ""), {{cNumber, "X"}}},
+      {"over midnight", "22:30", "01:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+       {{cStart, "22:30"}, {cDuration, "165"}, {cProtocol, "Traveling"}}},
+      {"no times: incidental", "00:00", "00:00", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+       {{cStart, ""}, {cDuration, ""}, {cProtocol, "Incidental"}, {cAll, "N"}}},
+      {"a start time only: incidental, the start kept", "07:05", "00:00", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+       {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Incidental"}}},
+      {"a time that is none", "7h30", "09:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+       {{cStart, ""}, {cProtocol, "Incidental"}}},
+      {"breeding code, heard, notes with commas and quotes", "06:30", "09:15", "Dam walk",
+       Entry("38", siHeard, "2", 4, "nest, \"two\" chicks"),
+       {{cName, kwevoel}, {cNumber, "2"}, {cComments, "Heard; Breeding: 4 = Confirmed; nest, \"two\" chicks"}}},
+      {"accents and a comma in the area", "06:30", "09:15", QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\""),
+       Entry("38", siSeen, "3", 0, " leading blank"),
+       {{cLocation, QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\"")}, {cComments, " leading blank"}}},
+  };
+
+  TEbirdSettings settings = TEbirdSettings::FromLines({QStringLiteral("Province=GP")});
+  test::TScratch dir;
+  for (const Case& c : cases) {
+    TListFile list;
+    list.Observer = QStringLiteral("Ann Smith");
+    list.Area = c.area;
+    list.Start = c.start;
+    list.Stop = c.stop;
+    list.Entries = {c.entry};
+    const QString path = dir.File(QStringLiteral("out.csv"),
+                                  EbirdRecordBytes(EbirdRecordRows(list, QDate(2026, 12, 7), name, settings)));
+    const auto rows = ParseCsv(path);
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    ASSERT_EQ(rows[0].size(), kEbirdColumns) << c.name;
+    for (const auto& [col, value] : c.fields) EXPECT_EQ(rows[0][col], value) << c.name << ", column " << col;
+  }
+}
+
+TEST(EbirdExport, CountryAndProvinceComeFromTheStartupSettings) {
+  struct Case {
+    QStringList lines;
+    QString country, province;
+  } cases[] = {
+      {{}, "ZA", ""},
+      {{"Observer=Ann", "country=NA", "PROVINCE= WC "}, "NA", "WC"},
+      {{"Country="}, "ZA", ""},
+  };
+  for (const Case& c : cases) {
+    const TEbirdSettings s = TEbirdSettings::FromLines(c.lines);
+    EXPECT_EQ(s.Country, c.country) << c.lines.join(u'|').toStdString();
+    EXPECT_EQ(s.Province, c.province) << c.lines.join(u'|').toStdString();
+  }
+}
+
+namespace {
+
+class SaveForEbirdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings().DateSeparator = u'/';
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"),
+             "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+             "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+             "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n");
+    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
+  }
+  TF_Main& Start(const QByteArray& defaults) {
+    dir.File(QStringLiteral("defaults.txt"), defaults);
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+  void Tick(const QString& key) {
+    for (int r = 1; r < window->List->RowCount(); ++r)
+      if (window->List->GetCellText(2, r) == key) {
+        const QRect rect = window->List->CellRect(3, r);
+        QTest::mouseClick(window->List->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+      }
+  }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+}  // namespace
+
+TEST_F(SaveForEbirdTest, TheItemFollowsSaveAsXls) {
+  TF_Main& w = Start("Observer=Ann\r\n");
+  QStringList captions;
+  for (QAction* a : w.ItemFile->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Startup settings ", "Exit"}));
+}
+
+TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
+  TF_Main& w = Start("Observer=Ann\r\nLanguage=Afrikaans\r\nCountry=ZA\r\nProvince=GP\r\n");
+  w.Area->setEditText(QStringLiteral("Dam walk"));
+  w.Sight->setDate(QDate(2026, 12, 7));
+  w.StartH->setText(QStringLiteral("06"));
+  w.StopH->setText(QStringLiteral("08"));
+  Tick(QStringLiteral("38"));
+  ASSERT_EQ(w.Selected->text(), QStringLiteral("1"));
+
+  const QString target = dir.Path() + QStringLiteral("outing.csv");
+  dialogs.FileAnswers.push_back({target});
+  w.ItemEbird->trigger();
+  ASSERT_EQ(dialogs.FileRequests.size(), 1u);
+  const TFileDialogRequest& req = dialogs.FileRequests.front();
+  EXPECT_TRUE(req.Save);
+  EXPECT_EQ(req.FileName, QStringLiteral("07122026 Dam walk.csv"));
+  EXPECT_EQ(req.Filter, QStringLiteral("eBird record file|*.csv"));
+  EXPECT_EQ(dialogs.Texts(), QStringList{"List saved for eBird as [outing.csv]"});
+
+  const auto rows = ParseCsv(target);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), kEbirdColumns);
+  EXPECT_EQ(rows[0][cName], QStringLiteral("Grey Go-away-bird")) << "the grid shows the Afrikaans name";
+  EXPECT_EQ(rows[0][cDate], QStringLiteral("12/07/2026"));
+  EXPECT_EQ(rows[0][cDuration], QStringLiteral("120"));
+  EXPECT_EQ(rows[0][cState], QStringLiteral("GP"));
+  EXPECT_FALSE(QDir(dir.Path() + QStringLiteral("Lists")).entryList(QDir::Files).contains(QStringLiteral("07122026 Dam walk.lst")))
+      << "the export is not a save of the list";
+}
+
+TEST_F(SaveForEbirdTest, NothingIsWrittenForAnEmptyListOrACancelledDialog) {
+  TF_Main& w = Start("Observer=Ann\r\n");
+  w.ItemEbird->trigger();
+  EXPECT_EQ(dialogs.Texts(), QStringList{"No records in active file"});
+  EXPECT_TRUE(dialogs.FileRequests.empty());
+
+  dialogs.Clear();
+  Tick(QStringLiteral("101"));
+  w.ItemEbird->trigger();  // no answer queued: cancelled
+  EXPECT_EQ(dialogs.FileRequests.size(), 1u);
+  EXPECT_TRUE(dialogs.Texts().isEmpty());
+  EXPECT_TRUE(QDir(dir.Path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::NoSort).isEmpty());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The club's collector: every list file members mailed in, read into one
+// workbook with a sheet of the lists, a sheet of every record and a sheet
+// of what each species came to.
+//
+// It reads one file at a time and writes each list's rows as soon as the
+// list is read, so memory holds the per-species summary, the names of the
+// files to read and one small digest per list for the duplicate check, never
+// the lists themselves.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace qbx::collect {
+
+struct TCollectOptions {
+  QStringList Inputs;  // folders (searched for .lst files at any depth) and files
+  QString Output;      // the .xlsx workbook to write
+  QString Catalogue;   // devurezi.txt for the species names; empty for none
+  std::optional<QDate> From;  // lists dated before are left out
+  std::optional<QDate> To;    // lists dated after are left out
+  QString Area;        // only lists whose area holds this text, any letter case
+  bool Quiet = false;  // no progress line and no closing summary
+  // A progress line appears once the run has taken this long.
+  std::chrono::milliseconds ProgressAfter{1000};
+  // Where standard error goes; tests capture it.
+  std::function<void(const QString&)> WriteError;
+  std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
+};
+
+struct TCollectResult {
+  int Files = 0;       // list files found
+  int Collected = 0;   // lists whose records are in the workbook
+  int Problems = 0;    // files that could not be read, are not lists, or stop part-way
+  int Duplicates = 0;  // lists met before, counted once
+  int LeftOut = 0;     // lists outside the dates or the area asked for
+  QString Failure;     // set when the workbook could not be written
+
+  // 0 when every file read, 1 when some had problems, 3 when the workbook
+  // could not be written.
+  int ExitStatus() const;
+};
+
+// Exit status for arguments that cannot be used.
+inline constexpr int kExitBadArguments = 2;
+
+// The .lst files of the inputs (folders searched at any depth, letter case
+// of the extension ignored; files named as given), each once, sorted so that
+// a run gives the same workbook whatever order the disk lists them in.
+// Throws EQbxError for an input that does not exist.
+struct TInputFile {
+  QString Path;     // to open and to name on standard error
+  QString Display;  // in the Lists sheet: relative to the folder it was found in
+};
+std::vector<TInputFile> FindListFiles(const QStringList& inputs);
+
+// Runs the collection. Problems with single files are reported and passed
+// over; an unreadable catalogue or a missing input throws EQbxError before
+// anything is written.
+TCollectResult Collect(const TCollectOptions& options);
+
+}  // namespace qbx::collect

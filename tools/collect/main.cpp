@@ -1,0 +1,98 @@
+// devurezi-collect: collects the list files members mailed to the club into
+// one workbook. See Collector.h.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "Collector.h"
+#include "app/ListFile.h"
+#include "platform/Errors.h"
+
+using namespace qbx;
+using namespace qbx::collect;
+
+namespace {
+
+int BadArguments(const QString& message) {
+  std::fprintf(stderr, "devurezi-collect: %s\nTry devurezi-collect --help.\n", qPrintable(message));
+  return kExitBadArguments;
+}
+
+// "2026-12-07" or day first as in the lists, "07/12/2026".
+std::optional<QDate> ReadDateArgument(const QString& text) {
+  const QDate iso = QDate::fromString(text, Qt::ISODate);
+  if (iso.isValid()) return iso;
+  return ReadListDate(text, u'/');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("devurezi-collect"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Collects the club members' list files (.lst, in the folders given at any depth, or named one by one) "
+      "into one workbook with the sheets Lists, Records and Species.\n"
+      "Exit status: 0 every file read, 1 some files had problems, 2 bad arguments, 3 the workbook could not "
+      "be written."));
+  parser.addHelpOption();
+  const QCommandLineOption catalogue(QStringLiteral("catalogue"),
+                                     QStringLiteral("The species catalogue for the names (default: devurezi.txt "
+                                                    "beside this program, when there is one)."),
+                                     QStringLiteral("devurezi.txt"));
+  const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Only lists dated on or after DATE (2026-12-07 or 07/12/2026)."),
+                                QStringLiteral("DATE"));
+  const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Only lists dated on or before DATE."),
+                              QStringLiteral("DATE"));
+  const QCommandLineOption area(QStringLiteral("area"),
+                                QStringLiteral("Only lists whose area name holds TEXT (any letter case)."),
+                                QStringLiteral("TEXT"));
+  const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("The workbook to write (.xlsx)."), QStringLiteral("club.xlsx"));
+  const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress line and no summary."));
+  parser.addOptions({catalogue, from, to, area, output, quiet});
+  parser.addPositionalArgument(QStringLiteral("FOLDER_OR_FILES"), QStringLiteral("Folders of list files, or list files."),
+                               QStringLiteral("FOLDER_OR_FILES..."));
+
+  if (!parser.parse(QCoreApplication::arguments())) return BadArguments(parser.errorText());
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
+  }
+
+  TCollectOptions options;
+  options.Inputs = parser.positionalArguments();
+  options.Output = parser.value(output);
+  options.Area = parser.value(area);
+  options.Quiet = parser.isSet(quiet);
+  if (options.Inputs.isEmpty()) return BadArguments(QStringLiteral("no folder or list file given"));
+  if (options.Output.isEmpty()) return BadArguments(QStringLiteral("no workbook given with -o"));
+  if (!options.Output.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+    return BadArguments(QStringLiteral("the workbook is written as .xlsx; give a name ending in .xlsx"));
+  for (const auto& [option, target] : {std::pair{&from, &options.From}, std::pair{&to, &options.To}}) {
+    if (!parser.isSet(*option)) continue;
+    *target = ReadDateArgument(parser.value(*option));
+    if (!*target)
+      return BadArguments(QStringLiteral("'%1' is not a valid date").arg(parser.value(*option)));
+  }
+  if (options.From && options.To && *options.From > *options.To)
+    return BadArguments(QStringLiteral("--from is after --to"));
+
+  if (parser.isSet(catalogue)) {
+    options.Catalogue = parser.value(catalogue);
+  } else {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/devurezi.txt");
+    if (QFileInfo::exists(beside)) options.Catalogue = beside;
+  }
+
+  try {
+    return Collect(options).ExitStatus();
+  } catch (const EQbxError& e) {
+    // A missing input or an unreadable catalogue: nothing was written.
+    return BadArguments(e.Message());
+  }
+}

@@ -2,6 +2,8 @@
 // reader, and then does to the grid what a new list does with a catalogue:
 // widths for ten columns, one name column removed, two check boxes a row.
 // Nothing may crash, hang or read out of bounds, whatever the file holds.
+// One grid serves every input, as the program's one grid serves every File
+// > New: what a catalogue leaves behind must not trip the next one.
 
 #include <QApplication>
 #include <QDir>
@@ -29,10 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::WriteOnly)) return 0;
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  qbx::TCellGrid grid;
-  grid.SetColCount(10);
-  grid.SetFixedCols(3);
+  static qbx::TCellGrid& grid = []() -> qbx::TCellGrid& {
+    auto* g = new qbx::TCellGrid;
+    g->SetColCount(5);
+    g->SetRowCount(5);
+    g->SetFixedRows(1);
+    g->SetFixedCols(3);
+    return *g;
+  }();
+  grid.ClearAllCells();
   grid.LoadDelimitedFile(path);
+  if (grid.FixedRows() < 1) grid.SetFixedRows(1);
   for (int c = 0; c < 10; ++c) grid.SetRealColumnWidth(c, 40);
   for (int r = 0; r < grid.RowCount(); ++r)
     for (int c = 0; c < grid.ColCount(); ++c) (void)grid.GetCellText(c, r).size();

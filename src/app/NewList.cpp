@@ -43,6 +43,10 @@ void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
 void TF_Main::NewList() {
   const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
   List->ClearAllCells();
+  // The ticks are gone with the cells. Should the catalogue fail to load,
+  // the count must not outlive them: a save on close would otherwise write
+  // an empty list over the one just saved.
+  Selected->setText(QStringLiteral("0"));
   List->LoadDelimitedFile(catalogue);
   // A catalogue of one line or none takes the header row's fixedness with
   // it; the next one that has species gets it back.

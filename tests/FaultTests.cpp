@@ -103,7 +103,7 @@ class FaultTest : public ::testing::Test {
   std::unique_ptr<TF_Main> window;
 };
 
-// Writing runs out of room. The limit is far below the size of what is
+// Writing runs out of room. The limit (16 bytes) is below the size of what is
 // written, and the files already there are larger than it: only new bytes
 // are refused, as on a disk with no free blocks.
 TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
@@ -124,7 +124,7 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
        },
        [&] { w().ItemSave->trigger(); },
        [](const QString&) {
-         return QStringList{"The file would be larger than this system allows (I/O error 223)."};
+         return QStringList{"I/O error 223: the file would be larger than this system allows."};
        },
        [&] {
          w().ItemSave->trigger();
@@ -173,7 +173,7 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
     ASSERT_TRUE(before.contains(path));
     dialogs.Clear();
     {
-      test::TFileSizeLimit full(1024);
+      test::TFileSizeLimit full(16);
       c.write();
     }
     const QStringList expected = c.message(path);
@@ -181,7 +181,7 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
       ASSERT_EQ(Shown().size(), 1);
       EXPECT_TRUE(Shown()[0].startsWith("Cannot create file " + path)) << Shown()[0].toStdString();
     } else {
-      EXPECT_EQ(Shown(), expected);
+      EXPECT_EQ(Shown(), expected) << Shown().join(u'|').toStdString();
     }
     EXPECT_EQ(AllFiles(), before) << "the old file whole, nothing beside it";
     EXPECT_TRUE(w().isVisible());
@@ -324,6 +324,62 @@ TEST_F(FaultTest, WithoutAreasTxtTheProgramStillKeepsAList) {
   combo->setCurrentIndex(3);
   w().ItemSave->trigger();
   EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith("101,s,,,3,at the dam\r\n"));
+}
+
+// Catalogues no club would write, of the two shapes that strain a reader:
+// a million species, and one line of 50 MB. Read and shown, they took a
+// minute and 1.8 GB; they are refused at once, before the list in the window
+// goes, both at File > New and at start-up.
+TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
+  const QByteArray catalogue = test::ReadBytes(dir.Path() + "devurezi.txt");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString size;
+  } cases[] = {
+      {"1,000,000 rows", {}, "24.7 MB"},
+      {"1,000,000 rows in under 8 MB", "Captions\r" + QByteArray(1'000'000, '\r'), "1000000 species"},
+      {"one line of 50 MB", QByteArray(50 * 1024 * 1024, 'x'), "50.0 MB"},
+  };
+  cases[0].bytes = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
+  cases[0].bytes.reserve(36'000'000);
+  for (int i = 1; i <= 1'000'000; ++i) cases[0].bytes += "Voel,Bird,1," + QByteArray::number(i) + ",,,,,,\r\n";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.Path() + "devurezi.txt";
+    const QString refused = "The species catalogue " + path + " is too large to be one (" + c.size +
+                            "): a catalogue holds at most 100000 species in 8 MB. Put the club's catalogue in its "
+                            "place, then choose File > New.";
+    test::WriteBytes(path, catalogue);
+    Start();
+    TickOstrich();
+    dialogs.Clear();
+    test::WriteBytes(path, c.bytes);
+    QElapsedTimer timer;
+    timer.start();
+    w().ItemNew->trigger();
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", refused})) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
+    EXPECT_EQ(w().List->RowCount(), 3);
+
+    // With the catalogue put right, File > New works.
+    test::WriteBytes(path, catalogue);
+    dialogs.Clear();
+    w().ItemNew->trigger();
+    EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+    window.reset();
+
+    // At start-up it is the one message.
+    test::WriteBytes(path, c.bytes);
+    dialogs.Clear();
+    Start();
+    EXPECT_EQ(Shown(), QStringList{refused}) << Shown().join(u'|').toStdString();
+    w().close();
+    window.reset();
+  }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
-// Feeds arbitrary bytes to the catalogue reader and the key=value reader:
-// neither may crash, hang or read out of bounds, whatever the file holds.
+// Feeds arbitrary bytes to the catalogue reader, the grid's delimited-file
+// reader, and then does to the grid what a new list does with a catalogue:
+// widths for ten columns, one name column removed, two check boxes a row.
+// Nothing may crash, hang or read out of bounds, whatever the file holds.
+// One grid serves every input, as the program's one grid serves every File
+// > New: what a catalogue leaves behind must not trip the next one.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 #include "grid/CellGrid.h"
-#include "platform/TextFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static int argc = 1;
@@ -19,21 +23,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return new QApplication(argc, argv);
   }();
   (void)app;
-  static QTemporaryDir dir;
-  const QString path = dir.path() + QStringLiteral("/input.txt");
-  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // In memory where the machine has it: the reader opens a real file.
+  static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX") : QString());
+  static const QString path = dir.path() + QStringLiteral("/devurezi.txt");
   {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return 0;
-    file.write(bytes);
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  qbx::TCellGrid grid;
-  grid.SetColCount(10);
-  grid.SetFixedCols(3);
+  static qbx::TCellGrid& grid = []() -> qbx::TCellGrid& {
+    auto* g = new qbx::TCellGrid;
+    g->SetColCount(5);
+    g->SetRowCount(5);
+    g->SetFixedRows(1);
+    g->SetFixedCols(3);
+    return *g;
+  }();
+  grid.ClearAllCells();
   grid.LoadDelimitedFile(path);
+  if (grid.FixedRows() < 1) grid.SetFixedRows(1);
+  for (int c = 0; c < 10; ++c) grid.SetRealColumnWidth(c, 40);
   for (int r = 0; r < grid.RowCount(); ++r)
     for (int c = 0; c < grid.ColCount(); ++c) (void)grid.GetCellText(c, r).size();
-  grid.RemoveColumns(0, 1);
-  (void)qbx::ValueOfKey(qbx::SplitLines(qbx::DecodeText(bytes)), u"Observer");
+  grid.RemoveColumns(data != nullptr && size > 0 && (data[0] & 1) ? 1 : 0, 1);
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    grid.AddCheckCell(3, r, false, false);
+    grid.AddCheckCell(4, r, false, false);
+  }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <functional>
 
+#include "Faults.h"
 #include "TestUtil.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -21,26 +22,6 @@
 using namespace qbx;
 
 namespace {
-
-// Runs body in a child process and gives its exit code, or -1 when it did
-// not exit normally. The child may change what only it should see (mounts,
-// limits) without touching the test process.
-int InChild(const std::function<int()>& body) {
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int rc = 98;
-    try {
-      rc = body();
-    } catch (...) {
-      rc = 99;
-    }
-    ::_exit(rc);
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 int CodeOf(const std::function<void()>& write) {
   try {
@@ -104,7 +85,7 @@ TEST(AtomicFile, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
   test::TScratch dir;
   const QString folder = dir.Path() + "disk";
   ASSERT_TRUE(QDir().mkpath(folder));
-  const int rc = InChild([&] {
+  const int rc = test::InChild([&] {
     const QByteArray mountPoint = QFile::encodeName(folder);
     const bool tmpfs = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                        ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;

@@ -100,6 +100,16 @@ void TF_Main::FormShow() {
   // 3.
   LoadDlg.InitialDir = ListsFolder();
   ExcelDlg.InitialDir = ListsFolder();
+  // 8. and 9. need no file and come first: when a side file is missing,
+  //    the steps after it do not run, yet a list started later with File >
+  //    New must still offer the breeding codes.
+  // 8. The check texts stand in for ticked and unticked boxes in exports.
+  List->SetCheckedText(QStringLiteral("Yes"));
+  List->SetUncheckedText(QString());
+  // 9. The breeding codes; an item's position is the code stored in lists.
+  List->ClearComboItems();
+  for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
+    List->AddComboItem(QString::fromLatin1(item));
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
   const QStringList areas = ReadTextLines(ProgramFolder + QStringLiteral("areas.txt"));
@@ -112,13 +122,6 @@ void TF_Main::FormShow() {
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
-  // 8. The check texts stand in for ticked and unticked boxes in exports.
-  List->SetCheckedText(QStringLiteral("Yes"));
-  List->SetUncheckedText(QString());
-  // 9. The breeding codes; an item's position is the code stored in lists.
-  List->ClearComboItems();
-  for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
-    List->AddComboItem(QString::fromLatin1(item));
   // 10.
   NewList();
   // 11.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -50,6 +51,16 @@ void TF_Main::Save(QObject* Sender) {
     if (!chosen.isEmpty()) List->ExportToWorkbook(chosen.front());
     return;
   }
+
+  // A file named Lists stands where the folder belongs (start-up could not
+  // make the folder); the platform's "Invalid filename" would not say so.
+  const QString folder = ListsFolder();
+  if (const QFileInfo info(folder); info.exists() && !info.isDir())
+    throw EInOutError(QStringLiteral("Cannot save the list: %1 is a file, and lists are kept in a folder of that "
+                                     "name. Rename the file and make a folder named Lists in its place, then save "
+                                     "again.")
+                          .arg(QDir::toNativeSeparators(folder)),
+                      3);
 
   CurrentListName = SaveNameFor(builtName);
   WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(CurrentList())));

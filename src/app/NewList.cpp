@@ -9,8 +9,35 @@
 #include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 
 namespace qbx {
+namespace {
+
+// The world has some 11,000 bird species. A catalogue far beyond that (a
+// wrong file put in its place) would take the program minutes and most of
+// the memory to show, so it is refused before the list in the window goes.
+constexpr qint64 kMaxCatalogueBytes = 8 * 1024 * 1024;
+constexpr qsizetype kMaxCatalogueSpecies = 100'000;
+
+void CheckCatalogueSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;  // the reader reports it
+  const qint64 size = file.size();
+  // A catalogue line ends at CR; the first line holds the captions.
+  const qsizetype species = size <= kMaxCatalogueBytes ? file.readAll().count('\r') - 1 : 0;
+  if (size <= kMaxCatalogueBytes && species <= kMaxCatalogueSpecies) return;
+  throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
+                                 "%3 species in %4 MB. Put the club's catalogue in its place, then choose File > "
+                                 "New")
+                      .arg(QDir::toNativeSeparators(path),
+                           size > kMaxCatalogueBytes ? QStringLiteral("%1 MB").arg(double(size) / (1024 * 1024), 0, 'f', 1)
+                                                     : QStringLiteral("%1 species").arg(species))
+                      .arg(kMaxCatalogueSpecies)
+                      .arg(kMaxCatalogueBytes / (1024 * 1024)));
+}
+
+}  // namespace
 
 void TF_Main::SetSightDate(const QDate& date) {
   // The picker's latest date is the day of start-up. A program left running
@@ -46,7 +73,12 @@ void TF_Main::NewList() {
   journal_->ListLeft();
   const TListJournal::TPause quiet(*journal_);
   const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
+  CheckCatalogueSize(catalogue);
   List->ClearAllCells();
+  // The ticks are gone with the cells. Should the catalogue fail to load,
+  // the count must not outlive them: a save on close would otherwise write
+  // an empty list over the one just saved.
+  Selected->setText(QStringLiteral("0"));
   List->LoadDelimitedFile(catalogue);
   // A catalogue of one line or none takes the header row's fixedness with
   // it; the next one that has species gets it back.

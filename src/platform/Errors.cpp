@@ -15,6 +15,9 @@ EInOutError InOutError(int errorCode) {
     case 2: return EInOutError(QStringLiteral("File not found"), errorCode);
     case 3: return EInOutError(QStringLiteral("Invalid filename"), errorCode);
     case 5: return EInOutError(QStringLiteral("File access denied"), errorCode);
+    // The number alone does not tell a user that the disk needs room.
+    case 112: return EInOutError(QStringLiteral("I/O error 112: the disk is full"), errorCode);
+    case 223: return EInOutError(QStringLiteral("I/O error 223: the file would be larger than this system allows"), errorCode);
     default: return EInOutError(QStringLiteral("I/O error %1").arg(errorCode), errorCode);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Recorder.h"
 
@@ -56,6 +57,24 @@ extern "C" __attribute__((visibility("default"))) ULONG MAPIResolveName(LHANDLE,
     std::memcpy(r->lpEntryID, answer.EntryID.data(), answer.EntryID.size());
   }
   ++g_recorder.LiveBuffers;
+#ifdef QBX_RECORDER_PARTIAL
+  // Without MAPIFreeBuffer nobody else can give the record back; this copy
+  // of the provider releases its records when it is unloaded, so the leak
+  // checker does not blame the program for what it was never able to free.
+  struct TUnreleasable {
+    std::vector<MapiRecipDesc*> Records;
+    ~TUnreleasable() {
+      for (MapiRecipDesc* rec : Records) {
+        std::free(rec->lpszName);
+        std::free(rec->lpszAddress);
+        std::free(rec->lpEntryID);
+        std::free(rec);
+      }
+    }
+  };
+  static TUnreleasable unreleasable;
+  unreleasable.Records.push_back(r);
+#endif
   *lppRecip = r;
   return SUCCESS_SUCCESS;
 }

@@ -1,0 +1,385 @@
+// The program under faults it meets on a user's machine, made real rather
+// than pretended: writes that run out of room, a Lists folder that refuses
+// files, a list that cannot be read, side files that are gone, catalogues
+// far beyond any real one. Each must end with a message that says what
+// happened, the file on disk as it was, and a window that still works.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Faults.h"
+#include "TestUtil.h"
+#include "app/Main.h"
+#include "app/Memo.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+using namespace qbx;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n";
+
+const QString kListName = QStringLiteral("07122026 Dam walk.lst");
+
+class FaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings().DateSeparator = u'/';
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+  }
+
+  TF_Main& Start() {
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+  TF_Main& w() { return *window; }
+
+  // A list with the ostrich ticked and a note, as a user leaves it.
+  void TickOstrich(const QString& note = QStringLiteral("at the dam")) {
+    w().Area->setEditText(QStringLiteral("Dam walk"));
+    w().Sight->setDate(QDate(2026, 12, 7));
+    const int r = RowOf(QStringLiteral("101"));
+    const QRect cell = w().List->CellRect(3, r);
+    if (!Ticked(3, r)) QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    w().List->SetCellText(8, r, note);
+  }
+  bool Ticked(int col, int row) const {
+    bool state = false;
+    window->List->GetCheckState(col, row, state);
+    return state;
+  }
+  int RowOf(const QString& key) const {
+    for (int r = 1; r < window->List->RowCount(); ++r)
+      if (window->List->GetCellText(2, r) == key) return r;
+    return -1;
+  }
+  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
+  // Every file under the program folder with its bytes: a failed write must
+  // leave all of them as they were, and no stray temporary file beside them.
+  QMap<QString, QByteArray> AllFiles() const {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      files[path] = test::ReadBytes(path);
+    }
+    return files;
+  }
+  QStringList Shown() const { return dialogs.Texts(); }
+
+  // Runs the startup-defaults editor; the user types `text` and closes it.
+  void EditDefaults(const QString& text) {
+    QTimer::singleShot(0, window.get(), [this, text] {
+      w().F_Memo()->Pad->setPlainText(text);
+      w().F_Memo()->close();
+    });
+    w().ItemDefault->trigger();
+  }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+// Writing runs out of room. The limit (16 bytes) is below the size of what is
+// written, and the files already there are larger than it: only new bytes
+// are refused, as on a disk with no free blocks.
+TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
+  Start();
+  struct Case {
+    const char* name;
+    std::function<QString()> prepare;  // makes the old file; gives its path
+    std::function<void()> write;       // the user's command
+    std::function<QStringList(const QString&)> message;
+    std::function<void()> check;  // with room again: the command works
+  } cases[] = {
+      {"list file",
+       [&] {
+         TickOstrich(QStringLiteral("first"));
+         w().ItemSave->trigger();
+         TickOstrich(QStringLiteral("second, longer note"));
+         return Lists() + kListName;
+       },
+       [&] { w().ItemSave->trigger(); },
+       [](const QString&) {
+         return QStringList{"I/O error 223: the file would be larger than this system allows."};
+       },
+       [&] {
+         w().ItemSave->trigger();
+         EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith(",second+ longer note\r\n"));
+       }},
+      {"workbook (.xls)",
+       [&] { return dir.File(QStringLiteral("Lists/morning.xls"), QByteArray(4096, 'x')); },
+       [&] {
+         dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
+         w().ItemExcel->trigger();
+       },
+       [](const QString& path) { return QStringList{"Cannot create file " + path + "."}; },
+       [&] {
+         dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
+         w().ItemExcel->trigger();
+         EXPECT_TRUE(test::ReadBytes(Lists() + QStringLiteral("morning.xls")).startsWith("\xD0\xCF\x11\xE0"));
+       }},
+      {"workbook (.xlsx)",
+       [&] { return dir.File(QStringLiteral("Lists/morning.xlsx"), QByteArray(4096, 'x')); },
+       [&] {
+         dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xlsx")}};
+         w().ItemExcel->trigger();
+       },
+       [](const QString&) { return QStringList(); },  // checked by its start below
+       [&] {
+         dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xlsx")}};
+         w().ItemExcel->trigger();
+         EXPECT_TRUE(test::ReadBytes(Lists() + QStringLiteral("morning.xlsx")).startsWith("PK"));
+       }},
+      {"defaults.txt",
+       [&] { return dir.Path() + QStringLiteral("defaults.txt"); },
+       [&] { EditDefaults(QStringLiteral("Observer=Someone Else\nLanguage=Afrikaans\n")); },
+       [](const QString& path) { return QStringList{"Cannot create file " + path + "."}; },
+       [&] {
+         // The edits were kept and come back in the editor.
+         QTimer::singleShot(0, window.get(), [this] { w().F_Memo()->close(); });
+         w().ItemDefault->trigger();
+         EXPECT_EQ(test::ReadBytes(dir.Path() + QStringLiteral("defaults.txt")),
+                   QByteArray("Observer=Someone Else\r\nLanguage=Afrikaans\r\n"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = c.prepare();
+    const QMap<QString, QByteArray> before = AllFiles();
+    ASSERT_TRUE(before.contains(path));
+    dialogs.Clear();
+    {
+      test::TFileSizeLimit full(16);
+      c.write();
+    }
+    const QStringList expected = c.message(path);
+    if (expected.isEmpty()) {
+      ASSERT_EQ(Shown().size(), 1);
+      EXPECT_TRUE(Shown()[0].startsWith("Cannot create file " + path)) << Shown()[0].toStdString();
+    } else {
+      EXPECT_EQ(Shown(), expected) << Shown().join(u'|').toStdString();
+    }
+    EXPECT_EQ(AllFiles(), before) << "the old file whole, nothing beside it";
+    EXPECT_TRUE(w().isVisible());
+    dialogs.Clear();
+    c.check();
+    for (const TMessage& m : dialogs.Messages) EXPECT_NE(m.Kind, TMsgKind::mkError) << m.Text.toStdString();
+  }
+}
+
+// A Lists folder the program may not write into: read-only for everyone,
+// root included (see TPermissionBitsApply).
+TEST_F(FaultTest, AReadOnlyListsFolderRefusesTheSaveAndKeepsTheList) {
+  Start();
+  TickOstrich(QStringLiteral("first"));
+  w().ItemSave->trigger();
+  TickOstrich(QStringLiteral("second"));
+  const QMap<QString, QByteArray> before = AllFiles();
+  dialogs.Clear();
+  ASSERT_TRUE(QFile::setPermissions(Lists(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+  {
+    test::TPermissionBitsApply asUser;
+    if (QFile probe(Lists() + "probe"); probe.open(QIODevice::WriteOnly)) {
+      probe.remove();
+      QFile::setPermissions(Lists(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      GTEST_SKIP() << "this file system lets the process write into a read-only folder";
+    }
+    w().ItemSave->trigger();
+  }
+  ASSERT_TRUE(QFile::setPermissions(Lists(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  EXPECT_EQ(Shown(), QStringList{"File access denied."});
+  EXPECT_EQ(AllFiles(), before);
+  EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
+
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+  EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith(",second\r\n"));
+}
+
+TEST_F(FaultTest, AFileWhereTheListsFolderBelongsIsNamedAndLeftAlone) {
+  QDir(Lists()).removeRecursively();
+  dir.File(QStringLiteral("Lists"), "someone's notes");
+  Start();
+  EXPECT_TRUE(Shown().isEmpty()) << "start-up passes over it silently";
+  TickOstrich();
+  const QMap<QString, QByteArray> before = AllFiles();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"Cannot save the list: " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 " is a file, and lists are kept in a folder of that name. Rename the file and "
+                                 "make a folder named Lists in its place, then save again."});
+  EXPECT_EQ(AllFiles(), before);
+
+  // The user does as told; the list is still there to save.
+  dialogs.Clear();
+  QFile::rename(dir.Path() + "Lists", dir.Path() + "notes.txt");
+  QDir(dir.Path()).mkdir(QStringLiteral("Lists"));
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+  EXPECT_EQ(test::ReadBytes(dir.Path() + "notes.txt"), QByteArray("someone's notes"));
+}
+
+TEST_F(FaultTest, AnUnreadableListFileChangesNothing) {
+  const QByteArray list =
+      "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\nCount=1\r\n245,h,,,,\r\n";
+  const QString path = dir.File(QStringLiteral("Lists/01122026 Vlei.lst"), list);
+  Start();
+  TickOstrich();
+  w().ItemSave->trigger();
+  const QString title = w().windowTitle();
+  dialogs.Clear();
+  ASSERT_TRUE(QFile::setPermissions(path, {}));
+  {
+    test::TPermissionBitsApply asUser;
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly)) GTEST_SKIP() << "the file stays readable here";
+    dialogs.FileAnswers = {{path}};
+    w().ItemLoad->trigger();
+  }
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_EQ(Shown().size(), 2);
+  EXPECT_EQ(Shown()[0], "List saved as [" + kListName + "]") << "Load saves first";
+  EXPECT_EQ(Shown()[1], "Cannot open file " + path + ".");
+  EXPECT_EQ(w().windowTitle(), title);
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("1"));
+  EXPECT_EQ(test::ReadBytes(path), list);
+
+  // Readable again, it loads.
+  dialogs.Clear();
+  dialogs.FileAnswers = {{path}};
+  w().ItemLoad->trigger();
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: 01122026 Vlei.lst"));
+  EXPECT_TRUE(Ticked(4, RowOf("245")));
+}
+
+// The catalogue goes while a list is open. New saves the list, then cannot
+// read the catalogue: the emptied window must not count the ticks it no
+// longer shows, or closing it would write an empty list over the saved one.
+TEST_F(FaultTest, ACatalogueGoneAtNewLeavesTheSavedListWhole) {
+  Start();
+  TickOstrich();
+  const QString catalogue = dir.Path() + QStringLiteral("devurezi.txt");
+  QFile::rename(catalogue, catalogue + ".away");
+  w().ItemNew->trigger();
+  EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", "Cannot open file " + catalogue + "."}));
+  const QByteArray saved = test::ReadBytes(Lists() + kListName);
+  EXPECT_TRUE(saved.endsWith("101,s,,,,at the dam\r\n"));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("0"));
+
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  w().close();
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(test::ReadBytes(Lists() + kListName), saved);
+
+  // Back in place, File > New gives a whole list again.
+  QFile::rename(catalogue + ".away", catalogue);
+  w().show();
+  w().ItemNew->trigger();
+  EXPECT_EQ(w().List->RowCount(), 3);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+// Without areas.txt start-up stops after its message. The steps that need
+// no file have run all the same, so once the user starts a list with File >
+// New, every column works, the breeding codes too.
+TEST_F(FaultTest, WithoutAreasTxtTheProgramStillKeepsAList) {
+  QFile::remove(dir.Path() + QStringLiteral("areas.txt"));
+  Start();
+  EXPECT_EQ(Shown(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});
+  dialogs.Clear();
+  w().ItemNew->trigger();
+  ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  TickOstrich();
+  const int r = RowOf(QStringLiteral("101"));
+  w().List->SelectCellRange(7, 7, r, r);
+  w().List->ShowEditor();
+  auto* combo = w().List->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 6) << "the breeding codes are there";
+  combo->setCurrentIndex(3);
+  w().ItemSave->trigger();
+  EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith("101,s,,,3,at the dam\r\n"));
+}
+
+// Catalogues no club would write, of the two shapes that strain a reader:
+// a million species, and one line of 50 MB. Read and shown, they took a
+// minute and 1.8 GB; they are refused at once, before the list in the window
+// goes, both at File > New and at start-up.
+TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
+  const QByteArray catalogue = test::ReadBytes(dir.Path() + "devurezi.txt");
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString size;
+  } cases[] = {
+      {"1,000,000 rows", {}, "24.7 MB"},
+      {"1,000,000 rows in under 8 MB", "Captions\r" + QByteArray(1'000'000, '\r'), "1000000 species"},
+      {"one line of 50 MB", QByteArray(50 * 1024 * 1024, 'x'), "50.0 MB"},
+  };
+  cases[0].bytes = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
+  cases[0].bytes.reserve(36'000'000);
+  for (int i = 1; i <= 1'000'000; ++i) cases[0].bytes += "Voel,Bird,1," + QByteArray::number(i) + ",,,,,,\r\n";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.Path() + "devurezi.txt";
+    const QString refused = "The species catalogue " + path + " is too large to be one (" + c.size +
+                            "): a catalogue holds at most 100000 species in 8 MB. Put the club's catalogue in its "
+                            "place, then choose File > New.";
+    test::WriteBytes(path, catalogue);
+    Start();
+    TickOstrich();
+    dialogs.Clear();
+    test::WriteBytes(path, c.bytes);
+    QElapsedTimer timer;
+    timer.start();
+    w().ItemNew->trigger();
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", refused})) << Shown().join(u'|').toStdString();
+    EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
+    EXPECT_EQ(w().List->RowCount(), 3);
+
+    // With the catalogue put right, File > New works.
+    test::WriteBytes(path, catalogue);
+    dialogs.Clear();
+    w().ItemNew->trigger();
+    EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+    window.reset();
+
+    // At start-up it is the one message.
+    test::WriteBytes(path, c.bytes);
+    dialogs.Clear();
+    Start();
+    EXPECT_EQ(Shown(), QStringList{refused}) << Shown().join(u'|').toStdString();
+    w().close();
+    window.reset();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# A user's whole morning with the real program: the installed devurezi runs
+# under Xvfb and is driven with the mouse and the keyboard through xdotool.
+# It fills the header, ticks species (one of them a code 4 species, whose
+# warning is answered), types entries, picks a breeding code, sorts by a
+# header click, saves, starts a new list, loads the saved one and closes;
+# the window titles and the saved file's bytes are checked on the way, and
+# the program must end cleanly (AddressSanitizer and LeakSanitizer included).
+#
+#   MorningTest.sh BUILD_DIR
+#
+# Exit 77 (skipped) when xvfb-run or xdotool is missing or Xvfb cannot start.
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+  build=$1
+  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIPPED: xvfb-run or xdotool is not installed"
+    exit 77
+  fi
+  prefix=$(mktemp -d)
+  trap 'rm -rf "$prefix"' EXIT
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  # A small catalogue, so that the rows under the mouse are known: by
+  # English name African Fish Eagle (231), Common Ostrich (101), Grey
+  # Go-away-bird (38), Hadeda Ibis (245).
+  printf '%s\r\n' "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes" \
+    "Volstruis,Common Ostrich,3,101,,,,,," \
+    "Hadeda,Hadeda Ibis,1,245,,,,,," \
+    "Visarend,African Fish Eagle,4,231,,,,,," \
+    "Kwevoel,Grey Go-away-bird,1,38,,,,,," > "$prefix/devurezi.txt"
+  printf '%s\r\n' "Observer=" "Language=English" > "$prefix/defaults.txt"
+  status=0
+  timeout 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" || status=$?
+  if [ ! -e "$prefix/xvfb-started" ]; then
+    echo "SKIPPED: Xvfb could not start (exit $status)"
+    exit 77
+  fi
+  exit $status
+fi
+
+prefix=$2
+touch "$prefix/xvfb-started"
+unset QT_QPA_PLATFORM
+log=$prefix/program.log
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program output:"
+  cat "$log" || true
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+# Waits until a visible window's title matches, and prints its id.
+wait_window() {
+  local title=$1 id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+wait_gone() {
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The program's message boxes are modal and carry the application's title;
+# each is answered with Return, as a user answers it.
+answer_box() {
+  local box
+  box=$(wait_window '^QBX birdlists$') || fail "no message box for: $1"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  wait_gone '^QBX birdlists$' || fail "the message box for $1 stayed open"
+}
+title() { xdotool getwindowname "$main"; }
+# A menu shortcut. Without a window manager nobody hands the focus back to
+# the main window when a box closes; a user's click would, so this does.
+shortcut() {
+  xdotool windowfocus --sync "$main"
+  xdotool key "$1"
+}
+# Clicks at a point of the main window's client area.
+click() {
+  xdotool mousemove --sync --window "$main" "$1" "$2" click 1
+  sleep 0.15
+}
+type_text() {
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$1"
+}
+# The centre of grid cell (column, row): the grid starts 63 pixels below the
+# menu bar; rows are 18 pixels high; the columns of a new list are 180, 40,
+# 40, 40, 40, 40, 70, 70 and 250 wide.
+col_x=(90 200 240 280 320 360 415 485 645)
+cell() {
+  click $((frame + ${col_x[$1]})) $((menu + 63 + frame + 18 * $2 + 9))
+}
+
+"$prefix/devurezi" >"$log" 2>&1 &
+pid=$!
+main=$(wait_window '^Devurezi: New list$') || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu=$((HEIGHT - 514))
+frame=1
+xdotool windowfocus --sync "$main"
+
+# The header: observer, area (typed over the drop-down), start and stop.
+click 160 $((menu + 15)); type_text "Ann Smith"
+click 400 $((menu + 15)); type_text "Dam walk"
+click 218 $((menu + 43)); type_text "06"
+click 263 $((menu + 43)); type_text "30"
+click 327 $((menu + 43)); type_text "09"
+click 372 $((menu + 43)); type_text "15"
+
+# Sorted by the English name (a click on its header), row 1 is the Fish
+# Eagle, a code 4 species: ticking it asks for a confirmation.
+cell 0 0
+cell 3 1
+answer_box "the code 4 species"
+cell 4 3                      # Go-away-bird heard
+cell 3 2                      # Ostrich seen, with entries
+cell 5 2; xdotool type --delay 20 "2"; xdotool key Return
+cell 6 2; xdotool type --delay 20 "pair, nest"; xdotool key Return
+cell 7 2; xdotool type --delay 20 "3"; xdotool key Return
+
+day=$(date +%d%m%Y)
+name="$day Dam walk.lst"
+file="$prefix/Lists/$name"
+shortcut ctrl+s
+answer_box "Save"
+[ "$(title)" = "Devurezi: $name" ] || fail "title after Save: $(title)"
+# The date is written with the machine's date separator.
+[ -f "$file" ] || fail "no file $file"
+sep=$(sed -n 4p "$file" | cut -c8)
+header=("Type=QBX1" "Observer=Ann Smith" "Area=Dam walk"
+  "Date=$(date +%d)$sep$(date +%m)$sep$(date +%Y)" "Start=06:30" "Stop=09:15" "Count=3")
+expected=$(printf '%s\r\n' "${header[@]}" "38,h,,,," "101,s,2,pair+ nest,3," "231,s,,,," | od -c)
+[ "$(od -c < "$file")" = "$expected" ] || { od -c < "$file"; fail "the saved file's bytes"; }
+
+# New saves the list first, then empties the window.
+shortcut ctrl+n
+answer_box "New"
+wait_window '^Devurezi: New list$' >/dev/null || fail "title after New: $(title)"
+
+# Load: nothing to save, then the open dialog; the path is typed.
+shortcut ctrl+o
+dialog=$(wait_window '^Open$') || fail "no open dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 10 "$file"
+xdotool key Return
+wait_gone '^Open$' || fail "the open dialog stayed"
+wait_window "^Devurezi: $name\$" >/dev/null || fail "title after Load: $(title)"
+
+# Closing saves the loaded list again. A breeding code left empty was read
+# back as the blank item, which is written as a blank.
+expected=$(printf '%s\r\n' "${header[@]}" "38,h,,, ," "101,s,2,pair+ nest,3," "231,s,,, ," | od -c)
+shortcut ctrl+q
+answer_box "closing"
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+rc=0
+wait "$pid" || rc=$?
+[ $rc -eq 0 ] || fail "the program ended with $rc"
+[ "$(od -c < "$file")" = "$expected" ] || { od -c < "$file"; fail "the file after closing"; }
+echo "a morning's list: entered, saved, reloaded and closed"

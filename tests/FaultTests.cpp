@@ -227,6 +227,12 @@ TEST_F(FaultTest, AFileWhereTheListsFolderBelongsIsNamedAndLeftAlone) {
   Start();
   EXPECT_TRUE(Shown().isEmpty()) << "start-up passes over it silently";
   TickOstrich();
+  // The recovery journal, which lives in Lists too, says once that it cannot
+  // keep the list safe; that is the truth, and it comes before the save.
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Changes to this list can no longer be kept safe")))
+      << Shown()[0].toStdString();
+  dialogs.Clear();
   const QMap<QString, QByteArray> before = AllFiles();
   w().ItemSave->trigger();
   EXPECT_EQ(Shown(), QStringList{"Cannot save the list: " + QDir::toNativeSeparators(dir.Path() + "Lists") +

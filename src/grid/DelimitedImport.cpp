@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <array>
+#include <limits>
+#include <vector>
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
@@ -150,6 +152,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     sep = DetectSeparator(line1, line2);
   }
 
+  // A field that needs no change is read where it lies in the file's text;
+  // only a field with doubled quotes or line breaks gets a text of its own.
   const auto lineBreaks = [this](QString field) {
     if (TildeLineBreaks) return field.replace(u'~', QStringLiteral("\r\n"));
     if (field.contains(u'\n')) {
@@ -163,54 +167,78 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     }
     return field;
   };
+  const QChar breakChar = TildeLineBreaks ? QChar(u'~') : QChar(u'\n');
+  std::vector<QStringView> fields;
+  std::vector<QString> made;  // the texts of their own the fields point into
+  const auto addField = [&](QStringView field, bool reduceQuotes) {
+    if (reduceQuotes && field.contains(QStringLiteral("\"\""))) {
+      made.push_back(lineBreaks(ReduceQuoteRuns(field)));
+    } else if (field.contains(breakChar)) {
+      made.push_back(lineBreaks(field.toString()));
+    } else {
+      fields.push_back(field);
+      return;
+    }
+    fields.push_back(made.back());
+  };
 
+  // The rows the file will fill, counted up front so that the grid and the
+  // store grow once.
+  const qsizetype lines = text.count(u'\r') + 1;
+  if (row + lines > RowCount() - FixedFooters() && row + lines < std::numeric_limits<int>::max() - 1000)
+    SetRowCount(static_cast<int>(row + lines + FixedFooters()));
   TCellStore& store = Store();
+  store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
+
   TLineReader reader(text);
   while (!reader.AtEnd()) {
     QStringView rest = reader.Next();
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
-    int col = col0;
+    fields.clear();
+    made.clear();
+    made.reserve(8);
 
     qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
     while (p >= 0) {
-      QString field;
       if (rest.startsWith(kQuote)) {
         rest = rest.sliced(1);
         const qsizetype q = ClosingQuote(rest);
         if (q >= 0) {
-          field = ReduceQuoteRuns(rest.first(q));
+          addField(rest.first(q), true);
           rest = rest.sliced(q + 1);
           const qsizetype again = rest.indexOf(sep);
           p = again >= 0 ? again : p;
         } else if (EndsWithOddQuoteRun(rest)) {
           // A quoted last field that holds the separator: the whole of it is
           // one field, rather than losing the text before the separator.
-          field = ReduceQuoteRuns(rest.first(rest.size() - 1));
+          addField(rest.first(rest.size() - 1), true);
           rest = {};
           p = -1;
         } else {
           // No closing quote at all: read up to the separator as plain text
           // so that nothing of the line is dropped.
           p = rest.indexOf(sep);
-          field = rest.first(p).toString();
+          addField(rest.first(p), false);
         }
       } else {
-        field = rest.first(p).toString();
+        addField(rest.first(p), false);
       }
-      store.SetText(col, row, lineBreaks(std::move(field)));
       rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
-      ++col;
-      if (col >= ColCount()) SetColCount(col);
       p = rest.indexOf(sep);
       if (sep.isNull()) p = -1;
     }
-
+    const int separated = static_cast<int>(fields.size());
     if (!rest.isEmpty()) {
       if (rest.startsWith(kQuote)) rest = rest.sliced(1);
       if (!rest.isEmpty() && rest.endsWith(kQuote)) rest.chop(1);
-      store.SetText(col, row, lineBreaks(ReduceQuoteRuns(rest)));
-      if (ColCount() < col + 1) SetColCount(col + 1);
+      addField(rest, true);
     }
+
+    // Every separator opens a column, a last field without one fills it.
+    const int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+    if (ColCount() < needed) SetColCount(needed);
+    if (!store.PackRow(row, col0, fields))
+      for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
     ++row;
   }
 

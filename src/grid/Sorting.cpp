@@ -77,7 +77,7 @@ void TCellGrid::SortAllRows() {
   // Three scratch rows go below the last row; the second holds the pivot.
   // The store keeps cells written beyond the row count, so whatever lies
   // where the scratch rows go is set aside and put back afterwards.
-  std::vector<TCell> beyond[3];
+  TCellStore::TRow beyond[3];
   for (int k = 0; k < 3; ++k) beyond[k] = Store().TakeRow(rowCount + k);
   sortPivotRow_ = rowCount + 1;
 
@@ -160,8 +160,8 @@ int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const {
     blank2 = key2.Text.isEmpty();
     result = CompareKeys(key1, key2, SortSettings.AutoFormat);
   } else {
-    const QString& text1 = Store().Text(ACol, ARow1);
-    const QString& text2 = Store().Text(ACol, ARow2);
+    const QStringView text1 = Store().TextView(ACol, ARow1);
+    const QStringView text2 = Store().TextView(ACol, ARow2);
     // Read before any handler runs: a check-text handler may write cells.
     blank1 = text1.isEmpty();
     blank2 = text2.isEmpty();
@@ -204,7 +204,7 @@ bool TCellGrid::BuildSortKeys(int col, int first, int last) {
   std::vector<TCellKey> keys(RowCount());
   for (int r = first; r <= last; ++r) {
     TCellKey& key = keys[r];
-    key = MakeTextKey(Store().Text(col, r), fs);
+    key = MakeTextKey(Store().TextView(col, r), fs);
     key.CheckBox = GetCheckState(col, r, key.Checked);
   }
   sortKeys_ = std::move(keys);

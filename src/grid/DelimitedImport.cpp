@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -137,6 +138,12 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
 
   const qsizetype ctrlZ = bytes.indexOf(char(kCtrlZ));
   if (ctrlZ >= 0) bytes.truncate(ctrlZ);
+  // The rows the file will fill, counted before the text is decoded, so
+  // that the grid and the store grow once.
+  qsizetype lines = 1;
+  for (const char* p = bytes.constData(), *end = p + bytes.size();
+       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+    ++lines;
   const QString text = DecodeText(bytes);
   bytes.clear();
 
@@ -168,6 +175,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     return field;
   };
   const QChar breakChar = TildeLineBreaks ? QChar(u'~') : QChar(u'\n');
+  const char16_t breakUnit = breakChar.unicode();
+  const char16_t sepUnit = sep.unicode();
   std::vector<QStringView> fields;
   std::vector<QString> made;  // the texts of their own the fields point into
   const auto addField = [&](QStringView field, bool reduceQuotes) {
@@ -182,9 +191,6 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     fields.push_back(made.back());
   };
 
-  // The rows the file will fill, counted up front so that the grid and the
-  // store grow once.
-  const qsizetype lines = text.count(u'\r') + 1;
   if (row + lines > RowCount() - FixedFooters() && row + lines < std::numeric_limits<int>::max() - 1000)
     SetRowCount(static_cast<int>(row + lines + FixedFooters()));
   TCellStore& store = Store();
@@ -196,39 +202,60 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
     fields.clear();
     made.clear();
-    made.reserve(8);
 
-    qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
-    while (p >= 0) {
-      if (rest.startsWith(kQuote)) {
-        rest = rest.sliced(1);
-        const qsizetype q = ClosingQuote(rest);
-        if (q >= 0) {
-          addField(rest.first(q), true);
-          rest = rest.sliced(q + 1);
-          const qsizetype again = rest.indexOf(sep);
-          p = again >= 0 ? again : p;
-        } else if (EndsWithOddQuoteRun(rest)) {
-          // A quoted last field that holds the separator: the whole of it is
-          // one field, rather than losing the text before the separator.
-          addField(rest.first(rest.size() - 1), true);
-          rest = {};
-          p = -1;
+    // Most lines have neither quotes nor line breaks: their fields are the
+    // pieces between separators, found in one pass.
+    const char16_t* units = rest.utf16();
+    const qsizetype length = rest.size();
+    qsizetype start = 0;
+    bool plain = !sep.isNull();
+    for (qsizetype i = 0; plain && i < length; ++i) {
+      const char16_t c = units[i];
+      if (c == sepUnit) {
+        fields.push_back(rest.sliced(start, i - start));
+        start = i + 1;
+      } else if (c == kQuote || c == breakUnit) {
+        plain = false;
+      }
+    }
+    if (plain) {
+      rest = rest.sliced(start);
+    } else {
+      fields.clear();
+      qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
+      while (p >= 0) {
+        if (rest.startsWith(kQuote)) {
+          rest = rest.sliced(1);
+          const qsizetype q = ClosingQuote(rest);
+          if (q >= 0) {
+            addField(rest.first(q), true);
+            rest = rest.sliced(q + 1);
+            const qsizetype again = rest.indexOf(sep);
+            p = again >= 0 ? again : p;
+          } else if (EndsWithOddQuoteRun(rest)) {
+            // A quoted last field that holds the separator: the whole of it is
+            // one field, rather than losing the text before the separator.
+            addField(rest.first(rest.size() - 1), true);
+            rest = {};
+            p = -1;
+          } else {
+            // No closing quote at all: read up to the separator as plain text
+            // so that nothing of the line is dropped.
+            p = rest.indexOf(sep);
+            addField(rest.first(p), false);
+          }
         } else {
-          // No closing quote at all: read up to the separator as plain text
-          // so that nothing of the line is dropped.
-          p = rest.indexOf(sep);
           addField(rest.first(p), false);
         }
-      } else {
-        addField(rest.first(p), false);
+        rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
+        p = rest.indexOf(sep);
+        if (sep.isNull()) p = -1;
       }
-      rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
-      p = rest.indexOf(sep);
-      if (sep.isNull()) p = -1;
     }
     const int separated = static_cast<int>(fields.size());
-    if (!rest.isEmpty()) {
+    if (plain) {
+      if (!rest.isEmpty()) fields.push_back(rest);
+    } else if (!rest.isEmpty()) {
       if (rest.startsWith(kQuote)) rest = rest.sliced(1);
       if (!rest.isEmpty() && rest.endsWith(kQuote)) rest.chop(1);
       addField(rest, true);

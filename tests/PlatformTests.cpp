@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include "TestUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FormatSettings.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -31,6 +33,13 @@ TEST(DecodeText, Utf8WhenValidElseWindows1252) {
   EXPECT_EQ(DecodeText("\xEF\xBB\xBFObserver=Ann"), QStringLiteral("Observer=Ann"));
   // The same name as an older Windows installation writes it.
   EXPECT_EQ(DecodeText("Kw\xEAv\xF6\x65l \x80"), QString::fromUtf8("Kwêvöel €"));
+}
+
+TEST(DecodeText, EachLineDecidesForItself) {
+  // A catalogue in UTF-8 with one name typed on an older machine: only that
+  // line is Windows-1252; the line breaks of every kind stay as they were.
+  const QByteArray bytes = "\xEF\xBB\xBFKw\xC3\xAAvo\xC3\xABl\r\nSlanghalsvo\xEBl\rBr\xC3\xBBin\nEnd \xE2\x82\xAC";
+  EXPECT_EQ(DecodeText(bytes), QStringLiteral("Kwêvoël\r\nSlanghalsvoël\rBrûin\nEnd €"));
 }
 
 TEST(ValueOfKey, ExactRulesOfKeyValueLines) {
@@ -121,4 +130,22 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndRecords) {
   dialogs.FileAnswers.push_back({QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.RunFileDialog({}), QStringList{QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.Texts(), (QStringList{"Save?", "Again?"}));
+}
+
+TEST(FormatSettings, DatesStayNumericWithASeparatorMark) {
+  const struct {
+    const char* locale;
+    QChar separator;
+    const char* format;
+  } cases[] = {
+      {"C", u'/', "dd/MM/yyyy"},      // spells the month out: numeric instead
+      {"de_DE", u'.', "dd.MM.yy"},
+      {"en_ZA", u'/', "yyyy/MM/dd"},
+      {"nl_NL", u'-', "dd-MM-yyyy"},
+  };
+  for (const auto& c : cases) {
+    const TFormatSettings s = TFormatSettings::FromLocale(QLocale(QString::fromLatin1(c.locale)));
+    EXPECT_EQ(s.DateSeparator, c.separator) << c.locale;
+    EXPECT_EQ(s.ShortDateFormat, QString::fromLatin1(c.format)) << c.locale;
+  }
 }

@@ -33,6 +33,11 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
 
   memo_ = std::make_unique<TF_Memo>();
 
+  MAPI = new TMAPIMail(this);
+  MAPI->setObjectName(QStringLiteral("MAPI"));
+  MAPI->EditDialog = true;
+  MAPI->Recipients = QStringList{kDefaultClubMailbox};
+
   LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");
   ExcelDlg.Save = true;
@@ -103,6 +108,7 @@ void TF_Main::FormShow() {
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
+  MAPI->Recipients = QStringList{ClubMailbox};
   // 8. The check texts stand in for ticked and unticked boxes in exports.
   List->SetCheckedText(QStringLiteral("Yes"));
   List->SetUncheckedText(QString());
@@ -114,17 +120,24 @@ void TF_Main::FormShow() {
   NewList();
   // 11.
   Sight->setMaximumDate(Today());
-  // 12. A list file named on the command line opens once list files can be
-  //     read; a missing or empty name starts with the new list silently.
+  // 12. A missing or empty name starts with the new list silently.
+  if (!Arguments.isEmpty() && !Arguments.front().isEmpty() && QFileInfo(Arguments.front()).isFile())
+    LoadFile(Arguments.front());
 }
 
 void TF_Main::FormClose() {
   // Start-up may have stopped early; nothing here may rely on it having run.
   StartupSettings.reset();
+  Save();
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {
-  Guard([this] { FormClose(); });
+  // A list that could not be saved (a full disk, a bad area name) would be
+  // lost with the window, so the user may keep the window open instead.
+  if (!Guard([this] { FormClose(); }) && !CloseWithoutSaving()) {
+    event->ignore();
+    return;
+  }
   event->accept();
 }
 

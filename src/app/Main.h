@@ -12,6 +12,7 @@
 
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
+#include "mail/SendMail.h"
 #include "platform/Dialogs.h"
 
 class QAction;
@@ -81,6 +82,9 @@ class TF_Main : public QMainWindow {
   // its own, made hidden with the main window and living as long as it.
   TF_Memo* F_Memo() const { return memo_.get(); }
 
+  // The mail component Send hands its messages to, addressed to the club.
+  TMAPIMail* MAPI;
+
   // Session state.
   QString ProgramFolder;    // with a trailing separator
   QString CurrentListName;  // file name of the current list, or "New list"
@@ -107,12 +111,23 @@ class TF_Main : public QMainWindow {
 
   // Puts the window into the state of a fresh, empty Bird list.
   void NewList();
-  // File > New.
+  // List files (MainListCommands.cpp). Save serves File > Save and, for the
+  // sender ItemExcel, File > Save as XLS; it also runs with no sender before
+  // a list leaves the window, so a list with a tick is never dropped.
+  void Save(QObject* Sender = nullptr);
+  // File > New, File > Load: both save the list first.
   void New();
+  void Load();
+  // Reads a list file into the window.
+  void LoadFile(const QString& path);
 
   // The one Lists folder beside the program, whatever letter case it has on
   // disk; "Lists" when there is none yet.
   QString ListsFolder() const;
+
+  // Send > "Active file" (ItemSendActive): checks, saves and mails the list
+  // on screen; Send > "List selection" (ItemSendFiles): mails chosen files.
+  void Send(QObject* Sender);
 
   // Help: the help text, read-only, beside the main window.
   void ItemHelpClick();
@@ -146,6 +161,9 @@ class TF_Main : public QMainWindow {
   void CreateMenu();
   void CreateGrid();
   void CreateFinder();
+  // Transmit, and when no mail program answers, tell the user what to send
+  // by hand and where.
+  void TransmitOrExplain();
   void ShowFound(int row);
   void SetSightDate(const QDate& date);
   // Fills the Area list, leaving the field's text as it was, and widens the
@@ -156,6 +174,24 @@ class TF_Main : public QMainWindow {
   void SetTitle(const QString& listName);
   void TimeEditChange(QLineEdit* edit);
   void TimeEditTyped(QLineEdit* edit);
+  void WireListCommands();
+  // The name Save writes under: the name built from date and area, unless
+  // the window holds a partly read list (see partial_).
+  QString SaveNameFor(const QString& builtName);
+  // Asked when the list could not be saved as the window closes.
+  bool CloseWithoutSaving();
+
+  // Set by a load that stopped part-way. The window then holds only the
+  // lines before the fault, under the date and area of the complete file;
+  // such a list is never saved over an existing list file. The first save
+  // picks a free name for it, which later saves of the same date and area
+  // reuse.
+  struct TPartialList {
+    QString Source;     // file name it was read from
+    QString BuiltName;  // date-and-area name of the last save
+    QString SaveName;   // the free name chosen for it
+  };
+  std::optional<TPartialList> partial_;
 
   bool shown_ = false;
   std::unique_ptr<TF_Memo> memo_;

@@ -152,12 +152,11 @@ void TF_Main::CreateMenu() {
   ItemExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   ItemHelp->setShortcut(QKeySequence(Qt::Key_F1));
 
-  // Commands whose work has not been built yet stay visible but disabled,
-  // so the menu already has its final shape.
-  for (QAction* a : {ItemLoad, ItemSave, ItemExcel, ItemSendActive, ItemSendFiles})
-    a->setEnabled(false);
 
   connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
+  WireListCommands();
+  for (QAction* item : {ItemSendActive, ItemSendFiles})
+    connect(item, &QAction::triggered, this, [this, item] { Guard([this, item] { Send(item); }); });
   connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
   connect(ItemDefault, &QAction::triggered, this, [this] { Guard([this] { ItemDefaultClick(); }); });
   connect(ItemHelp, &QAction::triggered, this, [this] { Guard([this] { ItemHelpClick(); }); });

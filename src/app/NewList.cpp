@@ -70,6 +70,4 @@ void TF_Main::NewList() {
   if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
 }
 
-void TF_Main::New() { NewList(); }
-
 }  // namespace qbx

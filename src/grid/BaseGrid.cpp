@@ -296,58 +296,22 @@ void TBaseGrid::RepaintCell(int col, int row) {
   if (!r.isEmpty()) viewport()->update(r.adjusted(-1, -1, 1, 1));
 }
 
-int TBaseGrid::FullyVisibleCols() const {
-  int x = 0;
-  for (int c = 0; c < fixedCols_; ++c) x += colWidths_[c];
-  int n = 0;
-  for (int c = leftCol_; c < colCount_ - fixedRightCols_; ++c) {
-    x += colWidths_[c];
-    if (x > viewport()->width()) break;
-    ++n;
-  }
-  return std::max(1, n);
+TNavAxis TBaseGrid::ColAxis() const {
+  return TNavAxis{colCount_, fixedCols_, fixedRightCols_, leftCol_, viewport()->width(), colWidths_};
 }
 
-int TBaseGrid::FullyVisibleRows() const {
-  int y = 0;
-  for (int r = 0; r < fixedRows_; ++r) y += rowHeights_[r];
-  int n = 0;
-  for (int r = topRow_; r < rowCount_ - fixedFooters_; ++r) {
-    y += rowHeights_[r];
-    if (y > viewport()->height()) break;
-    ++n;
-  }
-  return std::max(1, n);
+TNavAxis TBaseGrid::RowAxis() const {
+  return TNavAxis{rowCount_, fixedRows_, fixedFooters_, topRow_, viewport()->height(), rowHeights_};
 }
+
+int TBaseGrid::FullyVisibleCols() const { return FullyVisible(ColAxis(), leftCol_); }
+
+int TBaseGrid::FullyVisibleRows() const { return FullyVisible(RowAxis(), topRow_); }
 
 // The top row at which the last row is still fully shown.
-int TBaseGrid::MaxTopRow() const {
-  int avail = viewport()->height();
-  for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r];
-  int top = rowCount_ - fixedFooters_;
-  int used = 0;
-  while (top > fixedRows_) {
-    const int h = rowHeights_[top - 1];
-    if (used + h > avail) break;
-    used += h;
-    --top;
-  }
-  return std::clamp(top, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
-}
+int TBaseGrid::MaxTopRow() const { return MaxFirst(RowAxis()); }
 
-int TBaseGrid::MaxLeftCol() const {
-  int avail = viewport()->width();
-  for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c];
-  int left = colCount_ - fixedRightCols_;
-  int used = 0;
-  while (left > fixedCols_) {
-    const int w = colWidths_[left - 1];
-    if (used + w > avail) break;
-    used += w;
-    --left;
-  }
-  return std::clamp(left, fixedCols_, std::max(fixedCols_, colCount_ - 1));
-}
+int TBaseGrid::MaxLeftCol() const { return MaxFirst(ColAxis()); }
 
 void TBaseGrid::SetFirstVisibleCol(int col) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1));
@@ -368,33 +332,8 @@ void TBaseGrid::SetFirstVisibleRow(int row) {
 }
 
 void TBaseGrid::ScrollToShow(int col, int row) {
-  if (col >= fixedCols_) {
-    if (col < leftCol_) {
-      SetFirstVisibleCol(col);
-    } else if (col >= leftCol_ + FullyVisibleCols()) {
-      // The greatest left column that still shows col in full.
-      int avail = viewport()->width();
-      for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[c];
-      int left = col;
-      int used = colWidths_[col];
-      while (left > fixedCols_ && used + colWidths_[left - 1] <= avail)
-        used += colWidths_[--left];
-      SetFirstVisibleCol(std::max(left, leftCol_));
-    }
-  }
-  if (row >= fixedRows_) {
-    if (row < topRow_) {
-      SetFirstVisibleRow(row);
-    } else if (row >= topRow_ + FullyVisibleRows()) {
-      int avail = viewport()->height();
-      for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[r];
-      int top = row;
-      int used = rowHeights_[row];
-      while (top > fixedRows_ && used + rowHeights_[top - 1] <= avail)
-        used += rowHeights_[--top];
-      SetFirstVisibleRow(std::max(top, topRow_));
-    }
-  }
+  if (col >= fixedCols_) SetFirstVisibleCol(LeastScroll(ColAxis(), leftCol_, col));
+  if (row >= fixedRows_) SetFirstVisibleRow(LeastScroll(RowAxis(), topRow_, row));
 }
 
 void TBaseGrid::ScrollCellIntoView(int col, int row) {

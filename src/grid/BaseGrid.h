@@ -15,6 +15,7 @@
 
 #include "grid/CellStore.h"
 #include "grid/CellTypes.h"
+#include "grid/Navigation.h"
 
 namespace qbx {
 
@@ -89,6 +90,10 @@ class TBaseGrid : public QAbstractScrollArea {
   int FullyVisibleCols() const;
   int FullyVisibleRows() const;
   void ScrollCellIntoView(int col, int row);
+  // The columns and the rows as the navigation works them out: counts, fixed
+  // ones, sizes, scroll position and the viewport's room.
+  TNavAxis ColAxis() const;
+  TNavAxis RowAxis() const;
 
   // Geometry in viewport coordinates; an empty rectangle for a cell that is
   // scrolled out of view.

@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <utility>
 
 #include "grid/CellPainter.h"
 #include "grid/InplaceEdit.h"
+#include "grid/PictureContainer.h"
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -22,13 +25,19 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   ActiveCellFont.setBold(true);
   Bands.Changed = [this] { viewport()->update(); };
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(false);
+  // Moves without a button show the sizing cursor over column borders.
+  viewport()->setMouseTracking(true);
+  const int wheelLines = QGuiApplication::styleHints()->wheelScrollLines();
+  WheelStep = wheelLines > 0 ? wheelLines : 3;
   // The list editor lives as long as the grid, hidden and disabled until a
   // cell opens it; the text editor is made on first use.
   combo_ = new TGridCombo(this);
+  pictures_ = new TPictureContainer(this);
+  connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
 
 TCellGrid::~TCellGrid() {
+  EndPanning();  // lets go of the mouse and of the program's key and button presses
   // The editors go first, while this is still a whole grid: deleting a
   // focused editor reports a focus change back to it.
   editorOpen_ = false;
@@ -121,6 +130,7 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
       canvas.LineTo(r.Left, r.Top);
     }
   }
+  PaintPanMark(canvas);
 }
 
 bool TCellGrid::UserToggleCheck(int col, int row) {
@@ -137,6 +147,19 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     int col = -1;
     int row = -1;
     const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::MiddleButton) {
+      StartPanning(pos);
+      return;
+    }
+    if (event->button() == Qt::LeftButton) {
+      if (const int border = ColumnBorderAt(pos); border >= 0) {
+        sizingCol_ = border;
+        sizingStartX_ = pos.x();
+        sizingStartWidth_ = ColWidths(border);
+        noSortOnRelease_ = true;
+        return;
+      }
+    }
     if (!MouseToCell(pos, col, row)) return;
     if (event->button() != Qt::LeftButton) return;
 
@@ -173,6 +196,14 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (panning_) return;  // the panning timer reads the pointer itself
+  const QPoint pos = event->position().toPoint();
+  if (sizingCol_ >= 0 && (event->buttons() & Qt::LeftButton)) {
+    SetColWidths(sizingCol_, std::max(kMinDragWidth, sizingStartWidth_ + pos.x() - sizingStartX_));
+    PlaceEditor();  // an open editor stays over its cell
+    return;
+  }
+  if (event->buttons() == Qt::NoButton) Guard([&] { ShowSizingCursor(pos); });
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
     selecting_ = false;
     return;
@@ -188,7 +219,10 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
   selecting_ = false;
-  if (event->button() != Qt::LeftButton) return;
+  sizingCol_ = -1;
+  // A release after a border was dragged or double-clicked never sorts.
+  const bool noSort = std::exchange(noSortOnRelease_, false);
+  if (event->button() != Qt::LeftButton || noSort) return;
   Guard([&] { HeaderClickRelease(event->position().toPoint()); });
 }
 
@@ -202,8 +236,6 @@ bool TCellGrid::OpensEditor(const QKeyEvent& event) {
 
 void TCellGrid::keyPressEvent(QKeyEvent* event) {
   Guard([&] {
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && (Options & goRangeSelect);
-    const int page = FullyVisibleRows();
     const int key = event->key();
     if (key == Qt::Key_Space) {
       const TCellType type = GetCellType(Col(), Row());
@@ -225,22 +257,12 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_F2:
         ShowEditor();
         return;
-      case Qt::Key_Up: MoveCurrentCell(Col(), Row() - 1, extend); return;
-      case Qt::Key_Down: MoveCurrentCell(Col(), Row() + 1, extend); return;
-      case Qt::Key_Left: MoveCurrentCell(Col() - 1, Row(), extend); return;
-      case Qt::Key_Right: MoveCurrentCell(Col() + 1, Row(), extend); return;
-      case Qt::Key_PageUp: MoveCurrentCell(Col(), Row() - page, extend); return;
-      case Qt::Key_PageDown: MoveCurrentCell(Col(), Row() + page, extend); return;
-      case Qt::Key_Home:
-        if (event->modifiers() & Qt::ControlModifier) MoveCurrentCell(Col(), FixedRows(), extend);
-        else MoveCurrentCell(FixedCols(), Row(), extend);
-        return;
-      case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier) MoveCurrentCell(Col(), RowCount() - 1, extend);
-        else MoveCurrentCell(ColCount() - 1, Row(), extend);
-        return;
       default:
         break;
+    }
+    if (const std::optional<TNavInput> move = NavInputFromKey(key, event->modifiers())) {
+      Navigate(*move);
+      return;
     }
     // A typed character (or Backspace) opens the editor and goes into it.
     // Only a printable one: Delete arrives with the text DEL, and an editor

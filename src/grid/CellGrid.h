@@ -4,6 +4,7 @@
 // reader, the user's mouse and keyboard, and the drawing of cells.
 
 #include <QChar>
+#include <QCursor>
 #include <QStringList>
 #include <functional>
 
@@ -12,7 +13,10 @@
 #include "grid/FindOptions.h"
 
 #include "grid/CellCompare.h"
+#include "grid/Navigation.h"
 #include "grid/SortSettings.h"
+
+class QTimer;
 
 namespace qbx {
 
@@ -50,10 +54,13 @@ struct TNavigation {
   bool AdvanceOnEnter = false;
   bool AdvanceInsert = false;
   bool LineFeedOnEnter = false;
+  THomeEndAction HomeEndKey = heFirstLastColumn;  // Home and End move along the row
 };
 
+class TCanvas;
 class TCellInplaceEdit;
 class TGridCombo;
+class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
   Q_OBJECT
@@ -114,6 +121,13 @@ class TCellGrid : public TBaseGrid {
   bool EnhTextSize = false;
   TControlLook ControlLook;
   int Zoom = 0;  // points added to every font size
+
+  // Cell markup: the colour of links, the pictures "IDX:n" names, and the
+  // container of named pictures and of pictures fetched by address (the
+  // grid repaints when one arrives).
+  TColor URLColor = RGB(0, 0, 255);
+  QList<QImage> GridImages;
+  TPictureContainer* PictureContainer() const { return pictures_; }
 
   // Fixed by its place: a header row or column, or a footer.
   bool IsFixedCell(int col, int row) const;
@@ -192,6 +206,29 @@ class TCellGrid : public TBaseGrid {
   // first cell. Never throws on a text that does not read.
   int CompareCells(int ACol, int ARow1, int ARow2) const;
 
+  // The wheel, zoom and middle-button panning (UserNavigation.cpp).
+  bool EnableWheel = true;   // the wheel moves the current row
+  bool IntelliZoom = true;   // Ctrl with the wheel zooms
+  TIntelliPan IntelliPan = ipVertical;
+  // Rows one wheel notch moves by itself; read once from the desktop.
+  int WheelStep = 3;
+  bool Panning() const { return panning_; }
+  QPoint PanOrigin() const { return panOrigin_; }
+  // One tick of the panning timer: the current cell moves one cell towards
+  // the pointer.
+  void PanTick();
+
+  // Column sizing (ColumnSizing.cpp).
+  std::function<void(TCellGrid* Sender, int ACol, bool& Allow)> OnColumnSize;
+  std::function<void(TCellGrid* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
+  int AutoSizeMinWidth = 0;   // 0: no lower limit for auto-sized widths
+  int AutoSizeMaxWidth = 0;   // 0: no upper limit
+  bool AutoSizeOnlyGrow = false;
+  // A dragged border stops here, so a column never vanishes under the mouse.
+  static constexpr int kMinDragWidth = 8;
+  // Sizes the column to the widest of its cells, header included.
+  void AutoSizeColumn(int ACol);
+
  protected:
   void CellsChanged(const QRect& r) override;
   void CurrentCellMoving() override;
@@ -202,7 +239,10 @@ class TCellGrid : public TBaseGrid {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -241,12 +281,41 @@ class TCellGrid : public TBaseGrid {
 
   TCellInplaceEdit* inplaceEdit_ = nullptr;
   TGridCombo* combo_ = nullptr;
+  TPictureContainer* pictures_ = nullptr;
   bool editorOpen_ = false;
   TEditorType editorKind_ = edNormal;
   QString preEditText_;
   int editCol_ = -1;
   int editRow_ = -1;
   bool reenableEditing_ = false;
+
+  // Keys, wheel, zoom and panning.
+  void Navigate(TNavInput input);
+  void WheelNotch(bool towardsUser, bool ctrl);
+  void ZoomNotch(bool towardsUser);
+  void StartPanning(const QPoint& origin);
+  void EndPanning();
+  void PaintPanMark(TCanvas& canvas);
+  QTimer* panTimer_ = nullptr;
+  bool panning_ = false;
+  QPoint panOrigin_;
+  QPoint panDirection_;
+  QCursor cursorBeforePan_;
+  bool hadCursorBeforePan_ = false;
+  int wheelTotal_ = 0;  // wheel distance not yet making a whole notch
+
+  // Column sizing.
+  bool AllowColumnSize(int col) const;
+  // The column whose right border's band holds the point in the header
+  // rows, when it may be sized; -1 otherwise.
+  int ColumnBorderAt(const QPoint& pos) const;
+  void ShowSizingCursor(const QPoint& pos);
+  bool BorderDoubleClick(const QPoint& pos);
+  int sizingCol_ = -1;  // the column whose border is being dragged
+  int sizingStartX_ = 0;
+  int sizingStartWidth_ = 0;
+  bool sizingCursor_ = false;
+  bool noSortOnRelease_ = false;  // the next release is a border's, not a header click
 
   // Sorting.
   void RememberPress(const QPoint& pos);

@@ -2,6 +2,7 @@
 
 
 #include "grid/CellGrid.h"
+#include "grid/HtmlCell.h"
 #include "grid/RichText.h"
 
 namespace qbx {
@@ -80,6 +81,13 @@ TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState
     look.Selected = true;
   }
   return look;
+}
+
+QFont Zoomed(QFont font, int zoom) {
+  if (zoom == 0) return font;
+  if (font.pointSize() > 0) font.setPointSize(std::max(1, font.pointSize() + zoom));
+  else if (font.pixelSize() > 0) font.setPixelSize(std::max(1, font.pixelSize() + zoom));
+  return font;
 }
 
 // A glyph's background colour is that of its bottom-left pixel.
@@ -164,11 +172,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     look.Brush = ToQColor(g.SelectionColor, g.palette());
     look.FontColor = ToQColor(g.SelectionTextColor, g.palette());
   }
-  if (g.Zoom != 0) {
-    if (look.Font.pointSize() > 0) look.Font.setPointSize(std::max(1, look.Font.pointSize() + g.Zoom));
-    else if (look.Font.pixelSize() > 0) look.Font.setPixelSize(std::max(1, look.Font.pixelSize() + g.Zoom));
-  }
-  c.Font = look.Font;
+  c.Font = Zoomed(look.Font, g.Zoom);
   c.FontColor = look.FontColor;
   c.BrushColor = look.Brush;
 
@@ -184,7 +188,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   QString text = g.GetCellText(col, row);
   const TTextKind kind = KindOf(text, g.EnableHTML);
   if (kind == TTextKind::Rich) text = RtfToPlainText(text);
-  if (!g.Multilinecells && !g.WordWrap) {
+  if (kind != TTextKind::Html && !g.Multilinecells && !g.WordWrap) {
     const qsizetype cr = text.indexOf(u'\r');
     if (cr >= 0) text.truncate(cr);
   }
@@ -215,7 +219,11 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   format |= hAlign == taRightJustify ? dtRight : hAlign == taCenter ? dtCenter : dtLeft;
   format |= vAlign == vtaCenter ? dtVCenter : vAlign == vtaBottom ? dtBottom : dtTop;
   int textWidth = 0;
-  if (!text.isEmpty()) {
+  if (!text.isEmpty() && kind == TTextKind::Html) {
+    // Markup lays itself out; the cell's alignment does not apply to it.
+    const int width = DrawCellHtml(c, g, tr, text, state.Selected).Width;
+    if (graphic) textWidth = width + 2;
+  } else if (!text.isEmpty()) {
     c.TextRect(tr, text, format);
     if (graphic) textWidth = c.TextWidth(text) + 2;
   }
@@ -298,6 +306,10 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
 
 QColor CellBrush(const TCellGrid& grid, int col, int row) {
   return ResolveLook(grid, col, row, TGridDrawState{}, false).Brush;
+}
+
+QFont CellFont(const TCellGrid& grid, int col, int row) {
+  return Zoomed(ResolveLook(grid, col, row, TGridDrawState{}, false).Font, grid.Zoom);
 }
 
 void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& rect, TGridDrawState state,

@@ -23,4 +23,7 @@ void PaintCell(TCanvas& canvas, const TCellGrid& grid, int col, int row, const T
 // The background a cell is drawn on, without the selection colours.
 QColor CellBrush(const TCellGrid& grid, int col, int row);
 
+// The font a cell's text is drawn in, the zoom included.
+QFont CellFont(const TCellGrid& grid, int col, int row);
+
 }  // namespace qbx

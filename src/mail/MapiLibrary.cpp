@@ -60,6 +60,11 @@ QString ProviderPath() {
   return ProgramFolder() + QStringLiteral("/libqbxmapi.so");
 }
 
+bool ProviderAvailable() {
+  TLoader& l = Loader();
+  return l.Entry(l.sendMail, "MAPISendMail") != nullptr;
+}
+
 ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags,
                    ULONG reserved) {
   TLoader& l = Loader();

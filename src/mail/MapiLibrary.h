@@ -27,6 +27,10 @@ ULONG MAPIResolveName(LHANDLE session, ULONG_PTR uiParam, LPSTR name, FLAGS flag
                       lpMapiRecipDesc* recip);
 ULONG MAPIFreeBuffer(LPVOID buffer);
 
+// Whether the desktop offers a provider that can send: runs the availability
+// test if no call has run it yet, and looks the send entry point up.
+bool ProviderAvailable();
+
 // The file the availability test looks at, as it would look now. Informative
 // only: the test itself has run at most once.
 QString ProviderPath();

@@ -89,12 +89,13 @@ void TCanvas::TextRect(const TRect& r, const QString& text, unsigned format) {
   if (format & dtSingleLine) flags |= Qt::TextSingleLine;
   if (format & dtExpandTabs) flags |= Qt::TextExpandTabs;
   if (!(format & dtNoPrefix)) flags |= Qt::TextShowMnemonic;
+  if (format & dtNoClip) flags |= Qt::TextDontClip;
   painter_.setFont(Font);
   painter_.setPen(FontColor);
   const QRect rect = r.ToQRect();
   const QFontMetrics fm(Font);
-  const bool fits = fm.horizontalAdvance(text) <= rect.width() && fm.height() <= rect.height();
-  if ((format & dtNoClip) || fits) {
+  // Measured only when it matters: shaping the text again is not free.
+  if ((format & dtNoClip) || (fm.horizontalAdvance(text) <= rect.width() && fm.height() <= rect.height())) {
     painter_.drawText(rect, flags, text);
     return;
   }
@@ -106,6 +107,13 @@ void TCanvas::TextRect(const TRect& r, const QString& text, unsigned format) {
 }
 
 int TCanvas::TextWidth(const QString& text) { return QFontMetrics(Font).horizontalAdvance(text); }
+
+void TCanvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  painter_.setFont(Font);
+  painter_.setPen(FontColor);
+  painter_.drawText(QPoint(x, y + QFontMetrics(Font).ascent()), text);
+}
 
 void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& transparent) {
   // Glyphs are drawn for many cells per frame: each picture is masked once.
@@ -126,7 +134,21 @@ void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& t
   painter_.drawImage(QPoint(x, y), *it);
 }
 
+void TCanvas::StretchDraw(const TRect& r, const QImage& image) {
+  if (r.Right > r.Left && r.Bottom > r.Top && !image.isNull()) painter_.drawImage(r.ToQRect(), image);
+}
+
+void TCanvas::TileDraw(const TRect& r, const QImage& image) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top || image.isNull()) return;
+  painter_.save();
+  painter_.setBrushOrigin(r.Left, r.Top);
+  painter_.fillRect(r.ToQRect(), QBrush(image));
+  painter_.restore();
+}
+
 void TCanvas::SetClipRect(const TRect& r) { painter_.setClipRect(r.ToQRect()); }
+
+void TCanvas::IntersectClipRect(const TRect& r) { painter_.setClipRect(r.ToQRect(), Qt::IntersectClip); }
 
 void TCanvas::ClearClip() { painter_.setClipping(false); }
 

@@ -62,9 +62,18 @@ class TCanvas {
   void Rectangle(const TRect& r);
   void TextRect(const TRect& r, const QString& text, unsigned format);
   int TextWidth(const QString& text);
+  // One line of text as it is, its top-left corner at (x, y): no prefix
+  // processing, tabs or clipping, and none of the layout work TextRect does.
+  void TextOut(int x, int y, const QString& text);
   // Draws the image with every pixel of the transparent colour left out.
   void DrawTransparent(int x, int y, const QImage& image, const QColor& transparent);
+  // Draws the image stretched to the rectangle.
+  void StretchDraw(const TRect& r, const QImage& image);
+  // Repeats the image over the rectangle, from its top-left corner.
+  void TileDraw(const TRect& r, const QImage& image);
   void SetClipRect(const TRect& r);
+  // Narrows the current clip (if any) to the rectangle.
+  void IntersectClipRect(const TRect& r);
   void ClearClip();
   void DrawFocusRect(const TRect& r);
 

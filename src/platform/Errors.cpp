@@ -2,10 +2,49 @@
 
 #include "platform/Dialogs.h"
 
+#include <cerrno>
+
 namespace qbx {
 
 EFOpenError CannotOpenFile(const QString& path) {
   return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+}
+
+EInOutError InOutError(int errorCode) {
+  switch (errorCode) {
+    case 2: return EInOutError(QStringLiteral("File not found"), errorCode);
+    case 3: return EInOutError(QStringLiteral("Invalid filename"), errorCode);
+    case 5: return EInOutError(QStringLiteral("File access denied"), errorCode);
+    default: return EInOutError(QStringLiteral("I/O error %1").arg(errorCode), errorCode);
+  }
+}
+
+int PlatformErrorFromErrno(int errnum, bool folderMissing) {
+  switch (errnum) {
+    case ENOENT: return folderMissing ? 3 : 2;
+    case ENOTDIR: return 3;
+    // A file that is read-only, locked or in the way as a folder: the
+    // platform says "access denied" for each.
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY: return 5;
+    case EMFILE:
+    case ENFILE: return 4;
+    case ENOMEM: return 8;
+    case EXDEV: return 17;
+    case EEXIST: return 80;
+    case ENOSPC:
+    case EDQUOT: return 112;     // disk full
+    case EINVAL:
+    case EILSEQ: return 123;     // a name the file system does not take
+    case ENAMETOOLONG: return 206;
+    case EFBIG: return 223;      // file too large
+    case ELOOP: return 1921;     // the name's links cannot be followed
+    default: return 1117;        // a device error
+  }
 }
 
 QString DisplayMessage(const QString& message) {

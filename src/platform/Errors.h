@@ -25,8 +25,14 @@ class EQbxError : public std::exception {
 class EFOpenError : public EQbxError { using EQbxError::EQbxError; };
 // A file that cannot be created or written.
 class EFCreateError : public EQbxError { using EQbxError::EQbxError; };
-// A read or write that failed after the file was opened.
-class EInOutError : public EQbxError { using EQbxError::EQbxError; };
+// A failed file operation. ErrorCode is the platform's error number, as
+// Windows numbers it (the lists travel between both kinds of machine), or 0.
+class EInOutError : public EQbxError {
+ public:
+  explicit EInOutError(QString message, int errorCode = 0)
+      : EQbxError(std::move(message)), ErrorCode(errorCode) {}
+  int ErrorCode;
+};
 // A text that is not a number, a date or a time.
 class EConvertError : public EQbxError { using EQbxError::EQbxError; };
 // An index outside a list.
@@ -34,6 +40,16 @@ class EListError : public EQbxError { using EQbxError::EQbxError; };
 
 // "Cannot open file <path>", the message every reader of a side file gives.
 EFOpenError CannotOpenFile(const QString& path);
+
+// The input/output error of a platform error number: "File not found" (2),
+// "Invalid filename" (3, a missing folder), "File access denied" (5), and
+// "I/O error <n>" for any other.
+EInOutError InOutError(int errorCode);
+
+// The platform error number that stands for an errno value. ENOENT is
+// "file not found" unless the folder itself is missing, which the caller
+// knows and says with folderMissing.
+int PlatformErrorFromErrno(int errnum, bool folderMissing = false);
 
 // The message as the handler shows it: a "." is added when the last character
 // sorts after "." (so "...file x.txt" gains one, "Done." and "(ok)" do not).

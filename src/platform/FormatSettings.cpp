@@ -4,17 +4,24 @@
 
 namespace qbx {
 
-TFormatSettings TFormatSettings::FromSystemLocale() {
-  const QLocale locale = QLocale::system();
+TFormatSettings TFormatSettings::FromSystemLocale() { return FromLocale(QLocale::system()); }
+
+TFormatSettings TFormatSettings::FromLocale(const QLocale& locale) {
   TFormatSettings s;
-  s.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+  const QString format = locale.dateFormat(QLocale::ShortFormat);
   // The separator is the first character of the short format that is not a
   // date field letter.
-  for (QChar c : s.ShortDateFormat) {
+  QChar separator;
+  for (QChar c : format) {
     if (!c.isLetter()) {
-      s.DateSeparator = c;
+      separator = c;
       break;
     }
+  }
+  const bool numeric = !format.contains(QStringLiteral("MMM"));
+  if (numeric && (separator == u'/' || separator == u'-' || separator == u'.')) {
+    s.ShortDateFormat = format;
+    s.DateSeparator = separator;
   }
   s.DecimalSeparator = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().front();
   s.ThousandSeparator = locale.groupSeparator().isEmpty() ? u',' : locale.groupSeparator().front();

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+class QLocale;
+
 namespace qbx {
 
 struct TFormatSettings {
@@ -14,6 +16,11 @@ struct TFormatSettings {
   QChar ThousandSeparator = u',';
 
   static TFormatSettings FromSystemLocale();
+  // The conventions of a locale. A short date that spells the month out or
+  // has no separator mark between its fields (the C locale's "d MMM yyyy")
+  // gives way to the numeric "dd/MM/yyyy" with "/": list files carry the
+  // date in numbers, and the club's machines expect a separator mark.
+  static TFormatSettings FromLocale(const QLocale& locale);
 };
 
 TFormatSettings& FormatSettings();

@@ -1,9 +1,9 @@
 #include "platform/TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -33,7 +33,26 @@ QString DecodeText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
-  return DecodeCp1252(bytes);
+
+  // Decided line by line, so that one stray byte (a name typed on an older
+  // machine into a file saved in UTF-8) spoils only its own line. CR and LF
+  // bytes never occur inside a character of either encoding, so cutting at
+  // them never splits one. The line breaks themselves are kept.
+  QByteArrayView rest(bytes);
+  if (rest.startsWith("\xEF\xBB\xBF")) rest = rest.sliced(3);
+  text.clear();
+  text.reserve(rest.size());
+  while (!rest.isEmpty()) {
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n') ++end;
+    while (end < rest.size() && (rest[end] == '\r' || rest[end] == '\n')) ++end;
+    const QByteArrayView line = rest.first(end);
+    QStringDecoder lineUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = lineUtf8.decode(line);
+    text += lineUtf8.hasError() ? DecodeCp1252(line.toByteArray()) : decoded;
+    rest = rest.sliced(end);
+  }
+  return text;
 }
 
 QStringList SplitLines(QStringView text) {
@@ -62,15 +81,21 @@ QStringList ReadTextLines(const QString& path) {
   return SplitLines(DecodeText(bytes));
 }
 
-void WriteTextLines(const QString& path, const QStringList& lines) {
+QByteArray EncodeLines(const QStringList& lines) {
   QByteArray bytes;
   for (const QString& line : lines) {
     bytes += line.toUtf8();
     bytes += "\r\n";
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  return bytes;
+}
+
+void WriteTextLines(const QString& path, const QStringList& lines) {
+  try {
+    WriteFileAtomically(path, EncodeLines(lines));
+  } catch (const EInOutError&) {
     throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+  }
 }
 
 QString ValueOfKey(const QStringList& lines, QStringView key) {

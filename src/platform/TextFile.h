@@ -9,9 +9,10 @@
 
 namespace qbx {
 
-// Bytes of a text file as text: UTF-8 when the bytes are valid UTF-8 (a
-// leading byte-order mark is dropped), otherwise Windows-1252, the code page
-// that lists written on older Windows installations use.
+// Bytes of a text file as text, decided line by line: a line that is valid
+// UTF-8 is UTF-8, any other line Windows-1252, the code page that lists
+// written on older Windows installations use. A leading byte-order mark is
+// dropped.
 QString DecodeText(const QByteArray& bytes);
 
 // Splits text into lines at CR, LF or CR LF; a NUL ends the text. A final
@@ -21,8 +22,12 @@ QStringList SplitLines(QStringView text);
 // Reads a file as lines. Throws EFOpenError "Cannot open file <path>".
 QStringList ReadTextLines(const QString& path);
 
+// The lines as a text file holds them: each followed by CR LF, in UTF-8.
+QByteArray EncodeLines(const QStringList& lines);
+
 // Writes the lines, each followed by CR LF, in UTF-8. The file is replaced
-// only once everything is written, so a failure never leaves half a file.
+// only once everything is on the disk (WriteFileAtomically), so a failure,
+// a full disk included, never leaves half a file or an empty one.
 // Throws EFCreateError "Cannot create file <path>".
 void WriteTextLines(const QString& path, const QStringList& lines);
 

@@ -1,0 +1,113 @@
+#pragma once
+// The list file: one Bird list as a small text file. Seven header lines
+// (Type, Observer, Area, Date, Start, Stop, Count as key=value), then one
+// detail line per ticked species:
+//
+//   key,s|h,column 5,column 6,breeding code,column 8
+//
+// This file knows the format only; it reads and writes text and never
+// touches a window, so the collector and the fuzz target use it as it is.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <vector>
+
+namespace qbx {
+
+inline constexpr int kListHeaderLines = 7;
+inline const QString kListType = QStringLiteral("QBX1");
+
+enum TSighting { siNone, siSeen, siHeard };
+
+// One detail line.
+struct TListEntry {
+  int Line = 0;                 // line number in the file, from 1; 0 when not read from one
+  QString Key;                  // species key, grid column 2
+  TSighting Sighting = siNone;  // field 2 "s" or "h"; any other text ticks nothing
+  QString Col5;                 // grid column 5, as typed
+  QString Col6;                 // grid column 6
+  QString Breeding;             // field 5 as written: a digit, a blank, or nothing
+  int BreedingIndex = 0;        // position of the breeding item; read from Breeding
+  std::optional<QString> Col8;  // grid column 8; absent on a line of five fields
+};
+
+// The header values and the detail lines.
+struct TListFile {
+  QString Type = kListType;
+  QString Observer;
+  QString Area;
+  QString Date;   // "dd/mm/yyyy" with the date separator of the machine that wrote it
+  QString Start;  // "hh:mm"
+  QString Stop;
+  QString Count;
+  std::vector<TListEntry> Entries;
+};
+
+struct TListError {
+  int Line = 0;  // from 1
+  QString Message;
+};
+
+struct TListReadResult {
+  TListFile List;  // as far as it was read
+  std::optional<TListError> Error;
+};
+
+// --- Names and dates ---
+
+// "ddmmyyyy " + area + ".lst".
+QString ListFileName(const QDate& date, const QString& area);
+// False for a name that could leave the Lists folder or that the club's
+// Windows machines cannot store: one holding \ / : * ? " < > | or a control
+// character. Such a name is refused with "I/O error 123", as there.
+bool IsValidListFileName(const QString& name);
+// Day, month and four-digit year with the separator between them.
+QString ListDateText(const QDate& date, QChar separator);
+// Reads day, month, year in that order. The separator may be the one given
+// (the machine's own), or "/", "-", "." or a blank, since lists come from
+// machines set up differently; a two-digit year is taken as 19xx or 20xx, whichever
+// lies within fifty years of today.
+std::optional<QDate> ReadListDate(QStringView text, QChar separator);
+// "'<text>' is not a valid date".
+QString InvalidDateMessage(const QString& text);
+
+// --- Writing ---
+
+// A value as a field: written as it is, unless it holds a comma or a double
+// quote or starts or ends with a blank or control character; then it is put
+// in double quotes with inner quotes doubled, which the reader undoes. Line
+// breaks cannot be kept in a line-based file and become blanks.
+QString ListField(const QString& value);
+// Field 5 for a breeding-code cell: its first character when that is a
+// digit, nothing for an empty cell, a blank for any other text (the blank
+// item among them), so that every code written reads back.
+QString BreedingCodeOf(const QString& cellText);
+QString DetailLine(const TListEntry& entry);
+// All lines of the file, without line ends.
+QStringList ListFileLines(const TListFile& list);
+
+// --- Reading ---
+
+// Splits a detail line: fields are separated by commas; blanks and control
+// characters around a field are skipped; a field that starts with a double
+// quote runs to the closing quote (a doubled quote stands for one) and may
+// hold commas and blanks; a comma at the very end adds no empty last field.
+QStringList SplitListFields(QStringView line);
+// The line (from 1) of the first key=value line with the key, or 1.
+int LineOfKey(const QStringList& lines, QStringView key);
+// The header values by key=value lookup over the lines; Entries stays empty.
+TListFile ReadListHeader(const QStringList& lines);
+// The detail line of fields already split. Needs at least five fields:
+// throws EListError "List index out of bounds (<n>)" with the index of the
+// first missing one, and EConvertError "'<text>' is not a valid integer
+// value" for a breeding code that is not a whole number.
+TListEntry DecodeDetail(const QStringList& fields, int line);
+// Reads a whole list file without a catalogue: the type marker, the date and
+// every detail line must be sound. Stops at the first fault and reports its
+// line with the message the program shows for it.
+TListReadResult ReadListFile(const QStringList& lines, QChar dateSeparator);
+
+}  // namespace qbx

@@ -1,0 +1,222 @@
+// The File menu's list commands: Save, Save as XLS, New, Load, and reading a
+// list file into the window. The format itself is in ListFile.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QLineEdit>
+
+#include "app/ListFile.h"
+#include "app/Main.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+#include "platform/TextFile.h"
+
+namespace qbx {
+namespace {
+
+// The species rows by key: the row FindCellFirst(key, WholeCell |
+// CurrentColumnOnly) finds from (2, 1), that is the first species row from
+// the top whose key equals the text without regard to letter case, folded
+// the same way. Searching the column afresh for every line made reading a
+// full list take time in the square of its length (50 ms for 950 species);
+// the index is built once per load.
+class TKeyIndex {
+ public:
+  explicit TKeyIndex(const TCellGrid& grid) {
+    const int last = grid.RowCount() - grid.FixedFooters() - 1;
+    rows_.reserve(std::max(0, last));
+    // Walked from the bottom, so that the first of equal keys wins.
+    for (int r = last; r >= grid.FixedRows(); --r) rows_.insert(locale_.toUpper(grid.GetCellText(2, r)), r);
+  }
+  // -1 when no species row has the key.
+  int RowOf(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    return rows_.value(locale_.toUpper(key), -1);
+  }
+
+ private:
+  QLocale locale_;
+  QHash<QString, int> rows_;
+};
+
+}  // namespace
+
+void TF_Main::WireListCommands() {
+  connect(ItemLoad, &QAction::triggered, this, [this] { Guard([this] { Load(); }); });
+  connect(ItemSave, &QAction::triggered, this, [this] { Guard([this] { Save(ItemSave); }); });
+  connect(ItemExcel, &QAction::triggered, this, [this] { Guard([this] { Save(ItemExcel); }); });
+}
+
+void TF_Main::Save(QObject* Sender) {
+  // A value still being typed belongs to the list.
+  List->CloseEditor();
+  bool ok = false;
+  const int count = Selected->text().toInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Selected->text()));
+  if (count == 0) return;
+
+  List->SortSettings.Direction = sdAscending;
+  List->SortRowsByColumn(2);
+
+  const QString builtName = ListFileName(Sight->date(), Area->currentText());
+  // The area name becomes part of a file name: one that could reach outside
+  // the Lists folder, or that the club's Windows machines cannot store, is
+  // refused as the platform refuses an invalid name, and nothing is written.
+  if (!IsValidListFileName(builtName)) throw InOutError(123);
+
+  if (Sender == ItemExcel) {
+    CurrentListName = builtName;
+    ExcelDlg.FileName = QFileInfo(builtName).completeBaseName() + QStringLiteral(".xls");
+    const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
+    if (!chosen.isEmpty()) List->ExportToWorkbook(chosen.front());
+    return;
+  }
+
+  CurrentListName = SaveNameFor(builtName);
+  TListFile list;
+  list.Observer = Observer->text();
+  list.Area = Area->currentText();
+  list.Date = ListDateText(Sight->date(), FormatSettings().DateSeparator);
+  list.Start = StartH->text() + u':' + StartM->text();
+  list.Stop = StopH->text() + u':' + StopM->text();
+  list.Count = Selected->text();
+  list.Entries.reserve(std::size_t(count));
+  for (int r = 1; r < List->RowCount(); ++r) {
+    bool seen = false;
+    bool heard = false;
+    List->GetCheckState(3, r, seen);
+    List->GetCheckState(4, r, heard);
+    if (!seen && !heard) continue;
+    TListEntry e;
+    e.Key = List->GetCellText(2, r);
+    e.Sighting = heard ? siHeard : siSeen;
+    e.Col5 = List->GetCellText(5, r);
+    e.Col6 = GetValue(6, r);
+    e.Breeding = BreedingCodeOf(List->GetCellText(7, r));
+    e.Col8 = GetValue(8, r);
+    list.Entries.push_back(std::move(e));
+  }
+  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(list)));
+
+  ShowMessage(QStringLiteral("List saved as [") + CurrentListName + u']');
+  SetTitle(CurrentListName);
+}
+
+QString TF_Main::SaveNameFor(const QString& builtName) {
+  if (!partial_) return builtName;
+  if (partial_->BuiltName == builtName) return partial_->SaveName;
+  const QString folder = ListsFolder() + u'/';
+  const QString stem = builtName.chopped(4);  // without ".lst"
+  QString name = builtName;
+  for (int n = 1; QFileInfo::exists(folder + name); ++n)
+    name = stem + (n == 1 ? QStringLiteral(" (incomplete).lst") : QStringLiteral(" (incomplete %1).lst").arg(n));
+  partial_->BuiltName = builtName;
+  partial_->SaveName = name;
+  return name;
+}
+
+void TF_Main::New() {
+  Save();
+  NewList();
+  partial_.reset();
+}
+
+void TF_Main::Load() {
+  Save();
+  // One existing file; a Send of several files may have left other options.
+  LoadDlg.Save = false;
+  LoadDlg.MultiSelect = false;
+  LoadDlg.FileName.clear();
+  const QStringList chosen = Dialogs().RunFileDialog(LoadDlg);
+  if (!chosen.isEmpty()) LoadFile(chosen.front());
+}
+
+void TF_Main::LoadFile(const QString& path) {
+  // A file that cannot be read, or is not a list, changes nothing.
+  const QStringList lines = ReadTextLines(path);
+  const TListFile header = ReadListHeader(lines);
+  if (header.Type != kListType) {
+    ShowMessage(QStringLiteral("The list is not of Type \"QBX1\""));
+    return;
+  }
+
+  NewList();
+  partial_.reset();
+  int line = 0;  // the line being read, for the message if reading stops
+  try {
+    Area->setEditText(header.Area);
+    Observer->setText(header.Observer);
+
+    // Lists are dated day first; the program shows dates that way from the
+    // first list it reads.
+    const QChar sep = FormatSettings().DateSeparator;
+    FormatSettings().ShortDateFormat = QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
+    Sight->setDisplayFormat(FormatSettings().ShortDateFormat);
+    line = LineOfKey(lines, u"Date");
+    const std::optional<QDate> date = ReadListDate(header.Date, sep);
+    if (!date || *date < Sight->minimumDate()) throw EConvertError(InvalidDateMessage(header.Date));
+    if (*date > Sight->maximumDate())
+      throw EConvertError(QStringLiteral("Date exceeds maximum of ") +
+                          Sight->maximumDate().toString(FormatSettings().ShortDateFormat));
+    Sight->setDate(*date);
+
+    // The third character (normally ":") is skipped whatever it is; the
+    // time edits pad what is short.
+    StartH->setText(header.Start.mid(0, 2));
+    StartM->setText(header.Start.mid(3, 2));
+    StopH->setText(header.Stop.mid(0, 2));
+    StopM->setText(header.Stop.mid(3, 2));
+
+    const QStringList items = List->ComboItems();
+    const TKeyIndex keys(*List);
+    for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
+      line = int(i) + 1;
+      const QStringList fields = SplitListFields(lines[i]);
+      if (fields.isEmpty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
+      const int r = keys.RowOf(fields.front());
+      if (r < 1) continue;  // not in this catalogue
+      // The line is checked whole before any of it goes in, so a faulty
+      // line leaves its row untouched.
+      const TListEntry e = DecodeDetail(fields, line);
+      if (e.Sighting == siSeen) List->SetCheckState(3, r, true);
+      if (e.Sighting == siHeard) List->SetCheckState(4, r, true);
+      List->SetCellText(5, r, e.Col5);
+      List->SetCellText(6, r, e.Col6);
+      List->SetCellText(7, r, items.value(e.BreedingIndex));
+      if (e.Col8) List->SetCellText(8, r, *e.Col8);
+    }
+  } catch (...) {
+    // The lines read so far stay in the window for the user to see, but the
+    // complete file must outlive this part of it.
+    partial_ = TPartialList{QFileInfo(path).fileName(), {}, {}};
+    HandleException(std::current_exception());
+    ShowMessage(QStringLiteral("Reading stopped at line %1 of [%2]; the window holds the lines before it. "
+                               "The file is left as it is: this incomplete list will be saved under a name "
+                               "of its own, never over a list file.")
+                    .arg(line)
+                    .arg(partial_->Source));
+    return;
+  }
+
+  CurrentListName = QFileInfo(path).fileName();
+  SetTitle(CurrentListName);
+  // Back to the top of the list. The current cell stays in the key column,
+  // where a stray Space cannot tick a species.
+  List->ScrollCellIntoView(3, 1);
+  List->SelectCellRange(2, 2, 1, 1);
+  CountSights();
+}
+
+bool TF_Main::CloseWithoutSaving() {
+  return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(),
+                                QStringLiteral("The list has not been saved. Close the window and lose it?"),
+                                mbYes | mbNo}) == mbYes;
+}
+
+}  // namespace qbx

@@ -1,0 +1,87 @@
+// Send: list files handed to the desktop's mail program, addressed to the
+// club's list-collection mailbox.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+
+#include "app/ListFile.h"
+#include "app/Main.h"
+#include "mail/MapiLibrary.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+
+namespace qbx {
+namespace {
+
+// The date the picker holds before start-up sets it: a list still showing it
+// was never given its own date.
+const QDate kUnsetDate(2001, 12, 31);
+
+}  // namespace
+
+void TF_Main::Send(QObject* Sender) {
+  MAPI->Attachments.clear();
+  MAPI->Subject = QStringLiteral("QBX list from ") + Observer->text();
+
+  if (Sender == ItemSendFiles) {
+    LoadDlg.Save = false;
+    LoadDlg.MultiSelect = true;
+    LoadDlg.FileName.clear();
+    const QStringList chosen = Dialogs().RunFileDialog(LoadDlg);
+    if (chosen.isEmpty()) return;
+    MAPI->Body = QStringLiteral("QBX lists from ") + Observer->text();
+    MAPI->Attachments = chosen;
+    TransmitOrExplain();
+    return;
+  }
+
+  if (Selected->text().toInt() == 0) {
+    ShowMessage(QStringLiteral("No records in active file"));
+    return;
+  }
+  if (Area->currentText().isEmpty()) Area->setEditText(QStringLiteral("New list"));
+  if (Observer->text().isEmpty()) {
+    ShowMessage(QStringLiteral("No observer name exist"));
+    return;
+  }
+  // Compared as a date, not as text, so the check holds whatever date
+  // separator the machine uses.
+  if (Sight->date() == kUnsetDate) {
+    ShowMessage(QStringLiteral("No date set"));
+    return;
+  }
+  if (StartH->text() == u"00" && StartM->text() == u"00") {
+    ShowMessage(QStringLiteral("No start time set"));
+    return;
+  }
+  if (StopH->text() == u"00" && StopM->text() == u"00") {
+    ShowMessage(QStringLiteral("No stop time set"));
+    return;
+  }
+
+  // A failed save ends the command here, with its own message.
+  Save();
+  MAPI->Attachments = QStringList{ListsFolder() + u'/' + CurrentListName};
+  MAPI->Body = QStringLiteral("Area: ") + Area->currentText() + u'\n' + QStringLiteral("Recorded date: ") +
+               ListDateText(Sight->date(), FormatSettings().DateSeparator);
+  TransmitOrExplain();
+}
+
+void TF_Main::TransmitOrExplain() {
+  if (MAPI->Transmit()) return;
+  // The user closing the composer is their own choice and needs no word.
+  // When no mail program could be reached at all, the user is told where the
+  // saved files are and where to send them, so the list still gets there.
+  const ULONG result = MAPI->LastResult();
+  const bool noService = !mapi::ProviderAvailable() || result == MAPI_E_NOT_SUPPORTED || result == MAPI_E_FAILURE;
+  if (!noService) return;
+  QStringList files;
+  for (const QString& path : MAPI->Attachments) files << QDir::toNativeSeparators(path);
+  ShowMessage(QStringLiteral("No mail program was found to send the list.\n\n"
+                             "Please mail the file yourself to %1:\n%2")
+                  .arg(ClubMailbox, files.join(u'\n')));
+}
+
+}  // namespace qbx

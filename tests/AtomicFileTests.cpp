@@ -1,0 +1,144 @@
+// Replacing a file whole or not at all, on a real full file system too.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <functional>
+
+#include "TestUtil.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+using namespace qbx;
+
+namespace {
+
+// Runs body in a child process and gives its exit code, or -1 when it did
+// not exit normally. The child may change what only it should see (mounts,
+// limits) without touching the test process.
+int InChild(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 98;
+    try {
+      rc = body();
+    } catch (...) {
+      rc = 99;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int CodeOf(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheFileAndKeepsItsPermissions) {
+  test::TScratch dir;
+  const QString path = dir.File(QStringLiteral("list.lst"), "old");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  WriteFileAtomically(path, "new contents");
+  EXPECT_EQ(test::ReadBytes(path), QByteArray("new contents"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(dir.Path()), QStringList{"list.lst"}) << "nothing left beside it";
+}
+
+TEST(AtomicFile, AFileThatCannotBeWrittenIsLeftAsItWas) {
+  test::TScratch dir;
+  const QString readOnly = dir.File(QStringLiteral("read-only.lst"), "kept");
+  QFile::setPermissions(readOnly, QFile::ReadOwner);
+  QDir(dir.Path()).mkdir(QStringLiteral("folder.lst"));
+  struct Case {
+    const char* name;
+    QString path;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"missing folder", dir.Path() + "Lists/x.lst", 3, "Invalid filename"},
+      {"read-only file", readOnly, 5, "File access denied"},
+      {"folder in the way", dir.Path() + "folder.lst", 5, "File access denied"},
+      {"name too long", dir.Path() + QString(300, u'x'), 206, "I/O error 206"},
+  };
+  const QStringList before = Entries(dir.Path());
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(c.path, "new"); }), c.code) << c.name;
+    EXPECT_EQ(InOutError(c.code).Message(), QString::fromLatin1(c.message)) << c.name;
+  }
+  EXPECT_EQ(test::ReadBytes(readOnly), QByteArray("kept"));
+  EXPECT_EQ(Entries(dir.Path()), before) << "no file left behind";
+  EXPECT_EQ(InOutError(2).Message(), QStringLiteral("File not found"));
+}
+
+// A full disk used to empty the file and report success: the bytes waited in
+// a buffer, the write failed at commit and the rename went ahead anyway. The
+// test fills a real 64 KiB tmpfs, mounted in a mount namespace of a child
+// process; where that is not allowed, a file-size limit in the child makes
+// the write fail the same way.
+TEST(AtomicFile, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+  test::TScratch dir;
+  const QString folder = dir.Path() + "disk";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const int rc = InChild([&] {
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    const bool tmpfs = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                       ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+    const QString path = folder + "/list.lst";
+    const QByteArray old = "Type=QBX1\r\nArea=Dam walk\r\n";
+    test::WriteBytes(path, old);
+    if (tmpfs) {
+      // Fill the disk to the last block.
+      QFile filler(folder + "/filler");
+      if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 10;
+      const QByteArray block(4096, 'x');
+      while (filler.write(block) > 0) {
+      }
+      filler.close();
+    } else {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{16, 16};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+    }
+    // 32 bytes, as a short list header is.
+    const QStringList lines = {QStringLiteral("Type=QBX1"), QStringLiteral("Observer=Ann Smith")};
+    try {
+      WriteTextLines(path, lines);
+      return 20;  // reported success
+    } catch (const EFCreateError&) {
+    }
+    if (test::ReadBytes(path) != old) return 21;
+    const int code = CodeOf([&] { WriteFileAtomically(folder + "/new.lst", EncodeLines(lines)); });
+    if (code != (tmpfs ? 112 : 223)) return 22;
+    if (QFileInfo::exists(folder + "/new.lst")) return 23;
+    const QStringList left = Entries(folder);
+    if (left != (tmpfs ? QStringList{"filler", "list.lst"} : QStringList{"list.lst"})) return 24;
+    return tmpfs ? 0 : 1;
+  });
+  ASSERT_TRUE(rc == 0 || rc == 1) << "child failed with " << rc;
+  std::printf("full disk: %s\n", rc == 0 ? "64 KiB tmpfs" : "file-size limit");
+}

@@ -1,0 +1,494 @@
+// The main window's list commands, driven as a user drives them: menu
+// items, mouse clicks on the boxes, the header fields, and the dialogs
+// answered from a script.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "app/Main.h"
+#include "grid/InplaceEdit.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+using namespace qbx;
+
+namespace {
+
+// After the English names are kept: 0 name, 1 code, 2 key, 3 seen, 4 heard,
+// 5 and 6 entries, 7 breeding code, 8 notes. Out of key order on purpose.
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n"
+    "Visarend,African Fish Eagle,2,231,,,,,,\r\n";
+
+const QByteArray kExampleFile =
+    "Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:30\r\n"
+    "Stop=09:15\r\nCount=2\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n";
+
+const QString kExampleName = QStringLiteral("07122026 Dam walk.lst");
+
+class ListCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings().DateSeparator = u'/';
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+  }
+
+  TF_Main& Start(const QStringList& args = {}) {
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->Arguments = args;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+  TF_Main& w() { return *window; }
+  // The commands as the menu runs them: a failure becomes a message.
+  void Save() { Guard([this] { w().Save(); }); }
+  void LoadFile(const QString& path) { Guard([&] { w().LoadFile(path); }); }
+
+  void Click(int col, int row) {
+    const QRect r = w().List->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  bool Ticked(int col, int row) const {
+    bool state = false;
+    window->List->GetCheckState(col, row, state);
+    return state;
+  }
+  int RowOf(const QString& key) const {
+    for (int r = 1; r < window->List->RowCount(); ++r)
+      if (window->List->GetCellText(2, r) == key) return r;
+    return -1;
+  }
+  void FillHeader(const QString& area = QStringLiteral("Dam walk")) {
+    w().Observer->setText(QStringLiteral("Observer One"));
+    w().Area->setEditText(area);
+    w().Sight->setDate(QDate(2026, 12, 7));
+    w().StartH->setText(QStringLiteral("06"));
+    w().StartM->setText(QStringLiteral("30"));
+    w().StopH->setText(QStringLiteral("09"));
+    w().StopM->setText(QStringLiteral("15"));
+  }
+  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
+  QStringList ListFiles() const { return QDir(Lists()).entryList(QDir::Files | QDir::Hidden); }
+  // Every file under the program folder with its bytes, to show that a
+  // refused save wrote nothing anywhere.
+  QMap<QString, QByteArray> AllFiles() const {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      files[path] = test::ReadBytes(path);
+    }
+    return files;
+  }
+  QStringList Shown() const { return dialogs.Texts(); }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+}  // namespace
+
+TEST_F(ListCommandsTest, TheListCommandsAreEnabled) {
+  Start();
+  for (QAction* a : {w().ItemNew, w().ItemLoad, w().ItemSave, w().ItemExcel}) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {
+  Start();
+  FillHeader();
+  const int ostrich = RowOf("101");
+  Click(3, ostrich);
+  Click(4, RowOf("245"));
+  w().List->SetCellText(5, ostrich, QStringLiteral("2"));
+  w().List->SetCellText(6, ostrich, QStringLiteral("3,4"));
+  w().List->SetCellText(7, ostrich, QStringLiteral("1 = None"));
+  w().List->SetCellText(8, ostrich, QStringLiteral("  "));
+  ASSERT_EQ(w().Selected->text(), QStringLiteral("2"));
+
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kExampleName + "]"});
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), kExampleFile) << "the format, byte for byte";
+  EXPECT_EQ(w().CurrentListName, kExampleName);
+  EXPECT_EQ(w().windowTitle(), "Devurezi: " + kExampleName);
+  EXPECT_EQ(w().List->GetCellText(2, 1), QStringLiteral("38")) << "the grid stays sorted by key";
+
+  dialogs.Clear();
+  w().ItemNew->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kExampleName + "]"}) << "New saves first";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("0"));
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+
+  dialogs.Clear();
+  LoadFile(Lists() + kExampleName);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(w().Observer->text(), QStringLiteral("Observer One"));
+  EXPECT_EQ(w().Area->currentText(), QStringLiteral("Dam walk"));
+  EXPECT_EQ(w().Sight->date(), QDate(2026, 12, 7));
+  EXPECT_EQ(w().StartH->text() + w().StartM->text() + w().StopH->text() + w().StopM->text(), QStringLiteral("06300915"));
+  const int row = RowOf("101");
+  EXPECT_TRUE(Ticked(3, row));
+  EXPECT_FALSE(Ticked(4, row));
+  EXPECT_TRUE(Ticked(4, RowOf("245")));
+  EXPECT_FALSE(Ticked(3, RowOf("38")));
+  EXPECT_EQ(w().List->GetCellText(5, row), QStringLiteral("2"));
+  EXPECT_EQ(w().List->GetCellText(6, row), QStringLiteral("3+4")) << "a comma in column 6 is stored as +";
+  EXPECT_EQ(w().List->GetCellText(7, row), QStringLiteral("1 = None"));
+  EXPECT_EQ(w().List->GetCellText(8, row), QString());
+  EXPECT_EQ(w().List->GetCellText(7, RowOf("245")), QStringLiteral(" ")) << "an empty code reads as the blank item";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("2"));
+  EXPECT_EQ(w().CurrentListName, kExampleName);
+  EXPECT_EQ(w().windowTitle(), "Devurezi: " + kExampleName);
+  EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
+}
+
+TEST_F(ListCommandsTest, ValuesAreKeptWholeAndCodesReadBack) {
+  Start();
+  FillHeader();
+  struct Case {
+    const char* key;
+    QString col5, col6, breeding, col8;
+    QString back5, back6, backBreeding, back8;
+  } cases[] = {
+      {"38", "a, b", "x,y", "3 = Probably", ", z ", "a, b", "x+y", "3 = Probably", "+ z"},
+      {"101", " 2", "\"big\" one", " ", "say \"hi\"", " 2", "\"big\" one", " ", "say \"hi\""},
+      {"231", "", "", "", "", "", "", " ", ""},
+      {"245", "\"", "5 = In past", "5 = In past", "end,", "\"", "5 = In past", "5 = In past", "end+"},
+  };
+  for (const Case& c : cases) {
+    const int r = RowOf(c.key);
+    Click(3, r);
+    w().List->SetCellText(5, r, c.col5);
+    w().List->SetCellText(6, r, c.col6);
+    w().List->SetCellText(7, r, c.breeding);
+    w().List->SetCellText(8, r, c.col8);
+  }
+  Save();
+  const QByteArray bytes = test::ReadBytes(Lists() + kExampleName);
+  EXPECT_TRUE(bytes.contains("\r\n38,s,\"a, b\",x+y,3,+ z\r\n")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("\r\n231,s,,,,\r\n")) << "nothing quoted that needs no quotes";
+  Guard([this] { w().New(); });
+  LoadFile(Lists() + kExampleName);
+  for (const Case& c : cases) {
+    const int r = RowOf(c.key);
+    EXPECT_TRUE(Ticked(3, r)) << c.key;
+    EXPECT_EQ(w().List->GetCellText(5, r), c.back5) << c.key;
+    EXPECT_EQ(w().List->GetCellText(6, r), c.back6) << c.key;
+    EXPECT_EQ(w().List->GetCellText(7, r), c.backBreeding) << c.key;
+    EXPECT_EQ(w().List->GetCellText(8, r), c.back8) << c.key;
+  }
+}
+
+TEST_F(ListCommandsTest, ReadingSkipsUnknownSpeciesAndTicksBothMarksOfOne) {
+  Start();
+  const QString path = dir.File(QStringLiteral("mixed.lst"),
+                                "type=QBX1\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=6\r\nStop=\r\n\r\nCount=99\r\n"
+                                "999,s,,,9,\r\n"  // not in the catalogue: skipped, its bad code unread
+                                "101,s,,,,\r\n"
+                                "101,h,,,,\r\n"
+                                "231,x,note,,7,wide\r\n");
+  LoadFile(path);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_TRUE(Ticked(4, RowOf("101")));
+  const int r = RowOf("231");
+  EXPECT_FALSE(Ticked(3, r) || Ticked(4, r)) << "only s and h tick";
+  EXPECT_EQ(w().List->GetCellText(5, r), QStringLiteral("note"));
+  EXPECT_EQ(w().List->GetCellText(7, r), QString()) << "a code with no item";
+  EXPECT_EQ(w().List->GetCellText(8, r), QStringLiteral("wide"));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("1")) << "the count is recounted, not read";
+  EXPECT_EQ(w().Observer->text(), QString()) << "a missing key reads as empty";
+  EXPECT_EQ(w().StartH->text(), QStringLiteral("06"));
+  EXPECT_EQ(w().StopM->text(), QStringLiteral("00"));
+}
+
+TEST_F(ListCommandsTest, KeysMatchWithoutRegardToCaseAndTheTopRowWins) {
+  dir.File(QStringLiteral("devurezi.txt"),
+           "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+           "A,First,1,k\xC3\xAB" "7,,,,,,\r\nB,Second,1,K\xC3\x8B" "7,,,,,,\r\nC,Third,1,k7x,,,,,,\r\n");
+  Start();
+  const QString path = dir.File(QStringLiteral("keys.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n"
+                                                            "K\xC3\x8B" "7,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
+  LoadFile(path);
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_TRUE(Ticked(3, 1)) << "kë7 is KË7, and the first of the two rows takes it";
+  EXPECT_FALSE(Ticked(3, 2));
+  EXPECT_FALSE(Ticked(4, 3)) << "the whole key must match";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("1")) << "an empty key matches nothing";
+}
+
+TEST_F(ListCommandsTest, AListFromAnOlderMachineReadsInItsOwnCodePage) {
+  Start();
+  // One line in Windows-1252, the rest in UTF-8.
+  const QString path = dir.File(QStringLiteral("old.lst"),
+                                "Type=QBX1\r\nObserver=Zo\xEB\r\nArea=Kw\xC3\xAAvo\xC3\xAB\x6C Dam\r\n"
+                                "Date=07/12/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=1\r\n38,s,,,,\r\n");
+  LoadFile(path);
+  EXPECT_EQ(w().Observer->text(), QStringLiteral("Zoë"));
+  EXPECT_EQ(w().Area->currentText(), QStringLiteral("Kwêvoël Dam"));
+}
+
+TEST_F(ListCommandsTest, AFaultyFileGivesItsMessageAndChangesNothingOrKeepsWhatWasRead) {
+  struct Case {
+    const char* name;
+    QByteArray detail;  // after the header; "" for none
+    QByteArray type = "QBX1";
+    QByteArray date = "07/12/2026";
+    QStringList shown;
+    bool changed = true;  // false: the window is as it was
+    bool ostrichTicked = false;
+  } cases[] = {
+      {"type", "", "QBX2", "07/12/2026", {"The list is not of Type \"QBX1\""}, false},
+      {"bad date", "101,s,,,,\r\n", "QBX1", "31/02/2026", {"'31/02/2026' is not a valid date."}},
+      {"late date", "101,s,,,,\r\n", "QBX1", "13/12/2026", {"Date exceeds maximum of 12/12/2026."}},
+      {"integer", "101,s,,,,\r\n245,h,,,x,\r\n", "QBX1", "07/12/2026", {"'x' is not a valid integer value."}, true, true},
+      {"short", "101,s,,,,\r\n245,h\r\n", "QBX1", "07/12/2026", {"List index out of bounds (2)"}, true, true},
+      {"empty line", "101,s,,,,\r\n\r\n245,h,,,,\r\n", "QBX1", "07/12/2026", {"List index out of bounds (0)"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    dialogs.Clear();
+    Start();
+    Click(3, RowOf("231"));
+    w().Area->setEditText(QStringLiteral("Before"));
+    dialogs.Clear();
+    const QString path = dir.File(QStringLiteral("bad.lst"), "Type=" + c.type + "\r\nObserver=Ann\r\nArea=Dam walk\r\nDate=" +
+                                                                 c.date + "\r\nStart=06:30\r\nStop=09:15\r\nCount=2\r\n" +
+                                                                 c.detail);
+    LoadFile(path);
+    ASSERT_GE(Shown().size(), c.shown.size()) << c.name;
+    EXPECT_EQ(Shown().mid(0, c.shown.size()), c.shown) << c.name;
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list")) << c.name << ": the name is not taken";
+    if (!c.changed) {
+      EXPECT_EQ(Shown().size(), 1) << c.name;
+      EXPECT_TRUE(Ticked(3, RowOf("231"))) << c.name;
+      EXPECT_EQ(w().Area->currentText(), QStringLiteral("Before")) << c.name;
+    } else {
+      EXPECT_EQ(Shown().size(), 2) << c.name << ": and a word on the partly read list";
+      EXPECT_TRUE(Shown().back().contains(QStringLiteral("bad.lst"))) << c.name;
+      EXPECT_FALSE(Ticked(3, RowOf("231"))) << c.name << ": a new list was started";
+      EXPECT_EQ(w().Area->currentText(), QStringLiteral("Dam walk")) << c.name;
+      EXPECT_EQ(w().Observer->text(), QStringLiteral("Ann")) << c.name;
+      EXPECT_EQ(Ticked(3, RowOf("101")), c.ostrichTicked) << c.name << ": the lines before the fault";
+      EXPECT_FALSE(Ticked(4, RowOf("245"))) << c.name << ": the faulty line is not half read";
+    }
+    window.reset();
+  }
+  dialogs.Clear();
+  Start();
+  LoadFile(dir.Path() + "nothing.lst");
+  EXPECT_EQ(Shown(), QStringList{"Cannot open file " + dir.Path() + "nothing.lst."});
+}
+
+TEST_F(ListCommandsTest, APartlyReadListNeverReplacesTheCompleteFile) {
+  Start();
+  const QByteArray complete = kExampleFile + "38,s,,,x,\r\n231,s,,,,\r\n";
+  dir.File(QStringLiteral("Lists/") + kExampleName, complete);
+  LoadFile(Lists() + kExampleName);
+  ASSERT_EQ(Shown().size(), 2);
+  ASSERT_EQ(w().Area->currentText(), QStringLiteral("Dam walk"));
+  ASSERT_EQ(w().Sight->date(), QDate(2026, 12, 7));
+
+  // The user goes on with it: ticks another species and saves.
+  Click(3, RowOf("231"));
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  const QString ownName = QStringLiteral("07122026 Dam walk (incomplete).lst");
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + ownName + "]"});
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), complete);
+  EXPECT_TRUE(test::ReadBytes(Lists() + ownName).contains("\r\n231,s,,,,\r\n"));
+
+  // Saving again replaces its own file, not the complete one; so do New and
+  // closing after another partial read.
+  w().ItemSave->trigger();
+  w().ItemNew->trigger();
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), complete);
+  EXPECT_EQ(ListFiles(), (QStringList{ownName, kExampleName}));
+
+  LoadFile(Lists() + kExampleName);
+  Click(3, RowOf("231"));
+  dialogs.Clear();
+  w().close();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Dam walk (incomplete 2).lst]"});
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), complete);
+}
+
+TEST_F(ListCommandsTest, ASecondSaveOfTheSameDateAndAreaReplacesTheFirst) {
+  Start();
+  FillHeader();
+  Click(3, RowOf("101"));
+  Save();
+  w().List->SetCellText(5, RowOf("101"), QStringLiteral("7"));
+  Save();
+  EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kExampleName + "]", "List saved as [" + kExampleName + "]"}));
+  EXPECT_TRUE(test::ReadBytes(Lists() + kExampleName).endsWith("\r\n101,s,7,,,\r\n"));
+  EXPECT_EQ(ListFiles(), QStringList{kExampleName}) << "no temporary file is left beside it";
+}
+
+TEST_F(ListCommandsTest, NothingIsSavedWhileNoSpeciesIsTicked) {
+  Start();
+  FillHeader();
+  w().ItemSave->trigger();
+  w().ItemExcel->trigger();
+  w().close();
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_TRUE(dialogs.FileRequests.empty());
+  EXPECT_TRUE(ListFiles().isEmpty());
+}
+
+TEST_F(ListCommandsTest, AnAreaNameThatIsNoFileNameIsRefusedAndWritesNothing) {
+  Start();
+  Click(3, RowOf("101"));
+  const QString names[] = {"../../escape", "a/b", "/tmp/x", "a\\b", "C:drive", "star*", "what?", "\"q\"", "<a>", "a|b",
+                           "tab\there", QStringLiteral("nul") + QChar(0) + QStringLiteral("x")};
+  const QMap<QString, QByteArray> before = AllFiles();
+  for (const QString& area : names) {
+    dialogs.Clear();
+    w().Area->setEditText(area);
+    w().ItemSave->trigger();
+    EXPECT_EQ(Shown(), QStringList{"I/O error 123."}) << area.toStdString();
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list")) << area.toStdString();
+  }
+  EXPECT_EQ(AllFiles(), before);
+}
+
+TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
+  Start();
+  FillHeader();
+  Click(3, RowOf("101"));
+
+  dir.File(QStringLiteral("Lists/") + kExampleName, "kept");
+  QFile::setPermissions(Lists() + kExampleName, QFile::ReadOwner | QFile::ReadGroup);
+  Save();
+  EXPECT_EQ(Shown(), QStringList{"File access denied."});
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), QByteArray("kept"));
+
+  dialogs.Clear();
+  QDir(Lists()).removeRecursively();
+  Save();
+  EXPECT_EQ(Shown(), QStringList{"Invalid filename."}) << "the Lists folder is missing";
+  EXPECT_FALSE(QFileInfo::exists(Lists()));
+}
+
+TEST_F(ListCommandsTest, ClosingSavesATickedListAndAsksWhenItCannot) {
+  Start();
+  FillHeader();
+  Click(3, RowOf("101"));
+  w().close();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kExampleName + "]"});
+  EXPECT_FALSE(w().isVisible());
+  EXPECT_TRUE(test::ReadBytes(Lists() + kExampleName).endsWith("\r\n101,s,,,,\r\n"));
+
+  // The save fails: the user may keep the window and the list.
+  window.reset();
+  dialogs.Clear();
+  Start();
+  Click(3, RowOf("101"));
+  w().Area->setEditText(QStringLiteral("a/b"));
+  dialogs.Answers = {mbOK, mbNo};
+  w().close();
+  ASSERT_EQ(Shown().size(), 2);
+  EXPECT_EQ(Shown()[0], QStringLiteral("I/O error 123."));
+  EXPECT_EQ(dialogs.Messages[1].Buttons, unsigned(mbYes | mbNo));
+  EXPECT_TRUE(w().isVisible()) << "the list is still there";
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+
+  dialogs.Answers = {mbOK, mbYes};
+  w().close();
+  EXPECT_FALSE(w().isVisible());
+}
+
+TEST_F(ListCommandsTest, TheCommandLineFileOpensAtStart) {
+  dir.File(QStringLiteral("Lists/") + kExampleName, kExampleFile);
+  Start({Lists() + kExampleName, QStringLiteral("ignored")});
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(w().windowTitle(), "Devurezi: " + kExampleName);
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("2"));
+}
+
+TEST_F(ListCommandsTest, LoadSavesFirstThenOpensOneChosenFile) {
+  dir.File(QStringLiteral("Lists/other.lst"), kExampleFile);
+  Start();
+  FillHeader(QStringLiteral("Pan"));
+  Click(3, RowOf("38"));
+  w().LoadDlg.MultiSelect = true;  // as a Send of several files leaves it
+  dialogs.FileAnswers.push_back({Lists() + "other.lst"});
+  w().ItemLoad->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Pan.lst]"});
+  ASSERT_EQ(dialogs.FileRequests.size(), 1u);
+  EXPECT_FALSE(dialogs.FileRequests[0].MultiSelect);
+  EXPECT_FALSE(dialogs.FileRequests[0].Save);
+  EXPECT_EQ(dialogs.FileRequests[0].Filter, QStringLiteral("Bird lists|*.lst"));
+  EXPECT_EQ(dialogs.FileRequests[0].InitialDir, dir.Path() + "Lists");
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: other.lst"));
+
+  // Cancelled: the list on screen stays.
+  Click(3, RowOf("231"));
+  w().ItemLoad->trigger();
+  EXPECT_TRUE(Ticked(3, RowOf("231")));
+}
+
+TEST_F(ListCommandsTest, SaveAsXlsOffersTheListNameAndWritesNoListFile) {
+  Start();
+  FillHeader();
+  Click(3, RowOf("101"));
+  w().ItemExcel->trigger();  // cancelled
+  ASSERT_EQ(dialogs.FileRequests.size(), 1u);
+  EXPECT_TRUE(dialogs.FileRequests[0].Save);
+  EXPECT_EQ(dialogs.FileRequests[0].FileName, QStringLiteral("07122026 Dam walk.xls"));
+  EXPECT_EQ(dialogs.FileRequests[0].InitialDir, dir.Path() + "Lists");
+  EXPECT_EQ(w().CurrentListName, kExampleName);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_TRUE(ListFiles().isEmpty());
+}
+
+TEST_F(ListCommandsTest, TextStillBeingTypedIsSaved) {
+  Start();
+  FillHeader();
+  const int r = RowOf("101");
+  Click(3, r);
+  w().List->SelectCellRange(5, 5, r, r);
+  w().List->ShowEditor();
+  ASSERT_TRUE(w().List->EditorOpen());
+  QTest::keyClicks(w().List->InplaceEditor(), QStringLiteral("12"));
+  w().ItemSave->trigger();
+  EXPECT_TRUE(test::ReadBytes(Lists() + kExampleName).endsWith("\r\n101,s,12,,,\r\n"));
+}
+
+TEST_F(ListCommandsTest, AfterLoadingTheCurrentCellIsTheFirstKeyCell) {
+  // Enough species that the loaded ones lie below the first page.
+  QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
+  for (int k = 1; k <= 80; ++k) catalogue += "A,B,1," + QByteArray::number(k) + ",,,,,,\r\n";
+  dir.File(QStringLiteral("devurezi.txt"), catalogue);
+  const QString path =
+      dir.File(QStringLiteral("far.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n79,s,,,,\r\n80,h,,,,\r\n");
+  Start();
+  LoadFile(path);
+  ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(w().List->FirstVisibleRow(), 1);
+  EXPECT_EQ(w().List->Col(), 2);
+  EXPECT_EQ(w().List->Row(), 1);
+  w().List->setFocus();
+  QTest::keyClick(w().List, Qt::Key_Space);
+  EXPECT_FALSE(Ticked(3, 1)) << "a stray Space ticks nothing";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("2"));
+}

@@ -1,0 +1,175 @@
+// Send > "Active file" and "List selection" against the recording mail
+// provider, which QBX_MAPI_LIBRARY names for the whole of this program.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+
+#include "TestUtil.h"
+#include "app/Main.h"
+#include "mail/Recorder.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+using namespace qbx;
+using namespace qbx::test;
+
+namespace {
+
+class TRecordingProviderEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { qputenv("QBX_MAPI_LIBRARY", QBX_RECORDER_PATH); }
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TRecordingProviderEnvironment);
+
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n";
+
+class SendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings().DateSeparator = u'/';
+    recorder.Reset();
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nClubMailbox=lists@club.example\r\n");
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->show();
+    // A list ready to send: one species ticked, the header filled.
+    w().List->SetCheckState(3, 1, true);
+    w().CountSights();
+    w().Area->setEditText(QStringLiteral("Rietvlei"));
+    w().StartH->setText(QStringLiteral("06"));
+    w().StartM->setText(QStringLiteral("30"));
+    w().StopH->setText(QStringLiteral("09"));
+    w().StopM->setText(QStringLiteral("15"));
+    dialogs.Clear();
+  }
+
+  TF_Main& w() { return *window; }
+  void Send(QAction* item) { Guard([&] { w().Send(item); }); }
+  QStringList SavedLists() const { return QDir(dir.Path() + "Lists").entryList(QDir::Files); }
+  // The message the provider was handed.
+  const TRecordedMail& Sent() const {
+    if (recorder.Mails.size() != 1) throw std::runtime_error("expected one message");
+    return recorder.Mails.front();
+  }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+  TRecorder& recorder = RecorderIn(QBX_RECORDER_PATH);
+};
+
+}  // namespace
+
+TEST_F(SendTest, ActiveFileChecksTheListInOrderAndSendsNothingOnAFailure) {
+  const struct {
+    const char* name;
+    std::function<void(TF_Main&)> change;
+    const char* message;
+  } cases[] = {
+      {"no ticks", [](TF_Main& m) { m.List->SetCheckState(3, 1, false), m.CountSights(); },
+       "No records in active file"},
+      {"no ticks, the rest empty too", [](TF_Main& m) {
+         m.List->SetCheckState(3, 1, false), m.CountSights();
+         m.Observer->clear();
+       }, "No records in active file"},
+      {"no observer", [](TF_Main& m) { m.Observer->clear(); }, "No observer name exist"},
+      {"the picker's unset date", [](TF_Main& m) {
+         m.Sight->setMinimumDate(QDate(2000, 1, 1));
+         m.Sight->setDate(QDate(2001, 12, 31));
+       }, "No date set"},
+      {"start 00:00", [](TF_Main& m) { m.StartH->setText("00"), m.StartM->setText("00"); }, "No start time set"},
+      {"stop 00:00", [](TF_Main& m) { m.StopH->setText("00"), m.StopM->setText("00"); }, "No stop time set"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.change(w());
+    Send(w().ItemSendActive);
+    EXPECT_EQ(dialogs.Texts(), QStringList{c.message}) << c.name;
+    EXPECT_TRUE(recorder.Mails.empty()) << c.name;
+    EXPECT_TRUE(SavedLists().isEmpty()) << c.name << ": nothing saved";
+  }
+}
+
+TEST_F(SendTest, ActiveFileSavesAndHandsTheListToTheComposerAddressedToTheClub) {
+  Send(w().ItemSendActive);
+  EXPECT_EQ(dialogs.Texts(), QStringList{"List saved as [12122026 Rietvlei.lst]"});
+  ASSERT_EQ(SavedLists(), QStringList{"12122026 Rietvlei.lst"});
+  const TRecordedMail& m = Sent();
+  EXPECT_EQ(m.Subject, "QBX list from Ann Smith");
+  EXPECT_EQ(m.NoteText, "Area: Rietvlei\nRecorded date: 12/12/2026");
+  EXPECT_EQ(m.Flags, FLAGS(MAPI_LOGON_UI | MAPI_DIALOG)) << "the composer shows everything filled in";
+  ASSERT_EQ(m.Files.size(), 1u);
+  EXPECT_EQ(m.Files[0].PathName, (dir.Path() + "Lists/12122026 Rietvlei.lst").toStdString());
+  EXPECT_EQ(m.Files[0].FileName, "12122026 Rietvlei.lst");
+  ASSERT_EQ(m.Recips.size(), 1u);
+  EXPECT_EQ(m.Recips[0].Class, ULONG(MAPI_TO));
+  EXPECT_EQ(m.Recips[0].Address, "lists@club.example");
+}
+
+TEST_F(SendTest, ActiveFileWithoutAnAreaSendsItAsNewListAndAStartOfAQuarterPastPasses) {
+  w().Area->setEditText(QString());
+  w().StartH->setText(QStringLiteral("00"));
+  w().StartM->setText(QStringLiteral("15"));
+  Send(w().ItemSendActive);
+  EXPECT_EQ(w().Area->currentText(), QStringLiteral("New list"));
+  ASSERT_EQ(Sent().Files.size(), 1u);
+  EXPECT_EQ(Sent().Files[0].FileName, "12122026 New list.lst");
+  EXPECT_EQ(SavedLists(), QStringList{"12122026 New list.lst"});
+}
+
+TEST_F(SendTest, ListSelectionMailsTheChosenFilesWithoutCheckingOrSavingTheScreen) {
+  const QStringList files{dir.File("a.lst", "Type=QBX1\r\n"), dir.File("b.lst", "Type=QBX1\r\n"),
+                          dir.File("c.lst", "Type=QBX1\r\n")};
+  w().Observer->clear();
+  w().StartH->setText(QStringLiteral("00"));
+  w().StartM->setText(QStringLiteral("00"));
+  dialogs.FileAnswers.push_back(files);
+  Send(w().ItemSendFiles);
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
+  ASSERT_EQ(dialogs.FileRequests.size(), 1u);
+  EXPECT_TRUE(dialogs.FileRequests[0].MultiSelect);
+  EXPECT_EQ(dialogs.FileRequests[0].Filter, QStringLiteral("Bird lists|*.lst"));
+  const TRecordedMail& m = Sent();
+  EXPECT_EQ(m.Subject, "QBX list from ");
+  EXPECT_EQ(m.NoteText, "QBX lists from ");
+  ASSERT_EQ(m.Files.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m.Files[i].PathName, files[i].toStdString());
+  EXPECT_TRUE(SavedLists().isEmpty());
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+TEST_F(SendTest, ListSelectionCancelledSendsNothing) {
+  Send(w().ItemSendFiles);
+  EXPECT_TRUE(recorder.Mails.empty());
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(SendTest, ACancelInTheComposerIsSilentButNoMailProgramIsExplained) {
+  recorder.SendResult = MAPI_USER_ABORT;
+  Send(w().ItemSendActive);
+  EXPECT_EQ(dialogs.Texts(), QStringList{"List saved as [12122026 Rietvlei.lst]"});
+
+  for (ULONG result : {ULONG(MAPI_E_NOT_SUPPORTED), ULONG(MAPI_E_FAILURE)}) {
+    dialogs.Clear();
+    recorder.SendResult = result;
+    Send(w().ItemSendActive);
+    ASSERT_EQ(dialogs.Messages.size(), 2u) << result;
+    const QString text = dialogs.Messages[1].Text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("No mail program was found"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("lists@club.example"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(dir.Path() + "Lists/12122026 Rietvlei.lst")) << text.toStdString();
+  }
+}

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,6 +135,42 @@ void BM_PageDown(benchmark::State& state) {
   Run(state, w, [&](int i) { QTest::keyClick(&w.List(), i % 8 < 4 ? Qt::Key_PageDown : Qt::Key_PageUp); });
 }
 
+// A list with three species ticked and an area, so that Save writes a file.
+void TickThree(TWindow& w) {
+  for (int r : {2, 5, 8}) w.Click(3, r);
+  w.window.Area->setEditText(QStringLiteral("Rietvlei"));
+  TWindow::Settle();
+}
+
+QString SavedList(TWindow& w) {
+  const QStringList files = QDir(w.window.ListsFolder()).entryList({QStringLiteral("*.lst")}, QDir::Files);
+  return files.isEmpty() ? QString() : QDir(w.window.ListsFolder()).filePath(files.front());
+}
+
+void BM_Save(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  TickThree(w);
+  Run(state, w, [&](int) { w.window.ItemSave->trigger(); });
+  if (SavedList(w).isEmpty()) state.SkipWithError("no list file was written");
+}
+
+// Load saves the list on screen first, then reads the chosen one.
+void BM_Load(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  TickThree(w);
+  w.window.ItemSave->trigger();
+  const QString path = SavedList(w);
+  if (path.isEmpty()) {
+    state.SkipWithError("no list file was written");
+    return;
+  }
+  Run(state, w, [&](int) {
+    w.dialogs.FileAnswers.push_back({path});
+    w.window.ItemLoad->trigger();
+  });
+  if (w.window.Selected->text() != QStringLiteral("3")) state.SkipWithError("the list did not load");
+}
+
 }  // namespace
 
 #define QBX_ACTION(name) BENCHMARK(name)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -141,5 +178,7 @@ QBX_ACTION(BM_Tick);
 QBX_ACTION(BM_TypedCharacterCommitted);
 QBX_ACTION(BM_HeaderClickSort);
 QBX_ACTION(BM_New);
+QBX_ACTION(BM_Save);
+QBX_ACTION(BM_Load);
 QBX_ACTION(BM_WheelNotch);
 QBX_ACTION(BM_PageDown);

@@ -104,6 +104,17 @@ int CountColor(const QImage& image, const QColor& color, const QRect& area = QRe
   return n;
 }
 
+// Text drawn with the grid's own font is smoothed, so its red comes in shades.
+int CountReddish(const QImage& image, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 160 && c.green() < 110 && c.blue() < 110;
+    }
+  return n;
+}
+
 int LineHeight() { return QFontMetrics(CellFont()).height(); }
 
 }  // namespace
@@ -364,18 +375,19 @@ TEST(HtmlText, GridDrawsMarkupCellsFormatted) {
   TCellGrid grid;
   grid.resize(300, 100);
   grid.SetColCount(2);
-  grid.SetRowCount(3);
+  grid.SetRowCount(4);
   grid.SetColWidths(1, 200);
-  grid.SetCellText(1, 1, QStringLiteral("<B>Grey</B> <F COLOR=\"clRed\">heron</F>\rline two"));
+  // Row 2: the current cell (1, 1) is drawn in the selection colours.
+  grid.SetCellText(1, 2, QStringLiteral("<B>Grey</B> <F COLOR=\"clRed\">heron</F>\rline two"));
   auto paint = [&grid] {
     QImage image(grid.viewport()->size(), QImage::Format_RGB32);
     grid.viewport()->render(&image);
     return image;
   };
-  const QRect cell = grid.CellRect(1, 1);
+  const QRect cell = grid.CellRect(1, 2);
   QImage image = paint();
-  EXPECT_GT(CountColor(image, QColor(255, 0, 0), cell), 5);
+  EXPECT_GT(CountReddish(image, cell), 5);
   grid.EnableHTML = false;
   image = paint();
-  EXPECT_EQ(CountColor(image, QColor(255, 0, 0), cell), 0);
+  EXPECT_EQ(CountReddish(image, cell), 0);
 }

@@ -84,7 +84,16 @@ class ListCommandsTest : public ::testing::Test {
     w().StopM->setText(QStringLiteral("15"));
   }
   QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
-  QStringList ListFiles() const { return QDir(Lists()).entryList(QDir::Files | QDir::Hidden); }
+  // The recovery journal of the open list records every change, whatever a
+  // save does; it is not a list file.
+  static bool IsJournal(const QString& name) {
+    return QFileInfo(name).fileName().startsWith(u".unsaved-") && name.endsWith(u".journal");
+  }
+  QStringList ListFiles() const {
+    QStringList names = QDir(Lists()).entryList(QDir::Files | QDir::Hidden);
+    names.removeIf(IsJournal);
+    return names;
+  }
   // Every file under the program folder with its bytes, to show that a
   // refused save wrote nothing anywhere.
   QMap<QString, QByteArray> AllFiles() const {
@@ -92,7 +101,7 @@ class ListCommandsTest : public ::testing::Test {
     QDirIterator it(dir.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
-      files[path] = test::ReadBytes(path);
+      if (!IsJournal(path)) files[path] = test::ReadBytes(path);
     }
     return files;
   }

@@ -94,6 +94,9 @@ TEST_F(SendTest, ActiveFileChecksTheListInOrderAndSendsNothingOnAFailure) {
       {"stop 00:00", [](TF_Main& m) { m.StopH->setText("00"), m.StopM->setText("00"); }, "No stop time set"},
   };
   for (const auto& c : cases) {
+    // Each case starts afresh: no list and no recovery journal of the last.
+    window.reset();
+    QDir(dir.Path() + "Lists").removeRecursively();
     SetUp();
     c.change(w());
     Send(w().ItemSendActive);

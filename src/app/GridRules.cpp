@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 
@@ -41,6 +42,8 @@ void TF_Main::ListCheckBoxClick(TCellGrid*, int ACol, int ARow, bool State) {
   List->SelectCellRange(3, 4, ARow, ARow);
   List->SelectCellRange(ACol, ACol, ARow, ARow);
   CountSights();
+  // Kept before the warning below, which waits for the user.
+  journal_->RowChanged(ARow);
   // Codes are compared as texts, so "30" and "A" sort above "3" and warn,
   // while "10" and an empty code do not.
   const QString code = List->GetCellText(1, ARow);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include "app/ListJournal.h"
 #include "app/Memo.h"
 #include "app/UpDown.h"
 #include "platform/Errors.h"
@@ -30,6 +31,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   CreateHeader();
   CreateGrid();
   CreateFinder();
+  journal_ = std::make_unique<TListJournal>(*this);
 
   memo_ = std::make_unique<TF_Memo>();
 
@@ -67,6 +69,7 @@ TF_Main::~TF_Main() {
   List->OnGetEditorType = nullptr;
   List->OnCheckBoxClick = nullptr;
   List->OnClickSort = nullptr;
+  List->OnCellValidate = nullptr;
 }
 
 QString TF_Main::ListsFolder() const {
@@ -121,8 +124,13 @@ void TF_Main::FormShow() {
   // 11.
   Sight->setMaximumDate(Today());
   // 12. A missing or empty name starts with the new list silently.
+  //     A file that cannot be read is reported and start-up goes on.
   if (!Arguments.isEmpty() && !Arguments.front().isEmpty() && QFileInfo(Arguments.front()).isFile())
-    LoadFile(Arguments.front());
+    Guard([this] { LoadFile(Arguments.front()); });
+  // 13. A list left unsaved by a crash is offered after the command-line
+  //     file has opened, so that restoring it is the last word and loading
+  //     never drops it; the file it replaces is unchanged on the disk.
+  journal_->Start();
 }
 
 void TF_Main::FormClose() {
@@ -138,6 +146,8 @@ void TF_Main::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Saved, left empty, or given up by the user's choice.
+  journal_->ListLeft();
   event->accept();
 }
 

@@ -25,6 +25,7 @@ class QMenu;
 namespace qbx {
 
 class TF_Memo;
+class TListJournal;
 class TUpDown;
 
 class TF_Main : public QMainWindow {
@@ -192,6 +193,10 @@ class TF_Main : public QMainWindow {
     QString SaveName;   // the free name chosen for it
   };
   std::optional<TPartialList> partial_;
+
+  // The recovery journal of the open list (ListJournal.cpp).
+  friend class TListJournal;
+  std::unique_ptr<TListJournal> journal_;
 
   bool shown_ = false;
   std::unique_ptr<TF_Memo> memo_;

@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
-#include <QHash>
-#include <QLocale>
 #include <QLineEdit>
 
+#include "app/KeyIndex.h"
 #include "app/ListFile.h"
+#include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/AtomicFile.h"
 #include "platform/Dialogs.h"
@@ -18,34 +18,6 @@
 #include "platform/TextFile.h"
 
 namespace qbx {
-namespace {
-
-// The species rows by key: the row FindCellFirst(key, WholeCell |
-// CurrentColumnOnly) finds from (2, 1), that is the first species row from
-// the top whose key equals the text without regard to letter case, folded
-// the same way. Searching the column afresh for every line made reading a
-// full list take time in the square of its length (50 ms for 950 species);
-// the index is built once per load.
-class TKeyIndex {
- public:
-  explicit TKeyIndex(const TCellGrid& grid) {
-    const int last = grid.RowCount() - grid.FixedFooters() - 1;
-    rows_.reserve(std::max(0, last));
-    // Walked from the bottom, so that the first of equal keys wins.
-    for (int r = last; r >= grid.FixedRows(); --r) rows_.insert(locale_.toUpper(grid.GetCellText(2, r)), r);
-  }
-  // -1 when no species row has the key.
-  int RowOf(const QString& key) const {
-    if (key.isEmpty()) return -1;
-    return rows_.value(locale_.toUpper(key), -1);
-  }
-
- private:
-  QLocale locale_;
-  QHash<QString, int> rows_;
-};
-
-}  // namespace
 
 void TF_Main::WireListCommands() {
   connect(ItemLoad, &QAction::triggered, this, [this] { Guard([this] { Load(); }); });
@@ -103,6 +75,8 @@ void TF_Main::Save(QObject* Sender) {
     list.Entries.push_back(std::move(e));
   }
   WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(list)));
+  // The list is safe in its file now.
+  journal_->ListSaved();
 
   ShowMessage(QStringLiteral("List saved as [") + CurrentListName + u']');
   SetTitle(CurrentListName);
@@ -138,6 +112,8 @@ void TF_Main::Load() {
 }
 
 void TF_Main::LoadFile(const QString& path) {
+  // Reading is no change of the user's: a journal starts with the first one.
+  const TListJournal::TPause quiet(*journal_);
   // A file that cannot be read, or is not a list, changes nothing.
   const QStringList lines = ReadTextLines(path);
   const TListFile header = ReadListHeader(lines);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 
@@ -41,6 +42,9 @@ void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
 }
 
 void TF_Main::NewList() {
+  // The list before leaves the window: saved already, or dropped on purpose.
+  journal_->ListLeft();
+  const TListJournal::TPause quiet(*journal_);
   const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
   List->ClearAllCells();
   List->LoadDelimitedFile(catalogue);

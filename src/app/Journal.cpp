@@ -1,0 +1,310 @@
+#include "app/Journal.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <array>
+#include <cerrno>
+
+#include "platform/Errors.h"
+
+namespace qbx {
+namespace {
+
+const QString kPrefix = QStringLiteral(".unsaved-");
+const QString kSuffix = QStringLiteral(".journal");
+
+// CRC-32 as zip files use it (reflected polynomial 0xEDB88320).
+quint32 Crc32(const char* data, qsizetype size) {
+  static const std::array<quint32, 256> table = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 n = 0; n < 256; ++n) {
+      quint32 c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  quint32 crc = 0xFFFFFFFFu;
+  for (qsizetype i = 0; i < size; ++i) crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+QString Escaped(const QString& field) {
+  QString out;
+  out.reserve(field.size());
+  for (QChar c : field) {
+    switch (c.unicode()) {
+      case u'\\': out += QStringLiteral("\\\\"); break;
+      case u'\t': out += QStringLiteral("\\t"); break;
+      case u'\n': out += QStringLiteral("\\n"); break;
+      case u'\r': out += QStringLiteral("\\r"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString Unescaped(QStringView field) {
+  QString out;
+  out.reserve(field.size());
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] != u'\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    const QChar next = field[++i];
+    out += next == u't' ? QChar(u'\t') : next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+  }
+  return out;
+}
+
+QChar SightingLetter(TSighting s) { return s == siSeen ? u's' : s == siHeard ? u'h' : u'-'; }
+
+TSighting SightingOf(const QString& letter) {
+  return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
+}
+
+[[noreturn]] void Fail(int errnum) { throw InOutError(PlatformErrorFromErrno(errnum)); }
+
+// Makes a new or renamed name in the folder survive a power loss.
+void SyncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// Renames without ever replacing a file; false when the name is taken.
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+#endif
+  // A file system without the flag: look first, which leaves only a very
+  // small window to a second program choosing the same name.
+  struct stat st {};
+  if (::lstat(to.constData(), &st) == 0) return false;
+  if (::rename(from.constData(), to.constData()) != 0) Fail(errno);
+  return true;
+}
+
+}  // namespace
+
+bool TJournalRow::Empty() const {
+  return Sighting == siNone && Col5.isEmpty() && Col6.isEmpty() && Col7.isEmpty() && Col8.isEmpty();
+}
+
+int TJournalState::Ticked() const {
+  int n = 0;
+  for (const TJournalRow& row : Rows)
+    if (row.Sighting != siNone) ++n;
+  return n;
+}
+
+QByteArray JournalRecord(qint64 msecs, QChar kind, const QStringList& fields) {
+  QString payload = QString::number(msecs) + u'\t' + kind;
+  for (const QString& f : fields) payload += u'\t' + Escaped(f);
+  const QByteArray utf8 = payload.toUtf8();
+  return QByteArray::number(Crc32(utf8.constData(), utf8.size()), 16).rightJustified(8, '0') + ' ' + utf8 + '\n';
+}
+
+QByteArray JournalBegin(qint64 msecs) { return JournalRecord(msecs, u'J', {QString::number(kJournalVersion)}); }
+
+QByteArray JournalName(qint64 msecs, const QString& name) { return JournalRecord(msecs, u'N', {name}); }
+
+QByteArray JournalPartialRecord(qint64 msecs, const TJournalPartial& p) {
+  return JournalRecord(msecs, u'P', {p.Source, p.BuiltName, p.SaveName});
+}
+
+QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& value) {
+  return JournalRecord(msecs, u'H', {field, value});
+}
+
+QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
+  return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.Col5, row.Col6, row.Col7, row.Col8});
+}
+
+TJournalState ReadJournal(const QByteArray& bytes) {
+  TJournalState state;
+  QHash<QString, std::size_t> rowOf;
+  qsizetype pos = 0;
+  while (pos < bytes.size()) {
+    const qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) {
+      state.TornTail = true;
+      break;
+    }
+    const QByteArrayView line(bytes.constData() + pos, end - pos);
+    if (line.size() < 10 || line[8] != ' ') break;
+    bool ok = false;
+    const quint32 crc = line.first(8).toByteArray().toUInt(&ok, 16);
+    const QByteArrayView payload = line.sliced(9);
+    if (!ok || crc != Crc32(payload.data(), payload.size())) break;
+
+    const QStringList fields = QString::fromUtf8(payload).split(u'\t');
+    if (fields.size() < 2 || fields[1].size() != 1) break;
+    const qint64 msecs = fields[0].toLongLong(&ok);
+    if (!ok) break;
+    const QChar kind = fields[1].front();
+    QStringList values;
+    for (qsizetype i = 2; i < fields.size(); ++i) values << Unescaped(fields[i]);
+
+    if (!state.Begun) {
+      // Anything else first, or a version this program does not know, is
+      // not read at all: its records might mean something else.
+      if (kind != u'J' || values.value(0) != QString::number(kJournalVersion)) break;
+      state.Begun = true;
+    } else if (kind == u'N' && values.size() >= 1) {
+      state.ListName = values[0];
+    } else if (kind == u'P' && values.size() >= 3) {
+      state.Partial = TJournalPartial{values[0], values[1], values[2]};
+    } else if (kind == u'H' && values.size() >= 2) {
+      state.Header.insert(values[0], values[1]);
+    } else if (kind == u'R' && values.size() >= 6) {
+      const TJournalRow row{values[0], SightingOf(values[1]), values[2], values[3], values[4], values[5]};
+      const auto it = rowOf.constFind(row.Key);
+      if (it == rowOf.cend()) {
+        rowOf.insert(row.Key, state.Rows.size());
+        state.Rows.push_back(row);
+      } else {
+        state.Rows[*it] = row;
+      }
+    }
+    // A whole record of a kind this version does not know is passed over.
+    ++state.Records;
+    state.LastChange = QDateTime::fromMSecsSinceEpoch(msecs);
+    pos = end + 1;
+    state.WholeBytes = pos;
+  }
+  return state;
+}
+
+// --- The file ---
+
+TJournalFile::~TJournalFile() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+}
+
+std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const QByteArray& bytes) {
+  // Written under a name no other program looks for, and renamed to its
+  // journal name only when locked and holding its snapshot: another program
+  // starting meanwhile never meets an empty or unlocked journal.
+  const QString stem = folder + u'/' + kPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-")) +
+                       QString::number(QCoreApplication::applicationPid()) + u'-';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString name = stem + QString::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 16);
+    const QByteArray part = QFile::encodeName(name + QStringLiteral(".part"));
+    const int fd = ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      Fail(errno);
+    }
+    std::unique_ptr<TJournalFile> file(new TJournalFile(fd, name + QStringLiteral(".part")));
+    try {
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) Fail(errno);
+      file->Append(bytes);
+      const QString path = name + kSuffix;
+      if (!RenameNoReplace(part, QFile::encodeName(path))) Fail(EEXIST);
+      file->path_ = path;
+    } catch (...) {
+      ::unlink(QFile::encodeName(file->path_).constData());
+      throw;
+    }
+    SyncFolder(folder);
+    return file;
+  }
+  Fail(EEXIST);
+}
+
+std::unique_ptr<TJournalFile> TJournalFile::Claim(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<TJournalFile> file(new TJournalFile(fd, path));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
+  // Another program may have set it aside or removed it between our finding
+  // it and locking it: then the name no longer leads to what we hold.
+  struct stat held {}, named {};
+  if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+      held.st_dev != named.st_dev)
+    return nullptr;
+  return file;
+}
+
+void TJournalFile::Append(const QByteArray& bytes) {
+  if (!WriteAll(fd_, bytes) || ::fdatasync(fd_) != 0) Fail(errno);
+}
+
+QByteArray TJournalFile::ReadAll() const {
+  QByteArray bytes;
+  char buffer[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(buffer, n);
+    offset += n;
+  }
+  return bytes;
+}
+
+void TJournalFile::Remove() {
+  ::unlink(QFile::encodeName(path_).constData());
+  SyncFolder(QFileInfo(path_).absolutePath());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+QString TJournalFile::SetAside(const QDateTime& when) {
+  const QString folder = QFileInfo(path_).absolutePath();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const QString target = SetAsideName(folder, when);
+    if (!RenameNoReplace(QFile::encodeName(path_), QFile::encodeName(target))) continue;
+    SyncFolder(folder);
+    path_ = target;
+    ::close(fd_);
+    fd_ = -1;
+    return target;
+  }
+  Fail(EEXIST);
+}
+
+QStringList JournalFilesIn(const QString& folder) {
+  QStringList paths;
+  const QStringList names =
+      QDir(folder).entryList({kPrefix + u'*' + kSuffix}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : names) paths << folder + u'/' + name;
+  return paths;
+}
+
+QString SetAsideName(const QString& folder, const QDateTime& when) {
+  const QString stem = folder + QStringLiteral("/Unsaved list ") + when.toString(QStringLiteral("yyyyMMdd hhmmss"));
+  QString path = stem + kSuffix;
+  for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral(" (%1)").arg(n) + kSuffix;
+  return path;
+}
+
+}  // namespace qbx

@@ -1,0 +1,134 @@
+#pragma once
+// The recovery journal: every change made to the open list, appended to a
+// small hidden file in the Lists folder and forced to the disk at once, so
+// that a crash or a flat battery costs nothing that was ticked or typed.
+//
+// The file is a series of lines, one record each:
+//
+//   <crc32 of the payload, 8 hex digits> <payload>\n
+//
+// The payload is tab-separated UTF-8 fields, the first two being the time of
+// the change (milliseconds since 1970, UTC) and the kind of record; a tab,
+// line break or backslash inside a field is written as \t, \n, \r or \\.
+// A record counts only when its line is complete and its checksum matches,
+// so a write cut off by a power loss, or any later damage, ends the journal
+// at the last whole record before it.
+//
+// Records hold values, never differences: the last record about a header
+// field or a species row gives its state. A journal begins with a snapshot of
+// the whole list (the J record, then N, P, H and R records) and continues with
+// the changes.
+//
+// This file knows the format and the file only; the window side is in
+// ListJournal.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/ListFile.h"
+
+namespace qbx {
+
+inline constexpr int kJournalVersion = 1;
+
+// The state of one species row, found again by its key.
+struct TJournalRow {
+  QString Key;
+  TSighting Sighting = siNone;
+  QString Col5, Col6, Col7, Col8;  // the cells' texts as they stand in the grid
+  bool Empty() const;
+  bool operator==(const TJournalRow&) const = default;
+};
+
+// A list that was only partly read from a file, and the names its saves use.
+struct TJournalPartial {
+  QString Source, BuiltName, SaveName;
+  bool operator==(const TJournalPartial&) const = default;
+};
+
+// The header fields a journal records, by these names.
+inline const QStringList kJournalHeaderFields = {
+    QStringLiteral("Observer"), QStringLiteral("Area"),  QStringLiteral("Date"),  QStringLiteral("StartH"),
+    QStringLiteral("StartM"),   QStringLiteral("StopH"), QStringLiteral("StopM")};
+
+// --- Records ---
+
+// One record, with its line end. fields are the payload after time and kind.
+QByteArray JournalRecord(qint64 msecs, QChar kind, const QStringList& fields);
+QByteArray JournalBegin(qint64 msecs);                        // J: version
+QByteArray JournalName(qint64 msecs, const QString& name);    // N: the list's name
+QByteArray JournalPartialRecord(qint64 msecs, const TJournalPartial& partial);  // P
+QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& value);  // H
+QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row);  // R
+
+// --- Reading ---
+
+// The list a journal rebuilds.
+struct TJournalState {
+  bool Begun = false;          // the first record was a J record of a known version
+  int Records = 0;             // whole records read, the J record included
+  qint64 WholeBytes = 0;       // bytes up to the end of the last whole record
+  bool TornTail = false;       // the bytes after them hold no line end: a write cut short
+  QDateTime LastChange;        // time of the last whole record
+  QString ListName;
+  std::optional<TJournalPartial> Partial;
+  QHash<QString, QString> Header;  // field name -> value, for the fields recorded
+  std::vector<TJournalRow> Rows;   // in order of first mention; the last record of a key wins
+  // Species the rebuilt list has ticked as seen or heard.
+  int Ticked() const;
+};
+
+// Reads records from the start up to the first one that is cut off or
+// damaged. Bytes that do not begin with a J record give a state with Begun
+// false and nothing in it.
+TJournalState ReadJournal(const QByteArray& bytes);
+
+// --- The file ---
+
+// A journal file held by this program. While it is open the file is locked
+// (flock, exclusive), so a second program working in the same Lists folder
+// never takes it for one left behind by a crash.
+class TJournalFile {
+ public:
+  ~TJournalFile();  // closes and unlocks; the file stays
+  TJournalFile(const TJournalFile&) = delete;
+  TJournalFile& operator=(const TJournalFile&) = delete;
+
+  // A new journal in the folder, holding bytes (its snapshot) when it first
+  // appears under its name. Throws EInOutError on failure; nothing is left.
+  static std::unique_ptr<TJournalFile> Create(const QString& folder, const QByteArray& bytes);
+  // A journal left in the folder, locked for this program; nullptr when
+  // another program holds it or it cannot be opened.
+  static std::unique_ptr<TJournalFile> Claim(const QString& path);
+
+  const QString& Path() const { return path_; }
+  // Appends the bytes in one write and forces them to the disk before
+  // returning. Throws EInOutError.
+  void Append(const QByteArray& bytes);
+  // The whole file as it is now.
+  QByteArray ReadAll() const;
+  // Removes the file; the lock is held until it is gone.
+  void Remove();
+  // Renames the file to a free SetAsideName in its folder (never over
+  // another file) and lets it go. Returns the new path. Throws EInOutError.
+  QString SetAside(const QDateTime& when);
+
+ private:
+  TJournalFile(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  QString path_;
+};
+
+// The journals in the folder by their names, whoever holds them.
+QStringList JournalFilesIn(const QString& folder);
+// A free visible name for a journal set aside: "Unsaved list <yyyyMMdd
+// hhmmss>.journal", with " (2)" and so on when taken.
+QString SetAsideName(const QString& folder, const QDateTime& when);
+
+}  // namespace qbx

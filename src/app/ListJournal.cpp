@@ -1,0 +1,254 @@
+#include "app/ListJournal.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "app/KeyIndex.h"
+#include "app/Main.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+namespace qbx {
+namespace {
+
+constexpr int kSeenCol = 3;
+constexpr int kHeardCol = 4;
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+struct TLeftover {
+  std::unique_ptr<TJournalFile> File;
+  TJournalState State;
+  qint64 Size = 0;
+};
+
+}  // namespace
+
+TListJournal::TListJournal(TF_Main& window) : w_(window) {}
+
+TListJournal::~TListJournal() = default;
+
+// --- Recording ---
+
+void TListJournal::Start() {
+  if (armed_) return;
+  OfferLeftovers();
+  armed_ = true;
+
+  connect(w_.Observer, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("Observer")); });
+  connect(w_.Area, &QComboBox::editTextChanged, this, [this] { HeaderChanged(QStringLiteral("Area")); });
+  connect(w_.Sight, &QDateEdit::dateChanged, this, [this] { HeaderChanged(QStringLiteral("Date")); });
+  connect(w_.StartH, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("StartH")); });
+  connect(w_.StartM, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("StartM")); });
+  connect(w_.StopH, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("StopH")); });
+  connect(w_.StopM, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("StopM")); });
+  // The grid raises this for every value an editor writes that differs from
+  // what the cell held, just before writing it; the window sets no other
+  // handler, so the value given is the value written.
+  w_.List->OnCellValidate = [this](TCellGrid*, int col, int row, QString& value, bool&) {
+    CellCommitted(col, row, value);
+  };
+}
+
+QString TListJournal::HeaderValue(const QString& field) const {
+  if (field == u"Observer") return w_.Observer->text();
+  if (field == u"Area") return w_.Area->currentText();
+  if (field == u"Date") return w_.Sight->date().toString(Qt::ISODate);
+  if (field == u"StartH") return w_.StartH->text();
+  if (field == u"StartM") return w_.StartM->text();
+  if (field == u"StopH") return w_.StopH->text();
+  if (field == u"StopM") return w_.StopM->text();
+  return {};
+}
+
+TJournalRow TListJournal::RowState(int row) const {
+  TJournalRow state;
+  state.Key = w_.List->GetCellText(2, row);
+  bool seen = false;
+  bool heard = false;
+  w_.List->GetCheckState(kSeenCol, row, seen);
+  w_.List->GetCheckState(kHeardCol, row, heard);
+  state.Sighting = heard ? siHeard : seen ? siSeen : siNone;
+  state.Col5 = w_.List->GetCellText(5, row);
+  state.Col6 = w_.List->GetCellText(6, row);
+  state.Col7 = w_.List->GetCellText(7, row);
+  state.Col8 = w_.List->GetCellText(8, row);
+  return state;
+}
+
+QByteArray TListJournal::Snapshot(qint64 now) const {
+  QByteArray bytes = JournalBegin(now) + JournalName(now, w_.CurrentListName);
+  if (w_.partial_) bytes += JournalPartialRecord(now, {w_.partial_->Source, w_.partial_->BuiltName, w_.partial_->SaveName});
+  for (const QString& field : kJournalHeaderFields) bytes += JournalHeader(now, field, HeaderValue(field));
+  for (int r = w_.List->FixedRows(); r < w_.List->RowCount(); ++r) {
+    const TJournalRow row = RowState(r);
+    if (!row.Empty()) bytes += JournalRowRecord(now, row);
+  }
+  return bytes;
+}
+
+void TListJournal::Record(const QByteArray& record) {
+  try {
+    if (!file_) {
+      // The snapshot already holds the change that started the journal.
+      file_ = TJournalFile::Create(w_.ListsFolder(), Snapshot(Now()));
+      for (const QString& field : kJournalHeaderFields) header_.insert(field, HeaderValue(field));
+      return;
+    }
+    file_->Append(record);
+  } catch (const EQbxError& e) {
+    // The list itself is fine; only its safety copy is not. Saying so on
+    // every tick would make the program unusable, so once is enough.
+    failed_ = true;
+    ShowMessage(QStringLiteral("Changes to this list can no longer be kept safe against a crash (%1). "
+                               "Save the list to keep them.")
+                    .arg(e.Message()));
+  }
+}
+
+void TListJournal::HeaderChanged(const QString& field) {
+  if (!Recording()) return;
+  const QString value = HeaderValue(field);
+  if (file_ && header_.value(field) == value) return;
+  Record(JournalHeader(Now(), field, value));
+  header_.insert(field, value);
+}
+
+void TListJournal::RowChanged(int row) {
+  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount()) return;
+  Record(JournalRowRecord(Now(), RowState(row)));
+}
+
+void TListJournal::CellCommitted(int col, int row, const QString& value) {
+  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount() || col < 5 || col > 8) return;
+  TJournalRow state = RowState(row);
+  QString* cells[] = {&state.Col5, &state.Col6, &state.Col7, &state.Col8};
+  *cells[col - 5] = value;
+  if (!file_) {
+    // The snapshot is taken before the grid holds the value.
+    Record({});
+    if (!file_) return;
+  }
+  Record(JournalRowRecord(Now(), state));
+}
+
+void TListJournal::Drop() {
+  failed_ = false;
+  header_.clear();
+  if (file_) file_->Remove();
+  file_.reset();
+}
+
+// --- Start-up ---
+
+void TListJournal::OfferLeftovers() {
+  std::vector<TLeftover> leftovers;
+  for (const QString& path : JournalFilesIn(w_.ListsFolder())) {
+    // One that another program holds is that program's open list.
+    std::unique_ptr<TJournalFile> file = TJournalFile::Claim(path);
+    if (!file) continue;
+    const QByteArray bytes = file->ReadAll();
+    leftovers.push_back({std::move(file), ReadJournal(bytes), bytes.size()});
+  }
+  std::stable_sort(leftovers.begin(), leftovers.end(), [](const TLeftover& a, const TLeftover& b) {
+    return a.State.LastChange > b.State.LastChange;
+  });
+
+  bool restored = false;
+  for (TLeftover& left : leftovers) {
+    Guard([&] {
+      if (left.Size == 0) {
+        // Created and never written: there is nothing in it to keep.
+        left.File->Remove();
+        return;
+      }
+      if (!left.State.Begun) {
+        // Nothing in it can be read back, but it may still be worth a look.
+        left.File->SetAside(QFileInfo(left.File->Path()).lastModified());
+        return;
+      }
+      // Once one is restored the window is taken; the others wait for the
+      // next start.
+      if (restored) return;
+      const TMsgButton answer =
+          Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), Question(left.State), mbYes | mbNo});
+      if (answer != mbYes) {
+        left.File->SetAside(left.State.LastChange);
+        return;
+      }
+      Restore(left.State);
+      restored = true;
+      // The restored list is unsaved, so it gets a journal of its own at
+      // once; only then does the old one go. Records that could not be read
+      // (damage before the end, not a write cut short) stay on the disk.
+      Record({});
+      if (!file_) return;
+      const bool damaged = left.State.WholeBytes < left.Size && !left.State.TornTail;
+      if (damaged) left.File->SetAside(left.State.LastChange);
+      else left.File->Remove();
+    });
+  }
+}
+
+int TListJournal::RestorableTicks(const TJournalState& state) const {
+  const TKeyIndex keys(*w_.List);
+  int n = 0;
+  for (const TJournalRow& row : state.Rows)
+    if (row.Sighting != siNone && keys.RowOf(row.Key) >= w_.List->FixedRows()) ++n;
+  return n;
+}
+
+QString TListJournal::Question(const TJournalState& state) const {
+  const QDateTime when = state.LastChange.toLocalTime();
+  return QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
+      .arg(when.date().toString(FormatSettings().ShortDateFormat), when.time().toString(QStringLiteral("hh:mm")))
+      .arg(RestorableTicks(state));
+}
+
+void TListJournal::Restore(const TJournalState& state) {
+  const TPause quiet(*this);
+  w_.NewList();
+
+  const auto header = [&](const char* field) -> std::optional<QString> {
+    const auto it = state.Header.constFind(QString::fromLatin1(field));
+    return it == state.Header.cend() ? std::nullopt : std::optional<QString>(*it);
+  };
+  if (const auto v = header("Observer")) w_.Observer->setText(*v);
+  if (const auto v = header("Area")) w_.Area->setEditText(*v);
+  if (const auto v = header("Date")) {
+    const QDate date = QDate::fromString(*v, Qt::ISODate);
+    if (date.isValid() && date >= w_.Sight->minimumDate()) w_.SetSightDate(date);
+  }
+  if (const auto v = header("StartH")) w_.StartH->setText(*v);
+  if (const auto v = header("StartM")) w_.StartM->setText(*v);
+  if (const auto v = header("StopH")) w_.StopH->setText(*v);
+  if (const auto v = header("StopM")) w_.StopM->setText(*v);
+
+  // Species the catalogue no longer has are passed over, as when a list
+  // file is read.
+  const TKeyIndex keys(*w_.List);
+  for (const TJournalRow& row : state.Rows) {
+    const int r = keys.RowOf(row.Key);
+    if (r < w_.List->FixedRows()) continue;
+    w_.List->SetCheckState(kSeenCol, r, row.Sighting == siSeen);
+    w_.List->SetCheckState(kHeardCol, r, row.Sighting == siHeard);
+    w_.List->SetCellText(5, r, row.Col5);
+    w_.List->SetCellText(6, r, row.Col6);
+    w_.List->SetCellText(7, r, row.Col7);
+    w_.List->SetCellText(8, r, row.Col8);
+  }
+
+  if (state.Partial)
+    w_.partial_ = TF_Main::TPartialList{state.Partial->Source, state.Partial->BuiltName, state.Partial->SaveName};
+  if (!state.ListName.isEmpty()) w_.CurrentListName = state.ListName;
+  w_.SetTitle(w_.CurrentListName);
+  w_.List->ScrollCellIntoView(kSeenCol, 1);
+  w_.List->SelectCellRange(2, 2, 1, 1);
+  w_.CountSights();
+}
+
+}  // namespace qbx

@@ -1,0 +1,82 @@
+#pragma once
+// The main window's side of the recovery journal (the format is in Journal):
+// what it records, when the journal goes, and the offer at start-up to
+// restore a list that a crash or a power cut left unsaved.
+//
+// A journal exists only while the window holds changes that no list file
+// has: the first change after start-up, a save or a new list starts one with
+// a snapshot of the whole list, each later change appends a record, and it is
+// removed when the list is saved or leaves the window (New, Load, closing),
+// which saves it first if it has a tick and otherwise drops it on purpose.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "app/Journal.h"
+
+namespace qbx {
+
+class TF_Main;
+
+class TListJournal final : public QObject {
+ public:
+  explicit TListJournal(TF_Main& window);
+  ~TListJournal() override;
+
+  // The last step of start-up: offers the journals left behind by programs
+  // that ended without saving, newest first, until one is restored; then
+  // starts recording the user's changes.
+  void Start();
+
+  // A box of the row was ticked or unticked.
+  void RowChanged(int row);
+  // A cell's editor is about to write value into the cell.
+  void CellCommitted(int col, int row, const QString& value);
+  // The list is in its file / has left the window: the journal goes.
+  void ListSaved() { Drop(); }
+  void ListLeft() { Drop(); }
+
+  // While one lives, changes are the program's own (a new list, a list
+  // being read) and are not recorded.
+  class TPause {
+   public:
+    explicit TPause(TListJournal& journal) : journal_(journal) { ++journal_.paused_; }
+    ~TPause() { --journal_.paused_; }
+    TPause(const TPause&) = delete;
+    TPause& operator=(const TPause&) = delete;
+
+   private:
+    TListJournal& journal_;
+  };
+
+ private:
+  void HeaderChanged(const QString& field);
+  QString HeaderValue(const QString& field) const;
+  TJournalRow RowState(int row) const;
+  QByteArray Snapshot(qint64 now) const;
+  // Starts a journal if none is open, then appends the record.
+  void Record(const QByteArray& record);
+  void Drop();
+  bool Recording() const { return armed_ && paused_ == 0 && !failed_; }
+
+  // Start-up.
+  void OfferLeftovers();
+  // The species of the journal that the catalogue still has, ticked.
+  int RestorableTicks(const TJournalState& state) const;
+  QString Question(const TJournalState& state) const;
+  void Restore(const TJournalState& state);
+
+  TF_Main& w_;
+  std::unique_ptr<TJournalFile> file_;
+  // The header values the open journal holds last: a time edit that pads
+  // what was typed reports the same value twice.
+  QHash<QString, QString> header_;
+  bool armed_ = false;
+  int paused_ = 0;
+  // A journal write failed: the user was told once, and nothing more is
+  // recorded until the list is saved or leaves the window.
+  bool failed_ = false;
+};
+
+}  // namespace qbx

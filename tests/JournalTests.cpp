@@ -1,0 +1,481 @@
+// The recovery journal: its records read back up to the first one that is
+// cut off or damaged, and the main window records a user's changes, offers a
+// journal left behind at the next start, restores or sets it aside, and
+// removes it when the list is saved or left.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "TestUtil.h"
+#include "app/Journal.h"
+#include "app/Main.h"
+#include "grid/InplaceEdit.h"
+#include "platform/Errors.h"
+#include "platform/FormatSettings.h"
+
+using namespace qbx;
+
+namespace {
+
+constexpr qint64 kMorning = 1796451600000;  // 2026-12-07 06:20 UTC
+
+TJournalRow Row(const QString& key, TSighting s, const QString& c5 = {}, const QString& c8 = {}) {
+  return TJournalRow{key, s, c5, {}, {}, c8};
+}
+
+// ---------------------------------------------------------------------------
+// The format
+
+TEST(JournalFormat, ValuesComeBackWholeAndTheLastRecordOfAKeyWins) {
+  const QString awkward = QStringLiteral("tab\there, line\nbreak\r, back\\slash \\t, Kw\u00EAvo\u00EBl");
+  const QByteArray bytes = JournalBegin(kMorning) + JournalName(kMorning, QStringLiteral("07122026 Dam walk.lst")) +
+                           JournalPartialRecord(kMorning, {"a.lst", "b.lst", "b (incomplete).lst"}) +
+                           JournalHeader(kMorning, "Observer", awkward) + JournalRowRecord(kMorning, Row("101", siSeen, "2")) +
+                           JournalRowRecord(kMorning, Row("245", siHeard, {}, awkward)) +
+                           JournalRowRecord(kMorning + 1000, Row("101", siNone, "3"));
+  EXPECT_EQ(bytes.count('\n'), 7) << "one line a record, whatever the values hold";
+
+  const TJournalState s = ReadJournal(bytes);
+  EXPECT_TRUE(s.Begun);
+  EXPECT_EQ(s.Records, 7);
+  EXPECT_EQ(s.WholeBytes, bytes.size());
+  EXPECT_FALSE(s.TornTail);
+  EXPECT_EQ(s.LastChange.toMSecsSinceEpoch(), kMorning + 1000);
+  EXPECT_EQ(s.ListName, QStringLiteral("07122026 Dam walk.lst"));
+  EXPECT_EQ(s.Partial, (TJournalPartial{"a.lst", "b.lst", "b (incomplete).lst"}));
+  EXPECT_EQ(s.Header.value("Observer"), awkward);
+  ASSERT_EQ(s.Rows.size(), 2u);
+  EXPECT_EQ(s.Rows[0], Row("101", siNone, "3")) << "unticked later, its entry kept";
+  EXPECT_EQ(s.Rows[1], Row("245", siHeard, {}, awkward));
+  EXPECT_EQ(s.Ticked(), 1);
+}
+
+TEST(JournalFormat, ACutAtAnyByteOfTheLastRecordKeepsTheRecordsBeforeIt) {
+  const QByteArray before = JournalBegin(kMorning) + JournalHeader(kMorning, "Area", "Dam walk") +
+                            JournalRowRecord(kMorning, Row("101", siSeen));
+  const QByteArray last = JournalRowRecord(kMorning + 60000, Row("245", siHeard, "7", "pair"));
+  for (qsizetype cut = 0; cut < last.size(); ++cut) {
+    const TJournalState s = ReadJournal(before + last.left(cut));
+    EXPECT_EQ(s.Records, 3) << cut;
+    EXPECT_EQ(s.WholeBytes, before.size()) << cut;
+    EXPECT_EQ(s.TornTail, cut > 0) << cut;
+    ASSERT_EQ(s.Rows.size(), 1u) << cut;
+    EXPECT_EQ(s.Rows[0], Row("101", siSeen)) << cut;
+    EXPECT_EQ(s.LastChange.toMSecsSinceEpoch(), kMorning) << cut;
+  }
+  EXPECT_EQ(ReadJournal(before + last).Rows.size(), 2u);
+}
+
+TEST(JournalFormat, ReadingStopsAtTheFirstDamagedRecord) {
+  const QByteArray a = JournalBegin(kMorning);
+  const QByteArray b = JournalRowRecord(kMorning, Row("101", siSeen));
+  const QByteArray c = JournalRowRecord(kMorning, Row("245", siSeen));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int records;
+    bool begun;
+  } cases[] = {
+      {"a changed byte", a + QByteArray(b).replace("101", "102") + c, 1, true},
+      {"a lost byte", a + b.left(12) + b.mid(13) + c, 1, true},
+      {"a line without its checksum", a + b.mid(9) + c, 1, true},
+      {"nothing but a line end", a + "\n" + c, 1, true},
+      {"not a journal", b + c, 0, false},
+      {"a later version", JournalRecord(kMorning, u'J', {"2"}) + b, 0, false},
+      {"empty", {}, 0, false},
+  };
+  for (const Case& k : cases) {
+    const TJournalState s = ReadJournal(k.bytes);
+    EXPECT_EQ(s.Records, k.records) << k.name;
+    EXPECT_EQ(s.Begun, k.begun) << k.name;
+    EXPECT_FALSE(s.TornTail) << k.name;
+    EXPECT_EQ(s.Ticked(), 0) << k.name;
+  }
+  EXPECT_EQ(ReadJournal(a + JournalRecord(kMorning, u'X', {"later kind"}) + b).Ticked(), 1)
+      << "a whole record of an unknown kind is passed over";
+}
+
+// ---------------------------------------------------------------------------
+// The main window
+
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n"
+    "Visarend,African Fish Eagle,2,231,,,,,,\r\n";
+
+const QByteArray kExampleFile =
+    "Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:30\r\n"
+    "Stop=09:15\r\nCount=2\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n";
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings().DateSeparator = u'/';
+    FormatSettings().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
+    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\nPan\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+  }
+
+  TF_Main& Start(const QStringList& args = {}) {
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->Arguments = args;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+  // The program ends without closing its window, as in a crash: nothing is
+  // saved and the journal stays where it is.
+  void Crash() { window.reset(); }
+  TF_Main& w() { return *window; }
+
+  void Click(int col, int row) {
+    const QRect r = w().List->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  // Types into a cell's text editor and commits with Enter.
+  void Type(int col, int row, const QString& text) {
+    Click(col, row);
+    ASSERT_TRUE(w().List->EditorOpen());
+    QTest::keyClicks(w().List->InplaceEditor(), text);
+    QTest::keyClick(w().List->InplaceEditor(), Qt::Key_Return);
+  }
+  // Picks a breeding code from the drop-down list.
+  void PickCode(int row, int item) {
+    Click(7, row);
+    ASSERT_TRUE(w().List->EditorOpen());
+    for (int i = 0; i < item; ++i) QTest::keyClick(w().List->ComboEditor(), Qt::Key_Down);
+    QTest::keyClick(w().List->ComboEditor(), Qt::Key_Return);
+  }
+  void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  bool Ticked(int col, int row) const {
+    bool state = false;
+    window->List->GetCheckState(col, row, state);
+    return state;
+  }
+  int RowOf(const QString& key) const {
+    for (int r = 1; r < window->List->RowCount(); ++r)
+      if (window->List->GetCellText(2, r) == key) return r;
+    return -1;
+  }
+  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
+  QStringList Journals() const { return JournalFilesIn(dir.Path() + QStringLiteral("Lists")); }
+  QStringList SetAside() const { return QDir(Lists()).entryList({QStringLiteral("Unsaved list *.journal")}, QDir::Files); }
+  // Puts a journal where a crashed program would have left it.
+  QString Leave(const QByteArray& bytes, const QString& name = QStringLiteral(".unsaved-left.journal")) {
+    return dir.File(QStringLiteral("Lists/") + name, bytes);
+  }
+  QStringList Shown() const { return dialogs.Texts(); }
+
+  test::TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+QString Question(qint64 msecs, int species) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(msecs);
+  return QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
+      .arg(t.toString(QStringLiteral("dd/MM/yyyy")), t.toString(QStringLiteral("hh:mm")))
+      .arg(species);
+}
+
+TEST_F(JournalTest, TicksEntriesAndHeaderComeBackAfterACrash) {
+  Start();
+  EXPECT_TRUE(Journals().isEmpty()) << "nothing to keep yet";
+  const int ostrich = RowOf("101");
+  const int hadeda = RowOf("245");
+  const int eagle = RowOf("231");
+  Retype(w().Observer, QStringLiteral("Observer One"));
+  w().Area->setCurrentIndex(0);
+  w().Sight->setDate(QDate(2026, 12, 7));
+  Retype(w().StartH, QStringLiteral("6"));
+  Retype(w().StopM, QStringLiteral("15"));
+  Click(3, ostrich);
+  Click(4, hadeda);
+  Click(3, eagle);
+  Click(3, eagle);  // and unticked again
+  Type(5, ostrich, QStringLiteral("2"));
+  Type(6, ostrich, QStringLiteral("3,4"));
+  PickCode(ostrich, 2);
+  Type(8, hadeda, QStringLiteral("pair, young\\"));
+  ASSERT_EQ(Journals().size(), 1);
+  const TJournalState written = ReadJournal(test::ReadBytes(Journals()[0]));
+  ASSERT_TRUE(written.Begun);
+  Crash();
+
+  Start();
+  ASSERT_EQ(dialogs.Messages.size(), 1u) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(dialogs.Messages[0].Text, Question(written.LastChange.toMSecsSinceEpoch(), 2));
+  EXPECT_EQ(dialogs.Messages[0].Buttons, unsigned(mbYes | mbNo));
+  EXPECT_EQ(w().Observer->text(), QStringLiteral("Observer One"));
+  EXPECT_EQ(w().Area->currentText(), QStringLiteral("Dam walk"));
+  EXPECT_EQ(w().Sight->date(), QDate(2026, 12, 7));
+  EXPECT_EQ(w().StartH->text(), QStringLiteral("06"));
+  EXPECT_EQ(w().StartM->text(), QStringLiteral("00"));
+  EXPECT_EQ(w().StopM->text(), QStringLiteral("15"));
+  EXPECT_TRUE(Ticked(3, ostrich));
+  EXPECT_FALSE(Ticked(4, ostrich));
+  EXPECT_TRUE(Ticked(4, hadeda));
+  EXPECT_FALSE(Ticked(3, eagle));
+  EXPECT_EQ(w().List->GetCellText(5, ostrich), QStringLiteral("2"));
+  EXPECT_EQ(w().List->GetCellText(6, ostrich), QStringLiteral("3,4"));
+  EXPECT_EQ(w().List->GetCellText(7, ostrich), QStringLiteral("2 = Possibly"));
+  EXPECT_EQ(w().List->GetCellText(8, hadeda), QStringLiteral("pair, young\\"));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("2"));
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+  ASSERT_EQ(Journals().size(), 1) << "the restored list is journaled at once";
+  EXPECT_TRUE(SetAside().isEmpty());
+
+  // Work goes on, and a second crash keeps that too.
+  Click(3, RowOf("38"));
+  Crash();
+  Start();
+  EXPECT_TRUE(dialogs.Messages.back().Text.endsWith(QStringLiteral(" (3 species)?")));
+  EXPECT_TRUE(Ticked(3, RowOf("38")));
+  EXPECT_EQ(w().List->GetCellText(7, ostrich), QStringLiteral("2 = Possibly"));
+
+  // Saving it gives the list file the club expects.
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Dam walk.lst]"});
+  EXPECT_EQ(test::ReadBytes(Lists() + "07122026 Dam walk.lst").toStdString(),
+            std::string("Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:00\r\n"
+                       "Stop=00:15\r\nCount=3\r\n38,s,,,,\r\n101,s,2,3+4,2,\r\n245,h,,,,pair+ young\\\r\n"));
+  EXPECT_TRUE(Journals().isEmpty());
+}
+
+TEST_F(JournalTest, AJournalCutInItsLastRecordRestoresTheRecordsBeforeIt) {
+  const QByteArray before = JournalBegin(kMorning) + JournalName(kMorning, "New list") +
+                            JournalHeader(kMorning, "Observer", "Observer One") +
+                            JournalRowRecord(kMorning, Row("101", siSeen, "2"));
+  const QByteArray last = JournalRowRecord(kMorning + 120000, Row("245", siHeard, "5"));
+  for (qsizetype cut = 0; cut < last.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const QString path = Leave(before + last.left(cut));
+    dialogs.Clear();
+    Start();
+    ASSERT_EQ(Shown(), QStringList{Question(kMorning, 1)});
+    EXPECT_EQ(w().Observer->text(), QStringLiteral("Observer One"));
+    EXPECT_TRUE(Ticked(3, RowOf("101")));
+    EXPECT_EQ(w().List->GetCellText(5, RowOf("101")), QStringLiteral("2"));
+    EXPECT_FALSE(Ticked(4, RowOf("245")));
+    EXPECT_EQ(w().List->GetCellText(5, RowOf("245")), QString());
+    EXPECT_FALSE(QFileInfo::exists(path)) << "a torn tail holds nothing more to keep";
+    EXPECT_TRUE(SetAside().isEmpty());
+    ASSERT_EQ(Journals().size(), 1);
+    window.reset();
+    QFile::remove(Journals()[0]);
+  }
+}
+
+TEST_F(JournalTest, NoSetsTheJournalAsideUnderADatedName) {
+  const QByteArray bytes = JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("101", siSeen));
+  const QString path = Leave(bytes);
+  dialogs.Answers = {mbNo};
+  Start();
+  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1)});
+  EXPECT_FALSE(Ticked(3, RowOf("101")));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  const QString name = "Unsaved list " + QDateTime::fromMSecsSinceEpoch(kMorning).toString("yyyyMMdd hhmmss") + ".journal";
+  EXPECT_EQ(SetAside(), QStringList{name});
+  EXPECT_EQ(test::ReadBytes(Lists() + name), bytes) << "kept as it was";
+  EXPECT_TRUE(Journals().isEmpty());
+
+  // Not offered again; a second one of the same second gets a name of its own.
+  Leave(bytes);
+  dialogs.Clear();
+  dialogs.Answers = {mbNo};
+  Start();
+  EXPECT_EQ(Shown().size(), 1);
+  EXPECT_EQ(SetAside().size(), 2);
+  Crash();
+  dialogs.Clear();
+  Start();
+  EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(JournalTest, SavingOrLeavingTheListRemovesItsJournal) {
+  Start();
+  const auto fill = [this] {
+    w().Area->setEditText(QStringLiteral("Dam walk"));
+    w().Sight->setDate(QDate(2026, 12, 7));
+    Click(3, RowOf("101"));
+    ASSERT_EQ(Journals().size(), 1);
+  };
+  fill();
+  w().ItemSave->trigger();
+  EXPECT_TRUE(Journals().isEmpty()) << "Save";
+  Click(4, RowOf("245"));
+  EXPECT_EQ(Journals().size(), 1) << "a change after the save starts a new one";
+  const TJournalState s = ReadJournal(test::ReadBytes(Journals()[0]));
+  EXPECT_EQ(s.Ticked(), 2) << "beginning with the whole list";
+  EXPECT_EQ(s.ListName, QStringLiteral("07122026 Dam walk.lst"));
+
+  w().ItemExcel->trigger();  // cancelled: writes no list file
+  EXPECT_EQ(Journals().size(), 1) << "Save as XLS";
+  w().ItemLoad->trigger();  // saves, then the dialog is cancelled
+  EXPECT_TRUE(Journals().isEmpty()) << "Load saves first";
+  Click(3, RowOf("38"));
+  dialogs.FileAnswers.push_back({Lists() + "07122026 Dam walk.lst"});
+  w().ItemLoad->trigger();
+  EXPECT_TRUE(Journals().isEmpty()) << "Load";
+
+  // A list left with no tick is dropped on purpose, whatever was typed.
+  w().ItemNew->trigger();
+  Retype(w().Observer, QStringLiteral("Someone"));
+  ASSERT_EQ(Journals().size(), 1);
+  w().ItemNew->trigger();
+  EXPECT_TRUE(Journals().isEmpty()) << "New with no tick";
+  Retype(w().Observer, QStringLiteral("Someone"));
+  ASSERT_EQ(Journals().size(), 1);
+  w().close();
+  EXPECT_TRUE(Journals().isEmpty()) << "closing with no tick";
+
+  // A save that fails keeps it; the user's choice to close anyway drops it.
+  Start();
+  Click(3, RowOf("101"));
+  w().Area->setEditText(QStringLiteral("a/b"));
+  dialogs.Answers = {mbOK, mbNo};
+  w().close();
+  EXPECT_EQ(Journals().size(), 1);
+  dialogs.Answers = {mbOK, mbYes};
+  w().close();
+  EXPECT_TRUE(Journals().isEmpty());
+  EXPECT_TRUE(SetAside().isEmpty());
+}
+
+TEST_F(JournalTest, AnotherRunningProgramsJournalIsLeftAlone) {
+  Start();
+  Click(3, RowOf("101"));
+  ASSERT_EQ(Journals().size(), 1);
+  const QString theirs = Journals()[0];
+  auto first = std::move(window);
+
+  Start();  // a second program on the same Lists folder
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_FALSE(Ticked(3, RowOf("101")));
+  Click(3, RowOf("38"));
+  EXPECT_EQ(Journals().size(), 2) << "each keeps its own";
+  EXPECT_TRUE(QFileInfo::exists(theirs));
+
+  first.reset();  // the first one crashes
+  Crash();        // and so does the second
+  dialogs.Answers = {mbYes};
+  Start();
+  ASSERT_EQ(dialogs.Messages.size(), 1u) << "the newest is offered; the other waits for the next start";
+  EXPECT_TRUE(Ticked(3, RowOf("38")));
+  EXPECT_FALSE(Ticked(3, RowOf("101")));
+  EXPECT_TRUE(QFileInfo::exists(theirs));
+}
+
+TEST_F(JournalTest, SpeciesTheCatalogueNoLongerHasArePassedOver) {
+  Leave(JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("999", siSeen, "gone")) +
+        JournalRowRecord(kMorning, Row("101", siSeen)));
+  Start();
+  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1)});
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("1"));
+}
+
+TEST_F(JournalTest, AJournalDamagedBeforeItsEndIsRestoredAsFarAsItGoesAndKept) {
+  const QByteArray good = JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("101", siSeen));
+  const QByteArray bytes = good + "00000000 damaged\n" + JournalRowRecord(kMorning, Row("245", siSeen));
+  Leave(bytes);
+  Start();
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_FALSE(Ticked(3, RowOf("245")));
+  ASSERT_EQ(SetAside().size(), 1) << "what could not be read is not thrown away";
+  EXPECT_EQ(test::ReadBytes(Lists() + SetAside()[0]), bytes);
+
+  // One that cannot be read at all is set aside without a question, and
+  // an empty one is simply gone.
+  window.reset();
+  for (const QString& path : Journals()) QFile::remove(path);
+  Leave("garbage\n", QStringLiteral(".unsaved-a.journal"));
+  Leave({}, QStringLiteral(".unsaved-b.journal"));
+  dialogs.Clear();
+  Start();
+  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_TRUE(Journals().isEmpty());
+  EXPECT_EQ(SetAside().size(), 2);
+}
+
+TEST_F(JournalTest, ACommandLineFileOpensFirstAndARestoredListTakesItsPlace) {
+  const QString file = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kExampleFile);
+  Leave(JournalBegin(kMorning) + JournalName(kMorning, "New list") + JournalRowRecord(kMorning, Row("38", siSeen)));
+  dialogs.Answers = {mbNo};
+  Start({file});
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: 07122026 Dam walk.lst")) << "No: the file stays";
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+
+  window.reset();
+  const QString aside = Lists() + SetAside()[0];
+  QFile::rename(aside, Lists() + ".unsaved-back.journal");
+  dialogs.Clear();
+  Start({file});
+  EXPECT_EQ(Shown().size(), 1);
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+  EXPECT_TRUE(Ticked(3, RowOf("38")));
+  EXPECT_FALSE(Ticked(3, RowOf("101")));
+  EXPECT_EQ(test::ReadBytes(file), kExampleFile);
+}
+
+TEST_F(JournalTest, ARestoredPartlyReadListStillNeverReplacesTheCompleteFile) {
+  QByteArray faulty = kExampleFile;
+  faulty.replace("245,h,,,,", "245,h,,,x,");  // the second detail line stops reading
+  const QString file = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), faulty);
+  Start({file});
+  ASSERT_TRUE(Ticked(3, RowOf("101")));
+  Click(3, RowOf("38"));
+  Crash();
+
+  dialogs.Clear();
+  Start();
+  ASSERT_TRUE(Ticked(3, RowOf("38")));
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Dam walk (incomplete).lst]"});
+  EXPECT_EQ(test::ReadBytes(file), faulty);
+}
+
+TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
+  Start();
+  QDir(Lists()).removeRecursively();
+  dir.File(QStringLiteral("Lists"), "a file where the folder was");
+  Click(3, RowOf("101"));
+  Click(3, RowOf("245"));
+  Retype(w().Observer, QStringLiteral("Someone"));
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Changes to this list can no longer be kept safe against a crash ("))) << Shown()[0].toStdString();
+  EXPECT_TRUE(Ticked(3, RowOf("101")) && Ticked(3, RowOf("245"))) << "the list itself goes on";
+}
+
+// Not a journal matter, but the same start-up step: a list file named with
+// blanks and accents, as a file manager passes it.
+TEST_F(JournalTest, ACommandLineFileWithBlanksAndAccentsOpens) {
+  QDir(dir.Path()).mkpath(QStringLiteral("Mý lists/Vlei wandeling"));
+  const QString file =
+      dir.File(QStringLiteral("Mý lists/Vlei wandeling/07122026 Kwêvoël vlei.lst"), kExampleFile);
+  Start({file});
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: 07122026 Kwêvoël vlei.lst"));
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+}
+
+}  // namespace

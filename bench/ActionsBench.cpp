@@ -25,10 +25,16 @@
 
 namespace {
 
+// A program folder with a catalogue of `rows` species (0: the shipped one)
+// and no recovery journal that an earlier window left.
 QString ProgramFolder(int rows) {
   static QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/p%1/").arg(rows);
-  if (QDir(folder).exists()) return folder;
+  if (QDir(folder).exists()) {
+    QDir lists(folder + QStringLiteral("Lists"));
+    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files)) lists.remove(name);
+    return folder;
+  }
   QDir().mkpath(folder + QStringLiteral("Lists"));
   const QString data = QStringLiteral(QBX_DATA_DIR);
   QFile::copy(data + QStringLiteral("/areas.txt"), folder + QStringLiteral("areas.txt"));

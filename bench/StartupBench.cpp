@@ -177,6 +177,9 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
   double peak = 0;
   double tick = 0, sort = 0, search = 0;
   for (auto _ : state) {
+    // A start that finds a recovery journal would ask about it first.
+    QDir lists(folder + QStringLiteral("/Lists"));
+    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files)) lists.remove(name);
     const TChildRun run = RunChild(mode, folder);
     if (run.wallMs < 0) {
       state.SkipWithError("the child did not start");

@@ -27,6 +27,7 @@
 
 #include "app/Main.h"
 #include "grid/GridModule.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -86,6 +87,10 @@ int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   qbx::TGridModule gridModule;
+  // A message (a tick of a rare species, a journal found) is answered at
+  // once and written to stderr rather than waiting for a user.
+  qbx::TScriptedDialogs dialogs;
+  qbx::TDialogsOverride answered(dialogs);
   qbx::TF_Main* window = new qbx::TF_Main(folder + QLatin1Char('/'));
   TFirstFrame first([&] {
     if (usable) {
@@ -104,6 +109,7 @@ int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
       QCoreApplication::processEvents();
       const double search = MsSince(t);
       std::printf("%f %f %f\n", tick, sort, search);
+      for (const QString& text : dialogs.Texts()) std::fprintf(stderr, "message: %s\n", qPrintable(text));
       std::fflush(stdout);
     }
     _exit(0);  // the start is measured, not the tear-down

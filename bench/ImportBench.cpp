@@ -1,6 +1,7 @@
 // Reading a large catalogue: the grid's delimited reader against what a Qt
 // developer would write instead (QTextStream::readLine, QString::split and a
-// QStandardItemModel). Run with QT_QPA_PLATFORM=offscreen.
+// QStandardItemModel, filled with insertRow and setItem or, quicker, with
+// appendRow of a row of items). Run with QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kRows = 100'000;
+constexpr int kCols = 10;
 
 const QString& CatalogueFile() {
   static QTemporaryDir dir;
@@ -48,6 +50,7 @@ void BM_GridLoadDelimitedFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * FileSize());
   state.counters["retained_MB"] = double(retained) / (1024 * 1024);
+  state.counters["heap_per_cell"] = double(retained) / (double(kRows) * kCols);
 }
 
 void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
@@ -71,9 +74,35 @@ void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * FileSize());
   state.counters["retained_MB"] = double(retained) / (1024 * 1024);
+  state.counters["heap_per_cell"] = double(retained) / (double(kRows) * kCols);
+}
+
+// The quickest ordinary form: a row of items handed over at once.
+void BM_PeerTextStreamSplitAppendRow(benchmark::State& state) {
+  size_t retained = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto model = std::make_unique<QStandardItemModel>();
+    QFile f(CatalogueFile());
+    f.open(QIODevice::ReadOnly);
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+      const QStringList fields = in.readLine().split(u',');
+      QList<QStandardItem*> items;
+      items.reserve(fields.size());
+      for (const QString& field : fields) items.append(new QStandardItem(field));
+      model->appendRow(items);
+    }
+    retained = HeapInUse() - before;
+    benchmark::DoNotOptimize(model->item(kRows - 1, 1));
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize());
+  state.counters["retained_MB"] = double(retained) / (1024 * 1024);
+  state.counters["heap_per_cell"] = double(retained) / (double(kRows) * kCols);
 }
 
 }  // namespace
 
 BENCHMARK(BM_GridLoadDelimitedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PeerTextStreamSplitIntoItemModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PeerTextStreamSplitAppendRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);

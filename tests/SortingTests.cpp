@@ -284,3 +284,63 @@ TEST_F(SortTest, HandlerErrorDuringASortLeavesTheGridWhole) {
   EXPECT_EQ(Column(0), (QStringList{"Hadeda", "Ostrich", "Grebe", "Lourie"}));
   EXPECT_EQ(sorted, std::vector<int>{2});
 }
+
+// The header click sorts row numbers and moves the rows once; with a
+// check-text handler assigned it moves the rows as it compares. Both must
+// leave the rows in the very same order, ties, blanks, mixed kinds and
+// descending sorts included, since the quick sort is not stable.
+TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
+  auto fill = [](TCellGrid& grid) {
+    grid.resize(900, 300);
+    grid.SetColCount(8);
+    grid.SetRowCount(300);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(3);
+    grid.SortSettings.Show = true;
+    grid.SortSettings.FixedCols = true;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    for (int r = 1; r < 300; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Kite %1").arg(next(20)));
+      grid.SetCellText(1, r, next(5) == 0 ? QString() : QString::number(next(4)));
+      grid.SetCellText(2, r, QString::number(r));
+      grid.AddCheckCell(3, r, next(3) == 0, false);
+      grid.SetCellText(5, r, next(6) == 0 ? QStringLiteral("x%1").arg(next(3)) : QString::number(next(30) / 4.0));
+      grid.SetCellText(6, r, QStringLiteral("%1/0%2/2004").arg(next(28) + 1).arg(next(9) + 1));
+      grid.SetRowHeights(r, 18 + r % 5);
+    }
+    grid.show();
+  };
+  const struct Setting {
+    const char* name;
+    bool full, ignoreBlanks;
+  } settings[] = {{"ties to the right", true, false}, {"no ties", false, false}, {"blanks last", true, true}};
+  for (const Setting& s : settings) {
+    for (int col : {0, 1, 3, 5, 6}) {
+      TCellGrid atOnce;
+      TCellGrid moving;
+      for (TCellGrid* g : {&atOnce, &moving}) {
+        fill(*g);
+        g->SortSettings.Full = s.full;
+        g->SortSettings.IgnoreBlanks = s.ignoreBlanks;
+        g->SortSettings.BlankPos = blLast;
+      }
+      moving.OnGetCheckTrue = [](TCellGrid*, int, int, QString&) {};
+      for (int click = 0; click < 2; ++click) {  // ascending, then descending
+        for (TCellGrid* g : {&atOnce, &moving}) {
+          const QPoint header = g->CellRect(col, 0).center();
+          QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, header);
+        }
+        for (int r = 1; r < 300; ++r) {
+          ASSERT_EQ(atOnce.GetCellText(2, r), moving.GetCellText(2, r))
+              << s.name << ", column " << col << ", click " << click << ", row " << r;
+          bool ticked1 = false, ticked2 = false;
+          atOnce.GetCheckState(3, r, ticked1);
+          moving.GetCheckState(3, r, ticked2);
+          ASSERT_EQ(ticked1, ticked2);
+          ASSERT_EQ(atOnce.RowHeights(r), moving.RowHeights(r));
+        }
+      }
+    }
+  }
+}

@@ -322,6 +322,9 @@ class TCellGrid : public TBaseGrid {
   void HeaderClickRelease(const QPoint& pos);
   void SortAllRows();
   void QuickSortRange(int col, int lo, int hi);
+  void SortOrder(int col, int first, int last, std::vector<int>& at);
+  void MoveRowsInto(int first, int last, const std::vector<int>& at);
+  void ApplyRowOrder(int first, const std::vector<int>& order);
   int CompareRows(int col, int row1, int row2) const;
   void ExchangeRowContent(int row1, int row2);
   bool SortStableWhereSafe(int col, int first, int last, int sign);

@@ -1,31 +1,123 @@
 #include "grid/CellStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace qbx {
 namespace {
+
 const QString kEmpty;
+
+// A packed row, in UTF-16 units: the count n, the n start positions, then
+// the n texts, each followed by a NUL. Positions are 16-bit, so a row whose
+// block would pass 65,535 units is kept as cells instead.
+constexpr qsizetype kMaxPacked = 0xFFFF;
+
+const char16_t* Units(const QString& packed) { return reinterpret_cast<const char16_t*>(packed.constData()); }
+
+int PackedCount(const QString& packed) { return packed.isEmpty() ? 0 : Units(packed)[0]; }
+
+// Start and length of text i of a packed row with n texts.
+std::pair<qsizetype, qsizetype> PackedSpan(const QString& packed, int i, int n) {
+  const char16_t* u = Units(packed);
+  const qsizetype start = u[1 + i];
+  const qsizetype end = (i + 1 < n ? u[2 + i] : packed.size()) - 1;  // the NUL
+  return {start, end - start};
 }
 
-const TCell* TCellStore::Find(int col, int row) const {
-  if (row < 0 || col < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-  const auto& cells = rows_[row];
-  if (col >= static_cast<int>(cells.size())) return nullptr;
-  return &cells[col];
+// A QString that shares the packed block and reads only its own part. The
+// block is the packed row's own allocation, so the share counts like a copy
+// of a QString, and the text's end is followed by a NUL like any other's.
+QString SharedSlice(const QString& packed, qsizetype start, qsizetype length) {
+  if (length == 0) return QString();
+  QString::DataPointer& block = const_cast<QString&>(packed).data_ptr();
+  block.d_ptr()->ref();
+  return QString(QString::DataPointer(block.d_ptr(), block.data() + start, length));
 }
 
-const QString& TCellStore::Text(int col, int row) const {
-  const TCell* cell = Find(col, row);
-  return cell ? cell->Text : kEmpty;
+// The block for texts placed from column first on, empty cells before it;
+// trailing empty texts are left out. A null string when every text is empty
+// or the block would be too long.
+QString Pack(int first, const QStringView* texts, int count) {
+  while (count > 0 && texts[count - 1].isEmpty()) --count;
+  if (count == 0) return QString();
+  const qsizetype n = first + count;
+  qsizetype total = 1 + 2 * n;  // count, starts, and a NUL per text
+  for (int i = 0; i < count; ++i) total += texts[i].size();
+  if (total > kMaxPacked) return QString();
+  QString packed(total, Qt::Uninitialized);
+  char16_t* u = reinterpret_cast<char16_t*>(packed.data());
+  u[0] = static_cast<char16_t>(n);
+  qsizetype at = 1 + n;
+  for (qsizetype i = 0; i < n; ++i) {
+    u[1 + i] = static_cast<char16_t>(at);
+    const QStringView text = i < first ? QStringView() : texts[i - first];
+    if (!text.isEmpty()) std::memcpy(u + at, text.utf16(), text.size() * sizeof(char16_t));
+    at += text.size();
+    u[at++] = u'\0';
+  }
+  return packed;
 }
 
-TCell& TCellStore::At(int col, int row) {
+// The views of every text of a packed row, pointing into it.
+std::vector<QStringView> PackedTexts(const QString& packed) {
+  const int n = PackedCount(packed);
+  std::vector<QStringView> texts(n);
+  for (int i = 0; i < n; ++i) {
+    const auto [start, length] = PackedSpan(packed, i, n);
+    texts[i] = QStringView(Units(packed) + start, length);
+  }
+  return texts;
+}
+
+}  // namespace
+
+const TCellStore::TRow* TCellStore::FindRow(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+  return &rows_[row];
+}
+
+QString TCellStore::Text(int col, int row) const {
+  const TRow* r = FindRow(row);
+  if (!r || col < 0) return QString();
+  if (r->cells_) return col < static_cast<int>(r->cells_->size()) ? (*r->cells_)[col].Text : kEmpty;
+  const int n = PackedCount(r->packed_);
+  if (col >= n) return QString();
+  const auto [start, length] = PackedSpan(r->packed_, col, n);
+  return SharedSlice(r->packed_, start, length);
+}
+
+QStringView TCellStore::TextView(int col, int row) const {
+  const TRow* r = FindRow(row);
+  if (!r || col < 0) return {};
+  if (r->cells_) return col < static_cast<int>(r->cells_->size()) ? QStringView((*r->cells_)[col].Text) : QStringView();
+  const int n = PackedCount(r->packed_);
+  if (col >= n) return {};
+  const auto [start, length] = PackedSpan(r->packed_, col, n);
+  return QStringView(Units(r->packed_) + start, length);
+}
+
+std::vector<TCell>& TCellStore::Cells(int row, int minCount) {
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
-  auto& cells = rows_[row];
-  if (col >= static_cast<int>(cells.size())) cells.resize(col + 1);
-  return cells[col];
+  TRow& r = rows_[row];
+  if (!r.cells_) {
+    // Each cell shares the packed block until it is written.
+    const int n = PackedCount(r.packed_);
+    auto cells = std::make_unique<std::vector<TCell>>(std::max(n, minCount));
+    for (int i = 0; i < n; ++i) {
+      const auto [start, length] = PackedSpan(r.packed_, i, n);
+      (*cells)[i].Text = SharedSlice(r.packed_, start, length);
+    }
+    r.cells_ = std::move(cells);
+    r.packed_ = QString();
+  } else if (static_cast<int>(r.cells_->size()) < minCount) {
+    r.cells_->resize(minCount);
+  }
+  return *r.cells_;
 }
+
+TCell& TCellStore::At(int col, int row) { return Cells(row, col + 1)[col]; }
 
 void TCellStore::ReserveRows(int rows) {
   if (rows > static_cast<int>(rows_.capacity())) rows_.reserve(rows);
@@ -33,13 +125,33 @@ void TCellStore::ReserveRows(int rows) {
 
 void TCellStore::SetText(int col, int row, QString text) {
   if (col < 0 || row < 0) return;
-  if (text.isEmpty() && !Find(col, row)) return;  // nothing stored, nothing to clear
+  if (text.isEmpty()) {
+    // Nothing stored, nothing to clear; an empty packed text stays packed.
+    const TRow* r = FindRow(row);
+    if (!r) return;
+    if (r->cells_ ? col >= static_cast<int>(r->cells_->size()) : TextView(col, row).isEmpty()) return;
+  }
   At(col, row).Text = std::move(text);
 }
 
+bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts) {
+  if (row < 0 || first < 0) return false;
+  if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
+  QString packed = Pack(first, texts.data(), static_cast<int>(texts.size()));
+  if (packed.isNull()) {
+    // Nothing but empty texts: nothing to store. A block too long to pack:
+    // the caller writes the cells one by one.
+    return std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
+  }
+  if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  rows_[row].packed_ = std::move(packed);
+  return true;
+}
+
 TCellProperties* TCellStore::Properties(int col, int row) const {
-  const TCell* cell = Find(col, row);
-  return cell ? cell->Properties.get() : nullptr;
+  const TRow* r = FindRow(row);
+  if (!r || !r->cells_ || col < 0 || col >= static_cast<int>(r->cells_->size())) return nullptr;
+  return (*r->cells_)[col].Properties.get();
 }
 
 TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row) {
@@ -50,22 +162,45 @@ TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row
 
 void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
   const int lastRow = std::min(row2, static_cast<int>(rows_.size()) - 1);
+  col1 = std::max(col1, 0);
   for (int r = std::max(row1, 0); r <= lastRow; ++r) {
-    auto& cells = rows_[r];
-    const int lastCol = std::min(col2, static_cast<int>(cells.size()) - 1);
-    for (int c = std::max(col1, 0); c <= lastCol; ++c) {
-      cells[c].Properties.reset();
-      if (!cells[c].Text.isEmpty()) cells[c].Text.clear();
+    TRow& row = rows_[r];
+    if (row.cells_) {
+      auto& cells = *row.cells_;
+      const int lastCol = std::min(col2, static_cast<int>(cells.size()) - 1);
+      for (int c = col1; c <= lastCol; ++c) {
+        cells[c].Properties.reset();
+        if (!cells[c].Text.isEmpty()) cells[c].Text.clear();
+      }
+      continue;
     }
+    const int n = PackedCount(row.packed_);
+    if (col1 >= n || col2 < col1) continue;
+    if (col1 == 0 && col2 >= n - 1) {
+      row.packed_ = QString();
+      continue;
+    }
+    std::vector<QStringView> texts = PackedTexts(row.packed_);
+    for (int c = col1; c <= std::min(col2, n - 1); ++c) texts[c] = {};
+    row.packed_ = Pack(0, texts.data(), n);
   }
 }
 
 void TCellStore::RemoveColumns(int col, int count) {
   if (col < 0 || count <= 0) return;
-  for (auto& cells : rows_) {
-    if (col >= static_cast<int>(cells.size())) continue;
-    const int end = std::min(col + count, static_cast<int>(cells.size()));
-    cells.erase(cells.begin() + col, cells.begin() + end);
+  for (TRow& row : rows_) {
+    if (row.cells_) {
+      auto& cells = *row.cells_;
+      if (col >= static_cast<int>(cells.size())) continue;
+      const int end = std::min(col + count, static_cast<int>(cells.size()));
+      cells.erase(cells.begin() + col, cells.begin() + end);
+      continue;
+    }
+    const int n = PackedCount(row.packed_);
+    if (col >= n) continue;
+    std::vector<QStringView> texts = PackedTexts(row.packed_);
+    texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
+    row.packed_ = Pack(0, texts.data(), static_cast<int>(texts.size()));
   }
 }
 
@@ -78,41 +213,55 @@ void TCellStore::SwapRows(int row1, int row2) {
 void TCellStore::SwapCells(int col, int row1, int row2) {
   if (col < 0 || row1 < 0 || row2 < 0 || row1 == row2) return;
   // Neither cell stored: nothing to exchange, and nothing worth growing for.
-  if (!Find(col, row1) && !Find(col, row2)) return;
+  auto stored = [&](int row) {
+    const TRow* r = FindRow(row);
+    if (!r) return false;
+    return r->cells_ ? col < static_cast<int>(r->cells_->size()) : col < PackedCount(r->packed_);
+  };
+  if (!stored(row1) && !stored(row2)) return;
   std::swap(At(col, row1), At(col, row2));
 }
 
-std::vector<TCell> TCellStore::TakeRow(int row) {
+TCellStore::TRow TCellStore::TakeRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
   return std::exchange(rows_[row], {});
 }
 
-void TCellStore::PutRow(int row, std::vector<TCell> cells) {
+void TCellStore::PutRow(int row, TRow content) {
   if (row < 0) return;
   if (row >= static_cast<int>(rows_.size())) {
-    if (cells.empty()) return;
+    if (content.IsEmpty()) return;
     rows_.resize(row + 1);
   }
-  rows_[row] = std::move(cells);
+  rows_[row] = std::move(content);
 }
 
 void TCellStore::ShareRow(int from, int to) {
   DetachRow(to);
   if (from < 0 || to < 0 || from >= static_cast<int>(rows_.size())) return;
   if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
-  const auto& source = rows_[from];
-  auto& target = rows_[to];
+  const TRow& source = rows_[from];
+  TRow& target = rows_[to];
+  if (!source.cells_) {
+    // Packed texts have no records: a share of the block is the whole copy.
+    target.cells_.reset();
+    target.packed_ = source.packed_;
+    return;
+  }
   // Grow first: once a record is shared, nothing here may throw.
-  if (target.size() < source.size()) target.resize(source.size());
-  for (std::size_t c = 0; c < source.size(); ++c) {
-    target[c].Text = source[c].Text;
-    target[c].Properties.reset(source[c].Properties.get());
+  auto& cells = Cells(to, static_cast<int>(source.cells_->size()));
+  for (std::size_t c = 0; c < source.cells_->size(); ++c) {
+    cells[c].Text = (*source.cells_)[c].Text;
+    cells[c].Properties.reset((*source.cells_)[c].Properties.get());
   }
 }
 
 void TCellStore::DetachRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-  for (TCell& cell : rows_[row]) {
+  TRow& r = rows_[row];
+  r.packed_ = QString();
+  if (!r.cells_) return;
+  for (TCell& cell : *r.cells_) {
     (void)cell.Properties.release();
     cell.Text.clear();
   }
@@ -122,7 +271,7 @@ void TCellStore::PermuteRows(int first, const std::vector<int>& order) {
   if (order.empty()) return;
   const int needed = first + static_cast<int>(order.size());
   if (needed > static_cast<int>(rows_.size())) rows_.resize(needed);
-  std::vector<std::vector<TCell>> moved;
+  std::vector<TRow> moved;
   moved.reserve(order.size());
   for (int from : order) moved.push_back(std::move(rows_[from]));
   for (std::size_t i = 0; i < moved.size(); ++i) rows_[first + i] = std::move(moved[i]);

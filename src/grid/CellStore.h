@@ -4,8 +4,18 @@
 // keep their text, and reading a cell that was never written gives an empty
 // text. Rows are held as vectors that grow only as far as they are written,
 // so an empty region costs nothing.
+//
+// A catalogue of a hundred thousand species is read once and mostly only
+// read after that, so a row written whole (PackRow) keeps all its texts in
+// one block: a table of where each text starts, then the texts, each ended
+// by a NUL as every QString's text is. A cell read from such a row is a
+// QString that shares the block and points at its own part of it, which
+// costs no more than copying a stored QString. The first write of a cell or
+// record of the row turns it into one cell per column, each still sharing
+// the block until it is written.
 
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -20,11 +30,31 @@ struct TCell {
 
 class TCellStore {
  public:
-  const QString& Text(int col, int row) const;
+  // One row's content: either packed texts or cells, never both.
+  class TRow {
+   public:
+    bool IsEmpty() const { return packed_.isNull() && !cells_; }
+
+   private:
+    friend class TCellStore;
+    QString packed_;
+    std::unique_ptr<std::vector<TCell>> cells_;
+  };
+
+  QString Text(int col, int row) const;
+  // The text without taking a share of it: valid while the cell is not
+  // written and its row not cleared.
+  QStringView TextView(int col, int row) const;
   void SetText(int col, int row, QString text);
   TCellProperties* Properties(int col, int row) const;
   // Creates the record on first need.
   TCellProperties& EnsureProperties(TBaseGrid* owner, int col, int row);
+
+  // Writes a whole row at once: cell first + i gets texts[i], the cells
+  // before first stay empty. Only a row that holds nothing yet can be
+  // written so; false (and nothing changed) for any other row, which the
+  // caller then writes cell by cell.
+  bool PackRow(int row, int first, const std::vector<QStringView>& texts);
 
   // Frees the record and empties the text of every cell of the rectangle.
   void ClearRange(int col1, int row1, int col2, int row2);
@@ -39,9 +69,9 @@ class TCellStore {
 
   // Exchanges the content of one cell of each of two rows.
   void SwapCells(int col, int row1, int row2);
-  // Moves a row's cells out, leaving the row empty, and puts them back.
-  std::vector<TCell> TakeRow(int row);
-  void PutRow(int row, std::vector<TCell> cells);
+  // Moves a row's content out, leaving the row empty, and puts it back.
+  TRow TakeRow(int row);
+  void PutRow(int row, TRow content);
   // Makes row `to` hold row `from`'s texts and records without owning the
   // records: a pivot copy for sorting, compared against but never changed.
   // Whatever `to` shares already is let go first. DetachRow lets go of the
@@ -50,14 +80,16 @@ class TCellStore {
   void ShareRow(int from, int to);
   void DetachRow(int row);
 
-  // Writing straight into the store, for bulk loads: no checks beyond growth.
-  TCell& At(int col, int row);
   void ReserveRows(int rows);
   int StoredRows() const { return static_cast<int>(rows_.size()); }
 
  private:
-  const TCell* Find(int col, int row) const;
-  std::vector<std::vector<TCell>> rows_;
+  const TRow* FindRow(int row) const;
+  // The row's cells, turning packed texts into cells first; at least
+  // minCount of them.
+  std::vector<TCell>& Cells(int row, int minCount);
+  TCell& At(int col, int row);
+  std::vector<TRow> rows_;
 };
 
 }  // namespace qbx

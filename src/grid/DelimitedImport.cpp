@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
@@ -135,6 +138,12 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
 
   const qsizetype ctrlZ = bytes.indexOf(char(kCtrlZ));
   if (ctrlZ >= 0) bytes.truncate(ctrlZ);
+  // The rows the file will fill, counted before the text is decoded, so
+  // that the grid and the store grow once.
+  qsizetype lines = 1;
+  for (const char* p = bytes.constData(), *end = p + bytes.size();
+       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+    ++lines;
   const QString text = DecodeText(bytes);
   bytes.clear();
 
@@ -150,6 +159,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     sep = DetectSeparator(line1, line2);
   }
 
+  // A field that needs no change is read where it lies in the file's text;
+  // only a field with doubled quotes or line breaks gets a text of its own.
   const auto lineBreaks = [this](QString field) {
     if (TildeLineBreaks) return field.replace(u'~', QStringLiteral("\r\n"));
     if (field.contains(u'\n')) {
@@ -163,54 +174,98 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
     }
     return field;
   };
+  const QChar breakChar = TildeLineBreaks ? QChar(u'~') : QChar(u'\n');
+  const char16_t breakUnit = breakChar.unicode();
+  const char16_t sepUnit = sep.unicode();
+  std::vector<QStringView> fields;
+  std::vector<QString> made;  // the texts of their own the fields point into
+  const auto addField = [&](QStringView field, bool reduceQuotes) {
+    if (reduceQuotes && field.contains(QStringLiteral("\"\""))) {
+      made.push_back(lineBreaks(ReduceQuoteRuns(field)));
+    } else if (field.contains(breakChar)) {
+      made.push_back(lineBreaks(field.toString()));
+    } else {
+      fields.push_back(field);
+      return;
+    }
+    fields.push_back(made.back());
+  };
 
+  if (row + lines > RowCount() - FixedFooters() && row + lines < std::numeric_limits<int>::max() - 1000)
+    SetRowCount(static_cast<int>(row + lines + FixedFooters()));
   TCellStore& store = Store();
+  store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
+
   TLineReader reader(text);
   while (!reader.AtEnd()) {
     QStringView rest = reader.Next();
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
-    int col = col0;
+    fields.clear();
+    made.clear();
 
-    qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
-    while (p >= 0) {
-      QString field;
-      if (rest.startsWith(kQuote)) {
-        rest = rest.sliced(1);
-        const qsizetype q = ClosingQuote(rest);
-        if (q >= 0) {
-          field = ReduceQuoteRuns(rest.first(q));
-          rest = rest.sliced(q + 1);
-          const qsizetype again = rest.indexOf(sep);
-          p = again >= 0 ? again : p;
-        } else if (EndsWithOddQuoteRun(rest)) {
-          // A quoted last field that holds the separator: the whole of it is
-          // one field, rather than losing the text before the separator.
-          field = ReduceQuoteRuns(rest.first(rest.size() - 1));
-          rest = {};
-          p = -1;
-        } else {
-          // No closing quote at all: read up to the separator as plain text
-          // so that nothing of the line is dropped.
-          p = rest.indexOf(sep);
-          field = rest.first(p).toString();
-        }
-      } else {
-        field = rest.first(p).toString();
+    // Most lines have neither quotes nor line breaks: their fields are the
+    // pieces between separators, found in one pass.
+    const char16_t* units = rest.utf16();
+    const qsizetype length = rest.size();
+    qsizetype start = 0;
+    bool plain = !sep.isNull();
+    for (qsizetype i = 0; plain && i < length; ++i) {
+      const char16_t c = units[i];
+      if (c == sepUnit) {
+        fields.push_back(rest.sliced(start, i - start));
+        start = i + 1;
+      } else if (c == kQuote || c == breakUnit) {
+        plain = false;
       }
-      store.SetText(col, row, lineBreaks(std::move(field)));
-      rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
-      ++col;
-      if (col >= ColCount()) SetColCount(col);
-      p = rest.indexOf(sep);
-      if (sep.isNull()) p = -1;
     }
-
-    if (!rest.isEmpty()) {
+    if (plain) {
+      rest = rest.sliced(start);
+    } else {
+      fields.clear();
+      qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
+      while (p >= 0) {
+        if (rest.startsWith(kQuote)) {
+          rest = rest.sliced(1);
+          const qsizetype q = ClosingQuote(rest);
+          if (q >= 0) {
+            addField(rest.first(q), true);
+            rest = rest.sliced(q + 1);
+            const qsizetype again = rest.indexOf(sep);
+            p = again >= 0 ? again : p;
+          } else if (EndsWithOddQuoteRun(rest)) {
+            // A quoted last field that holds the separator: the whole of it is
+            // one field, rather than losing the text before the separator.
+            addField(rest.first(rest.size() - 1), true);
+            rest = {};
+            p = -1;
+          } else {
+            // No closing quote at all: read up to the separator as plain text
+            // so that nothing of the line is dropped.
+            p = rest.indexOf(sep);
+            addField(rest.first(p), false);
+          }
+        } else {
+          addField(rest.first(p), false);
+        }
+        rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
+        p = rest.indexOf(sep);
+        if (sep.isNull()) p = -1;
+      }
+    }
+    const int separated = static_cast<int>(fields.size());
+    if (plain) {
+      if (!rest.isEmpty()) fields.push_back(rest);
+    } else if (!rest.isEmpty()) {
       if (rest.startsWith(kQuote)) rest = rest.sliced(1);
       if (!rest.isEmpty() && rest.endsWith(kQuote)) rest.chop(1);
-      store.SetText(col, row, lineBreaks(ReduceQuoteRuns(rest)));
-      if (ColCount() < col + 1) SetColCount(col + 1);
+      addField(rest, true);
     }
+
+    // Every separator opens a column, a last field without one fills it.
+    const int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+    if (ColCount() < needed) SetColCount(needed);
+    if (!store.PackRow(row, col0, fields))
+      for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
     ++row;
   }
 

@@ -12,6 +12,51 @@
 #include "grid/GridError.h"
 
 namespace qbx {
+namespace {
+
+// Two cells by their keys, with empty cells put where IgnoreBlanks says.
+int CompareKeyedCells(const TSortSettings& settings, int sign, const TCellKey& a, const TCellKey& b) {
+  int result = CompareKeys(a, b, settings.AutoFormat);
+  const bool blank1 = a.Text.isEmpty();
+  const bool blank2 = b.Text.isEmpty();
+  if (settings.IgnoreBlanks && blank1 != blank2) {
+    // The value that puts an empty first cell at BlankPos in this direction.
+    const int blankFirst = (settings.BlankPos == blLast ? 1 : -1) * sign;
+    result = blank1 ? blankFirst : -blankFirst;
+  }
+  return result;
+}
+
+// The grid's quick sort (QuickSortRange) run on row numbers instead of rows:
+// at[p] is the row now at position p, and compare(a, b) compares the rows'
+// unchanging content. Every decision and exchange is the one the sort makes
+// on the rows themselves, so at ends in the order it would leave them in.
+template <class Compare>
+void QuickSortOrder(std::vector<int>& at, int lo, int hi, int sign, const Compare& compare) {
+  while (lo < hi) {
+    const int pivot = at[lo + (hi - lo) / 2];
+    int i = lo;
+    int j = hi;
+    do {
+      while (i < hi && compare(pivot, at[i]) == sign) ++i;
+      while (j > lo && compare(at[j], pivot) == sign) --j;
+      if (i <= j) {
+        if (i != j && compare(at[i], at[j]) != 0) std::swap(at[i], at[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - lo < hi - i) {
+      if (lo < j) QuickSortOrder(at, lo, j, sign, compare);
+      lo = i;
+    } else {
+      if (i < hi) QuickSortOrder(at, i, hi, sign, compare);
+      hi = j;
+    }
+  }
+}
+
+}  // namespace
 
 void TSortSettings::SetRow(int value) {
   if (value >= grid_->FixedRows())
@@ -74,10 +119,35 @@ void TCellGrid::SortAllRows() {
     for (int r = 0; r < rowCount; ++r) column0 << GetCellText(0, r);
 
   BeginUpdate();
+  if (!OnGetCheckTrue && !SortSettings.SingleColumn) {
+    // Nothing outside the grid is asked while it compares, so no one sees
+    // the rows in between: the sort runs on row numbers and the rows move
+    // once, at the end.
+    const int first = FixedRows();
+    const int last = rowCount - FixedFooters() - 1;
+    std::vector<int> at(std::max(rowCount, 0));
+    for (int r = 0; r < rowCount; ++r) at[r] = r;
+    try {
+      if (first < last) SortOrder(SortSettings.Column, first, last, at);
+    } catch (...) {
+      // Whatever the sort had done stays done, as when it moves rows.
+      MoveRowsInto(first, last, at);
+      if (keepColumn0)
+        for (int r = 0; r < rowCount; ++r) Store().SetText(0, r, column0[r]);
+      EndUpdate();
+      throw;
+    }
+    MoveRowsInto(first, last, at);
+    if (keepColumn0)
+      for (int r = 0; r < rowCount; ++r) Store().SetText(0, r, column0[r]);
+    EndUpdate();
+    return;
+  }
+
   // Three scratch rows go below the last row; the second holds the pivot.
   // The store keeps cells written beyond the row count, so whatever lies
   // where the scratch rows go is set aside and put back afterwards.
-  std::vector<TCell> beyond[3];
+  TCellStore::TRow beyond[3];
   for (int k = 0; k < 3; ++k) beyond[k] = Store().TakeRow(rowCount + k);
   sortPivotRow_ = rowCount + 1;
 
@@ -103,6 +173,48 @@ void TCellGrid::SortAllRows() {
     throw;
   }
   cleanUp();
+}
+
+// The header-click order of rows first..last into at, with the ties broken
+// on the columns to the right as CompareRows does. Each column's keys are
+// read the first time a comparison needs them.
+void TCellGrid::SortOrder(int col, int first, int last, std::vector<int>& at) {
+  const int sign = SortSign();
+  const TFormatSettings& fs = FormatSettings();
+  const int colCount = std::max(ColCount(), col + 1);
+  std::vector<std::vector<TCellKey>> keys(colCount);
+  auto keysOf = [&](int c) -> const std::vector<TCellKey>& {
+    std::vector<TCellKey>& k = keys[c];
+    if (k.empty()) {
+      k.resize(last + 1);
+      for (int r = first; r <= last; ++r) {
+        k[r] = MakeTextKey(Store().TextView(c, r), fs);
+        k[r].CheckBox = GetCheckState(c, r, k[r].Checked);
+      }
+    }
+    return k;
+  };
+  const bool full = SortSettings.Full;
+  auto compare = [&](int a, int b) {
+    // A row against itself (the pivot's own row) ties on every column.
+    if (a == b) return 0;
+    for (int c = col;; ++c) {
+      const std::vector<TCellKey>& k = keysOf(c);
+      const int result = CompareKeyedCells(SortSettings, sign, k[a], k[b]);
+      if (result != 0 || !full || c > colCount - 2) return result;
+    }
+  };
+  QuickSortOrder(at, first, last, sign, compare);
+}
+
+// Moves the rows so that position p holds what row at[p] held, with one
+// exchange per misplaced row, so that records and heights go along.
+void TCellGrid::MoveRowsInto(int first, int last, const std::vector<int>& at) {
+  const int n = last - first + 1;
+  if (n < 2) return;
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = at[first + i];
+  ApplyRowOrder(first, order);
 }
 
 // A quick sort on rows: the middle row is copied into the pivot row, so
@@ -154,14 +266,10 @@ int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const {
   bool blank2 = false;
   int result = 0;
   if (ACol == sortKeyColumn_ && KeyedRow(ARow1) && KeyedRow(ARow2)) {
-    const TCellKey& key1 = sortKeys_[ARow1];
-    const TCellKey& key2 = sortKeys_[ARow2];
-    blank1 = key1.Text.isEmpty();
-    blank2 = key2.Text.isEmpty();
-    result = CompareKeys(key1, key2, SortSettings.AutoFormat);
+    return CompareKeyedCells(SortSettings, SortSign(), sortKeys_[ARow1], sortKeys_[ARow2]);
   } else {
-    const QString& text1 = Store().Text(ACol, ARow1);
-    const QString& text2 = Store().Text(ACol, ARow2);
+    const QStringView text1 = Store().TextView(ACol, ARow1);
+    const QStringView text2 = Store().TextView(ACol, ARow2);
     // Read before any handler runs: a check-text handler may write cells.
     blank1 = text1.isEmpty();
     blank2 = text2.isEmpty();
@@ -204,7 +312,7 @@ bool TCellGrid::BuildSortKeys(int col, int first, int last) {
   std::vector<TCellKey> keys(RowCount());
   for (int r = first; r <= last; ++r) {
     TCellKey& key = keys[r];
-    key = MakeTextKey(Store().Text(col, r), fs);
+    key = MakeTextKey(Store().TextView(col, r), fs);
     key.CheckBox = GetCheckState(col, r, key.Checked);
   }
   sortKeys_ = std::move(keys);
@@ -273,8 +381,14 @@ bool TCellGrid::SortStableWhereSafe(int col, int first, int last, int sign) {
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
 
-  // Move the rows into that order with one exchange per misplaced row, so
-  // that cell records, heights and keys go along as exchanges take them.
+  ApplyRowOrder(first, order);
+  return true;
+}
+
+// Puts what row order[i] held at row first + i, with one exchange per
+// misplaced row, so that cell records, heights and keys go along as
+// exchanges take them.
+void TCellGrid::ApplyRowOrder(int first, const std::vector<int>& order) {
   const int n = static_cast<int>(order.size());
   std::vector<int> at(n);   // at[i]: original index of the row now at first + i
   std::vector<int> pos(n);  // pos[k]: where original row first + k is now
@@ -289,7 +403,6 @@ bool TCellGrid::SortStableWhereSafe(int col, int first, int last, int sign) {
     at[i] = wanted;
     pos[wanted] = i;
   }
-  return true;
 }
 
 void TCellGrid::SortRowsByColumn(int ACol) {

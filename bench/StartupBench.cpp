@@ -1,0 +1,236 @@
+// Start-up as a whole process, from exec to the first painted frame of the
+// main window: the program's own start (what main.cpp does) against a plain
+// QTableWidget window filled from the same catalogue, and the program on a
+// million-row catalogue, where the peak memory of the process counts too.
+// Each iteration runs a child process of this program; wall time, the
+// child's CPU time and its peak resident size come from the kernel, as
+// /usr/bin/time -v reports them. Run with QT_QPA_PLATFORM=offscreen.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/Main.h"
+#include "grid/GridModule.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+
+namespace {
+
+std::string gSelf;  // this program, for the children
+
+// A program folder with a catalogue of `rows` species (0: the shipped one).
+QString ProgramFolder(int rows) {
+  static QTemporaryDir dir;
+  const QString folder = dir.path() + QStringLiteral("/p%1").arg(rows);
+  if (QDir(folder).exists()) return folder;
+  QDir().mkpath(folder);
+  const QString data = QStringLiteral(QBX_DATA_DIR);
+  QFile::copy(data + QStringLiteral("/areas.txt"), folder + QStringLiteral("/areas.txt"));
+  QFile defaults(folder + QStringLiteral("/defaults.txt"));
+  defaults.open(QIODevice::WriteOnly);
+  defaults.write("Observer=\r\nLanguage=English\r\n");
+  if (rows == 0) {
+    QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("/devurezi.txt"));
+    return folder;
+  }
+  QFile f(folder + QStringLiteral("/devurezi.txt"));
+  f.open(QIODevice::WriteOnly);
+  f.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
+  for (int i = 1; i <= rows; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    f.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," + QByteArray::number(i % 6 + 1) +
+            "," + n + ",,,,,,\r\n");
+  }
+  return folder;
+}
+
+// Ends the process as soon as the watched widget has painted once: the
+// filter sees the paint event before it is handled, so the end is posted.
+class TFirstFrame : public QObject {
+ public:
+  explicit TFirstFrame(std::function<void()> then) : then_(std::move(then)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QMetaObject::invokeMethod(this, [this] { then_(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+  bool seen_ = false;
+};
+
+double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// The program's start as main.cpp does it. With `usable`, once the first
+// frame is there, a tick, a header-click sort and a search are timed and
+// written to stdout.
+int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
+  QApplication app(argc, argv);
+  qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
+  qbx::TGridModule gridModule;
+  // A message (a tick of a rare species, a journal found) is answered at
+  // once and written to stderr rather than waiting for a user.
+  qbx::TScriptedDialogs dialogs;
+  qbx::TDialogsOverride answered(dialogs);
+  qbx::TF_Main* window = new qbx::TF_Main(folder + QLatin1Char('/'));
+  TFirstFrame first([&] {
+    if (usable) {
+      qbx::TCellGrid* grid = window->List;
+      QElapsedTimer t;
+      t.start();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(3, 1).center());
+      QCoreApplication::processEvents();
+      const double tick = MsSince(t);
+      t.restart();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 0).center());
+      QCoreApplication::processEvents();
+      const double sort = MsSince(t);
+      t.restart();
+      window->FindEdit->setText(QStringLiteral("Go-away-bird 99999"));
+      QCoreApplication::processEvents();
+      const double search = MsSince(t);
+      std::printf("%f %f %f\n", tick, sort, search);
+      for (const QString& text : dialogs.Texts()) std::fprintf(stderr, "message: %s\n", qPrintable(text));
+      std::fflush(stdout);
+    }
+    _exit(0);  // the start is measured, not the tear-down
+  });
+  window->List->viewport()->installEventFilter(&first);
+  window->show();
+  return app.exec();
+}
+
+// A plain Qt window over the same catalogue: every line split at commas into
+// the items of a QTableWidget.
+int RunPeer(const QString& folder, int argc, char** argv) {
+  QApplication app(argc, argv);
+  QTableWidget table;
+  QFile f(folder + QStringLiteral("/devurezi.txt"));
+  f.open(QIODevice::ReadOnly);
+  QTextStream in(&f);
+  table.setHorizontalHeaderLabels(in.readLine().split(u','));
+  std::vector<QStringList> lines;
+  while (!in.atEnd()) lines.push_back(in.readLine().split(u','));
+  table.setColumnCount(10);
+  table.setRowCount(static_cast<int>(lines.size()));
+  for (int r = 0; r < static_cast<int>(lines.size()); ++r)
+    for (int c = 0; c < lines[r].size() && c < 10; ++c) table.setItem(r, c, new QTableWidgetItem(lines[r][c]));
+  table.resize(1000, 700);
+  TFirstFrame first([] { _exit(0); });
+  table.viewport()->installEventFilter(&first);
+  table.show();
+  return app.exec();
+}
+
+struct TChildRun {
+  double wallMs = 0;
+  double cpuMs = 0;
+  double peakMB = 0;
+  std::string output;
+};
+
+TChildRun RunChild(const char* mode, const QString& folder) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    const QByteArray dir = folder.toLocal8Bit();
+    execl("/proc/self/exe", gSelf.c_str(), mode, dir.constData(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  TChildRun run;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, got);
+  close(pipeFds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  run.peakMB = usage.ru_maxrss / 1024.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.wallMs = -1;
+  return run;
+}
+
+void Measure(benchmark::State& state, const char* mode, int rows) {
+  const QString folder = ProgramFolder(rows);
+  double cpu = 0;
+  double peak = 0;
+  double tick = 0, sort = 0, search = 0;
+  for (auto _ : state) {
+    // A start that finds a recovery journal would ask about it first.
+    QDir lists(folder + QStringLiteral("/Lists"));
+    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files)) lists.remove(name);
+    const TChildRun run = RunChild(mode, folder);
+    if (run.wallMs < 0) {
+      state.SkipWithError("the child did not start");
+      return;
+    }
+    state.SetIterationTime(run.wallMs / 1e3);
+    cpu += run.cpuMs;
+    peak = std::max(peak, run.peakMB);
+    double a = 0, b = 0, c = 0;
+    if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &a, &b, &c) == 3) {
+      tick = std::max(tick, a);
+      sort = std::max(sort, b);
+      search = std::max(search, c);
+    }
+  }
+  state.counters["cpu_ms"] = cpu / state.iterations();
+  state.counters["peak_MB"] = peak;
+  const double fileMB = QFile(folder + QStringLiteral("/devurezi.txt")).size() / (1024.0 * 1024.0);
+  state.counters["file_MB"] = fileMB;
+  state.counters["peak_per_file"] = peak / fileMB;
+  if (tick > 0) {
+    state.counters["tick_ms"] = tick;
+    state.counters["sort_ms"] = sort;
+    state.counters["search_ms"] = search;
+  }
+}
+
+void BM_ProgramStartToFirstFrame(benchmark::State& state) { Measure(state, "--program", 0); }
+void BM_PeerTableWidgetStartToFirstFrame(benchmark::State& state) { Measure(state, "--peer", 0); }
+void BM_ProgramStartMillionRows(benchmark::State& state) { Measure(state, "--usable", 1'000'000); }
+
+}  // namespace
+
+BENCHMARK(BM_ProgramStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PeerTableWidgetStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProgramStartMillionRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  gSelf = QFile::decodeName(argv[0]).toStdString();
+  if (argc == 3 && std::string(argv[1]) == "--program") return RunProgram(QString::fromLocal8Bit(argv[2]), false, 1, argv);
+  if (argc == 3 && std::string(argv[1]) == "--usable") return RunProgram(QString::fromLocal8Bit(argv[2]), true, 1, argv);
+  if (argc == 3 && std::string(argv[1]) == "--peer") return RunPeer(QString::fromLocal8Bit(argv[2]), 1, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

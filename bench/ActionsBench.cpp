@@ -148,8 +148,10 @@ void TickThree(TWindow& w) {
   TWindow::Settle();
 }
 
+// The list TickThree's window saved; windows closed with ticks save theirs
+// under another area.
 QString SavedList(TWindow& w) {
-  const QStringList files = QDir(w.window.ListsFolder()).entryList({QStringLiteral("*.lst")}, QDir::Files);
+  const QStringList files = QDir(w.window.ListsFolder()).entryList({QStringLiteral("*Rietvlei*.lst")}, QDir::Files);
   return files.isEmpty() ? QString() : QDir(w.window.ListsFolder()).filePath(files.front());
 }
 

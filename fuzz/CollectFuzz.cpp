@@ -15,7 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QTemporaryDir dir;
+  // In memory where the machine has it: the workbook is flushed to disk
+  // before it is renamed, which on a real disk would be most of each run.
+  QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX") : QString());
   if (!dir.isValid()) return 0;
   const QString lists = dir.path() + QStringLiteral("/lists");
   QDir().mkpath(lists + QStringLiteral("/sub"));

@@ -13,6 +13,25 @@
 #include "grid/HtmlText.h"
 #include "grid/PictureContainer.h"
 
+namespace {
+
+// The pixel check runs over the whole image for every input; kept out of the
+// coverage instrumentation, where its comparisons would cost more than the
+// drawing under test and teach the fuzzer nothing.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+bool PaintedOutside(const QImage& image, const QRect& inside, QRgb paper) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (line[x] != paper && !inside.contains(x, y)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static int argc = 1;
   static char name[] = "fuzz";
@@ -57,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qbx::THtmlLayout again = qbx::DrawHtmlText(canvas, rect, text, style, false);
     if (again.Anchors.size() != layout.Anchors.size() || again.Height != layout.Height) std::abort();
   }
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (!rect.ToQRect().contains(x, y) && image.pixelColor(x, y) != paper) std::abort();
+  if (PaintedOutside(image, rect.ToQRect(), paper.rgb())) std::abort();
   for (const qbx::THtmlAnchor& a : layout.Anchors) (void)qbx::HtmlAnchorAt(layout, a.Rect.center());
   (void)qbx::HtmlRunText(text);
   return 0;

@@ -57,6 +57,15 @@ TEST(CellStore, RowWrittenWholeBehavesLikeOneWrittenCellByCell) {
       {"clear all but the last text", [](TCellStore& s) { s.ClearRange(0, 1, 5, 1); }},
       {"remove a column", [](TCellStore& s) { s.RemoveColumns(1, 1); }},
       {"remove columns past the row", [](TCellStore& s) { s.RemoveColumns(4, 20); }},
+      {"remove the first columns", [](TCellStore& s) { s.RemoveColumns(0, 2); }},
+      {"remove columns, leaving an empty one last", [](TCellStore& s) { s.RemoveColumns(5, 2); }},
+      {"remove every column with text", [](TCellStore& s) { s.RemoveColumns(1, 6); }},
+      {"remove a column while a text of the row is held",
+       [](TCellStore& s) {
+         const QString held = s.Text(4, 1);
+         s.RemoveColumns(2, 1);
+         EXPECT_EQ(held, QStringLiteral("412"));
+       }},
       {"exchange a cell with a row below", [](TCellStore& s) { s.SwapCells(4, 1, 3); }},
       {"exchange rows", [](TCellStore& s) { s.SwapRows(1, 3); }},
       {"record for a cell", [](TCellStore& s) { s.EnsureProperties(nullptr, 4, 1).FontSize = 9; }},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
+#include <functional>
 
 #include "grid/CellGrid.h"
 
@@ -30,10 +32,9 @@ class CheckBoxTest : public ::testing::Test {
     grid.SetFixedCols(3);
     grid.SetFixedRows(1);
     grid.Options |= goEditing;
-    for (int r = 1; r < 4; ++r) {
-      grid.AddCheckCell(3, r, false, false);
-      grid.AddCheckCell(4, r, false, false);
-    }
+    // As a new list makes them: kept without records.
+    grid.AddCheckCells(3, 1, 3, false);
+    grid.AddCheckCells(4, 1, 3, false);
     // A box in a fixed column and in the header, which no user may toggle.
     grid.AddCheckCell(1, 2, false, false);
     grid.AddCheckCell(3, 0, false, false);
@@ -213,4 +214,105 @@ TEST_F(CheckBoxTest, OutputTextStandsInForEmptyPlainBoxes) {
 
   grid.OnGetCheckTrue = [](TCellGrid*, int, int row, QString& value) { value = QStringLiteral("s%1").arg(row); };
   EXPECT_EQ(grid.CellOutputText(3, 1), QStringLiteral("s1"));
+}
+
+// Boxes kept without records (AddCheckCells) must behave exactly like boxes
+// made one by one with records (AddCheckCell): two grids, one of each, go
+// through the same steps and must then read and paint the same.
+TEST(CompactCheckBoxes, BehaveLikeBoxesWithRecords) {
+  const struct Case {
+    const char* name;
+    std::function<void(TCellGrid&)> op;
+  } cases[] = {
+      {"nothing", [](TCellGrid&) {}},
+      {"ticked by the program", [](TCellGrid& g) { g.SetCheckState(3, 2, true); }},
+      {"toggled", [](TCellGrid& g) { g.ToggleCheckCell(4, 5, false); }},
+      {"ticked, then sorted on the box column",
+       [](TCellGrid& g) {
+         g.SetCheckState(3, 2, true);
+         g.SetCheckState(3, 6, true);
+         g.SortRowsByColumn(3);
+       }},
+      {"ticked, then sorted on a name", [](TCellGrid& g) {
+         g.SetCheckState(4, 1, true);
+         g.SortRowsByColumn(1);
+       }},
+      {"a column before the boxes removed", [](TCellGrid& g) {
+         g.SetCheckState(4, 3, true);
+         g.RemoveColumns(0, 1);
+       }},
+      {"the box column removed", [](TCellGrid& g) {
+         g.SetCheckState(4, 3, true);
+         g.RemoveColumns(3, 1);
+       }},
+      {"cleared", [](TCellGrid& g) { g.ClearCellRange(3, 2, 3, 4); }},
+      {"the record asked for, then changed", [](TCellGrid& g) { g.GetCellGraphic(3, 4)->CellBoolean = true; }},
+      {"a setting of the cell's own", [](TCellGrid& g) {
+         g.SetCheckState(4, 2, true);
+         g.GetCellProperties(4, 2);  // none yet for a compact box: nothing made
+         g.AttachCellGraphic(5, 2);
+       }},
+      {"text beside the box", [](TCellGrid& g) {
+         g.SetCheckState(3, 5, true);
+         g.SetCellText(3, 5, QStringLiteral("3 heard"));
+       }},
+  };
+  auto make = [](bool compact) {
+    auto g = std::make_unique<TCellGrid>();
+    g->resize(420, 200);
+    g->SetColCount(7);
+    g->SetRowCount(8);
+    g->SetFixedCols(3);
+    g->SetFixedRows(1);
+    g->VAlignment = vtaCenter;
+    const char* names[] = {"Hoopoe", "Barbet", "Drongo", "Sunbird", "Coucal", "Roller", "Oriole"};
+    for (int r = 1; r < 8; ++r) g->SetCellText(1, r, QString::fromLatin1(names[r - 1]));
+    if (compact) {
+      g->AddCheckCells(3, 1, 7, false);
+      g->AddCheckCells(4, 1, 7, false);
+    } else {
+      for (int r = 1; r < 8; ++r) {
+        g->AddCheckCell(3, r, false, false);
+        g->AddCheckCell(4, r, false, false);
+      }
+    }
+    return g;
+  };
+  for (const Case& c : cases) {
+    auto compact = make(true);
+    auto records = make(false);
+    c.op(*compact);
+    c.op(*records);
+    for (int r = 0; r < 8; ++r)
+      for (int col = 0; col < 7; ++col) {
+        bool a = false;
+        bool b = false;
+        EXPECT_EQ(compact->GetCheckState(col, r, a), records->GetCheckState(col, r, b)) << c.name << col << r;
+        EXPECT_EQ(a, b) << c.name << " at " << col << "," << r;
+        EXPECT_EQ(compact->GetCellType(col, r), records->GetCellType(col, r)) << c.name << col << r;
+        EXPECT_EQ(compact->CellOutputText(col, r), records->CellOutputText(col, r)) << c.name << col << r;
+      }
+    EXPECT_EQ(compact->grab().toImage(), records->grab().toImage()) << c.name;
+  }
+}
+
+TEST(CompactCheckBoxes, ACellWithARecordGetsABoxWithARecord) {
+  TCellGrid g;
+  g.SetColCount(20);
+  g.SetRowCount(3);
+  g.GetCellGraphic(3, 1);  // nothing there: no record made
+  EXPECT_EQ(g.GetCellProperties(3, 1), nullptr);
+  g.AttachCellGraphic(3, 2)->CellType = ctCheckBox;
+  g.AddCheckCells(3, 1, 2, true);
+  g.AddCheckCells(17, 1, 1, true);  // beyond the columns kept compactly
+  EXPECT_EQ(g.GetCellProperties(3, 1), nullptr);
+  ASSERT_NE(g.GetCellProperties(3, 2), nullptr);
+  ASSERT_NE(g.GetCellProperties(17, 1), nullptr);
+  for (auto [col, row] : {std::pair{3, 1}, std::pair{3, 2}, std::pair{17, 1}}) {
+    const TCellGraphic* graphic = g.GetCellGraphic(col, row);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->CellType, ctCheckBox);
+    EXPECT_TRUE(graphic->CellBoolean);
+    EXPECT_EQ(graphic->CellHAlign, haBeforeText);
+  }
 }

@@ -22,15 +22,25 @@ class TKeyIndex {
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
     rows_.reserve(std::max(0, last));
     // Walked from the bottom, so that the first of equal keys wins.
-    for (int r = last; r >= grid.FixedRows(); --r) rows_.insert(locale_.toUpper(grid.GetCellText(2, r)), r);
+    for (int r = last; r >= grid.FixedRows(); --r) rows_.insert(Upper(grid.GetCellText(2, r)), r);
   }
   // -1 when no species row has the key.
   int RowOf(const QString& key) const {
     if (key.isEmpty()) return -1;
-    return rows_.value(locale_.toUpper(key), -1);
+    return rows_.value(Upper(key), -1);
   }
 
  private:
+  // Keys are nearly always numbers. A text of ASCII without a small letter
+  // is its own upper case in every locale, and asking the locale for it
+  // was most of the index's cost.
+  QString Upper(const QString& text) const {
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() < 0x80 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
+    });
+    return plain ? text : locale_.toUpper(text);
+  }
+
   QLocale locale_;
   QHash<QString, int> rows_;
 };

@@ -1,6 +1,8 @@
 // A fresh Bird list from the species catalogue.
 
 #include <QComboBox>
+#include <algorithm>
+#include <vector>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -24,8 +26,14 @@ void CheckCatalogueSize(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return;  // the reader reports it
   const qint64 size = file.size();
-  // A catalogue line ends at CR; the first line holds the captions.
-  const qsizetype species = size <= kMaxCatalogueBytes ? file.readAll().count('\r') - 1 : 0;
+  // A catalogue line ends at CR; the first line holds the captions. Read in
+  // pieces: one buffer grown to the whole file would be thrown away at once.
+  qsizetype species = -1;
+  if (size <= kMaxCatalogueBytes) {
+    std::vector<char> piece(1 << 16);
+    for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0;)
+      species += std::count(piece.begin(), piece.begin() + n, '\r');
+  }
   if (size <= kMaxCatalogueBytes && species <= kMaxCatalogueSpecies) return;
   throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
                                  "%3 species in %4 MB. Put the club's catalogue in its place, then choose File > "
@@ -92,10 +100,8 @@ void TF_Main::NewList() {
   Finder.IndexCatalogue(*List, 3);
   List->RemoveColumns(NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0, 1);
 
-  for (int r = 1; r < List->RowCount(); ++r) {
-    List->AddCheckCell(3, r, false, false);
-    List->AddCheckCell(4, r, false, false);
-  }
+  List->AddCheckCells(3, 1, List->RowCount() - 1, false);
+  List->AddCheckCells(4, 1, List->RowCount() - 1, false);
 
   Selected->setText(QStringLiteral("0"));
   Area->setEditText(QStringLiteral("New list"));

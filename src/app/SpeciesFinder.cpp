@@ -34,20 +34,26 @@ void AppendFolded(QString& out, QStringView text) {
     decomposed = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
     text = decomposed;
   }
+  // Folding never lengthens the text (a run of separators becomes one
+  // blank), so it is written straight into room made for all of it.
   const qsizetype begin = out.size();
+  out.resize(begin + text.size());
+  char16_t* const first = reinterpret_cast<char16_t*>(out.data()) + begin;
+  char16_t* at = first;
   bool pendingBlank = false;
   for (QChar c : text) {
     if (!byTable && c.category() == QChar::Mark_NonSpacing) continue;
     if (IsSeparator(c)) {
-      pendingBlank = out.size() > begin;
+      pendingBlank = at != first;
       continue;
     }
-    if (pendingBlank) out += u' ';
+    if (pendingBlank) *at++ = u' ';
     pendingBlank = false;
     char16_t u = c.unicode();
     if (byTable) u = u >= 0xC0 ? kLatin1Folded[u - 0xC0] : (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-    out += QChar(u);
+    *at++ = u;
   }
+  out.truncate(begin + (at - first));
 }
 
 }  // namespace

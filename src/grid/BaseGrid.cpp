@@ -142,12 +142,33 @@ void TBaseGrid::SetFixedRowHeight(int height) {
 TCellProperties* TBaseGrid::GetCellProperties(int col, int row) const { return store_.Properties(col, row); }
 
 TCellGraphic* TBaseGrid::GetCellGraphic(int col, int row) const {
+  if (store_.CompactBox(col, row)) {
+    // The caller may change the record it gets, so the box becomes one.
+    auto& self = const_cast<TBaseGrid&>(*this);
+    return self.store_.EnsureProperties(&self, col, row).Graphic.get();
+  }
+  const TCellProperties* props = store_.Properties(col, row);
+  return props ? props->Graphic.get() : nullptr;
+}
+
+const TCellGraphic* TBaseGrid::PeekCellGraphic(int col, int row, TCellGraphic& scratch) const {
+  if (const std::optional<TCellStore::TCompactBox> box = store_.CompactBox(col, row)) {
+    scratch = TCellGraphic();
+    scratch.CellType = ctCheckBox;
+    scratch.CellBoolean = box->Checked;
+    scratch.CellHAlign = haBeforeText;
+    scratch.CellVAlign = box->VAlign;
+    scratch.CellTransparent = true;
+    return &scratch;
+  }
   const TCellProperties* props = store_.Properties(col, row);
   return props ? props->Graphic.get() : nullptr;
 }
 
 TCellType TBaseGrid::GetCellType(int col, int row) const {
-  const TCellGraphic* graphic = GetCellGraphic(col, row);
+  if (store_.CompactBox(col, row)) return ctCheckBox;
+  const TCellProperties* props = store_.Properties(col, row);
+  const TCellGraphic* graphic = props ? props->Graphic.get() : nullptr;
   return graphic ? graphic->CellType : ctEmpty;
 }
 

@@ -59,9 +59,13 @@ class TBaseGrid : public QAbstractScrollArea {
   // says how many columns it has).
   void SetRealColumnWidth(int col, int width);
 
-  // Per-cell records.
+  // Per-cell records. A plain check box kept compactly has no properties
+  // record; GetCellGraphic makes its record on the spot.
   TCellProperties* GetCellProperties(int col, int row) const;
   TCellGraphic* GetCellGraphic(int col, int row) const;
+  // The cell's graphic for reading: its record, or a compact box written
+  // into `scratch`; nullptr when the cell has none. Makes no record.
+  const TCellGraphic* PeekCellGraphic(int col, int row, TCellGraphic& scratch) const;
   TCellType GetCellType(int col, int row) const;
   TCellGraphic* AttachCellGraphic(int col, int row);
 

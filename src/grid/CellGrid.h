@@ -143,6 +143,11 @@ class TCellGrid : public TBaseGrid {
   const QString& UncheckedText() const { return uncheckedText_; }
   void SetUncheckedText(const QString& text);
   TCellGraphic* AddCheckCell(int col, int row, bool state, bool data);
+  // Plain boxes for rows firstRow to lastRow of one column, the same as
+  // AddCheckCell(col, r, state, false) for each but kept without records
+  // where the cell allows it (a catalogue's rows by the hundred thousand),
+  // with one repaint for all.
+  void AddCheckCells(int col, int firstRow, int lastRow, bool state);
   bool GetCheckState(int col, int row, bool& state) const;
   bool SetCheckState(int col, int row, bool state);
   bool ToggleCheckCell(int col, int row, bool ask);

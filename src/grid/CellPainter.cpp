@@ -181,7 +181,8 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   if (const TCellProperties* props = g.GetCellProperties(col, row)) hAlign = props->Alignment;
   if (g.OnGetAlignment) g.OnGetAlignment(const_cast<TCellGrid*>(&g), row, col, hAlign, vAlign);
 
-  const TCellGraphic* graphic = g.GetCellGraphic(col, row);
+  TCellGraphic scratch;
+  const TCellGraphic* graphic = g.PeekCellGraphic(col, row, scratch);
   const bool isCheck = graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox);
   const int graphicSize = isCheck ? g.ControlLook.CheckSize : 0;
 

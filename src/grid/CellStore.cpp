@@ -1,5 +1,7 @@
 #include "grid/CellStore.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -69,6 +71,75 @@ std::vector<QStringView> PackedTexts(const QString& packed) {
     texts[i] = QStringView(Units(packed) + start, length);
   }
   return texts;
+}
+
+// The four bits of a compact box.
+constexpr unsigned kBoxPresent = 1;
+constexpr unsigned kBoxChecked = 2;
+constexpr int kBoxAlignShift = 2;
+
+unsigned BoxBits(std::uint64_t boxes, int col) { return unsigned(boxes >> (4 * col)) & 0xF; }
+
+std::uint64_t WithBoxBits(std::uint64_t boxes, int col, unsigned bits) {
+  const int shift = 4 * col;
+  return (boxes & ~(std::uint64_t{0xF} << shift)) | (std::uint64_t{bits} << shift);
+}
+
+// Bits for the columns from col on, all of them when col is 0.
+std::uint64_t BoxMaskFrom(int col) {
+  return col >= TCellStore::kCompactBoxCols ? 0 : ~std::uint64_t{0} << (4 * col);
+}
+
+int BoxAlignIndex(TCellVAlign valign) {
+  switch (valign) {
+    case vaTop: return 0;
+    case vaCenter: return 1;
+    case vaBottom: return 2;
+    default: return -1;
+  }
+}
+
+TCellVAlign BoxAlign(unsigned bits) {
+  switch (bits >> kBoxAlignShift) {
+    case 1: return vaCenter;
+    case 2: return vaBottom;
+    default: return vaTop;
+  }
+}
+
+// Takes texts [from, to) out of a packed row that nobody else shares, in
+// its own block: a catalogue loses a name column from every one of its rows
+// at each new list, and a new block per row was most of that. False when
+// the row would be left with only empty texts, which the caller packs anew
+// (to the null block an empty row is).
+bool RemovePackedInPlace(QString& packed, int from, int to) {
+  const int n = PackedCount(packed);
+  const int kept = n - (to - from);
+  char16_t* u = reinterpret_cast<char16_t*>(packed.data());
+  // Trailing empty texts are never stored; work out the count that stays.
+  int last = kept;
+  auto oldIndex = [&](int i) { return i < from ? i : i + (to - from); };
+  while (last > 0) {
+    const auto [start, length] = PackedSpan(packed, oldIndex(last - 1), n);
+    if (length > 0) break;
+    --last;
+  }
+  if (last == 0) return false;
+  // New layout: count, `last` starts, then the texts moved down in order.
+  // Every text only moves towards the front, so copying in order is safe.
+  QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> spans(last);
+  for (int i = 0; i < last; ++i) spans[i] = PackedSpan(packed, oldIndex(i), n);
+  qsizetype at = 1 + last;
+  u[0] = static_cast<char16_t>(last);
+  for (int i = 0; i < last; ++i) {
+    const auto [start, length] = spans[i];
+    u[1 + i] = static_cast<char16_t>(at);
+    std::memmove(u + at, u + start, length * sizeof(char16_t));
+    at += length;
+    u[at++] = u'\0';
+  }
+  packed.truncate(at);
+  return true;
 }
 
 }  // namespace
@@ -155,16 +226,56 @@ TCellProperties* TCellStore::Properties(int col, int row) const {
 }
 
 TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row) {
+  const std::optional<TCompactBox> box = CompactBox(col, row);
   TCell& cell = At(col, row);
   if (!cell.Properties) cell.Properties = std::make_unique<TCellProperties>(owner, col, row);
+  if (box) {
+    // The same box as the grid makes it, now as a record.
+    auto graphic = std::make_unique<TCellGraphic>();
+    graphic->CellType = ctCheckBox;
+    graphic->CellBoolean = box->Checked;
+    graphic->CellHAlign = haBeforeText;
+    graphic->CellVAlign = box->VAlign;
+    graphic->CellTransparent = true;
+    cell.Properties->Graphic = std::move(graphic);
+    TRow& r = rows_[row];
+    r.boxes_ = WithBoxBits(r.boxes_, col, 0);
+  }
   return *cell.Properties;
+}
+
+bool TCellStore::PutCompactBox(int col, int row, bool checked, TCellVAlign valign) {
+  const int align = BoxAlignIndex(valign);
+  if (col < 0 || row < 0 || col >= kCompactBoxCols || align < 0 || Properties(col, row)) return false;
+  if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  TRow& r = rows_[row];
+  r.boxes_ = WithBoxBits(r.boxes_, col, kBoxPresent | (checked ? kBoxChecked : 0) | unsigned(align) << kBoxAlignShift);
+  return true;
+}
+
+std::optional<TCellStore::TCompactBox> TCellStore::CompactBox(int col, int row) const {
+  const TRow* r = FindRow(row);
+  if (!r || col < 0 || col >= kCompactBoxCols) return std::nullopt;
+  const unsigned bits = BoxBits(r->boxes_, col);
+  if (!(bits & kBoxPresent)) return std::nullopt;
+  return TCompactBox{(bits & kBoxChecked) != 0, BoxAlign(bits)};
+}
+
+bool TCellStore::SetCompactBoxChecked(int col, int row, bool checked) {
+  if (!CompactBox(col, row)) return false;
+  TRow& r = rows_[row];
+  const unsigned bits = BoxBits(r.boxes_, col);
+  r.boxes_ = WithBoxBits(r.boxes_, col, checked ? bits | kBoxChecked : bits & ~kBoxChecked);
+  return true;
 }
 
 void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
   const int lastRow = std::min(row2, static_cast<int>(rows_.size()) - 1);
   col1 = std::max(col1, 0);
+  const std::uint64_t boxMask = col2 < col1 ? 0 : BoxMaskFrom(col1) & ~BoxMaskFrom(col2 + 1);
   for (int r = std::max(row1, 0); r <= lastRow; ++r) {
     TRow& row = rows_[r];
+    row.boxes_ &= ~boxMask;
     if (row.cells_) {
       auto& cells = *row.cells_;
       const int lastCol = std::min(col2, static_cast<int>(cells.size()) - 1);
@@ -189,6 +300,11 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
 void TCellStore::RemoveColumns(int col, int count) {
   if (col < 0 || count <= 0) return;
   for (TRow& row : rows_) {
+    if (row.boxes_ != 0 && col < kCompactBoxCols) {
+      const std::uint64_t kept = row.boxes_ & ~BoxMaskFrom(col);
+      const std::uint64_t later = col + count >= kCompactBoxCols ? 0 : (row.boxes_ & BoxMaskFrom(col + count)) >> (4 * count);
+      row.boxes_ = kept | later;
+    }
     if (row.cells_) {
       auto& cells = *row.cells_;
       if (col >= static_cast<int>(cells.size())) continue;
@@ -198,9 +314,11 @@ void TCellStore::RemoveColumns(int col, int count) {
     }
     const int n = PackedCount(row.packed_);
     if (col >= n) continue;
-    std::vector<QStringView> texts = PackedTexts(row.packed_);
-    texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
-    row.packed_ = Pack(0, texts.data(), static_cast<int>(texts.size()));
+    if (!row.packed_.isDetached() || !RemovePackedInPlace(row.packed_, col, std::min(col + count, n))) {
+      std::vector<QStringView> texts = PackedTexts(row.packed_);
+      texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
+      row.packed_ = Pack(0, texts.data(), static_cast<int>(texts.size()));
+    }
   }
 }
 
@@ -216,10 +334,18 @@ void TCellStore::SwapCells(int col, int row1, int row2) {
   auto stored = [&](int row) {
     const TRow* r = FindRow(row);
     if (!r) return false;
+    if (col < kCompactBoxCols && BoxBits(r->boxes_, col) != 0) return true;
     return r->cells_ ? col < static_cast<int>(r->cells_->size()) : col < PackedCount(r->packed_);
   };
   if (!stored(row1) && !stored(row2)) return;
   std::swap(At(col, row1), At(col, row2));
+  if (col < kCompactBoxCols) {
+    TRow& a = rows_[row1];
+    TRow& b = rows_[row2];
+    const unsigned bitsA = BoxBits(a.boxes_, col);
+    a.boxes_ = WithBoxBits(a.boxes_, col, BoxBits(b.boxes_, col));
+    b.boxes_ = WithBoxBits(b.boxes_, col, bitsA);
+  }
 }
 
 TCellStore::TRow TCellStore::TakeRow(int row) {
@@ -242,6 +368,7 @@ void TCellStore::ShareRow(int from, int to) {
   if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
   const TRow& source = rows_[from];
   TRow& target = rows_[to];
+  target.boxes_ = source.boxes_;
   if (!source.cells_) {
     // Packed texts have no records: a share of the block is the whole copy.
     target.cells_.reset();
@@ -260,6 +387,7 @@ void TCellStore::DetachRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TRow& r = rows_[row];
   r.packed_ = QString();
+  r.boxes_ = 0;
   if (!r.cells_) return;
   for (TCell& cell : *r.cells_) {
     (void)cell.Properties.release();

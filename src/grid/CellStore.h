@@ -13,10 +13,18 @@
 // costs no more than copying a stored QString. The first write of a cell or
 // record of the row turns it into one cell per column, each still sharing
 // the block until it is written.
+//
+// The catalogue's rows also carry two check boxes each. A plain box as the
+// grid makes it (no settings of its own) is kept as four bits of its row
+// rather than as a record, so neither the boxes nor a first look at them
+// unpack a packed row; the record is made from the bits the first time
+// anyone asks for it, and from then on the cell is an ordinary one.
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/CellTypes.h"
@@ -33,21 +41,41 @@ class TCellStore {
   // One row's content: either packed texts or cells, never both.
   class TRow {
    public:
-    bool IsEmpty() const { return packed_.isNull() && !cells_; }
+    bool IsEmpty() const { return packed_.isNull() && !cells_ && boxes_ == 0; }
 
    private:
     friend class TCellStore;
     QString packed_;
     std::unique_ptr<std::vector<TCell>> cells_;
+    // The compact boxes of columns 0 to kCompactBoxCols - 1, four bits each:
+    // present, checked, and the vertical alignment (top, centre, bottom).
+    std::uint64_t boxes_ = 0;
   };
+
+  // A plain check box kept without a record.
+  struct TCompactBox {
+    bool Checked = false;
+    TCellVAlign VAlign = vaTop;
+  };
+  static constexpr int kCompactBoxCols = 16;
+
+  // Makes the cell a plain check box without a record. Only a cell without
+  // a record, in one of the first kCompactBoxCols columns, aligned top,
+  // centre or bottom, can be one; false (and nothing changed) otherwise.
+  bool PutCompactBox(int col, int row, bool checked, TCellVAlign valign);
+  std::optional<TCompactBox> CompactBox(int col, int row) const;
+  // False when the cell holds no compact box.
+  bool SetCompactBoxChecked(int col, int row, bool checked);
 
   QString Text(int col, int row) const;
   // The text without taking a share of it: valid while the cell is not
   // written and its row not cleared.
   QStringView TextView(int col, int row) const;
   void SetText(int col, int row, QString text);
+  // The cell's record; nullptr for a cell without one, a compact box too.
   TCellProperties* Properties(int col, int row) const;
-  // Creates the record on first need.
+  // Creates the record on first need; a compact box becomes a record with
+  // the same graphic.
   TCellProperties& EnsureProperties(TBaseGrid* owner, int col, int row);
 
   // Writes a whole row at once: cell first + i gets texts[i], the cells

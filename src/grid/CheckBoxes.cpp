@@ -1,5 +1,8 @@
 #include "grid/CellGrid.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace qbx {
 
 void TCellGrid::SetCheckedText(const QString& text) {
@@ -29,23 +32,40 @@ bool TCellGrid::IsCheckCell(int col, int row) const {
   return type == ctCheckBox || type == ctDataCheckBox;
 }
 
+namespace {
+
+TCellVAlign BoxAlignment(TVAlignment align) {
+  switch (align) {
+    case vtaTop: return vaTop;
+    case vtaCenter: return vaCenter;
+    case vtaBottom: return vaBottom;
+  }
+  return vaTop;
+}
+
+}  // namespace
+
 TCellGraphic* TCellGrid::AddCheckCell(int col, int row, bool state, bool data) {
   TCellGraphic* graphic = AttachCellGraphic(col, row);
   graphic->CellType = data ? ctDataCheckBox : ctCheckBox;
   graphic->CellBoolean = state;
   graphic->CellHAlign = haBeforeText;
-  switch (VAlignment) {
-    case vtaTop: graphic->CellVAlign = vaTop; break;
-    case vtaCenter: graphic->CellVAlign = vaCenter; break;
-    case vtaBottom: graphic->CellVAlign = vaBottom; break;
-  }
+  graphic->CellVAlign = BoxAlignment(VAlignment);
   graphic->CellTransparent = true;
   RepaintCell(col, row);
   return graphic;
 }
 
+void TCellGrid::AddCheckCells(int col, int firstRow, int lastRow, bool state) {
+  const TCellVAlign align = BoxAlignment(VAlignment);
+  for (int r = std::max(firstRow, 0); r <= lastRow; ++r)
+    if (!Store().PutCompactBox(col, r, state, align)) AddCheckCell(col, r, state, false);
+  viewport()->update();
+}
+
 bool TCellGrid::GetCheckState(int col, int row, bool& state) const {
-  const TCellGraphic* graphic = GetCellGraphic(col, row);
+  TCellGraphic scratch;
+  const TCellGraphic* graphic = PeekCellGraphic(col, row, scratch);
   if (!graphic) return false;
   if (graphic->CellType == ctCheckBox) {
     state = graphic->CellBoolean;
@@ -59,6 +79,10 @@ bool TCellGrid::GetCheckState(int col, int row, bool& state) const {
 }
 
 bool TCellGrid::SetCheckState(int col, int row, bool state) {
+  if (Store().SetCompactBoxChecked(col, row, state)) {
+    RepaintCell(col, row);
+    return true;
+  }
   TCellGraphic* graphic = GetCellGraphic(col, row);
   if (!graphic) return false;
   if (graphic->CellType == ctCheckBox) {
@@ -74,17 +98,23 @@ bool TCellGrid::SetCheckState(int col, int row, bool state) {
 }
 
 bool TCellGrid::ToggleCheckCell(int col, int row, bool ask) {
-  TCellGraphic* graphic = GetCellGraphic(col, row);
-  if (!graphic || (graphic->CellType != ctCheckBox && graphic->CellType != ctDataCheckBox)) return false;
+  if (!IsCheckCell(col, row)) return false;
   if (ask && !AskCanEdit(col, row, true)) return false;
-  // The handler may have changed the cell; look the record up again.
-  graphic = GetCellGraphic(col, row);
+  // The handler may have changed the cell; look again.
+  if (const std::optional<TCellStore::TCompactBox> box = Store().CompactBox(col, row)) {
+    Store().SetCompactBoxChecked(col, row, !box->Checked);
+    RepaintCell(col, row);
+    return true;
+  }
+  TCellGraphic* graphic = GetCellGraphic(col, row);
   if (!graphic) return false;
   if (graphic->CellType == ctCheckBox) {
     graphic->CellBoolean = !graphic->CellBoolean;
-  } else {
+  } else if (graphic->CellType == ctDataCheckBox) {
     const QString checked = CheckTrueText(col, row);
     Store().SetText(col, row, GetCellText(col, row) != checked ? checked : CheckFalseText(col, row));
+  } else {
+    return false;
   }
   RepaintCell(col, row);
   return true;
@@ -93,7 +123,9 @@ bool TCellGrid::ToggleCheckCell(int col, int row, bool ask) {
 QString TCellGrid::CellOutputText(int col, int row) const {
   const QString text = GetCellText(col, row);
   if (!text.isEmpty() || GetCellType(col, row) != ctCheckBox) return text;
-  return GetCellGraphic(col, row)->CellBoolean ? CheckTrueText(col, row) : CheckFalseText(col, row);
+  bool checked = false;
+  GetCheckState(col, row, checked);
+  return checked ? CheckTrueText(col, row) : CheckFalseText(col, row);
 }
 
 }  // namespace qbx

@@ -44,7 +44,8 @@ timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   xdotool key Return ctrl+f ctrl+a type "Hadeda"
   xdotool key Escape Right space
   xdotool mousemove --window "$main" 215 61 click 1 key ctrl+a type "6"
-  for _ in $(seq 50); do
+  # Typed keys can take seconds to arrive on a loaded machine.
+  for _ in $(seq 150); do
     j=$(journal)
     [ -n "$j" ] && grep -q "	H	StartH	06" "$j" && break
     sleep 0.2

@@ -32,7 +32,7 @@ QString ProgramFolder(int rows) {
   const QString folder = dir.path() + QStringLiteral("/p%1/").arg(rows);
   if (QDir(folder).exists()) {
     QDir lists(folder + QStringLiteral("Lists"));
-    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files)) lists.remove(name);
+    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden)) lists.remove(name);
     return folder;
   }
   QDir().mkpath(folder + QStringLiteral("Lists"));

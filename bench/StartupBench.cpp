@@ -185,7 +185,7 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
   for (auto _ : state) {
     // A start that finds a recovery journal would ask about it first.
     QDir lists(folder + QStringLiteral("/Lists"));
-    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files)) lists.remove(name);
+    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden)) lists.remove(name);
     const TChildRun run = RunChild(mode, folder);
     if (run.wallMs < 0) {
       state.SkipWithError("the child did not start");

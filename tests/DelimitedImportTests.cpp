@@ -118,6 +118,30 @@ TEST_F(ImportTest, LargeFileGrowsInStepsAndIsTrimmedToTheLinesRead) {
   EXPECT_EQ(grid.GetCellText(0, 2500), QString());
 }
 
+// A file of several megabytes is read in pieces of whole lines. Whatever
+// the line ends (CR LF, CR alone), accents in either encoding and a quoted
+// field with a line break, the rows must read as one small file's would.
+TEST_F(ImportTest, AFileOfManyMegabytesReadsLikeASmallOne) {
+  const QByteArray lines[] = {"Kw\xC3\xAAvo\xC3\xABl,412\r\n", "Kw\xEAvo\xEBl,413\r", "\"two\nlines\",414\r\n",
+                              "plain;semicolons,415\r\n"};
+  const QString texts[][2] = {{S("Kwêvoël"), "412"}, {S("Kwêvoël"), "413"}, {"two\r\nlines", "414"},
+                              {"plain;semicolons", "415"}};
+  QByteArray file = "Name,Key\r\n";
+  const int count = 6 * 1024 * 1024 / 20;
+  for (int i = 0; i < count; ++i) file += lines[i % 4];
+  TCellGrid grid;
+  grid.SetColCount(1);
+  grid.LoadDelimitedFile(Write(file));
+  ASSERT_EQ(grid.RowCount(), count + 1);
+  EXPECT_EQ(grid.ColCount(), 2);
+  for (int i = 0; i < count; ++i) {
+    if (grid.GetCellText(0, i + 1) == texts[i % 4][0] && grid.GetCellText(1, i + 1) == texts[i % 4][1]) continue;
+    ADD_FAILURE() << "row " << i + 1 << " reads " << grid.GetCellText(0, i + 1).toStdString() << " | "
+                  << grid.GetCellText(1, i + 1).toStdString();
+    break;
+  }
+}
+
 TEST_F(ImportTest, AGivenSeparatorIsUsedAndKept) {
   TCellGrid grid;
   grid.FieldSeparator = u';';

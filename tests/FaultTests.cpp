@@ -332,10 +332,11 @@ TEST_F(FaultTest, WithoutAreasTxtTheProgramStillKeepsAList) {
   EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith("101,s,,,3,at the dam\r\n"));
 }
 
-// Catalogues no club would write, of the two shapes that strain a reader:
-// a million species, and one line of 50 MB. Read and shown, they took a
-// minute and 1.8 GB; they are refused at once, before the list in the window
-// goes, both at File > New and at start-up.
+// Catalogues no club would write, of the shapes that strain a reader: more
+// species than the program takes, more bytes than it takes, and one line of
+// 50 MB. They are refused at once, before the list in the window goes, both
+// at File > New and at start-up. (A million species is a catalogue the
+// program opens; the start-up benchmark measures it.)
 TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
   const QByteArray catalogue = test::ReadBytes(dir.Path() + "devurezi.txt");
   struct Case {
@@ -343,20 +344,24 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
     QByteArray bytes;
     QString size;
   } cases[] = {
-      {"1,000,000 rows", {}, "24.7 MB"},
-      {"1,000,000 rows in under 8 MB", "Captions\r" + QByteArray(1'000'000, '\r'), "1000000 species"},
-      {"one line of 50 MB", QByteArray(50 * 1024 * 1024, 'x'), "50.0 MB"},
+      {"1,000,001 species in 2 MB", "Captions\r" + QByteArray(1'000'001, '\r'), "1000001 species"},
+      {"one line of 50 MB", QByteArray(50 * 1024 * 1024, 'x'), "a line of 50.0 MB"},
+      {"a line just too long among short ones", "Captions\r1,a\r" + QByteArray(64 * 1024 + 1, 'x') + "\r2,b\r",
+       "a line of 0.1 MB"},
+      {"65 MB", {}, "65.0 MB"},
   };
-  cases[0].bytes = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
-  cases[0].bytes.reserve(36'000'000);
-  for (int i = 1; i <= 1'000'000; ++i) cases[0].bytes += "Voel,Bird,1," + QByteArray::number(i) + ",,,,,,\r\n";
+  cases[3].bytes = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
+  const QByteArray line = "Gewone Kwevoel,Grey Go-away-bird,1,412,,,,,,\r\n";
+  cases[3].bytes.reserve(65 * 1024 * 1024);
+  while (cases[3].bytes.size() < 65 * 1024 * 1024) cases[3].bytes += line;
+  cases[3].bytes.truncate(65 * 1024 * 1024);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = dir.Path() + "devurezi.txt";
     const QString refused = "The species catalogue " + path + " is too large to be one (" + c.size +
-                            "): a catalogue holds at most 100000 species in 8 MB. Put the club's catalogue in its "
-                            "place, then choose File > New.";
+                            "): a catalogue holds at most 1000000 species in 64 MB, in lines of at most 64 KB. Put "
+                            "the club's catalogue in its place, then choose File > New.";
     test::WriteBytes(path, catalogue);
     Start();
     TickOstrich();

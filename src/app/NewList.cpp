@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include <QDateEdit>
 #include <QDir>
@@ -16,11 +17,19 @@
 namespace qbx {
 namespace {
 
-// The world has some 11,000 bird species. A catalogue far beyond that (a
-// wrong file put in its place) would take the program minutes and most of
-// the memory to show, so it is refused before the list in the window goes.
-constexpr qint64 kMaxCatalogueBytes = 8 * 1024 * 1024;
-constexpr qsizetype kMaxCatalogueSpecies = 100'000;
+// The world has some 11,000 bird species, and a catalogue line is a few
+// dozen characters. A catalogue far beyond that (a wrong file put in its
+// place) would take the program long and much of the memory to show, so it
+// is refused before the list in the window goes. The limits leave room for
+// catalogues a hundred times a real one: a million species open in about
+// two seconds.
+constexpr qint64 kMaxCatalogueBytes = 64 * 1024 * 1024;
+constexpr qsizetype kMaxCatalogueSpecies = 1'000'000;
+// One line that long is no catalogue; shown, it would be laid out whole in
+// a header cell at every paint.
+constexpr qint64 kMaxCatalogueLine = 64 * 1024;
+
+QString Megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1); }
 
 void CheckCatalogueSize(const QString& path) {
   QFile file(path);
@@ -29,20 +38,38 @@ void CheckCatalogueSize(const QString& path) {
   // A catalogue line ends at CR; the first line holds the captions. Read in
   // pieces: one buffer grown to the whole file would be thrown away at once.
   qsizetype species = -1;
+  qint64 longest = 0;
   if (size <= kMaxCatalogueBytes) {
     std::vector<char> piece(1 << 16);
-    for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0;)
-      species += std::count(piece.begin(), piece.begin() + n, '\r');
+    qint64 line = 0;
+    for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0;) {
+      for (const char* at = piece.data(); at < piece.data() + n;) {
+        const char* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(piece.data() + n - at)));
+        if (!cr) {
+          line += piece.data() + n - at;
+          break;
+        }
+        line += cr - at;
+        longest = std::max(longest, line);
+        line = 0;
+        ++species;
+        at = cr + 1;
+      }
+    }
+    longest = std::max(longest, line);
   }
-  if (size <= kMaxCatalogueBytes && species <= kMaxCatalogueSpecies) return;
+  QString what;
+  if (size > kMaxCatalogueBytes) what = Megabytes(size);
+  else if (species > kMaxCatalogueSpecies) what = QStringLiteral("%1 species").arg(species);
+  else if (longest > kMaxCatalogueLine) what = QStringLiteral("a line of %1").arg(Megabytes(longest));
+  else return;
   throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
-                                 "%3 species in %4 MB. Put the club's catalogue in its place, then choose File > "
-                                 "New")
-                      .arg(QDir::toNativeSeparators(path),
-                           size > kMaxCatalogueBytes ? QStringLiteral("%1 MB").arg(double(size) / (1024 * 1024), 0, 'f', 1)
-                                                     : QStringLiteral("%1 species").arg(species))
+                                 "%3 species in %4 MB, in lines of at most %5 KB. Put the club's catalogue in its "
+                                 "place, then choose File > New")
+                      .arg(QDir::toNativeSeparators(path), what)
                       .arg(kMaxCatalogueSpecies)
-                      .arg(kMaxCatalogueBytes / (1024 * 1024)));
+                      .arg(kMaxCatalogueBytes / (1024 * 1024))
+                      .arg(kMaxCatalogueLine / 1024));
 }
 
 }  // namespace

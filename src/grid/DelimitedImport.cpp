@@ -2,6 +2,7 @@
 // the first two lines on every load unless FieldSeparator names one.
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -144,8 +145,24 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
   for (const char* p = bytes.constData(), *end = p + bytes.size();
        (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
     ++lines;
-  const QString text = DecodeText(bytes);
-  bytes.clear();
+  // The text is decoded a piece of whole lines at a time: a catalogue of a
+  // million species would otherwise hold its whole text in UTF-16 beside
+  // the rows made from it. The encoding is decided line by line anyway, so
+  // pieces cut at line ends read exactly as the whole would.
+  qsizetype decoded = 0;
+  const auto nextPiece = [&bytes, &decoded](qsizetype atLeast) {
+    qsizetype end = std::min(bytes.size(), decoded + atLeast);
+    if (end < bytes.size()) {
+      const char* cr = static_cast<const char*>(std::memchr(bytes.constData() + end, '\r', bytes.size() - end));
+      end = cr ? cr - bytes.constData() + 1 : bytes.size();
+      if (end < bytes.size() && bytes.at(end) == '\n') ++end;
+    }
+    const QString piece = DecodeText(QByteArray::fromRawData(bytes.constData() + decoded, end - decoded));
+    decoded = end;
+    return piece;
+  };
+  constexpr qsizetype kPiece = 4 * 1024 * 1024;
+  QString text = nextPiece(kPiece);
 
   const int col0 = FixedCellsInFiles ? 0 : FixedCols();
   int row = FixedCellsInFiles ? 0 : FixedRows();
@@ -153,6 +170,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
   const QChar savedSeparator = FieldSeparator;
   QChar sep = FieldSeparator;
   if (sep.isNull()) {
+    // Both lines the guess reads are in the first piece.
+    while (decoded < bytes.size() && text.count(u'\r') < 2) text += nextPiece(kPiece);
     TLineReader probe(text);
     const QStringView line1 = probe.Next();
     const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();
@@ -197,7 +216,13 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
   store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
 
   TLineReader reader(text);
-  while (!reader.AtEnd()) {
+  for (;;) {
+    if (reader.AtEnd()) {
+      if (decoded >= bytes.size()) break;
+      text = nextPiece(kPiece);
+      reader = TLineReader(text);
+      if (reader.AtEnd()) continue;
+    }
     QStringView rest = reader.Next();
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
     fields.clear();

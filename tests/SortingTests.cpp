@@ -313,8 +313,12 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
   };
   const struct Setting {
     const char* name;
-    bool full, ignoreBlanks;
-  } settings[] = {{"ties to the right", true, false}, {"no ties", false, false}, {"blanks last", true, true}};
+    bool full, ignoreBlanks, autoFormat;
+  } settings[] = {{"ties to the right", true, false, true},
+                  {"no ties", false, false, true},
+                  {"blanks last", true, true, true},
+                  {"texts as texts, ties to the right", true, false, false},
+                  {"texts as texts, blanks last", true, true, false}};
   for (const Setting& s : settings) {
     for (int col : {0, 1, 3, 5, 6}) {
       TCellGrid atOnce;
@@ -323,6 +327,7 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
         fill(*g);
         g->SortSettings.Full = s.full;
         g->SortSettings.IgnoreBlanks = s.ignoreBlanks;
+        g->SortSettings.AutoFormat = s.autoFormat;
         g->SortSettings.BlankPos = blLast;
       }
       moving.OnGetCheckTrue = [](TCellGrid*, int, int, QString&) {};

@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <array>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -212,7 +215,17 @@ int CompareTextBytes(QStringView a, QStringView b) {
   const qsizetype n = std::min(a.size(), b.size());
   const char16_t* pa = reinterpret_cast<const char16_t*>(a.data());
   const char16_t* pb = reinterpret_cast<const char16_t*>(b.data());
-  for (qsizetype i = 0; i < n; ++i) {
+  // Names in a column share long beginnings ("Grey Go-away-bird 1...");
+  // the equal part is skipped four units at a time.
+  qsizetype start = 0;
+  for (; start + 4 <= n; start += 4) {
+    std::uint64_t wa;
+    std::uint64_t wb;
+    std::memcpy(&wa, pa + start, sizeof wa);
+    std::memcpy(&wb, pb + start, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (qsizetype i = start; i < n; ++i) {
     char16_t ca = pa[i];
     char16_t cb = pb[i];
     if (ca == cb) continue;

@@ -2,6 +2,7 @@
 
 #include <QStringMatcher>
 #include <algorithm>
+#include <array>
 
 #include "grid/CellGrid.h"
 
@@ -9,7 +10,11 @@ namespace qbx {
 namespace {
 
 bool IsSeparator(QChar c) {
-  return c.isSpace() || c == u'-' || c == QChar(0x2010) || c == QChar(0x2011) || c == QChar(0x2013);
+  const char16_t u = c.unicode();
+  // Latin-1 answered here: asking for the character's category was most
+  // of folding a whole catalogue.
+  if (u < 0x100) return u == u' ' || u == u'-' || (u >= 0x09 && u <= 0x0D) || u == 0x85 || u == 0xA0;
+  return c.isSpace() || u == 0x2010 || u == 0x2011 || u == 0x2013;
 }
 
 // Latin-1 letters from U+00C0 to U+00FF as they fold: the letter without
@@ -20,20 +25,27 @@ constexpr char16_t kLatin1Folded[64] = {
     u'a', u'a', u'a', u'a', u'a', u'a', u'\u00e6', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
     u'\u00f0', u'n', u'o', u'o', u'o', u'o', u'o', u'\u00f7', u'\u00f8', u'u', u'u', u'u', u'u', u'y', u'\u00fe', u'y'};
 
-bool FoldsByTable(char16_t u) { return u < 0x80 || (u >= 0xC0 && u <= 0xFF && u != 0xDF); }
+// What each character below U+0100 becomes in one lookup: its folded form,
+// kSeparator, or kDecompose for those the table cannot fold.
+constexpr char16_t kSeparator = 0xFFFF;
+constexpr char16_t kDecompose = 0xFFFE;
+constexpr std::array<char16_t, 256> kFoldTable = [] {
+  std::array<char16_t, 256> table{};
+  for (int u = 0; u < 256; ++u) {
+    char16_t f = kDecompose;
+    if (u < 0x80) f = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : char16_t(u);
+    else if (u >= 0xC0 && u != 0xDF) f = kLatin1Folded[u - 0xC0];
+    if (u == u' ' || u == u'-' || (u >= 0x09 && u <= 0x0D)) f = kSeparator;
+    table[std::size_t(u)] = f;
+  }
+  return table;
+}();
 
 // Appends the folded text. Names are nearly always ASCII or Latin-1 and fold
 // by table; a whole catalogue is folded at every new list, so that case is
-// kept to one pass without temporary strings. Anything else goes through
-// Unicode decomposition.
+// one pass without temporary strings. Anything else goes through Unicode
+// decomposition.
 void AppendFolded(QString& out, QStringView text) {
-  bool byTable = true;
-  for (QChar c : text) byTable = byTable && FoldsByTable(c.unicode());
-  QString decomposed;
-  if (!byTable) {
-    decomposed = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
-    text = decomposed;
-  }
   // Folding never lengthens the text (a run of separators becomes one
   // blank), so it is written straight into room made for all of it.
   const qsizetype begin = out.size();
@@ -41,19 +53,40 @@ void AppendFolded(QString& out, QStringView text) {
   char16_t* const first = reinterpret_cast<char16_t*>(out.data()) + begin;
   char16_t* at = first;
   bool pendingBlank = false;
-  for (QChar c : text) {
-    if (!byTable && c.category() == QChar::Mark_NonSpacing) continue;
-    if (IsSeparator(c)) {
+  const char16_t* p = text.utf16();
+  const char16_t* const end = p + text.size();
+  for (; p < end; ++p) {
+    const char16_t f = *p < 0x100 ? kFoldTable[*p] : kDecompose;
+    if (f == kDecompose) break;
+    if (f == kSeparator) {
       pendingBlank = at != first;
       continue;
     }
     if (pendingBlank) *at++ = u' ';
     pendingBlank = false;
-    char16_t u = c.unicode();
-    if (byTable) u = u >= 0xC0 ? kLatin1Folded[u - 0xC0] : (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-    *at++ = u;
+    *at++ = f;
   }
-  out.truncate(begin + (at - first));
+  if (p == end) {
+    out.truncate(begin + (at - first));
+    return;
+  }
+
+  const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
+  out.resize(begin + decomposed.size());
+  at = reinterpret_cast<char16_t*>(out.data()) + begin;
+  char16_t* const restart = at;
+  pendingBlank = false;
+  for (QChar c : decomposed) {
+    if (c.category() == QChar::Mark_NonSpacing) continue;
+    if (IsSeparator(c)) {
+      pendingBlank = at != restart;
+      continue;
+    }
+    if (pendingBlank) *at++ = u' ';
+    pendingBlank = false;
+    *at++ = c.unicode();
+  }
+  out.truncate(begin + (at - restart));
 }
 
 }  // namespace
@@ -67,20 +100,28 @@ QString FoldForSearch(QStringView text) {
 
 void TSpeciesFinder::Clear() {
   keys_.clear();
+  keyStarts_.clear();
   starts_.clear();
   haystack_.clear();
+}
+
+QStringView TSpeciesFinder::Key(std::size_t entry) const {
+  const qsizetype end = entry + 1 < keyStarts_.size() ? keyStarts_[entry + 1] : keys_.size();
+  return QStringView(keys_).sliced(keyStarts_[entry], end - keyStarts_[entry]);
 }
 
 void TSpeciesFinder::IndexCatalogue(const TCellGrid& grid, int keyCol) {
   Clear();
   const int rows = std::max(0, grid.RowCount() - grid.FixedRows());
-  keys_.reserve(rows);
+  keyStarts_.reserve(rows);
   starts_.reserve(rows);
+  keys_.reserve(qsizetype(rows) * 6);
   haystack_.reserve(qsizetype(rows) * 48);
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
     const QString key = grid.GetCellText(keyCol, r);
     if (key.isEmpty()) continue;
-    keys_.push_back(key);
+    keyStarts_.push_back(keys_.size());
+    keys_ += key;
     starts_.push_back(haystack_.size());
     // Both names of an entry, a tab between them and a line feed after:
     // folded text holds neither, so no match runs from one into the next.
@@ -95,12 +136,12 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
   QSet<QString> found;
   const QString needle = FoldForSearch(text);
   if (needle.isEmpty()) return found;
-  for (const QString& key : keys_)
-    if (key.startsWith(needle, Qt::CaseInsensitive)) found.insert(key);
+  for (std::size_t i = 0; i < keyStarts_.size(); ++i)
+    if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.insert(Key(i).toString());
   const QStringMatcher matcher(needle);
   for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0;) {
     const auto entry = std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin() - 1;
-    found.insert(keys_[entry]);
+    found.insert(Key(std::size_t(entry)).toString());
     const qsizetype next = size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : haystack_.size();
     pos = matcher.indexIn(haystack_, next);
   }

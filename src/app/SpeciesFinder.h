@@ -25,7 +25,7 @@ class TSpeciesFinder {
   // key in keyCol.
   void IndexCatalogue(const TCellGrid& grid, int keyCol);
   void Clear();
-  bool Empty() const { return keys_.empty(); }
+  bool Empty() const { return starts_.empty(); }
 
   // The species keys whose name holds the text, or whose key starts with it.
   QSet<QString> MatchingKeys(QStringView text) const;
@@ -37,8 +37,13 @@ class TSpeciesFinder {
   static int FindRow(const TCellGrid& grid, int keyCol, const QSet<QString>& keys, int fromRow, int step);
 
  private:
-  // Entry i: its key, and its two folded names in haystack_ from starts_[i].
-  std::vector<QString> keys_;
+  // Entry i: its key in keys_ from keyStarts_[i], and its two folded names
+  // in haystack_ from starts_[i]. The keys are copied into one text rather
+  // than kept as shares of the grid's cells, which would pin every row's
+  // block while the list is made.
+  QStringView Key(std::size_t entry) const;
+  QString keys_;
+  std::vector<qsizetype> keyStarts_;
   std::vector<qsizetype> starts_;
   QString haystack_;
 };

@@ -25,6 +25,19 @@ TEST(FoldForSearch, DropsAccentsAndCaseAndTreatsHyphensAsBlanks) {
     EXPECT_EQ(FoldForSearch(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded)) << c.text;
 }
 
+// The Latin-1 letters fold by a table, everything else by decomposition;
+// both must give the same for every character the table knows.
+TEST(FoldForSearch, TheTableFoldsLatin1AsDecompositionDoes) {
+  for (char16_t u = 0x20; u < 0x100; ++u) {
+    if ((u >= 0x7F && u < 0xC0) || u == 0xDF) continue;  // not in the table
+    const QString text = QStringLiteral("A") + QChar(u) + QStringLiteral("b");
+    QString expected;
+    for (QChar c : text.normalized(QString::NormalizationForm_KD).toCaseFolded())
+      if (c.category() != QChar::Mark_NonSpacing) expected += c.isSpace() || c == u'-' ? QChar(u' ') : c;
+    EXPECT_EQ(FoldForSearch(text), expected) << "U+" << std::hex << int(u);
+  }
+}
+
 namespace {
 
 // Rows in catalogue order; a grey go-away-bird twice, under two keys, so

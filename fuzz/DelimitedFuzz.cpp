@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "grid/CellGrid.h"
 
@@ -46,9 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 0; r < grid.RowCount(); ++r)
     for (int c = 0; c < grid.ColCount(); ++c) (void)grid.GetCellText(c, r).size();
   grid.RemoveColumns(data != nullptr && size > 0 && (data[0] & 1) ? 1 : 0, 1);
-  for (int r = 1; r < grid.RowCount(); ++r) {
-    grid.AddCheckCell(3, r, false, false);
-    grid.AddCheckCell(4, r, false, false);
+  grid.AddCheckCells(3, 1, grid.RowCount() - 1, false);
+  grid.AddCheckCells(4, 1, grid.RowCount() - 1, false);
+  // A tick and a look at it, as the user's first click does.
+  if (grid.RowCount() > 1) {
+    grid.ToggleCheckCell(3, 1, false);
+    bool ticked = false;
+    if (!grid.GetCheckState(3, 1, ticked) || !ticked) std::abort();
   }
   return 0;
 }

@@ -194,7 +194,13 @@ void TBaseGrid::ClearAllCells() {
 }
 
 void TBaseGrid::RemoveColumns(int col, int count) {
-  if (rowCount_ > 0 && colCount_ > 0 && count > 0) ClearCellRange(col, 0, col + count - 1, rowCount_ - 1);
+  if (rowCount_ > 0 && colCount_ > 0 && count > 0) {
+    // The columns' cells are reported cleared as before they go; the store
+    // drops their content with the columns themselves, so clearing it
+    // first would only rewrite every packed row once more.
+    viewport()->update();
+    RaiseCellsChanged(col, 0, col + count - 1, rowCount_ - 1);
+  }
   if (col < 0 || count <= 0) return;
   store_.RemoveColumns(col, count);
   // Widths travel with their columns, the remembered ones of columns not

@@ -2,9 +2,13 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <array>
+#include <memory>
 
 #include "TestUtil.h"
 #include "app/Main.h"
+#include "app/SpeciesFinder.h"
+#include "grid/CellGrid.h"
 
 using namespace qbx;
 
@@ -145,4 +149,42 @@ TEST_F(FinderTest, FindsTheRowWhereASortHasMovedTheSpecies) {
   Type(QStringLiteral("ostrich"));
   EXPECT_EQ(CurrentKey(), QStringLiteral("1"));
   EXPECT_EQ(window->List->Row(), window->List->RowCount() - 1);
+}
+
+// Names are kept one byte a character until the first name that folds to a
+// character beyond Latin-1; entries on both sides of that point must still
+// be found, and a search beyond Latin-1 in a Latin-1 catalogue finds none.
+TEST(SpeciesFinder, FindsEntriesWhetherTheNamesFitLatin1OrNot) {
+  auto grid = [](const std::vector<std::array<const char*, 3>>& rows) {
+    auto g = std::make_unique<TCellGrid>();
+    g->SetColCount(3);
+    g->SetRowCount(int(rows.size()) + 1);
+    g->SetFixedRows(1);
+    for (int r = 0; r < int(rows.size()); ++r)
+      for (int c = 0; c < 3; ++c) g->SetCellText(c, r + 1, QString::fromUtf8(rows[std::size_t(r)][std::size_t(c)]));
+    return g;
+  };
+  const auto latin1 = grid({{"Hadeda", "Hadeda Ibis", "38"}, {"Kwêvoël", "Grey Go-away-bird", "231"}});
+  const auto mixed = grid({{"Hadeda", "Hadeda Ibis", "38"},
+                           {"Puszcza Białowieska", "Białowieża owl", "77"},
+                           {"Kwêvoël", "Grey Go-away-bird", "231"}});
+  const struct {
+    const char* typed;
+    QSet<QString> inLatin1, inMixed;
+  } cases[] = {
+      {"ibis", {"38"}, {"38"}},
+      {"go away", {"231"}, {"231"}},
+      {"kwevoel", {"231"}, {"231"}},
+      {"białowie", {}, {"77"}},
+      {"owl", {}, {"77"}},
+      {"3", {"38"}, {"38"}},
+  };
+  TSpeciesFinder a;
+  TSpeciesFinder b;
+  a.IndexCatalogue(*latin1, 2);
+  b.IndexCatalogue(*mixed, 2);
+  for (const auto& c : cases) {
+    EXPECT_EQ(a.MatchingKeys(QString::fromUtf8(c.typed)), c.inLatin1) << c.typed;
+    EXPECT_EQ(b.MatchingKeys(QString::fromUtf8(c.typed)), c.inMixed) << c.typed;
+  }
 }

@@ -1,8 +1,10 @@
 #include "app/SpeciesFinder.h"
 
+#include <QByteArrayMatcher>
 #include <QStringMatcher>
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "grid/CellGrid.h"
 
@@ -44,14 +46,18 @@ constexpr std::array<char16_t, 256> kFoldTable = [] {
 // Appends the folded text. Names are nearly always ASCII or Latin-1 and fold
 // by table; a whole catalogue is folded at every new list, so that case is
 // one pass without temporary strings. Anything else goes through Unicode
-// decomposition.
-void AppendFolded(QString& out, QStringView text) {
+// decomposition. Into a QByteArray the text goes one byte a character;
+// false, and the array as it was, when a folded character is beyond
+// Latin-1.
+template <class Out>
+bool AppendFolded(Out& out, QStringView text) {
+  using Unit = std::conditional_t<std::is_same_v<Out, QByteArray>, char, char16_t>;
   // Folding never lengthens the text (a run of separators becomes one
   // blank), so it is written straight into room made for all of it.
   const qsizetype begin = out.size();
   out.resize(begin + text.size());
-  char16_t* const first = reinterpret_cast<char16_t*>(out.data()) + begin;
-  char16_t* at = first;
+  Unit* const first = reinterpret_cast<Unit*>(out.data()) + begin;
+  Unit* at = first;
   bool pendingBlank = false;
   const char16_t* p = text.utf16();
   const char16_t* const end = p + text.size();
@@ -62,19 +68,19 @@ void AppendFolded(QString& out, QStringView text) {
       pendingBlank = at != first;
       continue;
     }
-    if (pendingBlank) *at++ = u' ';
+    if (pendingBlank) *at++ = Unit(u' ');
     pendingBlank = false;
-    *at++ = f;
+    *at++ = Unit(f);
   }
   if (p == end) {
     out.truncate(begin + (at - first));
-    return;
+    return true;
   }
 
   const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
   out.resize(begin + decomposed.size());
-  at = reinterpret_cast<char16_t*>(out.data()) + begin;
-  char16_t* const restart = at;
+  at = reinterpret_cast<Unit*>(out.data()) + begin;
+  Unit* const restart = at;
   pendingBlank = false;
   for (QChar c : decomposed) {
     if (c.category() == QChar::Mark_NonSpacing) continue;
@@ -82,11 +88,18 @@ void AppendFolded(QString& out, QStringView text) {
       pendingBlank = at != restart;
       continue;
     }
-    if (pendingBlank) *at++ = u' ';
+    if constexpr (std::is_same_v<Unit, char>) {
+      if (c.unicode() >= 0x100) {
+        out.truncate(begin);
+        return false;
+      }
+    }
+    if (pendingBlank) *at++ = Unit(u' ');
     pendingBlank = false;
-    *at++ = c.unicode();
+    *at++ = Unit(c.unicode());
   }
   out.truncate(begin + (at - restart));
+  return true;
 }
 
 }  // namespace
@@ -94,7 +107,7 @@ void AppendFolded(QString& out, QStringView text) {
 QString FoldForSearch(QStringView text) {
   QString out;
   out.reserve(text.size());
-  AppendFolded(out, text);
+  (void)AppendFolded(out, text);
   return out;
 }
 
@@ -102,6 +115,8 @@ void TSpeciesFinder::Clear() {
   keys_.clear();
   keyStarts_.clear();
   starts_.clear();
+  wide_ = false;
+  narrow_.clear();
   haystack_.clear();
 }
 
@@ -110,25 +125,40 @@ QStringView TSpeciesFinder::Key(std::size_t entry) const {
   return QStringView(keys_).sliced(keyStarts_[entry], end - keyStarts_[entry]);
 }
 
+void TSpeciesFinder::AppendToHaystack(QStringView name) {
+  if (!wide_) {
+    if (AppendFolded(narrow_, name)) return;
+    // The first character beyond Latin-1: everything goes wide from here.
+    haystack_ = QString::fromLatin1(narrow_);
+    narrow_ = QByteArray();
+    wide_ = true;
+  }
+  (void)AppendFolded(haystack_, name);
+}
+
 void TSpeciesFinder::IndexCatalogue(const TCellGrid& grid, int keyCol) {
   Clear();
   const int rows = std::max(0, grid.RowCount() - grid.FixedRows());
   keyStarts_.reserve(rows);
   starts_.reserve(rows);
   keys_.reserve(qsizetype(rows) * 6);
-  haystack_.reserve(qsizetype(rows) * 48);
+  narrow_.reserve(qsizetype(rows) * 48);
+  const auto mark = [this](char c) {
+    if (wide_) haystack_ += QLatin1Char(c);
+    else narrow_ += c;
+  };
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
     const QString key = grid.GetCellText(keyCol, r);
     if (key.isEmpty()) continue;
     keyStarts_.push_back(keys_.size());
     keys_ += key;
-    starts_.push_back(haystack_.size());
+    starts_.push_back(HaystackSize());
     // Both names of an entry, a tab between them and a line feed after:
     // folded text holds neither, so no match runs from one into the next.
-    AppendFolded(haystack_, grid.GetCellText(0, r));
-    haystack_ += u'\t';
-    AppendFolded(haystack_, grid.GetCellText(1, r));
-    haystack_ += u'\n';
+    AppendToHaystack(grid.GetCellText(0, r));
+    mark('\t');
+    AppendToHaystack(grid.GetCellText(1, r));
+    mark('\n');
   }
 }
 
@@ -138,12 +168,19 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
   if (needle.isEmpty()) return found;
   for (std::size_t i = 0; i < keyStarts_.size(); ++i)
     if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.insert(Key(i).toString());
-  const QStringMatcher matcher(needle);
-  for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0;) {
+  // Each match names its entry; the search goes on from the next entry.
+  const auto entryAt = [&](qsizetype pos) {
     const auto entry = std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin() - 1;
     found.insert(Key(std::size_t(entry)).toString());
-    const qsizetype next = size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : haystack_.size();
-    pos = matcher.indexIn(haystack_, next);
+    return size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : HaystackSize();
+  };
+  if (wide_) {
+    const QStringMatcher matcher(needle);
+    for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0;) pos = matcher.indexIn(haystack_, entryAt(pos));
+  } else if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x100; })) {
+    // A needle beyond Latin-1 cannot be in a Latin-1 haystack.
+    const QByteArrayMatcher matcher(needle.toLatin1());
+    for (qsizetype pos = matcher.indexIn(narrow_); pos >= 0;) pos = matcher.indexIn(narrow_, entryAt(pos));
   }
   return found;
 }

@@ -4,6 +4,7 @@
 // hyphens and blanks alike ("kwevoel" finds "Kwêvoël", "go away" finds
 // "Grey Go-away-bird").
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -42,9 +43,16 @@ class TSpeciesFinder {
   // than kept as shares of the grid's cells, which would pin every row's
   // block while the list is made.
   QStringView Key(std::size_t entry) const;
+  // The folded names go in one byte a character while every one of them
+  // is Latin-1, as nearly always, and in UTF-16 from the first that is
+  // not: half the memory on a catalogue of a million species.
+  void AppendToHaystack(QStringView name);
+  qsizetype HaystackSize() const { return wide_ ? haystack_.size() : narrow_.size(); }
   QString keys_;
   std::vector<qsizetype> keyStarts_;
   std::vector<qsizetype> starts_;
+  bool wide_ = false;
+  QByteArray narrow_;
   QString haystack_;
 };
 

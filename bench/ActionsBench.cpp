@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "ProgramFolder.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 
@@ -31,8 +32,7 @@ QString ProgramFolder(int rows) {
   static QTemporaryDir dir;
   const QString folder = dir.path() + QStringLiteral("/p%1/").arg(rows);
   if (QDir(folder).exists()) {
-    QDir lists(folder + QStringLiteral("Lists"));
-    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden)) lists.remove(name);
+    qbx::bench::RemoveJournals(folder);
     return folder;
   }
   QDir().mkpath(folder + QStringLiteral("Lists"));
@@ -45,14 +45,7 @@ QString ProgramFolder(int rows) {
     QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("devurezi.txt"));
     return folder;
   }
-  QFile f(folder + QStringLiteral("devurezi.txt"));
-  f.open(QIODevice::WriteOnly);
-  f.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
-  for (int i = 1; i <= rows; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    f.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," + QByteArray::number(i % 3 + 1) +
-            "," + n + ",,,,,,\r\n");
-  }
+  qbx::bench::WriteCatalogue(folder + QStringLiteral("devurezi.txt"), {.Species = rows, .Codes = 3});
   return folder;
 }
 

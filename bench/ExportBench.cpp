@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFolder.h"
 #include "app/Main.h"
 #include "platform/SpreadsheetServer.h"
 
@@ -20,26 +21,8 @@ namespace {
 constexpr int kSpecies = 950;
 
 QString ProgramFolder() {
-  static QTemporaryDir dir;
-  static const bool written = [] {
-    QFile catalogue(dir.path() + QStringLiteral("/devurezi.txt"));
-    catalogue.open(QIODevice::WriteOnly);
-    catalogue.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
-    for (int i = 1; i <= kSpecies; ++i) {
-      const QByteArray n = QByteArray::number(i);
-      catalogue.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," +
-                      QByteArray::number(i % 6 + 1) + "," + n + ",,,,,,\r\n");
-    }
-    QFile areas(dir.path() + QStringLiteral("/areas.txt"));
-    areas.open(QIODevice::WriteOnly);
-    areas.write("Rietvlei\r\n");
-    QFile defaults(dir.path() + QStringLiteral("/defaults.txt"));
-    defaults.open(QIODevice::WriteOnly);
-    defaults.write("Observer=\r\nLanguage=English\r\n");
-    return true;
-  }();
-  (void)written;
-  return dir.path();
+  static const QString folder = qbx::bench::GeneratedProgramFolder({.Species = kSpecies});
+  return folder;
 }
 
 // A morning's list: some ticks, some entries with line breaks.

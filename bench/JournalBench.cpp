@@ -15,21 +15,15 @@
 #include <QTemporaryDir>
 
 #include "app/Journal.h"
+#include "ProgramFolder.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 
 namespace {
 
 QString ProgramFolder() {
-  static QTemporaryDir dir;
-  static const bool written = [] {
-    for (const char* name : {"devurezi.txt", "areas.txt", "defaults.txt"})
-      QFile::copy(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(name), dir.path() + u'/' + QLatin1String(name));
-    QDir(dir.path()).mkdir(QStringLiteral("Lists"));
-    return true;
-  }();
-  (void)written;
-  return dir.path();
+  static const QString folder = qbx::bench::ShippedProgramFolder();
+  return folder;
 }
 
 struct TWindow {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "ProgramFolder.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 
@@ -20,30 +21,12 @@ namespace {
 
 constexpr int kSpecies = 950;
 
-// The program folder: catalogue, side files and the Lists folder. The
-// catalogue lists the species out of key order, as the club's does, so the
-// save-time sort has work to do.
+// The catalogue lists the species out of key order, as the club's does, so
+// the save-time sort has work to do.
 QString ProgramFolder() {
-  static QTemporaryDir dir;
-  static const bool written = [] {
-    QFile catalogue(dir.path() + QStringLiteral("/devurezi.txt"));
-    catalogue.open(QIODevice::WriteOnly);
-    catalogue.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
-    for (int i = 0; i < kSpecies; ++i) {
-      const QByteArray key = QByteArray::number((i * 337) % kSpecies + 1);
-      catalogue.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + key + ",Grey Go-away-bird " + key + ",3," + key + ",,,,,,\r\n");
-    }
-    QFile areas(dir.path() + QStringLiteral("/areas.txt"));
-    areas.open(QIODevice::WriteOnly);
-    areas.write("Rietvlei\r\n");
-    QFile defaults(dir.path() + QStringLiteral("/defaults.txt"));
-    defaults.open(QIODevice::WriteOnly);
-    defaults.write("Observer=Ann Smith\r\nLanguage=English\r\n");
-    QDir(dir.path()).mkdir(QStringLiteral("Lists"));
-    return true;
-  }();
-  (void)written;
-  return dir.path();
+  static const QString folder = qbx::bench::GeneratedProgramFolder(
+      {.Species = kSpecies, .Shuffled = true, .Codes = 0, .Observer = "Ann Smith"});
+  return folder;
 }
 
 struct TWindow {

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "ProgramFolder.h"
 #include "app/Main.h"
 
 namespace {
@@ -18,26 +19,8 @@ namespace {
 constexpr int kSpecies = 950;
 
 QString ProgramFolder() {
-  static QTemporaryDir dir;
-  static const bool written = [] {
-    QFile catalogue(dir.path() + QStringLiteral("/devurezi.txt"));
-    catalogue.open(QIODevice::WriteOnly);
-    catalogue.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
-    for (int i = 1; i <= kSpecies; ++i) {
-      const QByteArray n = QByteArray::number(i);
-      catalogue.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," +
-                      QByteArray::number(i % 6 + 1) + "," + n + ",,,,,,\r\n");
-    }
-    QFile areas(dir.path() + QStringLiteral("/areas.txt"));
-    areas.open(QIODevice::WriteOnly);
-    areas.write("Rietvlei\r\n");
-    QFile defaults(dir.path() + QStringLiteral("/defaults.txt"));
-    defaults.open(QIODevice::WriteOnly);
-    defaults.write("Observer=\r\nLanguage=English\r\n");
-    return true;
-  }();
-  (void)written;
-  return dir.path();
+  static const QString folder = qbx::bench::GeneratedProgramFolder({.Species = kSpecies});
+  return folder;
 }
 
 void BM_GridPaintViewport(benchmark::State& state) {

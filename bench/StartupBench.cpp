@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ProgramFolder.h"
 #include "app/Main.h"
 #include "grid/GridModule.h"
 #include "platform/Dialogs.h"
@@ -49,14 +50,7 @@ QString ProgramFolder(int rows) {
     QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("/devurezi.txt"));
     return folder;
   }
-  QFile f(folder + QStringLiteral("/devurezi.txt"));
-  f.open(QIODevice::WriteOnly);
-  f.write("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n");
-  for (int i = 1; i <= rows; ++i) {
-    const QByteArray n = QByteArray::number(i);
-    f.write("Gewone Kw\xC3\xAAvo\xC3\xABl " + n + ",Grey Go-away-bird " + n + "," + QByteArray::number(i % 6 + 1) +
-            "," + n + ",,,,,,\r\n");
-  }
+  qbx::bench::WriteCatalogue(folder + QStringLiteral("/devurezi.txt"), {.Species = rows});
   return folder;
 }
 
@@ -184,8 +178,7 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
   double tick = 0, sort = 0, search = 0;
   for (auto _ : state) {
     // A start that finds a recovery journal would ask about it first.
-    QDir lists(folder + QStringLiteral("/Lists"));
-    for (const QString& name : lists.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden)) lists.remove(name);
+    qbx::bench::RemoveJournals(folder);
     const TChildRun run = RunChild(mode, folder);
     if (run.wallMs < 0) {
       state.SkipWithError("the child did not start");

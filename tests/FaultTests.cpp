@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "Faults.h"
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/Memo.h"
@@ -36,24 +37,10 @@ const QByteArray kCatalogue =
 
 const QString kListName = QStringLiteral("07122026 Dam walk.lst");
 
-class FaultTest : public ::testing::Test {
+class FaultTest : public test::TMainWindowTest {
  protected:
-  void SetUp() override {
-    FormatSettings().DateSeparator = u'/';
-    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
-  }
+  void SetUp() override { LayOut(kCatalogue); }
 
-  TF_Main& Start() {
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return *window;
-  }
-  TF_Main& w() { return *window; }
 
   // A list with the ostrich ticked and a note, as a user leaves it.
   void TickOstrich(const QString& note = QStringLiteral("at the dam")) {
@@ -64,17 +51,6 @@ class FaultTest : public ::testing::Test {
     if (!Ticked(3, r)) QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     w().List->SetCellText(8, r, note);
   }
-  bool Ticked(int col, int row) const {
-    bool state = false;
-    window->List->GetCheckState(col, row, state);
-    return state;
-  }
-  int RowOf(const QString& key) const {
-    for (int r = 1; r < window->List->RowCount(); ++r)
-      if (window->List->GetCellText(2, r) == key) return r;
-    return -1;
-  }
-  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   // Every file under the program folder with its bytes: a failed write must
   // leave all of them as they were, and no stray temporary file beside them.
   QMap<QString, QByteArray> AllFiles() const {
@@ -86,7 +62,6 @@ class FaultTest : public ::testing::Test {
     }
     return files;
   }
-  QStringList Shown() const { return dialogs.Texts(); }
 
   // Runs the startup-defaults editor; the user types `text` and closes it.
   void EditDefaults(const QString& text) {
@@ -96,11 +71,6 @@ class FaultTest : public ::testing::Test {
     });
     w().ItemDefault->trigger();
   }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 // Writing runs out of room. The limit (16 bytes) is below the size of what is

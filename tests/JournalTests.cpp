@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Journal.h"
 #include "app/Main.h"
@@ -116,35 +117,17 @@ const QByteArray kExampleFile =
     "Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:30\r\n"
     "Stop=09:15\r\nCount=2\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n";
 
-class JournalTest : public ::testing::Test {
+class JournalTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    FormatSettings().DateSeparator = u'/';
+    LayOut(kCatalogue, "Dam walk\r\nPan\r\n");
     FormatSettings().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
-    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\nPan\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
   }
 
-  TF_Main& Start(const QStringList& args = {}) {
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->Arguments = args;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return *window;
-  }
   // The program ends without closing its window, as in a crash: nothing is
   // saved and the journal stays where it is.
   void Crash() { window.reset(); }
-  TF_Main& w() { return *window; }
 
-  void Click(int col, int row) {
-    const QRect r = w().List->CellRect(col, row);
-    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
-    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-  }
   // Types into a cell's text editor and commits with Enter.
   void Type(int col, int row, const QString& text) {
     Click(col, row);
@@ -163,29 +146,12 @@ class JournalTest : public ::testing::Test {
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
-  bool Ticked(int col, int row) const {
-    bool state = false;
-    window->List->GetCheckState(col, row, state);
-    return state;
-  }
-  int RowOf(const QString& key) const {
-    for (int r = 1; r < window->List->RowCount(); ++r)
-      if (window->List->GetCellText(2, r) == key) return r;
-    return -1;
-  }
-  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   QStringList Journals() const { return JournalFilesIn(dir.Path() + QStringLiteral("Lists")); }
   QStringList SetAside() const { return QDir(Lists()).entryList({QStringLiteral("Unsaved list *.journal")}, QDir::Files); }
   // Puts a journal where a crashed program would have left it.
   QString Leave(const QByteArray& bytes, const QString& name = QStringLiteral(".unsaved-left.journal")) {
     return dir.File(QStringLiteral("Lists/") + name, bytes);
   }
-  QStringList Shown() const { return dialogs.Texts(); }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 QString Question(qint64 msecs, int species) {

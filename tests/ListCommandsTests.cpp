@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "grid/InplaceEdit.h"
@@ -36,44 +37,14 @@ const QByteArray kExampleFile =
 
 const QString kExampleName = QStringLiteral("07122026 Dam walk.lst");
 
-class ListCommandsTest : public ::testing::Test {
+class ListCommandsTest : public test::TMainWindowTest {
  protected:
-  void SetUp() override {
-    FormatSettings().DateSeparator = u'/';
-    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
-  }
+  void SetUp() override { LayOut(kCatalogue); }
 
-  TF_Main& Start(const QStringList& args = {}) {
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->Arguments = args;
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return *window;
-  }
-  TF_Main& w() { return *window; }
   // The commands as the menu runs them: a failure becomes a message.
   void Save() { Guard([this] { w().Save(); }); }
   void LoadFile(const QString& path) { Guard([&] { w().LoadFile(path); }); }
 
-  void Click(int col, int row) {
-    const QRect r = w().List->CellRect(col, row);
-    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
-    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-  }
-  bool Ticked(int col, int row) const {
-    bool state = false;
-    window->List->GetCheckState(col, row, state);
-    return state;
-  }
-  int RowOf(const QString& key) const {
-    for (int r = 1; r < window->List->RowCount(); ++r)
-      if (window->List->GetCellText(2, r) == key) return r;
-    return -1;
-  }
   void FillHeader(const QString& area = QStringLiteral("Dam walk")) {
     w().Observer->setText(QStringLiteral("Observer One"));
     w().Area->setEditText(area);
@@ -83,7 +54,6 @@ class ListCommandsTest : public ::testing::Test {
     w().StopH->setText(QStringLiteral("09"));
     w().StopM->setText(QStringLiteral("15"));
   }
-  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   // The recovery journal of the open list records every change, whatever a
   // save does; it is not a list file.
   static bool IsJournal(const QString& name) {
@@ -105,12 +75,6 @@ class ListCommandsTest : public ::testing::Test {
     }
     return files;
   }
-  QStringList Shown() const { return dialogs.Texts(); }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 }  // namespace

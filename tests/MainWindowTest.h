@@ -1,0 +1,65 @@
+#pragma once
+// A main window on a program folder of the test's own: the catalogue and
+// side files it is given, a Lists folder, today fixed at 12 December 2026,
+// dates written with '/', and every message answered by a script and kept.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <memory>
+
+#include "TestUtil.h"
+#include "app/Main.h"
+#include "platform/Dialogs.h"
+#include "platform/FormatSettings.h"
+
+namespace qbx::test {
+
+class TMainWindowTest : public ::testing::Test {
+ protected:
+  // Writes the program folder; the derived fixture's SetUp calls it.
+  void LayOut(const QByteArray& catalogue, const QByteArray& areas = "Dam walk\r\n") {
+    FormatSettings().DateSeparator = u'/';
+    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
+    dir.File(QStringLiteral("devurezi.txt"), catalogue);
+    dir.File(QStringLiteral("areas.txt"), areas);
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+  }
+
+  TF_Main& Start(const QStringList& args = {}) {
+    window = std::make_unique<TF_Main>(dir.Path());
+    window->Today = [] { return QDate(2026, 12, 12); };
+    window->Arguments = args;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+  TF_Main& w() { return *window; }
+
+  void Click(int col, int row) {
+    const QRect r = w().List->CellRect(col, row);
+    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
+    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  bool Ticked(int col, int row) const {
+    bool state = false;
+    window->List->GetCheckState(col, row, state);
+    return state;
+  }
+  // The species row with this key, wherever a sort has put it.
+  int RowOf(const QString& key) const {
+    for (int r = 1; r < window->List->RowCount(); ++r)
+      if (window->List->GetCellText(2, r) == key) return r;
+    return -1;
+  }
+  QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
+  QStringList Shown() const { return dialogs.Texts(); }
+
+  TScratch dir;
+  TScriptedDialogs dialogs;
+  TDialogsOverride useDialogs{dialogs};
+  std::unique_ptr<TF_Main> window;
+};
+
+}  // namespace qbx::test

@@ -44,7 +44,7 @@ class CheckBoxTest : public ::testing::Test {
     };
     grid.OnCheckBoxClick = [this](TCellGrid*, int col, int row, bool state) { clicks.push_back({col, row, state}); };
     grid.show();
-    QTest::qWaitForWindowExposed(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     // Drawing a box asks the same question; only the user's actions count here.
     QCoreApplication::processEvents();
     questions.clear();

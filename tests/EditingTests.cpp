@@ -41,7 +41,7 @@ class EditingTest : public ::testing::Test {
     };
     grid.show();
     grid.activateWindow();
-    QTest::qWaitForWindowExposed(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
   }
 
   void Press(int col, int row, int offsetX = -1) {

@@ -153,12 +153,7 @@ TCellGraphic* TBaseGrid::GetCellGraphic(int col, int row) const {
 
 const TCellGraphic* TBaseGrid::PeekCellGraphic(int col, int row, TCellGraphic& scratch) const {
   if (const std::optional<TCellStore::TCompactBox> box = store_.CompactBox(col, row)) {
-    scratch = TCellGraphic();
-    scratch.CellType = ctCheckBox;
-    scratch.CellBoolean = box->Checked;
-    scratch.CellHAlign = haBeforeText;
-    scratch.CellVAlign = box->VAlign;
-    scratch.CellTransparent = true;
+    scratch = PlainCheckBox(box->Checked, box->VAlign);
     return &scratch;
   }
   const TCellProperties* props = store_.Properties(col, row);

@@ -230,14 +230,8 @@ TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row
   TCell& cell = At(col, row);
   if (!cell.Properties) cell.Properties = std::make_unique<TCellProperties>(owner, col, row);
   if (box) {
-    // The same box as the grid makes it, now as a record.
-    auto graphic = std::make_unique<TCellGraphic>();
-    graphic->CellType = ctCheckBox;
-    graphic->CellBoolean = box->Checked;
-    graphic->CellHAlign = haBeforeText;
-    graphic->CellVAlign = box->VAlign;
-    graphic->CellTransparent = true;
-    cell.Properties->Graphic = std::move(graphic);
+    // The same box, now as a record.
+    cell.Properties->Graphic = std::make_unique<TCellGraphic>(PlainCheckBox(box->Checked, box->VAlign));
     TRow& r = rows_[row];
     r.boxes_ = WithBoxBits(r.boxes_, col, 0);
   }
@@ -272,7 +266,8 @@ bool TCellStore::SetCompactBoxChecked(int col, int row, bool checked) {
 void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
   const int lastRow = std::min(row2, static_cast<int>(rows_.size()) - 1);
   col1 = std::max(col1, 0);
-  const std::uint64_t boxMask = col2 < col1 ? 0 : BoxMaskFrom(col1) & ~BoxMaskFrom(col2 + 1);
+  const std::uint64_t boxMask =
+      col2 < col1 ? 0 : BoxMaskFrom(col1) & ~(col2 >= kCompactBoxCols ? 0 : BoxMaskFrom(col2 + 1));
   for (int r = std::max(row1, 0); r <= lastRow; ++r) {
     TRow& row = rows_[r];
     row.boxes_ &= ~boxMask;

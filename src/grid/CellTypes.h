@@ -53,6 +53,17 @@ struct TCellGraphic {
   QString CellText;
 };
 
+// A plain check box as the grid makes it: before the text, transparent.
+inline TCellGraphic PlainCheckBox(bool checked, TCellVAlign valign) {
+  TCellGraphic graphic;
+  graphic.CellType = ctCheckBox;
+  graphic.CellBoolean = checked;
+  graphic.CellHAlign = haBeforeText;
+  graphic.CellVAlign = valign;
+  graphic.CellTransparent = true;
+  return graphic;
+}
+
 // Created for a cell the first time something beyond its text is stored.
 struct TCellProperties {
   TCellProperties(TBaseGrid* owner, int col, int row) : OwnerGrid(owner), OwnerCol(col), OwnerRow(row) {}

@@ -47,11 +47,8 @@ TCellVAlign BoxAlignment(TVAlignment align) {
 
 TCellGraphic* TCellGrid::AddCheckCell(int col, int row, bool state, bool data) {
   TCellGraphic* graphic = AttachCellGraphic(col, row);
-  graphic->CellType = data ? ctDataCheckBox : ctCheckBox;
-  graphic->CellBoolean = state;
-  graphic->CellHAlign = haBeforeText;
-  graphic->CellVAlign = BoxAlignment(VAlignment);
-  graphic->CellTransparent = true;
+  *graphic = PlainCheckBox(state, BoxAlignment(VAlignment));
+  if (data) graphic->CellType = ctDataCheckBox;
   RepaintCell(col, row);
   return graphic;
 }

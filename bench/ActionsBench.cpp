@@ -29,23 +29,9 @@ namespace {
 // A program folder with a catalogue of `rows` species (0: the shipped one)
 // and no recovery journal that an earlier window left.
 QString ProgramFolder(int rows) {
-  static QTemporaryDir dir;
-  const QString folder = dir.path() + QStringLiteral("/p%1/").arg(rows);
-  if (QDir(folder).exists()) {
-    qbx::bench::RemoveJournals(folder);
-    return folder;
-  }
-  QDir().mkpath(folder + QStringLiteral("Lists"));
-  const QString data = QStringLiteral(QBX_DATA_DIR);
-  QFile::copy(data + QStringLiteral("/areas.txt"), folder + QStringLiteral("areas.txt"));
-  QFile defaults(folder + QStringLiteral("defaults.txt"));
-  defaults.open(QIODevice::WriteOnly);
-  defaults.write("Observer=A. Birder\r\nLanguage=English\r\n");
-  if (rows == 0) {
-    QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("devurezi.txt"));
-    return folder;
-  }
-  qbx::bench::WriteCatalogue(folder + QStringLiteral("devurezi.txt"), {.Species = rows, .Codes = 3});
+  const QString folder =
+      qbx::bench::SizedProgramFolder({.Species = rows, .Codes = 3, .Observer = "A. Birder"}) + QLatin1Char('/');
+  qbx::bench::RemoveJournals(folder);
   return folder;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,21 @@ QString ShippedProgramFolder() {
   for (const char* name : {"devurezi.txt", "areas.txt", "defaults.txt"})
     QFile::copy(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(name), folder + u'/' + QLatin1String(name));
   return folder;
+}
+
+QString SizedProgramFolder(const TCatalogue& catalogue) {
+  static std::map<int, QString> made;
+  if (const auto it = made.find(catalogue.Species); it != made.end()) return it->second;
+  const QString folder = NewFolder();
+  const QString data = QStringLiteral(QBX_DATA_DIR);
+  QFile::copy(data + QStringLiteral("/areas.txt"), folder + QStringLiteral("/areas.txt"));
+  Write(folder + QStringLiteral("/defaults.txt"),
+        "Observer=" + QByteArray(catalogue.Observer) + "\r\nLanguage=English\r\n");
+  if (catalogue.Species == 0)
+    QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("/devurezi.txt"));
+  else
+    WriteCatalogue(folder + QStringLiteral("/devurezi.txt"), catalogue);
+  return made[catalogue.Species] = folder;
 }
 
 void RemoveJournals(const QString& folder) {

@@ -21,6 +21,10 @@ struct TCatalogue {
 QString GeneratedProgramFolder(const TCatalogue& catalogue);
 // A folder with the shipped catalogue, areas.txt and defaults.txt.
 QString ShippedProgramFolder();
+// A folder with `catalogue.Species` generated species, or the shipped
+// catalogue when that is 0, the shipped areas.txt and the observer given;
+// made once per process for each catalogue size.
+QString SizedProgramFolder(const TCatalogue& catalogue);
 // Writes the generated catalogue file alone.
 void WriteCatalogue(const QString& path, const TCatalogue& catalogue);
 // Removes what an earlier window's recovery journal left in the folder's

@@ -36,23 +36,7 @@ namespace {
 std::string gSelf;  // this program, for the children
 
 // A program folder with a catalogue of `rows` species (0: the shipped one).
-QString ProgramFolder(int rows) {
-  static QTemporaryDir dir;
-  const QString folder = dir.path() + QStringLiteral("/p%1").arg(rows);
-  if (QDir(folder).exists()) return folder;
-  QDir().mkpath(folder);
-  const QString data = QStringLiteral(QBX_DATA_DIR);
-  QFile::copy(data + QStringLiteral("/areas.txt"), folder + QStringLiteral("/areas.txt"));
-  QFile defaults(folder + QStringLiteral("/defaults.txt"));
-  defaults.open(QIODevice::WriteOnly);
-  defaults.write("Observer=\r\nLanguage=English\r\n");
-  if (rows == 0) {
-    QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("/devurezi.txt"));
-    return folder;
-  }
-  qbx::bench::WriteCatalogue(folder + QStringLiteral("/devurezi.txt"), {.Species = rows});
-  return folder;
-}
+QString ProgramFolder(int rows) { return qbx::bench::SizedProgramFolder({.Species = rows}); }
 
 // Ends the process as soon as the watched widget has painted once: the
 // filter sees the paint event before it is handled, so the end is posted.

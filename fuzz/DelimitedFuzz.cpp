@@ -5,7 +5,6 @@
 // One grid serves every input, as the program's one grid serves every File
 // > New: what a catalogue leaves behind must not trip the next one.
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,17 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzApplication.h"
 #include "grid/CellGrid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
+  EnsureFuzzApplication();
   // In memory where the machine has it: the reader opens a real file.
   static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX") : QString());
   static const QString path = dir.path() + QStringLiteral("/devurezi.txt");

@@ -2,13 +2,13 @@
 // drawing it into a small image may neither crash, hang nor read out of
 // bounds, and nothing may be drawn outside the rectangle it was given.
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzApplication.h"
 #include "grid/HtmlMarkup.h"
 #include "grid/HtmlText.h"
 #include "grid/PictureContainer.h"
@@ -33,14 +33,7 @@ bool PaintedOutside(const QImage& image, const QRect& inside, QRgb paper) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  (void)app;
+  EnsureFuzzApplication();
   static QList<QImage> images = [] {
     QImage a(5, 7, QImage::Format_RGB32);
     a.fill(Qt::green);

@@ -106,16 +106,8 @@ TEST(JournalFormat, ReadingStopsAtTheFirstDamagedRecord) {
 // ---------------------------------------------------------------------------
 // The main window
 
-const QByteArray kCatalogue =
-    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
-    "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
-    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n"
-    "Visarend,African Fish Eagle,2,231,,,,,,\r\n";
-
-const QByteArray kExampleFile =
-    "Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:30\r\n"
-    "Stop=09:15\r\nCount=2\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n";
+const QByteArray& kCatalogue = test::kFourSpecies;
+const QByteArray& kExampleFile = test::kDamWalkList;
 
 class JournalTest : public test::TMainWindowTest {
  protected:

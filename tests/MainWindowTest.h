@@ -16,6 +16,21 @@
 
 namespace qbx::test {
 
+// Four species. After the English names are kept: 0 name, 1 code, 2 key,
+// 3 seen, 4 heard, 5 and 6 entries, 7 breeding code, 8 notes. Out of key
+// order on purpose.
+inline const QByteArray kFourSpecies =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+    "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n"
+    "Visarend,African Fish Eagle,2,231,,,,,,\r\n";
+
+// A list of two of them, as the program writes it.
+inline const QByteArray kDamWalkList =
+    "Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:30\r\n"
+    "Stop=09:15\r\nCount=2\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n";
+
 class TMainWindowTest : public ::testing::Test {
  protected:
   // Writes the program folder; the derived fixture's SetUp calls it.

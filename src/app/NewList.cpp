@@ -22,7 +22,7 @@ namespace {
 // place) would take the program long and much of the memory to show, so it
 // is refused before the list in the window goes. The limits leave room for
 // catalogues a hundred times a real one: a million species open in about
-// two seconds.
+// a second.
 constexpr qint64 kMaxCatalogueBytes = 64 * 1024 * 1024;
 constexpr qsizetype kMaxCatalogueSpecies = 1'000'000;
 // One line that long is no catalogue; shown, it would be laid out whole in

@@ -147,8 +147,7 @@ TCellGraphic* TBaseGrid::GetCellGraphic(int col, int row) const {
     auto& self = const_cast<TBaseGrid&>(*this);
     return self.store_.EnsureProperties(&self, col, row).Graphic.get();
   }
-  const TCellProperties* props = store_.Properties(col, row);
-  return props ? props->Graphic.get() : nullptr;
+  return RecordGraphic(col, row);
 }
 
 const TCellGraphic* TBaseGrid::PeekCellGraphic(int col, int row, TCellGraphic& scratch) const {
@@ -156,14 +155,17 @@ const TCellGraphic* TBaseGrid::PeekCellGraphic(int col, int row, TCellGraphic& s
     scratch = PlainCheckBox(box->Checked, box->VAlign);
     return &scratch;
   }
+  return RecordGraphic(col, row);
+}
+
+TCellGraphic* TBaseGrid::RecordGraphic(int col, int row) const {
   const TCellProperties* props = store_.Properties(col, row);
   return props ? props->Graphic.get() : nullptr;
 }
 
 TCellType TBaseGrid::GetCellType(int col, int row) const {
   if (store_.CompactBox(col, row)) return ctCheckBox;
-  const TCellProperties* props = store_.Properties(col, row);
-  const TCellGraphic* graphic = props ? props->Graphic.get() : nullptr;
+  const TCellGraphic* graphic = RecordGraphic(col, row);
   return graphic ? graphic->CellType : ctEmpty;
 }
 

@@ -128,6 +128,8 @@ class TBaseGrid : public QAbstractScrollArea {
   virtual void CurrentCellMoved() {}
 
   TCellStore& Store() { return store_; }
+  // The graphic of the cell's record; nullptr without one (a compact box too).
+  TCellGraphic* RecordGraphic(int col, int row) const;
   const TCellStore& Store() const { return store_; }
   void RaiseCellsChanged(int left, int top, int right, int bottom);
   void ScrollToShow(int col, int row);  // the least scroll that shows the cell

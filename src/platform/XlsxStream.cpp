@@ -220,6 +220,18 @@ void TXlsxStream::Commit() {
     offset += n;
     if (offset > kZipLimit) throw EQbxError(QStringLiteral("The workbook %1 would exceed 4 GB").arg(path_));
   };
+  // What a part's local header and its directory entry both say, from the
+  // compression method to the length of the extra field (none).
+  auto putEntry = [&](std::string& out, const TPart& part) {
+    Put16(out, 8);
+    Put16(out, dosTime);
+    Put16(out, dosDate);
+    Put32(out, part.Crc);
+    Put32(out, quint32(part.Compressed));
+    Put32(out, quint32(part.Size));
+    Put16(out, unsigned(part.Name.size()));
+    Put16(out, 0);
+  };
   auto localHeader = [&](TPart& part) {
     part.Offset = offset;
     if (part.Size > kZipLimit || part.Compressed > kZipLimit)
@@ -228,14 +240,7 @@ void TXlsxStream::Commit() {
     Put32(h, 0x04034b50);
     Put16(h, 20);
     Put16(h, 0);
-    Put16(h, 8);
-    Put16(h, dosTime);
-    Put16(h, dosDate);
-    Put32(h, part.Crc);
-    Put32(h, quint32(part.Compressed));
-    Put32(h, quint32(part.Size));
-    Put16(h, unsigned(part.Name.size()));
-    Put16(h, 0);
+    putEntry(h, part);
     h += part.Name;
     write(h.data(), h.size());
   };
@@ -318,14 +323,7 @@ void TXlsxStream::Commit() {
     Put16(directory, 20);
     Put16(directory, 20);
     Put16(directory, 0);
-    Put16(directory, 8);
-    Put16(directory, dosTime);
-    Put16(directory, dosDate);
-    Put32(directory, part.Crc);
-    Put32(directory, quint32(part.Compressed));
-    Put32(directory, quint32(part.Size));
-    Put16(directory, unsigned(part.Name.size()));
-    Put16(directory, 0);
+    putEntry(directory, part);
     Put16(directory, 0);
     Put16(directory, 0);
     Put16(directory, 0);

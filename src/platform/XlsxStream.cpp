@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -37,8 +38,18 @@ EFCreateError CannotCreate(const QString& path) {
 // sizes the zip headers need.
 class TDeflater {
  public:
-  explicit TDeflater(int level) {
-    if (deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+  // With the size of everything it will be given, the window and hash table
+  // are made no larger than that needs: the workbook's small parts are a
+  // few hundred bytes, and zlib's full tables are a quarter of a megabyte
+  // to allocate and clear for each. A window that holds the whole input
+  // finds the same matches as the full one.
+  explicit TDeflater(int level, std::size_t wholeSize = 0) {
+    int windowBits = MAX_WBITS;
+    if (wholeSize > 0)
+      while (windowBits > 9 && (std::size_t(1) << (windowBits - 1)) >= wholeSize + kLookAhead) --windowBits;
+    const int memLevel = std::clamp(windowBits - 7, 1, 8);
+    if (deflateInit2(&z_, level, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::bad_alloc();
   }
   ~TDeflater() { deflateEnd(&z_); }
   TDeflater(const TDeflater&) = delete;
@@ -67,6 +78,7 @@ class TDeflater {
   quint64 CompressedSize() const { return compressed_; }
 
  private:
+  static constexpr std::size_t kLookAhead = 262;  // zlib's MIN_LOOKAHEAD
   z_stream z_{};
   uLong crc_ = crc32_z(0, nullptr, 0);
   quint64 size_ = 0;
@@ -245,7 +257,7 @@ void TXlsxStream::Commit() {
     write(h.data(), h.size());
   };
   auto smallPart = [&](std::string name, const std::string& content) {
-    TDeflater deflate(6);
+    TDeflater deflate(6, content.size());
     std::string compressed;
     deflate.Feed(content, true, [&](const char* b, std::size_t n) { compressed.append(b, n); });
     TPart part{std::move(name), deflate.Crc(), deflate.Size(), deflate.CompressedSize(), 0};
@@ -297,6 +309,7 @@ void TXlsxStream::Commit() {
   smallPart("xl/_rels/workbook.xml.rels", workbookRels);
   smallPart("xl/styles.xml", styles);
 
+  std::string buffer;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     TSheet& sheet = *sheets_[i];
     sheet.Xml += "</sheetData></worksheet>";
@@ -306,7 +319,7 @@ void TXlsxStream::Commit() {
     localHeader(part);
     if (!sheet.Data.flush() || !sheet.Data.seek(0)) throw CannotCreate(path_);
     quint64 left = part.Compressed;
-    std::string buffer(kChunk, '\0');
+    buffer.resize(std::max(buffer.size(), std::size_t(std::min<quint64>(left, kChunk))));
     while (left > 0) {
       const qint64 got = sheet.Data.read(buffer.data(), qint64(std::min<quint64>(left, buffer.size())));
       if (got <= 0) throw CannotCreate(path_);

@@ -122,6 +122,24 @@ TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {
   EXPECT_EQ(FormatSettings().ShortDateFormat, QStringLiteral("dd/MM/yyyy"));
 }
 
+// New, Load and closing save the list without sorting the rows that are
+// about to go, but the file must be the one Save writes.
+TEST_F(ListCommandsTest, AListSavedAsItLeavesIsTheFileSaveWrites) {
+  Start();
+  FillHeader();
+  for (const char* key : {"245", "38", "101"}) Click(3, RowOf(key));
+  const QStringList catalogueOrder = Column(2);
+
+  w().SaveBeforeLeaving();
+  const QByteArray leaving = test::ReadBytes(Lists() + kExampleName);
+  EXPECT_EQ(Column(2), catalogueOrder) << "the rows stay where they are";
+
+  w().ItemSave->trigger();
+  EXPECT_EQ(leaving, test::ReadBytes(Lists() + kExampleName));
+  EXPECT_TRUE(leaving.endsWith("\r\n38,s,,,,\r\n101,s,,,,\r\n245,s,,,,\r\n")) << leaving.toStdString();
+  EXPECT_NE(Column(2), catalogueOrder) << "Save sorts the rows by key";
+}
+
 TEST_F(ListCommandsTest, ValuesAreKeptWholeAndCodesReadBack) {
   Start();
   FillHeader();

@@ -68,6 +68,12 @@ class TMainWindowTest : public ::testing::Test {
       if (window->List->GetCellText(2, r) == key) return r;
     return -1;
   }
+  // The texts of one column of the species rows, top to bottom.
+  QStringList Column(int col) const {
+    QStringList texts;
+    for (int r = 1; r < window->List->RowCount(); ++r) texts << window->List->GetCellText(col, r);
+    return texts;
+  }
   QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   QStringList Shown() const { return dialogs.Texts(); }
 

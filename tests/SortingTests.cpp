@@ -349,3 +349,52 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
     }
   }
 }
+
+// A list saved as it leaves the window is written in the order a sort by
+// key would give, without the rows being moved first: the rows' order among
+// themselves must be the one the sort leaves them in.
+TEST(Sorting, RowsInSortOrderIsTheOrderTheSortLeavesThemIn) {
+  auto fill = [](TCellGrid& grid) {
+    grid.SetColCount(8);
+    grid.SetRowCount(300);
+    grid.SetFixedRows(1);
+    unsigned seed = 11;
+    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    for (int r = 1; r < 300; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Kite %1").arg(next(20)));  // ties
+      grid.SetCellText(1, r, next(5) == 0 ? QString() : QString::number(next(4)));
+      grid.SetCellText(2, r, QString::number(r));  // tells the rows apart
+      grid.AddCheckCell(3, r, next(3) == 0, false);
+      grid.SetCellText(6, r, QStringLiteral("%1/0%2/2004").arg(next(28) + 1).arg(next(9) + 1));
+    }
+  };
+  const struct Setting {
+    const char* name;
+    bool ignoreBlanks, autoFormat;
+    TSortDirection direction;
+  } settings[] = {{"ascending", false, true, sdAscending},
+                  {"descending, blanks last", true, true, sdDescending},
+                  {"texts as texts", false, false, sdAscending}};
+  for (const Setting& s : settings) {
+    for (int col : {0, 1, 2, 3, 6}) {
+      TCellGrid grid;
+      fill(grid);
+      grid.SortSettings.IgnoreBlanks = s.ignoreBlanks;
+      grid.SortSettings.AutoFormat = s.autoFormat;
+      grid.SortSettings.BlankPos = blLast;
+      grid.SortSettings.Direction = s.direction;
+      std::vector<int> some;
+      for (int r = 299; r >= 1; r -= 7) some.push_back(r);
+      QStringList expected;
+      for (int r : grid.RowsInSortOrder(col, some)) expected << grid.GetCellText(2, r);
+      QStringList picked;
+      for (int r : some) picked << grid.GetCellText(2, r);
+
+      grid.SortRowsByColumn(col);
+      QStringList got;
+      for (int r = 1; r < 300; ++r)
+        if (picked.contains(grid.GetCellText(2, r))) got << grid.GetCellText(2, r);
+      EXPECT_EQ(expected, got) << s.name << ", column " << col;
+    }
+  }
+}

@@ -139,7 +139,7 @@ void TF_Main::FormShow() {
 void TF_Main::FormClose() {
   // Start-up may have stopped early; nothing here may rely on it having run.
   StartupSettings.reset();
-  Save();
+  SaveBeforeLeaving();
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {

@@ -116,16 +116,21 @@ class TF_Main : public QMainWindow {
   // Puts the window into the state of a fresh, empty Bird list.
   void NewList();
   // List files (MainListCommands.cpp). Save serves File > Save and, for the
-  // sender ItemExcel, File > Save as XLS; it also runs with no sender before
-  // a list leaves the window, so a list with a tick is never dropped.
+  // sender ItemExcel, File > Save as XLS; Send runs it with no sender.
   void Save(QObject* Sender = nullptr);
+  // The same save for a list about to leave the window (New, Load,
+  // closing), so a list with a tick is never dropped: the file is written
+  // in key order as Save writes it, but the rows on screen, which go next,
+  // are not sorted first.
+  void SaveBeforeLeaving();
   // File > New, File > Load: both save the list first.
   void New();
   void Load();
   // Reads a list file into the window.
   void LoadFile(const QString& path);
-  // The list as the window holds it, the ticked rows in grid order.
-  TListFile CurrentList() const;
+  // The list as the window holds it, the ticked rows in grid order, or in
+  // the order a sort by key would give them.
+  TListFile CurrentList(bool inKeyOrder = false) const;
   // File > Save for eBird: the list as an eBird record file, written where
   // the save dialog says (MainEbird.cpp).
   void SaveForEbird();
@@ -184,6 +189,8 @@ class TF_Main : public QMainWindow {
   void TimeEditChange(QLineEdit* edit);
   void TimeEditTyped(QLineEdit* edit);
   void WireListCommands();
+  // Save and SaveBeforeLeaving; sortRows: sort the rows by key on screen.
+  void SaveList(QObject* Sender, bool sortRows);
   // The name Save writes under: the name built from date and area, unless
   // the window holds a partly read list (see partial_).
   QString SaveNameFor(const QString& builtName);

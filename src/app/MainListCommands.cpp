@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <vector>
 
 #include "app/KeyIndex.h"
 #include "app/ListFile.h"
@@ -27,7 +28,11 @@ void TF_Main::WireListCommands() {
   connect(ItemEbird, &QAction::triggered, this, [this] { Guard([this] { SaveForEbird(); }); });
 }
 
-void TF_Main::Save(QObject* Sender) {
+void TF_Main::Save(QObject* Sender) { SaveList(Sender, true); }
+
+void TF_Main::SaveBeforeLeaving() { SaveList(nullptr, false); }
+
+void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // A value still being typed belongs to the list.
   List->CloseEditor();
   bool ok = false;
@@ -36,7 +41,7 @@ void TF_Main::Save(QObject* Sender) {
   if (count == 0) return;
 
   List->SortSettings.Direction = sdAscending;
-  List->SortRowsByColumn(2);
+  if (sortRows) List->SortRowsByColumn(2);
 
   const QString builtName = ListFileName(Sight->date(), Area->currentText());
   // The area name becomes part of a file name: one that could reach outside
@@ -63,7 +68,7 @@ void TF_Main::Save(QObject* Sender) {
                       3);
 
   CurrentListName = SaveNameFor(builtName);
-  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(CurrentList())));
+  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(CurrentList(!sortRows))));
   // The list is safe in its file now.
   journal_->ListSaved();
 
@@ -71,7 +76,7 @@ void TF_Main::Save(QObject* Sender) {
   SetTitle(CurrentListName);
 }
 
-TListFile TF_Main::CurrentList() const {
+TListFile TF_Main::CurrentList(bool inKeyOrder) const {
   TListFile list;
   list.Observer = Observer->text();
   list.Area = Area->currentText();
@@ -79,12 +84,18 @@ TListFile TF_Main::CurrentList() const {
   list.Start = StartH->text() + u':' + StartM->text();
   list.Stop = StopH->text() + u':' + StopM->text();
   list.Count = Selected->text();
+  std::vector<int> rows;
   for (int r = 1; r < List->RowCount(); ++r) {
     bool seen = false;
     bool heard = false;
     List->GetCheckState(3, r, seen);
     List->GetCheckState(4, r, heard);
-    if (!seen && !heard) continue;
+    if (seen || heard) rows.push_back(r);
+  }
+  if (inKeyOrder) rows = List->RowsInSortOrder(2, std::move(rows));
+  for (const int r : rows) {
+    bool heard = false;
+    List->GetCheckState(4, r, heard);
     TListEntry e;
     e.Key = List->GetCellText(2, r);
     e.Sighting = heard ? siHeard : siSeen;
@@ -112,13 +123,13 @@ QString TF_Main::SaveNameFor(const QString& builtName) {
 }
 
 void TF_Main::New() {
-  Save();
+  SaveBeforeLeaving();
   NewList();
   partial_.reset();
 }
 
 void TF_Main::Load() {
-  Save();
+  SaveBeforeLeaving();
   // One existing file; a Send of several files may have left other options.
   LoadDlg.Save = false;
   LoadDlg.MultiSelect = false;

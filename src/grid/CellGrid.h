@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QStringList>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "grid/BaseGrid.h"
 #include "grid/GridLook.h"
@@ -203,6 +205,10 @@ class TCellGrid : public TBaseGrid {
   // rows that compare equal in their order. Column and Direction stay as
   // they are; no event is raised.
   void SortRowsByColumn(int ACol);
+  // The rows given, in the order SortRowsByColumn would leave them among
+  // themselves, without moving any: for writing some rows in sort order
+  // when the grid's own order does not matter.
+  std::vector<int> RowsInSortOrder(int ACol, std::vector<int> rows) const;
   // Exchanges two whole rows (texts, cell records, heights), or only their
   // cells in the sort column when SortSettings.SingleColumn is on.
   void ExchangeRows(int ARow1, int ARow2);
@@ -333,6 +339,7 @@ class TCellGrid : public TBaseGrid {
   int CompareRows(int col, int row1, int row2) const;
   void ExchangeRowContent(int row1, int row2);
   bool SortStableWhereSafe(int col, int first, int last, int sign);
+  bool OneConsistentKind(std::span<const TCellKey> keys) const;
   void AdjacentSwapSort(int col, int first, int last, int sign);
   bool BuildSortKeys(int col, int first, int last);
   void DropSortKeys();

@@ -357,6 +357,22 @@ void TCellGrid::ExchangeRows(int ARow1, int ARow2) {
 // n log n. Any other column returns false and is sorted by adjacent swaps.
 bool TCellGrid::SortStableWhereSafe(int col, int first, int last, int sign) {
   if (sortKeyColumn_ != col || SortSettings.SingleColumn) return false;
+  if (!OneConsistentKind(std::span(sortKeys_).subspan(first, last - first + 1))) return false;
+
+  std::vector<int> order(last - first + 1);
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = first + i;
+  // a goes before b when comparing a with b gives the opposite of the sign:
+  // the adjacent-swap sort's test with the two rows the other way round.
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
+
+  ApplyRowOrder(first, order);
+  return true;
+}
+
+// Whether every key is of the first one's kind and, for numbers, reads.
+bool TCellGrid::OneConsistentKind(std::span<const TCellKey> keys) const {
+  if (keys.empty()) return true;
   enum class TKind { Text, Number, DateTime, CheckBox };
   auto kindOf = [this](const TCellKey& key) {
     if (!SortSettings.AutoFormat) return TKind::Text;
@@ -368,21 +384,40 @@ bool TCellGrid::SortStableWhereSafe(int col, int first, int last, int sign) {
     }
     return TKind::Text;
   };
-  const TKind kind = kindOf(sortKeys_[first]);
-  for (int r = first; r <= last; ++r) {
-    const TCellKey& key = sortKeys_[r];
-    if (kindOf(key) != kind || (kind == TKind::Number && !key.Number.Converted)) return false;
+  const TKind kind = kindOf(keys.front());
+  return std::all_of(keys.begin(), keys.end(), [&](const TCellKey& key) {
+    return kindOf(key) == kind && (kind != TKind::Number || key.Number.Converted);
+  });
+}
+
+std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) const {
+  // Rows that compare equal keep their places in the grid.
+  std::sort(rows.begin(), rows.end());
+  const int sign = SortSign();
+  const TFormatSettings& fs = FormatSettings();
+  std::vector<TCellKey> keys(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    keys[i] = MakeTextKey(Store().TextView(ACol, rows[i]), fs);
+    keys[i].CheckBox = GetCheckState(ACol, rows[i], keys[i].Checked);
   }
-
-  std::vector<int> order(last - first + 1);
-  for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = first + i;
-  // a goes before b when comparing a with b gives the opposite of the sign:
-  // the adjacent-swap sort's test with the two rows the other way round.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
-
-  ApplyRowOrder(first, order);
-  return true;
+  // The same two ways as SortRowsByColumn: a stable sort where the
+  // comparison is a consistent ordering, else adjacent swaps, so the rows
+  // come out as a sort of the whole column would leave them.
+  if (!OnGetCheckTrue && OneConsistentKind(keys)) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return CompareCells(ACol, a, b) == -sign; });
+    return rows;
+  }
+  bool exchanged = true;
+  for (std::size_t passes = rows.size(); exchanged && passes > 0; --passes) {
+    exchanged = false;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+      if (CompareCells(ACol, rows[i], rows[i + 1]) == sign) {
+        std::swap(rows[i], rows[i + 1]);
+        exchanged = true;
+      }
+    }
+  }
+  return rows;
 }
 
 // Puts what row order[i] held at row first + i, with one exchange per

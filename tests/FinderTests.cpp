@@ -151,6 +151,25 @@ TEST_F(FinderTest, FindsTheRowWhereASortHasMovedTheSpecies) {
   EXPECT_EQ(window->List->Row(), window->List->RowCount() - 1);
 }
 
+// New reads the catalogue again; the finder must know the names it now
+// holds, also when a name was changed for one of the same length.
+TEST_F(FinderTest, NewFindsTheNamesOfTheCatalogueAsItNowIs) {
+  Type(QStringLiteral("hadeda"));
+  ASSERT_EQ(CurrentKey(), QStringLiteral("38"));
+
+  QByteArray renamed = kCatalogue;
+  renamed.replace("Hadeda Ibis", "Jadeda Ibis");  // no other name holds a j
+  dir.File(QStringLiteral("devurezi.txt"), renamed);
+  window->ItemNew->trigger();
+  window->List->MoveCurrentCell(5, 1);
+  Type(QStringLiteral("jadeda"));
+  EXPECT_EQ(CurrentKey(), QStringLiteral("38"));
+
+  window->ItemNew->trigger();  // the same bytes again
+  Type(QStringLiteral("trogon"));
+  EXPECT_EQ(CurrentKey(), QStringLiteral("431"));
+}
+
 // Names are kept one byte a character until the first name that folds to a
 // character beyond Latin-1; entries on both sides of that point must still
 // be found, and a search beyond Latin-1 in a Latin-1 catalogue finds none.

@@ -208,6 +208,8 @@ class TF_Main : public QMainWindow {
     QString SaveName;   // the free name chosen for it
   };
   std::optional<TPartialList> partial_;
+  // A fingerprint of the catalogue bytes the finder's index was made from.
+  std::optional<std::size_t> indexedCatalogue_;
 
   // The recovery journal of the open list (ListJournal.cpp).
   friend class TListJournal;

@@ -1,8 +1,11 @@
 // A fresh Bird list from the species catalogue.
 
+#include <QByteArrayView>
 #include <QComboBox>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <QDateEdit>
 #include <QDir>
@@ -31,18 +34,24 @@ constexpr qint64 kMaxCatalogueLine = 64 * 1024;
 
 QString Megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1); }
 
-void CheckCatalogueSize(const QString& path) {
+// Refuses a catalogue too large to be one. Returns a fingerprint of the
+// file's bytes, none when it cannot be read (the reader reports that).
+std::optional<std::size_t> CheckCatalogueSize(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;  // the reader reports it
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const qint64 size = file.size();
   // A catalogue line ends at CR; the first line holds the captions. Read in
   // pieces: one buffer grown to the whole file would be thrown away at once.
   qsizetype species = -1;
   qint64 longest = 0;
+  std::size_t fingerprint = std::size_t(size);
+  bool whole = false;
   if (size <= kMaxCatalogueBytes) {
     std::vector<char> piece(1 << 16);
     qint64 line = 0;
-    for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0;) {
+    qint64 n = 0;
+    for (; (n = file.read(piece.data(), qint64(piece.size()))) > 0;) {
+      fingerprint = qHash(QByteArrayView(piece.data(), n), fingerprint);
       for (const char* at = piece.data(); at < piece.data() + n;) {
         const char* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(piece.data() + n - at)));
         if (!cr) {
@@ -57,12 +66,13 @@ void CheckCatalogueSize(const QString& path) {
       }
     }
     longest = std::max(longest, line);
+    whole = n == 0;
   }
   QString what;
   if (size > kMaxCatalogueBytes) what = Megabytes(size);
   else if (species > kMaxCatalogueSpecies) what = QStringLiteral("%1 species").arg(species);
   else if (longest > kMaxCatalogueLine) what = QStringLiteral("a line of %1").arg(Megabytes(longest));
-  else return;
+  else return whole ? std::optional(fingerprint) : std::nullopt;
   throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
                                  "%3 species in %4 MB, in lines of at most %5 KB. Put the club's catalogue in its "
                                  "place, then choose File > New")
@@ -108,7 +118,7 @@ void TF_Main::NewList() {
   journal_->ListLeft();
   const TListJournal::TPause quiet(*journal_);
   const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
-  CheckCatalogueSize(catalogue);
+  const std::optional<std::size_t> fingerprint = CheckCatalogueSize(catalogue);
   List->ClearAllCells();
   // The ticks are gone with the cells. Should the catalogue fail to load,
   // the count must not outlive them: a save on close would otherwise write
@@ -123,8 +133,14 @@ void TF_Main::NewList() {
   // that they move with their columns.
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
   for (int c = 0; c < 10; ++c) List->SetRealColumnWidth(c, widths[c]);
-  // Both names are in the grid only until one column goes.
-  Finder.IndexCatalogue(*List, 3);
+  // Both names are in the grid only until one column goes. The index knows
+  // names and keys, not rows, so the same bytes read again (a New or Load
+  // on the same catalogue) need no new one.
+  if (!fingerprint || fingerprint != indexedCatalogue_) {
+    indexedCatalogue_.reset();
+    Finder.IndexCatalogue(*List, 3);
+    indexedCatalogue_ = fingerprint;
+  }
   List->RemoveColumns(NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0, 1);
 
   List->AddCheckCells(3, 1, List->RowCount() - 1, false);

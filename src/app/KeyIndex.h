@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "grid/CellGrid.h"
@@ -19,27 +18,36 @@ namespace qbx {
 // full list take time in the square of its length (50 ms for 950 species);
 // the index is built once per load.
 //
-// It holds only the hash of each row's key, sorted, and reads the key from
-// the grid to confirm a match: a catalogue of 100,000 species is indexed
-// at every load, and a table of key texts cost more than the rest of the
-// load. The grid must not change while the index is used.
+// It holds only the hash of each row's key, in an open-addressed table,
+// and reads the key from the grid to confirm a match: a catalogue of
+// 100,000 species is indexed at every load, and a table of key texts (or
+// sorting the hashes) cost more than the rest of the load. The grid must
+// not change while the index is used.
 class TKeyIndex {
  public:
   explicit TKeyIndex(const TCellGrid& grid) : grid_(grid) {
+    const int first = grid.FixedRows();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
-    entries_.reserve(std::size_t(std::max(0, last)));
-    for (int r = grid.FixedRows(); r <= last; ++r) entries_.push_back({qHash(Upper(grid.GetCellText(2, r))), r});
-    // By hash, and rows in order within a hash, so the first row wins.
-    std::sort(entries_.begin(), entries_.end());
+    std::size_t size = 16;
+    while (size < 2 * std::size_t(std::max(0, last - first + 1))) size *= 2;
+    slots_.assign(size, TSlot{});
+    // Rows go in from the top. Probing runs forward from a key's home
+    // slot, so of two rows with one key the upper is met first.
+    for (int r = first; r <= last; ++r) {
+      const std::size_t hash = qHash(Upper(grid.GetCellText(2, r)));
+      std::size_t at = hash & (size - 1);
+      while (slots_[at].Row >= 0) at = (at + 1) & (size - 1);
+      slots_[at] = {hash, r};
+    }
   }
   // -1 when no species row has the key.
   int RowOf(const QString& key) const {
-    if (key.isEmpty()) return -1;
+    if (key.isEmpty() || slots_.empty()) return -1;
     const QString upper = Upper(key);
     const std::size_t hash = qHash(upper);
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), std::pair<std::size_t, int>{hash, -1});
-    for (; at != entries_.end() && at->first == hash; ++at)
-      if (Upper(grid_.GetCellText(2, at->second)) == upper) return at->second;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask; slots_[at].Row >= 0; at = (at + 1) & mask)
+      if (slots_[at].Hash == hash && Upper(grid_.GetCellText(2, slots_[at].Row)) == upper) return slots_[at].Row;
     return -1;
   }
 
@@ -54,9 +62,13 @@ class TKeyIndex {
     return plain ? text : locale_.toUpper(text);
   }
 
+  struct TSlot {
+    std::size_t Hash = 0;
+    int Row = -1;  // -1: empty
+  };
   const TCellGrid& grid_;
   QLocale locale_;
-  std::vector<std::pair<std::size_t, int>> entries_;
+  std::vector<TSlot> slots_;  // a power of two, at most half full
 };
 
 }  // namespace qbx

@@ -61,8 +61,12 @@ void TCellGrid::AddCheckCells(int col, int firstRow, int lastRow, bool state) {
 }
 
 bool TCellGrid::GetCheckState(int col, int row, bool& state) const {
-  TCellGraphic scratch;
-  const TCellGraphic* graphic = PeekCellGraphic(col, row, scratch);
+  // The list's own boxes, read for every row at every tick: no record.
+  if (const std::optional<TCellStore::TCompactBox> box = Store().CompactBox(col, row)) {
+    state = box->Checked;
+    return true;
+  }
+  const TCellGraphic* graphic = RecordGraphic(col, row);
   if (!graphic) return false;
   if (graphic->CellType == ctCheckBox) {
     state = graphic->CellBoolean;

@@ -477,8 +477,7 @@ TEST_F(ListCommandsTest, AfterLoadingTheCurrentCellIsTheFirstKeyCell) {
 
 // Reading a list finds each key's row through an index; it must name the
 // row the grid's own search finds: the top one of equal keys, letter case
-// aside. Many rows, few keys, so that keys repeat and the index's table is
-// crowded.
+// aside. Many rows and few keys, so that keys repeat.
 TEST(KeyIndex, NamesTheRowTheGridsSearchFinds) {
   TCellGrid grid;
   grid.SetColCount(3);
@@ -488,9 +487,9 @@ TEST(KeyIndex, NamesTheRowTheGridsSearchFinds) {
   auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
   const QStringList pool = {"1", "38", "101", "a7", "A7", "\u00e9t\u00e9", "\u00c9T\u00c9", "k 9", "K 9", ""};
   for (int r = 1; r < 3000; ++r) grid.SetCellText(2, r, next(3) ? QString::number(next(4000)) : pool[next(10)]);
-  const TKeyIndex index(grid);
   QStringList asked = pool;
   for (int k = 0; k < 4100; k += 7) asked << QString::number(k);
+  const TKeyIndex index(grid, asked);
   for (const QString& key : asked) {
     grid.MoveCurrentCell(2, 1);
     const QPoint found = key.isEmpty() ? QPoint(-1, -1)

@@ -1,55 +1,45 @@
 #pragma once
 // The species rows of the grid by key, for reading lists back into it.
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
-#include <vector>
 
 #include "grid/CellGrid.h"
 
 namespace qbx {
 
-// The species rows by key: the row FindCellFirst(key, WholeCell |
-// CurrentColumnOnly) finds from (2, 1), that is the first species row from
-// the top whose key equals the text without regard to letter case, folded
-// the same way. Searching the column afresh for every line made reading a
-// full list take time in the square of its length (50 ms for 950 species);
-// the index is built once per load.
+// The species rows of some keys: for each, the row FindCellFirst(key,
+// WholeCell | CurrentColumnOnly) finds from (2, 1), that is the first
+// species row from the top whose key equals it without regard to letter
+// case, folded the same way. Searching the column afresh for every line
+// made reading a full list take time in the square of its length (50 ms
+// for 950 species).
 //
-// It holds only the hash of each row's key, in an open-addressed table,
-// and reads the key from the grid to confirm a match: a catalogue of
-// 100,000 species is indexed at every load, and a table of key texts (or
-// sorting the hashes) cost more than the rest of the load. The grid must
-// not change while the index is used.
+// The keys wanted are known before the rows are: they are put in a small
+// table and the column is read once from the top, which keeps nothing of a
+// catalogue of 100,000 species (an index of every row cost a third of a
+// load, most of it in memory traffic). The grid must not change while the
+// index is used.
 class TKeyIndex {
  public:
-  explicit TKeyIndex(const TCellGrid& grid) : grid_(grid) {
-    const int first = grid.FixedRows();
+  TKeyIndex(const TCellGrid& grid, const QStringList& keys) {
+    for (const QString& key : keys)
+      if (!key.isEmpty()) rows_.insert(Upper(key), -1);
+    qsizetype left = rows_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
-    std::size_t size = 16;
-    while (size < 2 * std::size_t(std::max(0, last - first + 1))) size *= 2;
-    slots_.assign(size, TSlot{});
-    // Rows go in from the top. Probing runs forward from a key's home
-    // slot, so of two rows with one key the upper is met first.
-    for (int r = first; r <= last; ++r) {
-      const std::size_t hash = qHash(Upper(grid.GetCellText(2, r)));
-      std::size_t at = hash & (size - 1);
-      while (slots_[at].Row >= 0) at = (at + 1) & (size - 1);
-      slots_[at] = {hash, r};
+    for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
+      const auto it = rows_.find(Upper(grid.GetCellText(2, r)));
+      if (it != rows_.end() && *it < 0) {
+        *it = r;
+        --left;
+      }
     }
   }
-  // -1 when no species row has the key.
-  int RowOf(const QString& key) const {
-    if (key.isEmpty() || slots_.empty()) return -1;
-    const QString upper = Upper(key);
-    const std::size_t hash = qHash(upper);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask; slots_[at].Row >= 0; at = (at + 1) & mask)
-      if (slots_[at].Hash == hash && Upper(grid_.GetCellText(2, slots_[at].Row)) == upper) return slots_[at].Row;
-    return -1;
-  }
+  // -1 when no species row has the key, or it was not among those given.
+  int RowOf(const QString& key) const { return key.isEmpty() ? -1 : rows_.value(Upper(key), -1); }
 
  private:
   // Keys are nearly always numbers. A text of ASCII without a small letter
@@ -62,13 +52,8 @@ class TKeyIndex {
     return plain ? text : locale_.toUpper(text);
   }
 
-  struct TSlot {
-    std::size_t Hash = 0;
-    int Row = -1;  // -1: empty
-  };
-  const TCellGrid& grid_;
   QLocale locale_;
-  std::vector<TSlot> slots_;  // a power of two, at most half full
+  QHash<QString, int> rows_;  // by upper-case key; -1: no row has it
 };
 
 }  // namespace qbx

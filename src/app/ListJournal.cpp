@@ -194,8 +194,17 @@ void TListJournal::OfferLeftovers() {
   }
 }
 
+namespace {
+QStringList KeysOf(const TJournalState& state) {
+  QStringList keys;
+  keys.reserve(qsizetype(state.Rows.size()));
+  for (const TJournalRow& row : state.Rows) keys << row.Key;
+  return keys;
+}
+}  // namespace
+
 int TListJournal::RestorableTicks(const TJournalState& state) const {
-  const TKeyIndex keys(*w_.List);
+  const TKeyIndex keys(*w_.List, KeysOf(state));
   int n = 0;
   for (const TJournalRow& row : state.Rows)
     if (row.Sighting != siNone && keys.RowOf(row.Key) >= w_.List->FixedRows()) ++n;
@@ -230,7 +239,7 @@ void TListJournal::Restore(const TJournalState& state) {
 
   // Species the catalogue no longer has are passed over, as when a list
   // file is read.
-  const TKeyIndex keys(*w_.List);
+  const TKeyIndex keys(*w_.List, KeysOf(state));
   for (const TJournalRow& row : state.Rows) {
     const int r = keys.RowOf(row.Key);
     if (r < w_.List->FixedRows()) continue;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 #include <vector>
 
 #include "app/KeyIndex.h"
@@ -177,10 +178,17 @@ void TF_Main::LoadFile(const QString& path) {
     StopM->setText(header.Stop.mid(3, 2));
 
     const QStringList items = List->ComboItems();
-    const TKeyIndex keys(*List);
+    std::vector<QStringList> details;
+    details.reserve(std::size_t(std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
+    QStringList wanted;
+    for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
+      details.push_back(SplitListFields(lines[i]));
+      if (!details.back().isEmpty()) wanted << details.back().front();
+    }
+    const TKeyIndex keys(*List, wanted);
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
       line = int(i) + 1;
-      const QStringList fields = SplitListFields(lines[i]);
+      const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
       if (fields.isEmpty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
       const int r = keys.RowOf(fields.front());
       if (r < 1) continue;  // not in this catalogue

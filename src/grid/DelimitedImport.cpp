@@ -171,7 +171,11 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
   QChar sep = FieldSeparator;
   if (sep.isNull()) {
     // Both lines the guess reads are in the first piece.
-    while (decoded < bytes.size() && text.count(u'\r') < 2) text += nextPiece(kPiece);
+    const auto twoLines = [&text] {
+      const qsizetype first = text.indexOf(u'\r');
+      return first >= 0 && text.indexOf(u'\r', first + 1) >= 0;
+    };
+    while (decoded < bytes.size() && !twoLines()) text += nextPiece(kPiece);
     TLineReader probe(text);
     const QStringView line1 = probe.Next();
     const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();

@@ -140,6 +140,14 @@ TEST_F(ImportTest, AFileOfManyMegabytesReadsLikeASmallOne) {
                   << grid.GetCellText(1, i + 1).toStdString();
     break;
   }
+
+  // One line longer than a piece, between two short ones.
+  TCellGrid wide;
+  wide.LoadDelimitedFile(Write("Name,Key\r\n" + QByteArray(5 * 1024 * 1024, 'x') + ",1\r\nlast,2\r\n"));
+  ASSERT_EQ(wide.RowCount(), 3);
+  EXPECT_EQ(wide.GetCellText(0, 1).size(), 5 * 1024 * 1024);
+  EXPECT_EQ(wide.GetCellText(1, 1), "1");
+  EXPECT_EQ(wide.GetCellText(0, 2), "last");
 }
 
 TEST_F(ImportTest, AGivenSeparatorIsUsedAndKept) {

@@ -127,42 +127,93 @@ bool EndsWithOddQuoteRun(QStringView s) {
   return run % 2 == 1;
 }
 
+// The file's bytes in pieces of whole lines, each ending just after a CR
+// (and the LF that follows it, if any), up to the first Ctrl+Z. Reading a
+// catalogue whole would hold all its bytes beside the rows made from them.
+class TPieceReader {
+ public:
+  TPieceReader(const QString& fileName, qsizetype pieceSize) : fileName_(fileName), pieceSize_(pieceSize) {
+    file_.setFileName(fileName);
+    if (!file_.open(QIODevice::ReadOnly)) throw ECellGridError(QStringLiteral("Cannot open file ") + fileName);
+  }
+  // Line ends before the end, counted in a first pass so that the grid and
+  // the store grow once.
+  qsizetype CountLineEnds() {
+    qsizetype count = 0;
+    std::vector<char> chunk(1 << 20);
+    for (qint64 n; !ctrlZSeen_ && (n = Read(chunk.data(), qint64(chunk.size()))) > 0;) {
+      const char* end = chunk.data() + n;
+      if (const void* z = std::memchr(chunk.data(), char(kCtrlZ), std::size_t(n))) {
+        end = static_cast<const char*>(z);
+        ctrlZSeen_ = true;
+      }
+      for (const char* p = chunk.data(); (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+        ++count;
+    }
+    ctrlZSeen_ = false;
+    if (!file_.seek(0)) Fail();
+    return count;
+  }
+  bool AtEnd() const { return done_ && carry_.isEmpty(); }
+  // The next piece of whole lines; the last one ends where the file does.
+  QByteArray Next() {
+    for (;;) {
+      if (!done_) {
+        const qsizetype had = carry_.size();
+        carry_.resize(had + pieceSize_);
+        const qint64 n = Read(carry_.data() + had, pieceSize_);
+        carry_.resize(had + std::max<qint64>(n, 0));
+        if (const qsizetype z = carry_.indexOf(char(kCtrlZ), had); z >= 0) {
+          carry_.truncate(z);
+          done_ = true;
+        }
+        if (n <= 0) done_ = true;
+      }
+      // The last CR with a byte after it, so that an LF after it is seen.
+      const qsizetype cr = carry_.size() < 2 ? -1 : carry_.lastIndexOf('\r', carry_.size() - 2);
+      if (done_ || cr >= 0) {
+        qsizetype cut = carry_.size();
+        if (!done_) {
+          cut = cr + 1;
+          if (carry_.at(cut) == '\n') ++cut;
+        }
+        QByteArray piece = carry_.first(cut);
+        carry_.remove(0, cut);
+        return piece;
+      }
+      // A line longer than a piece: read on.
+    }
+  }
+
+ private:
+  qint64 Read(char* into, qint64 size) {
+    const qint64 n = file_.read(into, size);
+    if (n < 0 || file_.error() != QFileDevice::NoError) Fail();
+    return n;
+  }
+  [[noreturn]] void Fail() {
+    throw EInOutError(QStringLiteral("Read error on file %1: %2").arg(fileName_, file_.errorString()));
+  }
+
+  QFile file_;
+  QString fileName_;
+  qsizetype pieceSize_;
+  QByteArray carry_;  // read and not yet handed out
+  bool done_ = false;
+  bool ctrlZSeen_ = false;
+};
+
 }  // namespace
 
 void TCellGrid::LoadDelimitedFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw ECellGridError(QStringLiteral("Cannot open file ") + fileName);
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EInOutError(QStringLiteral("Read error on file %1: %2").arg(fileName, file.errorString()));
-  file.close();
-
-  const qsizetype ctrlZ = bytes.indexOf(char(kCtrlZ));
-  if (ctrlZ >= 0) bytes.truncate(ctrlZ);
-  // The rows the file will fill, counted before the text is decoded, so
-  // that the grid and the store grow once.
-  qsizetype lines = 1;
-  for (const char* p = bytes.constData(), *end = p + bytes.size();
-       (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-    ++lines;
-  // The text is decoded a piece of whole lines at a time: a catalogue of a
-  // million species would otherwise hold its whole text in UTF-16 beside
-  // the rows made from it. The encoding is decided line by line anyway, so
-  // pieces cut at line ends read exactly as the whole would.
-  qsizetype decoded = 0;
-  const auto nextPiece = [&bytes, &decoded](qsizetype atLeast) {
-    qsizetype end = std::min(bytes.size(), decoded + atLeast);
-    if (end < bytes.size()) {
-      const char* cr = static_cast<const char*>(std::memchr(bytes.constData() + end, '\r', bytes.size() - end));
-      end = cr ? cr - bytes.constData() + 1 : bytes.size();
-      if (end < bytes.size() && bytes.at(end) == '\n') ++end;
-    }
-    const QString piece = DecodeText(QByteArray::fromRawData(bytes.constData() + decoded, end - decoded));
-    decoded = end;
-    return piece;
-  };
+  // The text is decoded a piece of whole lines at a time. The encoding is
+  // decided line by line anyway, so pieces cut at line ends read exactly as
+  // the whole would.
   constexpr qsizetype kPiece = 4 * 1024 * 1024;
-  QString text = nextPiece(kPiece);
+  TPieceReader bytes(fileName, kPiece);
+  const qsizetype lines = bytes.CountLineEnds() + 1;
+  const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
+  QString text = nextPiece();
 
   const int col0 = FixedCellsInFiles ? 0 : FixedCols();
   int row = FixedCellsInFiles ? 0 : FixedRows();
@@ -175,7 +226,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
       const qsizetype first = text.indexOf(u'\r');
       return first >= 0 && text.indexOf(u'\r', first + 1) >= 0;
     };
-    while (decoded < bytes.size() && !twoLines()) text += nextPiece(kPiece);
+    while (!bytes.AtEnd() && !twoLines()) text += nextPiece();
     TLineReader probe(text);
     const QStringView line1 = probe.Next();
     const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();
@@ -222,8 +273,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
   TLineReader reader(text);
   for (;;) {
     if (reader.AtEnd()) {
-      if (decoded >= bytes.size()) break;
-      text = nextPiece(kPiece);
+      if (bytes.AtEnd()) break;
+      text = nextPiece();
       reader = TLineReader(text);
       if (reader.AtEnd()) continue;
     }

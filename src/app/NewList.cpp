@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 #include <QDateEdit>
 #include <QDir>
@@ -34,11 +35,17 @@ constexpr qint64 kMaxCatalogueLine = 64 * 1024;
 
 QString Megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1); }
 
-// Refuses a catalogue too large to be one. Returns a fingerprint of the
-// file's bytes, none when it cannot be read (the reader reports that).
-std::optional<std::size_t> CheckCatalogueSize(const QString& path) {
+struct TCatalogueFile {
+  std::optional<std::size_t> Fingerprint;  // of its bytes; none when unread
+  qsizetype Species = 0;                   // lines after the captions
+};
+
+// Refuses a catalogue too large to be one. What it learns on the way comes
+// back: a fingerprint of the bytes and the number of species lines (the
+// reader reports a file that cannot be read).
+TCatalogueFile CheckCatalogueSize(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) return {};
   const qint64 size = file.size();
   // A catalogue line ends at CR; the first line holds the captions. Read in
   // pieces: one buffer grown to the whole file would be thrown away at once.
@@ -72,7 +79,7 @@ std::optional<std::size_t> CheckCatalogueSize(const QString& path) {
   if (size > kMaxCatalogueBytes) what = Megabytes(size);
   else if (species > kMaxCatalogueSpecies) what = QStringLiteral("%1 species").arg(species);
   else if (longest > kMaxCatalogueLine) what = QStringLiteral("a line of %1").arg(Megabytes(longest));
-  else return whole ? std::optional(fingerprint) : std::nullopt;
+  else return {whole ? std::optional(fingerprint) : std::nullopt, species};
   throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
                                  "%3 species in %4 MB, in lines of at most %5 KB. Put the club's catalogue in its "
                                  "place, then choose File > New")
@@ -118,30 +125,38 @@ void TF_Main::NewList() {
   journal_->ListLeft();
   const TListJournal::TPause quiet(*journal_);
   const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
-  const std::optional<std::size_t> fingerprint = CheckCatalogueSize(catalogue);
+  const TCatalogueFile file = CheckCatalogueSize(catalogue);
   List->ClearAllCells();
   // The ticks are gone with the cells. Should the catalogue fail to load,
   // the count must not outlive them: a save on close would otherwise write
   // an empty list over the one just saved.
   Selected->setText(QStringLiteral("0"));
-  List->LoadDelimitedFile(catalogue);
+  // One name column stays out of the grid; the finder learns both names
+  // as the lines go by. It knows names and keys, not rows, so the same
+  // bytes read again (a New or Load on the same catalogue) need no new
+  // index.
+  const int nameLeftOut = NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0;
+  const bool learn = !file.Fingerprint || file.Fingerprint != indexedCatalogue_;
+  TCellGrid::TImportLine learnNames;
+  if (learn) {
+    indexedCatalogue_.reset();
+    Finder.Begin(file.Species);
+    learnNames = [this](int row, std::span<const QStringView> fields) {
+      if (row < 1) return;  // the captions
+      const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : QStringView(); };
+      Finder.Add(field(3), field(0), field(1));
+    };
+  }
+  List->LoadDelimitedFile(catalogue, nameLeftOut, learnNames);
+  if (learn) indexedCatalogue_ = file.Fingerprint;
   // A catalogue of one line or none takes the header row's fixedness with
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);
 
-  // Widths of the ten catalogue columns, set before a name column goes so
-  // that they move with their columns.
+  // Widths of the ten catalogue columns, but for the name left out.
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
-  for (int c = 0; c < 10; ++c) List->SetRealColumnWidth(c, widths[c]);
-  // Both names are in the grid only until one column goes. The index knows
-  // names and keys, not rows, so the same bytes read again (a New or Load
-  // on the same catalogue) need no new one.
-  if (!fingerprint || fingerprint != indexedCatalogue_) {
-    indexedCatalogue_.reset();
-    Finder.IndexCatalogue(*List, 3);
-    indexedCatalogue_ = fingerprint;
-  }
-  List->RemoveColumns(NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0, 1);
+  for (int c = 0, to = 0; c < 10; ++c)
+    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c]);
 
   List->AddCheckCells(3, 1, List->RowCount() - 1, false);
   List->AddCheckCells(4, 1, List->RowCount() - 1, false);

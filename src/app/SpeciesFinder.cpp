@@ -137,29 +137,35 @@ void TSpeciesFinder::AppendToHaystack(QStringView name) {
 }
 
 void TSpeciesFinder::IndexCatalogue(const TCellGrid& grid, int keyCol) {
+  Begin(grid.RowCount() - grid.FixedRows());
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+    Add(grid.GetCellText(keyCol, r), grid.GetCellText(0, r), grid.GetCellText(1, r));
+}
+
+void TSpeciesFinder::Begin(qsizetype species) {
   Clear();
-  const int rows = std::max(0, grid.RowCount() - grid.FixedRows());
-  keyStarts_.reserve(rows);
-  starts_.reserve(rows);
-  keys_.reserve(qsizetype(rows) * 6);
-  narrow_.reserve(qsizetype(rows) * 48);
+  species = std::max<qsizetype>(0, species);
+  keyStarts_.reserve(std::size_t(species));
+  starts_.reserve(std::size_t(species));
+  keys_.reserve(species * 6);
+  narrow_.reserve(species * 48);
+}
+
+void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) {
+  if (key.isEmpty()) return;
+  keyStarts_.push_back(std::uint32_t(keys_.size()));
+  keys_ += key;
+  starts_.push_back(std::uint32_t(HaystackSize()));
+  // Both names of an entry, a tab between them and a line feed after:
+  // folded text holds neither, so no match runs from one into the next.
   const auto mark = [this](char c) {
     if (wide_) haystack_ += QLatin1Char(c);
     else narrow_ += c;
   };
-  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
-    const QString key = grid.GetCellText(keyCol, r);
-    if (key.isEmpty()) continue;
-    keyStarts_.push_back(keys_.size());
-    keys_ += key;
-    starts_.push_back(HaystackSize());
-    // Both names of an entry, a tab between them and a line feed after:
-    // folded text holds neither, so no match runs from one into the next.
-    AppendToHaystack(grid.GetCellText(0, r));
-    mark('\t');
-    AppendToHaystack(grid.GetCellText(1, r));
-    mark('\n');
-  }
+  AppendToHaystack(name1);
+  mark('\t');
+  AppendToHaystack(name2);
+  mark('\n');
 }
 
 QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
@@ -170,7 +176,7 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
     if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.insert(Key(i).toString());
   // Each match names its entry; the search goes on from the next entry.
   const auto entryAt = [&](qsizetype pos) {
-    const auto entry = std::upper_bound(starts_.begin(), starts_.end(), pos) - starts_.begin() - 1;
+    const auto entry = std::upper_bound(starts_.begin(), starts_.end(), std::uint32_t(pos)) - starts_.begin() - 1;
     found.insert(Key(std::size_t(entry)).toString());
     return size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : HaystackSize();
   };

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 namespace qbx {
@@ -25,6 +26,11 @@ class TSpeciesFinder {
   // grid, before a name column is removed: names in columns 0 and 1, the
   // key in keyCol.
   void IndexCatalogue(const TCellGrid& grid, int keyCol);
+  // The same learnt a species at a time, as the catalogue is read: Begin,
+  // then Add for each species with its key and both names. A species
+  // without a key is passed over.
+  void Begin(qsizetype species);
+  void Add(QStringView key, QStringView name1, QStringView name2);
   void Clear();
   bool Empty() const { return starts_.empty(); }
 
@@ -49,8 +55,9 @@ class TSpeciesFinder {
   void AppendToHaystack(QStringView name);
   qsizetype HaystackSize() const { return wide_ ? haystack_.size() : narrow_.size(); }
   QString keys_;
-  std::vector<qsizetype> keyStarts_;
-  std::vector<qsizetype> starts_;
+  // Offsets fit 32 bits: a catalogue is at most 64 MB.
+  std::vector<std::uint32_t> keyStarts_;
+  std::vector<std::uint32_t> starts_;
   bool wide_ = false;
   QByteArray narrow_;
   QString haystack_;

@@ -179,6 +179,12 @@ class TCellGrid : public TBaseGrid {
   // Reads a delimited text file into the grid from its top-left cell.
   // Throws ECellGridError "Cannot open file <name>"; the grid is then unchanged.
   void LoadDelimitedFile(const QString& fileName);
+  // The same, leaving one column of the file out of the grid (-1: none):
+  // the columns after it come one to the left, as RemoveColumns would move
+  // them. Each line's fields, that column's included, are shown to
+  // eachLine (when set) before they go in; row is the line's grid row.
+  using TImportLine = std::function<void(int row, std::span<const QStringView> fields)>;
+  void LoadDelimitedFile(const QString& fileName, int skipColumn, const TImportLine& eachLine);
 
   // Workbook export (Export.cpp): every cell, header row and fixed columns
   // included, into a new workbook saved under fileName, or into the named

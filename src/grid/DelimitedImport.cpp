@@ -205,7 +205,9 @@ class TPieceReader {
 
 }  // namespace
 
-void TCellGrid::LoadDelimitedFile(const QString& fileName) {
+void TCellGrid::LoadDelimitedFile(const QString& fileName) { LoadDelimitedFile(fileName, -1, {}); }
+
+void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const TImportLine& eachLine) {
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
@@ -341,8 +343,13 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName) {
       addField(rest, true);
     }
 
+    if (eachLine) eachLine(row, fields);
     // Every separator opens a column, a last field without one fills it.
-    const int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+    int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+    if (skipColumn >= col0) {
+      if (const std::size_t at = std::size_t(skipColumn - col0); at < fields.size()) fields.erase(fields.begin() + at);
+      if (needed > skipColumn) --needed;
+    }
     if (ColCount() < needed) SetColCount(needed);
     if (!store.PackRow(row, col0, fields))
       for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());

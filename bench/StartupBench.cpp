@@ -2,9 +2,11 @@
 // main window: the program's own start (what main.cpp does) against a plain
 // QTableWidget window filled from the same catalogue, and the program on a
 // million-row catalogue, where the peak memory of the process counts too.
-// Each iteration runs a child process of this program; wall time, the
-// child's CPU time and its peak resident size come from the kernel, as
-// /usr/bin/time -v reports them. Run with QT_QPA_PLATFORM=offscreen.
+// Each iteration runs a child process of this program. The wall time runs
+// from the fork to the end of the first frame, which the child notes on
+// the same clock; the child's CPU time and its peak resident size, to its
+// end, come from the kernel as /usr/bin/time -v reports them. Run with
+// QT_QPA_PLATFORM=offscreen.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -46,7 +48,18 @@ class TFirstFrame : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
-      QMetaObject::invokeMethod(this, [this] { then_(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            // When the frame was done, on the clock the parent started
+            // from: what comes after (the usable run's tick, sort and
+            // search) is no part of the start.
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("frame %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            std::fflush(stdout);
+            then_();
+          },
+          Qt::QueuedConnection);
     }
     return false;
   }
@@ -120,7 +133,8 @@ int RunPeer(const QString& folder, int argc, char** argv) {
 }
 
 struct TChildRun {
-  double wallMs = 0;
+  double wallMs = 0;  // to the first frame when the child says when that was
+  double exitMs = 0;  // to the child's end
   double cpuMs = 0;
   double peakMB = 0;
   std::string output;
@@ -147,7 +161,13 @@ TChildRun RunChild(const char* mode, const QString& folder) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.exitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.wallMs = run.exitMs;
+  long long frameNs = 0;
+  if (std::sscanf(run.output.c_str(), "frame %lld", &frameNs) == 1) {
+    run.wallMs = (frameNs - std::chrono::nanoseconds(start.time_since_epoch()).count()) / 1e6;
+    run.output.erase(0, run.output.find('\n') + 1);
+  }
   run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   run.peakMB = usage.ru_maxrss / 1024.0;

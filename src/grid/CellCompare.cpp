@@ -241,24 +241,30 @@ int CompareTextBytes(QStringView a, QStringView b) {
   return CompareValues(a.size(), b.size());
 }
 
+static_assert(sizeof(TCellKey) <= 32, "a sort holds one key for every row");
+
 TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs) {
   TCellKey key;
-  key.Text = text;
+  // A cell holds far less than 4 G characters.
+  key.text_ = text.utf16();
+  key.textSize_ = std::uint32_t(text.size());
   key.Kind = ClassifyText(text, fs);
-  key.Number = ConvertNumber(text, fs.DecimalSeparator);
+  const TNumberValue number = ConvertNumber(text, fs.DecimalSeparator);
+  key.NumberConverted = number.Converted;
+  key.NumberValue = number.Value;
   key.DateTime = ConvertDateTime(text, fs);
   return key;
 }
 
 int CompareKeys(const TCellKey& a, const TCellKey& b, bool autoFormat) {
-  if (!autoFormat) return CompareTextBytes(a.Text, b.Text);
+  if (!autoFormat) return CompareTextBytes(a.Text(), b.Text());
   if (a.CheckBox) return CompareValues(a.Checked, b.Checked);
   switch (a.Kind) {
-    case TTextKind::tkNumber: return CompareNumberValues(a.Number, b.Number);
+    case TTextKind::tkNumber: return CompareNumberValues(a.Number(), b.Number());
     case TTextKind::tkDateTime: return CompareValues(a.DateTime, b.DateTime);
     case TTextKind::tkText: break;
   }
-  return CompareTextBytes(a.Text, b.Text);
+  return CompareTextBytes(a.Text(), b.Text());
 }
 
 }  // namespace qbx

@@ -4,12 +4,13 @@
 // the sorts do.
 
 #include <QStringView>
+#include <cstdint>
 
 #include "platform/FormatSettings.h"
 
 namespace qbx {
 
-enum class TTextKind { tkText, tkNumber, tkDateTime };
+enum class TTextKind : std::uint8_t { tkText, tkNumber, tkDateTime };
 
 // Decides how a cell text is compared. Number: every character is a digit
 // or '-' (integer-like), or also the locale's separators with no thousands
@@ -48,12 +49,25 @@ int CompareTextBytes(QStringView a, QStringView b);
 // classify and convert the same text at every comparison. Text views the
 // cell's text and is valid while that text is not written.
 struct TCellKey {
-  QStringView Text;
+  QStringView Text() const { return QStringView(text_, qsizetype(textSize_)); }
+  TNumberValue Number() const { return {NumberConverted, NumberValue}; }
+
+  double NumberValue = 0;
+  double DateTime = 0;
+
+ private:
+  friend TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs);
+  // The text as a pointer and a 32-bit length, and the members in this
+  // order: a sort holds a key for every row, and so a million rows' keys
+  // are 32 MB, not 48.
+  const char16_t* text_ = nullptr;
+  std::uint32_t textSize_ = 0;
+
+ public:
   TTextKind Kind = TTextKind::tkText;
+  bool NumberConverted = false;
   bool CheckBox = false;  // the cell has a check box; Checked is its state
   bool Checked = false;
-  TNumberValue Number;
-  double DateTime = 0;
 };
 TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs);
 

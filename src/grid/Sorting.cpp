@@ -17,8 +17,8 @@ namespace {
 // Two cells by their keys, with empty cells put where IgnoreBlanks says.
 int CompareKeyedCells(const TSortSettings& settings, int sign, const TCellKey& a, const TCellKey& b) {
   int result = CompareKeys(a, b, settings.AutoFormat);
-  const bool blank1 = a.Text.isEmpty();
-  const bool blank2 = b.Text.isEmpty();
+  const bool blank1 = a.Text().isEmpty();
+  const bool blank2 = b.Text().isEmpty();
   if (settings.IgnoreBlanks && blank1 != blank2) {
     // The value that puts an empty first cell at BlankPos in this direction.
     const int blankFirst = (settings.BlankPos == blLast ? 1 : -1) * sign;
@@ -386,7 +386,7 @@ bool TCellGrid::OneConsistentKind(std::span<const TCellKey> keys) const {
   };
   const TKind kind = kindOf(keys.front());
   return std::all_of(keys.begin(), keys.end(), [&](const TCellKey& key) {
-    return kindOf(key) == kind && (kind != TKind::Number || key.Number.Converted);
+    return kindOf(key) == kind && (kind != TKind::Number || key.NumberConverted);
   });
 }
 

@@ -56,10 +56,14 @@ struct Loaded {
 void BM_FinderFirstMatch(benchmark::State& state) {
   Loaded l(Catalogue(int(state.range(0))));
   const QString needle = Needle(int(state.range(0)));
-  for (auto _ : state) {
-    const QSet<QString> keys = l.finder.MatchingKeys(needle);
-    benchmark::DoNotOptimize(qbx::TSpeciesFinder::FindRow(l.grid, 2, keys, 1, +1));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(l.finder.FindRow(l.grid, 2, needle, 1, +1));
+  state.counters["rows"] = l.grid.RowCount();
+}
+
+// The first key typed, which nearly every species' name holds.
+void BM_FinderFirstLetter(benchmark::State& state) {
+  Loaded l(Catalogue(int(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(l.finder.FindRow(l.grid, 2, QStringLiteral("g"), 1, +1));
   state.counters["rows"] = l.grid.RowCount();
 }
 
@@ -86,5 +90,6 @@ void BM_PeerItemModelMatch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FinderFirstMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinderFirstLetter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerItemModelMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderIndexCatalogue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -72,8 +72,8 @@ class TFirstFrame : public QObject {
 double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 // The program's start as main.cpp does it. With `usable`, once the first
-// frame is there, a tick, a header-click sort and a search are timed and
-// written to stdout.
+// frame is there, a tick, a header-click sort and a search (a name typed
+// key by key, each key searching) are timed and written to stdout.
 int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
@@ -95,10 +95,17 @@ int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
       QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->CellRect(2, 0).center());
       QCoreApplication::processEvents();
       const double sort = MsSince(t);
+      // The name typed as a user types it: every key searches again.
       t.restart();
-      window->FindEdit->setText(QStringLiteral("Go-away-bird 99999"));
+      QTest::keyClicks(window->FindEdit, QStringLiteral("Go-away-bird 99999"));
       QCoreApplication::processEvents();
       const double search = MsSince(t);
+      // The name is in species 99999 and 999990 to 999999, whichever way
+      // the sort left the rows.
+      if (!grid->GetCellText(2, grid->Row()).startsWith(QStringLiteral("99999"))) {
+        std::fprintf(stderr, "the search did not find the species: %s\n", qPrintable(grid->GetCellText(2, grid->Row())));
+        _exit(1);
+      }
       std::printf("%f %f %f\n", tick, sort, search);
       for (const QString& text : dialogs.Texts()) std::fprintf(stderr, "message: %s\n", qPrintable(text));
       std::fflush(stdout);

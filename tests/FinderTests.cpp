@@ -207,3 +207,40 @@ TEST(SpeciesFinder, FindsEntriesWhetherTheNamesFitLatin1OrNot) {
     EXPECT_EQ(b.MatchingKeys(QString::fromUtf8(c.typed)), c.inMixed) << c.typed;
   }
 }
+
+// The window's search tries rows one at a time instead of gathering every
+// matching key first; it must land where the gathered keys would, from any
+// row and in both directions, with keys that repeat or are missing, names
+// on both sides of Latin-1, and the rows sorted away from catalogue order.
+TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
+  unsigned seed = 3;
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  const char* words[] = {"Grey", "Go-away-bird", "Kwêvoël", "Hadeda", "Ibis", "Białowieża", "owl", "Trogon"};
+  for (const bool wide : {false, true}) {
+    TCellGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(400);
+    grid.SetFixedRows(1);
+    for (int r = 1; r < 400; ++r) {
+      const auto name = [&] {
+        QString n = QString::fromUtf8(words[next(wide ? 8 : 5)]);
+        return n + u' ' + QString::fromUtf8(words[next(5)]) + u' ' + QString::number(next(50));
+      };
+      grid.SetCellText(0, r, name());
+      grid.SetCellText(1, r, name());
+      grid.SetCellText(2, r, next(10) == 0 ? QString() : QString::number(next(300)));  // repeats, blanks
+    }
+    TSpeciesFinder finder;
+    finder.IndexCatalogue(grid, 2);
+    grid.SortSettings.Column = 0;
+    grid.SortRowsByColumn(0);
+    for (const char* typed : {"g", "GREY go", "kwevoel ibis", "owl", "bia", "12", "7", "ibis 4", "nothing", "1 hadeda"}) {
+      const QString text = QString::fromUtf8(typed);
+      const QSet<QString> keys = finder.MatchingKeys(text);
+      for (const int from : {0, 1, 57, 398, 399, 400})
+        for (const int step : {+1, -1})
+          ASSERT_EQ(finder.FindRow(grid, 2, text, from, step), TSpeciesFinder::FindRow(grid, 2, keys, from, step))
+              << typed << " from " << from << " step " << step << (wide ? " (wide)" : "");
+    }
+  }
+}

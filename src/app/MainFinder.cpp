@@ -61,14 +61,10 @@ void TF_Main::CreateFinder() {
   addActions({focusFind, next, previous});
 }
 
-void TF_Main::FindChange() {
-  const QSet<QString> keys = Finder.MatchingKeys(FindEdit->text());
-  ShowFound(TSpeciesFinder::FindRow(*List, kKeyCol, keys, List->FixedRows(), +1));
-}
+void TF_Main::FindChange() { ShowFound(Finder.FindRow(*List, kKeyCol, FindEdit->text(), List->FixedRows(), +1)); }
 
 void TF_Main::FindNext(int step) {
-  const QSet<QString> keys = Finder.MatchingKeys(FindEdit->text());
-  ShowFound(TSpeciesFinder::FindRow(*List, kKeyCol, keys, List->Row() + step, step));
+  ShowFound(Finder.FindRow(*List, kKeyCol, FindEdit->text(), List->Row() + step, step));
 }
 
 void TF_Main::ShowFound(int row) {

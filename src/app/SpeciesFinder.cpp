@@ -115,6 +115,7 @@ void TSpeciesFinder::Clear() {
   keys_.clear();
   keyStarts_.clear();
   starts_.clear();
+  byKey_.clear();
   wide_ = false;
   narrow_.clear();
   haystack_.clear();
@@ -189,6 +190,87 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
     for (qsizetype pos = matcher.indexIn(narrow_); pos >= 0;) pos = matcher.indexIn(narrow_, entryAt(pos));
   }
   return found;
+}
+
+namespace {
+std::uint32_t KeyHash(QStringView key) { return std::uint32_t(qHash(key)); }
+}  // namespace
+
+bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const {
+  const qsizetype begin = starts_[entry];
+  const qsizetype end = entry + 1 < starts_.size() ? starts_[entry + 1] : HaystackSize();
+  if (wide_) return QStringView(haystack_).sliced(begin, end - begin).contains(needle);
+  // A needle beyond Latin-1 cannot be in a Latin-1 haystack.
+  return !narrowNeedle.isNull() && QByteArrayView(narrow_).sliced(begin, end - begin).contains(narrowNeedle);
+}
+
+std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
+                                                      std::size_t most) const {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
+    if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.push_back(i);
+  // The matches come in the order of the text, so the entry they fall in
+  // is found by walking forward.
+  std::size_t entry = 0;
+  const auto add = [&](qsizetype pos) {
+    while (entry + 1 < starts_.size() && starts_[entry + 1] <= pos) ++entry;
+    found.push_back(entry);
+    return entry + 1 < starts_.size() ? qsizetype(starts_[entry + 1]) : HaystackSize();
+  };
+  if (wide_) {
+    const QStringMatcher matcher(needle);
+    for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0 && found.size() <= most;)
+      pos = matcher.indexIn(haystack_, add(pos));
+  } else if (!narrowNeedle.isNull()) {
+    const QByteArrayMatcher matcher(narrowNeedle);
+    for (qsizetype pos = matcher.indexIn(narrow_); pos >= 0 && found.size() <= most;)
+      pos = matcher.indexIn(narrow_, add(pos));
+  }
+  return found;
+}
+
+int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text, int fromRow, int step) const {
+  const int first = grid.FixedRows();
+  const int count = grid.RowCount() - first;
+  const QString needle = FoldForSearch(text);
+  if (needle.isEmpty() || count <= 0) return -1;
+  const bool latin1 = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x100; });
+  const QByteArray narrowNeedle = latin1 ? needle.toLatin1() : QByteArray();
+  // A text few species hold (a name typed out) is found by comparing each
+  // row's key with theirs; one that many hold (the first letters) by
+  // trying rows, which soon meets one of them.
+  constexpr std::size_t kFew = 16;
+  const std::vector<std::size_t> few = FirstMatches(needle, narrowNeedle, kFew);
+  if (few.size() <= kFew) {
+    QSet<QString> keys;
+    for (const std::size_t entry : few) keys.insert(Key(entry).toString());
+    return FindRow(grid, keyCol, keys, fromRow, step);
+  }
+  if (byKey_.size() != keyStarts_.size()) {
+    byKey_.clear();
+    byKey_.reserve(keyStarts_.size());
+    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(KeyHash(Key(i)), std::uint32_t(i));
+    std::sort(byKey_.begin(), byKey_.end());
+  }
+  // A start just past either end begins again at the other.
+  int r = fromRow;
+  if (r >= grid.RowCount()) r = first;
+  if (r < first) r = grid.RowCount() - 1;
+  for (int i = 0; i < count; ++i) {
+    const QString key = grid.GetCellText(keyCol, r);
+    if (!key.isEmpty()) {
+      if (key.startsWith(needle, Qt::CaseInsensitive)) return r;
+      // Every entry of this key (a catalogue may repeat one).
+      const std::uint32_t hash = KeyHash(key);
+      for (auto at = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0));
+           at != byKey_.end() && at->first == hash; ++at)
+        if (Key(at->second) == key && NamesHold(at->second, needle, narrowNeedle)) return r;
+    }
+    r += step;
+    if (r >= grid.RowCount()) r = first;
+    if (r < first) r = grid.RowCount() - 1;
+  }
+  return -1;
 }
 
 int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, const QSet<QString>& keys, int fromRow, int step) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qbx {
@@ -37,6 +38,14 @@ class TSpeciesFinder {
   // The species keys whose name holds the text, or whose key starts with it.
   QSet<QString> MatchingKeys(QStringView text) const;
 
+  // The first species row, from `fromRow` in `step` direction (+1 or -1)
+  // and wrapping round the species rows once, whose species has a name
+  // that holds the text or a key that starts with it; -1 when there is
+  // none. The keys of every matching species are not gathered first, so a
+  // text that thousands of species hold (the first letter typed) is
+  // answered at the first of them.
+  int FindRow(const TCellGrid& grid, int keyCol, QStringView text, int fromRow, int step) const;
+
   // The first species row whose key (in keyCol) is among `keys`, scanning
   // from `fromRow` in `step` direction (+1 or -1) and wrapping round the
   // species rows once; -1 when there is none. The scan reads the grid's
@@ -54,6 +63,11 @@ class TSpeciesFinder {
   // not: half the memory on a catalogue of a million species.
   void AppendToHaystack(QStringView name);
   qsizetype HaystackSize() const { return wide_ ? haystack_.size() : narrow_.size(); }
+  // Up to most + 1 entries whose key starts with the folded needle or
+  // whose names hold it (an entry may come twice).
+  std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
+  // Whether entry i's names hold the folded needle.
+  bool NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const;
   QString keys_;
   // Offsets fit 32 bits: a catalogue is at most 64 MB.
   std::vector<std::uint32_t> keyStarts_;
@@ -61,6 +75,9 @@ class TSpeciesFinder {
   bool wide_ = false;
   QByteArray narrow_;
   QString haystack_;
+  // The entries by the hash of their key, made at the first search after
+  // the catalogue was learnt: a row's key leads to its species' names.
+  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> byKey_;
 };
 
 }  // namespace qbx

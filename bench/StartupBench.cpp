@@ -23,9 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ProgramFolder.h"
 #include "app/Main.h"
@@ -182,9 +184,15 @@ TChildRun RunChild(const char* mode, const QString& folder) {
   return run;
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void Measure(benchmark::State& state, const char* mode, int rows) {
   const QString folder = ProgramFolder(rows);
-  double cpu = 0;
+  std::vector<double> cpu;
   double peak = 0;
   double tick = 0, sort = 0, search = 0;
   for (auto _ : state) {
@@ -196,7 +204,7 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
       return;
     }
     state.SetIterationTime(run.wallMs / 1e3);
-    cpu += run.cpuMs;
+    cpu.push_back(run.cpuMs);
     peak = std::max(peak, run.peakMB);
     double a = 0, b = 0, c = 0;
     if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &a, &b, &c) == 3) {
@@ -205,7 +213,9 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
       search = std::max(search, c);
     }
   }
-  state.counters["cpu_ms"] = cpu / state.iterations();
+  // The median: now and then a start on this shared machine takes several
+  // times as long, and one such run would move a mean of ten by half.
+  state.counters["cpu_ms"] = Median(cpu);
   state.counters["peak_MB"] = peak;
   const double fileMB = QFile(folder + QStringLiteral("/devurezi.txt")).size() / (1024.0 * 1024.0);
   state.counters["file_MB"] = fileMB;
@@ -217,14 +227,35 @@ void Measure(benchmark::State& state, const char* mode, int rows) {
   }
 }
 
-void BM_ProgramStartToFirstFrame(benchmark::State& state) { Measure(state, "--program", 0); }
-void BM_PeerTableWidgetStartToFirstFrame(benchmark::State& state) { Measure(state, "--peer", 0); }
+// The program and the peer started turn about, so that the machine's
+// drift over the run falls on both alike; medians of each.
+void BM_StartToFirstFrameProgramAndPeer(benchmark::State& state) {
+  const QString folder = ProgramFolder(0);
+  std::vector<double> oursCpu, peerCpu, oursWall, peerWall;
+  for (auto _ : state) {
+    qbx::bench::RemoveJournals(folder);
+    const TChildRun ours = RunChild("--program", folder);
+    const TChildRun peer = RunChild("--peer", folder);
+    if (ours.wallMs < 0 || peer.wallMs < 0) {
+      state.SkipWithError("a child did not start");
+      return;
+    }
+    state.SetIterationTime(ours.wallMs / 1e3);
+    oursCpu.push_back(ours.cpuMs);
+    peerCpu.push_back(peer.cpuMs);
+    oursWall.push_back(ours.wallMs);
+    peerWall.push_back(peer.wallMs);
+  }
+  state.counters["ours_cpu_ms"] = Median(oursCpu);
+  state.counters["peer_cpu_ms"] = Median(peerCpu);
+  state.counters["ours_wall_ms"] = Median(oursWall);
+  state.counters["peer_wall_ms"] = Median(peerWall);
+}
 void BM_ProgramStartMillionRows(benchmark::State& state) { Measure(state, "--usable", 1'000'000); }
 
 }  // namespace
 
-BENCHMARK(BM_ProgramStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PeerTableWidgetStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstFrameProgramAndPeer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_ProgramStartMillionRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {

@@ -169,31 +169,33 @@ void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) 
   mark('\n');
 }
 
+namespace {
+// The folded needle one byte a character, or a null array when it holds a
+// character beyond Latin-1, which a Latin-1 haystack cannot hold.
+QByteArray NarrowNeedle(const QString& needle) {
+  const bool latin1 = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x100; });
+  return latin1 ? needle.toLatin1() : QByteArray();
+}
+}  // namespace
+
 QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
   QSet<QString> found;
   const QString needle = FoldForSearch(text);
   if (needle.isEmpty()) return found;
-  for (std::size_t i = 0; i < keyStarts_.size(); ++i)
-    if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.insert(Key(i).toString());
-  // Each match names its entry; the search goes on from the next entry.
-  const auto entryAt = [&](qsizetype pos) {
-    const auto entry = std::upper_bound(starts_.begin(), starts_.end(), std::uint32_t(pos)) - starts_.begin() - 1;
-    found.insert(Key(std::size_t(entry)).toString());
-    return size_t(entry + 1) < starts_.size() ? starts_[entry + 1] : HaystackSize();
-  };
-  if (wide_) {
-    const QStringMatcher matcher(needle);
-    for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0;) pos = matcher.indexIn(haystack_, entryAt(pos));
-  } else if (std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x100; })) {
-    // A needle beyond Latin-1 cannot be in a Latin-1 haystack.
-    const QByteArrayMatcher matcher(needle.toLatin1());
-    for (qsizetype pos = matcher.indexIn(narrow_); pos >= 0;) pos = matcher.indexIn(narrow_, entryAt(pos));
-  }
+  for (const std::size_t entry : FirstMatches(needle, NarrowNeedle(needle), std::size_t(-1) - 1))
+    found.insert(Key(entry).toString());
   return found;
 }
 
 namespace {
 std::uint32_t KeyHash(QStringView key) { return std::uint32_t(qHash(key)); }
+
+// A row just past either end of the species rows is the one at the other.
+int WrapRow(const TCellGrid& grid, int row) {
+  if (row >= grid.RowCount()) return grid.FixedRows();
+  if (row < grid.FixedRows()) return grid.RowCount() - 1;
+  return row;
+}
 }  // namespace
 
 bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const {
@@ -210,7 +212,7 @@ std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const 
   for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
     if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.push_back(i);
   // The matches come in the order of the text, so the entry they fall in
-  // is found by walking forward.
+  // is found by walking forward; the search goes on from the next entry.
   std::size_t entry = 0;
   const auto add = [&](qsizetype pos) {
     while (entry + 1 < starts_.size() && starts_[entry + 1] <= pos) ++entry;
@@ -234,8 +236,7 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
   const int count = grid.RowCount() - first;
   const QString needle = FoldForSearch(text);
   if (needle.isEmpty() || count <= 0) return -1;
-  const bool latin1 = std::all_of(needle.begin(), needle.end(), [](QChar c) { return c.unicode() < 0x100; });
-  const QByteArray narrowNeedle = latin1 ? needle.toLatin1() : QByteArray();
+  const QByteArray narrowNeedle = NarrowNeedle(needle);
   // A text few species hold (a name typed out) is found by comparing each
   // row's key with theirs; one that many hold (the first letters) by
   // trying rows, which soon meets one of them.
@@ -252,10 +253,7 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
     for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(KeyHash(Key(i)), std::uint32_t(i));
     std::sort(byKey_.begin(), byKey_.end());
   }
-  // A start just past either end begins again at the other.
-  int r = fromRow;
-  if (r >= grid.RowCount()) r = first;
-  if (r < first) r = grid.RowCount() - 1;
+  int r = WrapRow(grid, fromRow);
   for (int i = 0; i < count; ++i) {
     const QString key = grid.GetCellText(keyCol, r);
     if (!key.isEmpty()) {
@@ -266,9 +264,7 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
            at != byKey_.end() && at->first == hash; ++at)
         if (Key(at->second) == key && NamesHold(at->second, needle, narrowNeedle)) return r;
     }
-    r += step;
-    if (r >= grid.RowCount()) r = first;
-    if (r < first) r = grid.RowCount() - 1;
+    r = WrapRow(grid, r + step);
   }
   return -1;
 }
@@ -277,19 +273,14 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, const QSet<QStrin
   const int first = grid.FixedRows();
   const int count = grid.RowCount() - first;
   if (keys.isEmpty() || count <= 0) return -1;
-  // A start just past either end begins again at the other.
-  int r = fromRow;
-  if (r >= grid.RowCount()) r = first;
-  if (r < first) r = grid.RowCount() - 1;
+  int r = WrapRow(grid, fromRow);
   // One key is the usual case once a name is typed out; comparing is then
   // cheaper than hashing every row's key.
   const QString only = keys.size() == 1 ? *keys.begin() : QString();
   for (int i = 0; i < count; ++i) {
     const QString key = grid.GetCellText(keyCol, r);
     if (only.isEmpty() ? keys.contains(key) : key == only) return r;
-    r += step;
-    if (r >= grid.RowCount()) r = first;
-    if (r < first) r = grid.RowCount() - 1;
+    r = WrapRow(grid, r + step);
   }
   return -1;
 }

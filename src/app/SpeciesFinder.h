@@ -64,7 +64,8 @@ class TSpeciesFinder {
   void AppendToHaystack(QStringView name);
   qsizetype HaystackSize() const { return wide_ ? haystack_.size() : narrow_.size(); }
   // Up to most + 1 entries whose key starts with the folded needle or
-  // whose names hold it (an entry may come twice).
+  // whose names hold it (an entry may come twice); narrowNeedle is the
+  // needle one byte a character, null when it does not fit Latin-1.
   std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
   // Whether entry i's names hold the folded needle.
   bool NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const;

@@ -12,6 +12,8 @@
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -361,6 +363,34 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
     w().close();
     window.reset();
   }
+}
+
+// A catalogue whose size says nothing and that never ends (here a link to
+// a device of endless zeros) is read only as far as a catalogue may go.
+TEST_F(FaultTest, ACatalogueThatNeverEndsIsRefused) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/zero"))) GTEST_SKIP() << "no /dev/zero here";
+  const QString path = dir.Path() + "devurezi.txt";
+  const QByteArray catalogue = test::ReadBytes(path);
+  const QString refused = "The species catalogue " + path +
+                          " is too large to be one (64.1 MB): a catalogue holds at most 1000000 species in 64 MB, in "
+                          "lines of at most 64 KB. Put the club's catalogue in its place, then choose File > New.";
+  Start();
+  TickOstrich();
+  dialogs.Clear();
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+  w().ItemNew->trigger();
+  EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", refused})) << Shown().join(u'|').toStdString();
+  EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
+  window.reset();
+
+  dialogs.Clear();
+  Start();
+  EXPECT_EQ(Shown(), QStringList{refused}) << Shown().join(u'|').toStdString();
+  w().close();
+  window.reset();
+  QFile::remove(path);
+  test::WriteBytes(path, catalogue);
 }
 
 }  // namespace

@@ -53,11 +53,16 @@ TCatalogueFile CheckCatalogueSize(const QString& path) {
   qint64 longest = 0;
   std::size_t fingerprint = std::size_t(size);
   bool whole = false;
+  qint64 read = 0;
   if (size <= kMaxCatalogueBytes) {
     std::vector<char> piece(1 << 16);
     qint64 line = 0;
     qint64 n = 0;
     for (; (n = file.read(piece.data(), qint64(piece.size()))) > 0;) {
+      // A file whose size says nothing (a device, a pipe) is read only as
+      // far as a catalogue may go.
+      read += n;
+      if (read > kMaxCatalogueBytes) break;
       fingerprint = qHash(QByteArrayView(piece.data(), n), fingerprint);
       for (const char* at = piece.data(); at < piece.data() + n;) {
         const char* cr = static_cast<const char*>(std::memchr(at, '\r', std::size_t(piece.data() + n - at)));
@@ -76,7 +81,7 @@ TCatalogueFile CheckCatalogueSize(const QString& path) {
     whole = n == 0;
   }
   QString what;
-  if (size > kMaxCatalogueBytes) what = Megabytes(size);
+  if (std::max(size, read) > kMaxCatalogueBytes) what = Megabytes(std::max(size, read));
   else if (species > kMaxCatalogueSpecies) what = QStringLiteral("%1 species").arg(species);
   else if (longest > kMaxCatalogueLine) what = QStringLiteral("a line of %1").arg(Megabytes(longest));
   else return {whole ? std::optional(fingerprint) : std::nullopt, species};

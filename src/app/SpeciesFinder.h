@@ -23,9 +23,8 @@ QString FoldForSearch(QStringView text);
 
 class TSpeciesFinder {
  public:
-  // Learns both names of every species from the catalogue as read into the
-  // grid, before a name column is removed: names in columns 0 and 1, the
-  // key in keyCol.
+  // Learns both names of every species from a grid that holds them both:
+  // names in columns 0 and 1, the key in keyCol.
   void IndexCatalogue(const TCellGrid& grid, int keyCol);
   // The same learnt a species at a time, as the catalogue is read: Begin,
   // then Add for each species with its key and both names. A species

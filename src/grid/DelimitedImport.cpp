@@ -141,16 +141,16 @@ class TPieceReader {
   qsizetype CountLineEnds() {
     qsizetype count = 0;
     std::vector<char> chunk(1 << 20);
-    for (qint64 n; !ctrlZSeen_ && (n = Read(chunk.data(), qint64(chunk.size()))) > 0;) {
+    bool ctrlZ = false;
+    for (qint64 n; !ctrlZ && (n = Read(chunk.data(), qint64(chunk.size()))) > 0;) {
       const char* end = chunk.data() + n;
       if (const void* z = std::memchr(chunk.data(), char(kCtrlZ), std::size_t(n))) {
         end = static_cast<const char*>(z);
-        ctrlZSeen_ = true;
+        ctrlZ = true;
       }
       for (const char* p = chunk.data(); (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
         ++count;
     }
-    ctrlZSeen_ = false;
     if (!file_.seek(0)) Fail();
     return count;
   }
@@ -200,7 +200,6 @@ class TPieceReader {
   qsizetype pieceSize_;
   QByteArray carry_;  // read and not yet handed out
   bool done_ = false;
-  bool ctrlZSeen_ = false;
 };
 
 }  // namespace

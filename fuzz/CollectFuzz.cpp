@@ -3,6 +3,9 @@
 // subfolder. Whatever the files hold, the run must not crash, hang or read
 // out of bounds, must account for every file, and must write its workbook.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,33 +13,72 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Collector.h"
 
+namespace {
+
+// One folder for the whole process, emptied after each input: making and
+// removing a folder tree every time was a fifth of each run, none of it
+// the collector's. In memory where the machine has it, since the workbook
+// is flushed to disk before it is renamed.
+const QTemporaryDir& Folder() {
+  static const QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX")
+                                                           : QString());
+  return dir;
+}
+
+bool WriteWhole(const std::string& path, const QByteArray& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, std::size_t(left));
+    if (n <= 0) break;
+    p += n;
+    left -= n;
+  }
+  ::close(fd);
+  return left == 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  // In memory where the machine has it: the workbook is flushed to disk
-  // before it is renamed, which on a real disk would be most of each run.
-  QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX") : QString());
+  const QTemporaryDir& dir = Folder();
   if (!dir.isValid()) return 0;
   const QString lists = dir.path() + QStringLiteral("/lists");
-  QDir().mkpath(lists + QStringLiteral("/sub"));
-  const QList<QByteArray> pieces = bytes.split('\n');
+  static const bool made = QDir().mkpath(lists + QStringLiteral("/sub"));
+  if (!made) return 0;
+  const std::string root = QFile::encodeName(lists).toStdString();
+
+  std::vector<std::string> written;
   QByteArray file;
   int files = 0;
   auto flush = [&] {
-    QFile f(lists + (files % 2 ? QStringLiteral("/sub/") : QStringLiteral("/")) + QString::number(files) +
-            QStringLiteral(".lst"));
-    if (f.open(QIODevice::WriteOnly)) f.write(file);
+    std::string path = root + (files % 2 ? "/sub/" : "/") + std::to_string(files) + ".lst";
+    if (WriteWhole(path, file)) written.push_back(std::move(path));
     file.clear();
     ++files;
   };
-  for (const QByteArray& line : pieces) {
-    if (line == "====" || line == "====\r") {
+  const char* begin = reinterpret_cast<const char*>(data);
+  const char* end = begin + size;
+  for (const char* line = begin; line <= end;) {
+    const char* next = static_cast<const char*>(std::memchr(line, '\n', std::size_t(end - line)));
+    const char* stop = next ? next : end;
+    const std::string_view text(line, std::size_t(stop - line));
+    if (text == "====" || text == "====\r") {
       flush();
-      continue;
+    } else {
+      file.append(text.data(), qsizetype(text.size()));
+      file.append('\n');
     }
-    file += line + '\n';
+    line = stop + 1;
   }
   flush();
 
@@ -46,9 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.Quiet = true;
   options.WriteError = [](const QString&) {};
   const qbx::collect::TCollectResult r = qbx::collect::Collect(options);
-  if (r.Files != files || r.Collected + r.Problems + r.Duplicates + r.LeftOut != r.Files) std::abort();
+  if (r.Files != int(written.size()) || r.Collected + r.Problems + r.Duplicates + r.LeftOut != r.Files)
+    std::abort();
   if (!r.Failure.isEmpty()) std::abort();
   QFile book(options.Output);
   if (!book.open(QIODevice::ReadOnly) || !book.read(4).startsWith("PK\x03\x04")) std::abort();
+  book.close();
+
+  // Empty the folder for the next input; a file left over would be counted
+  // next time and fail the check above.
+  for (const std::string& path : written) ::unlink(path.c_str());
+  book.remove();
   return 0;
 }

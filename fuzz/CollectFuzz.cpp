@@ -23,7 +23,7 @@
 namespace {
 
 // One folder for the whole process, emptied after each input: making and
-// removing a folder tree every time was a fifth of each run, none of it
+// removing a folder tree every time took a tenth of each run, none of it
 // the collector's. In memory where the machine has it, since the workbook
 // is flushed to disk before it is renamed.
 const QTemporaryDir& Folder() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
+#include "app/SpeciesNames.h"
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
 
@@ -166,4 +167,44 @@ TEST_F(ImportTest, LoadingOverOldCellsWritesEmptyFieldsButLeavesCellsRightOfTheL
   grid.LoadDelimitedFile(Write("a,,b\r\nc,d,e\r\n"));
   EXPECT_EQ(grid.GetCellText(1, 0), QString());
   EXPECT_EQ(grid.GetCellText(3, 0), QStringLiteral("old"));
+}
+
+// The collector and Save for eBird take species names from the catalogue
+// without a grid. They must find the same Afrikaans name, English name and
+// key in each line as the window does, or names land on the wrong species.
+TEST_F(ImportTest, TheNamesReaderSplitsCatalogueLinesAsTheGridDoes) {
+  struct NamesCase {
+    const char* name;
+    QByteArray line;  // one species line under a caption of the same separator
+    const char* afrikaans;
+    const char* english;
+    const char* key;
+  };
+  const NamesCase cases[] = {
+      {"a separator inside quotes", "\"Ibis, glansibis\",Glossy Ibis,3,2A", "Ibis, glansibis", "Glossy Ibis", "2A"},
+      {"doubled quotes", "\"Say \"\"hi\"\"\",Quoted,1,7", "Say \"hi\"", "Quoted", "7"},
+      {"a quote inside a plain field", "Kw\xC3\xAA\"vo\xC3\xABl,Grey Go-away-bird,1,27", "Kw\xC3\xAA\"vo\xC3\xABl",
+       "Grey Go-away-bird", "27"},
+      {"text after a closing quote", "\"Hamerkop\"kop,Hamerkop,2,81", "Hamerkop", "Hamerkop", "81"},
+      {"a quote never closed", "\"Open,Never closed,1,5", "Open", "Never closed", "5"},
+      {"a quoted key last", "Volstruis,\"Ostrich, Common\",3,\"1\"", "Volstruis", "Ostrich, Common", "1"},
+      {"semicolons", "\"Reier; grys\";Grey Heron;2;10", "Reier; grys", "Grey Heron", "10"},
+  };
+  for (const NamesCase& c : cases) {
+    const char sep = c.line.contains(';') && !c.line.contains(',') ? ';' : ',';
+    QByteArray caption = "Afrikaans,English,Code,Key";
+    caption.replace(',', sep);
+    const QString path = Write(caption + "\r\n" + c.line + "\r\n");
+    TCellGrid grid;
+    grid.LoadDelimitedFile(path);
+    const TSpeciesNames names = TSpeciesNames::Read(path);
+    ASSERT_EQ(names.All().size(), 1u) << c.name;
+    const TSpeciesName& s = names.All().front();
+    EXPECT_EQ(s.Afrikaans, S(c.afrikaans)) << c.name;
+    EXPECT_EQ(s.English, S(c.english)) << c.name;
+    EXPECT_EQ(s.Key, S(c.key)) << c.name;
+    EXPECT_EQ(s.Afrikaans, grid.GetCellText(0, 1)) << c.name;
+    EXPECT_EQ(s.English, grid.GetCellText(1, 1)) << c.name;
+    EXPECT_EQ(s.Key, grid.GetCellText(3, 1)) << c.name;
+  }
 }

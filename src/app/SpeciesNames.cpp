@@ -1,6 +1,7 @@
 #include "app/SpeciesNames.h"
 
 #include <array>
+#include <vector>
 
 #include "platform/TextFile.h"
 
@@ -20,13 +21,45 @@ QChar CatalogueSeparator(QStringView caption) {
   return best;
 }
 
-// A field without its surrounding quotes, doubled quotes made single.
-QString Unquoted(QStringView field) {
-  if (field.size() >= 2 && field.front() == u'"' && field.back() == u'"') {
-    QString inner = field.sliced(1, field.size() - 2).toString();
-    return inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+// The fields of one catalogue line, read as the window's catalogue reader
+// reads them: a field that begins with a quote runs to its closing quote,
+// may hold the separator, and has each doubled quote inside it made single;
+// text between a closing quote and the next separator is passed over. A
+// field whose quote is never closed is plain text up to the separator,
+// without the quote, so that nothing of the line is lost.
+std::vector<QString> SplitFields(QStringView line, QChar sep) {
+  std::vector<QString> fields;
+  qsizetype i = 0;
+  const qsizetype n = line.size();
+  for (;;) {
+    QString field;
+    qsizetype next = -1;  // where the separator after the field is
+    bool closed = false;
+    if (i < n && line[i] == u'"') {
+      for (qsizetype j = i + 1; j < n; ++j) {
+        if (line[j] != u'"') {
+          field += line[j];
+        } else if (j + 1 < n && line[j + 1] == u'"') {
+          field += u'"';
+          ++j;
+        } else {
+          closed = true;
+          next = line.indexOf(sep, j + 1);
+          break;
+        }
+      }
+      if (!closed) {
+        next = line.indexOf(sep, i + 1);
+        field = line.sliced(i + 1, (next < 0 ? n : next) - i - 1).toString();
+      }
+    } else {
+      next = line.indexOf(sep, i);
+      field = line.sliced(i, (next < 0 ? n : next) - i).toString();
+    }
+    fields.push_back(std::move(field));
+    if (next < 0) return fields;
+    i = next + 1;
   }
-  return field.toString();
 }
 
 }  // namespace
@@ -38,9 +71,9 @@ TSpeciesNames TSpeciesNames::FromLines(const QStringList& lines) {
   if (lines.isEmpty()) return names;
   const QChar sep = CatalogueSeparator(lines.front());
   for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QList<QStringView> fields = QStringView(lines[i]).split(sep);
+    std::vector<QString> fields = SplitFields(lines[i], sep);
     if (fields.size() < 4) continue;
-    TSpeciesName s{Unquoted(fields[3]).trimmed(), Unquoted(fields[0]), Unquoted(fields[1]), int(i)};
+    TSpeciesName s{fields[3].trimmed(), std::move(fields[0]), std::move(fields[1]), int(i)};
     if (s.Key.isEmpty()) continue;
     const QString folded = s.Key.toUpper();
     if (names.byKey_.contains(folded)) continue;

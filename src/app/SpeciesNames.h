@@ -23,8 +23,9 @@ class TSpeciesNames {
   // Afrikaans name, the English name, the code and the key in the first four
   // fields. The separator is the one of , ; # TAB | that the caption line
   // holds most often, as the catalogue files the club hands out use one of
-  // them. Lines may end at CR, LF or CR LF. Lines with fewer than four fields
-  // are passed over; of equal keys the first counts.
+  // them. A field in quotes may hold the separator, as in the window's
+  // reading of the same file. Lines may end at CR, LF or CR LF. Lines with
+  // fewer than four fields are passed over; of equal keys the first counts.
   // Throws EFOpenError "Cannot open file <path>".
   static TSpeciesNames Read(const QString& path);
   static TSpeciesNames FromLines(const QStringList& lines);

@@ -2,6 +2,8 @@
 // the input is cut into files at each line "====", the odd ones put in a
 // subfolder. Whatever the files hold, the run must not crash, hang or read
 // out of bounds, must account for every file, and must write its workbook.
+// A small catalogue gives names to some keys, so that the species are
+// ordered by it and named, as a club's run does.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,7 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QTemporaryDir& dir = Folder();
   if (!dir.isValid()) return 0;
   const QString lists = dir.path() + QStringLiteral("/lists");
-  static const bool made = QDir().mkpath(lists + QStringLiteral("/sub"));
+  const QString catalogue = dir.path() + QStringLiteral("/devurezi.txt");
+  static const bool made = QDir().mkpath(lists + QStringLiteral("/sub")) &&
+                           WriteWhole(QFile::encodeName(catalogue).toStdString(),
+                                      "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+                                      "Volstruis,Common Ostrich,3,1,,,,,,\r\n"
+                                      "Kuifkopdobbertjie,Great Crested Grebe,3,2,,,,,,\r\n"
+                                      "Kw\xc3\xaavo\xc3\xabl,Grey Go-away-bird,1,27,,,,,,\r\n"
+                                      "Hamerkop,Hamerkop,2,81,,,,,,\r\n"
+                                      "\"Ibis, glansibis\",Glossy Ibis,3,2A,,,,,,\r\n"
+                                      "Sonder sleutel,No key,3,,,,,,,\r\n");
   if (!made) return 0;
   const std::string root = QFile::encodeName(lists).toStdString();
 
@@ -84,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   qbx::collect::TCollectOptions options;
   options.Inputs = {lists};
+  options.Catalogue = catalogue;
   options.Output = dir.path() + QStringLiteral("/club.xlsx");
   options.Quiet = true;
   options.WriteError = [](const QString&) {};

@@ -115,8 +115,9 @@ bool TCellGrid::BorderDoubleClick(const QPoint& pos) {
 void TCellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   bool handled = false;
   if (event->button() == Qt::LeftButton) Guard([&] { handled = BorderDoubleClick(event->position().toPoint()); });
-  // An ordinary double-click is a second press.
-  if (!handled) TBaseGrid::mouseDoubleClickEvent(event);
+  // Anywhere else a double-click is only a quick second press: it ticks or
+  // unticks a box again and sorts again, as a slow one would.
+  if (!handled) mousePressEvent(event);
 }
 
 }  // namespace qbx

@@ -45,7 +45,7 @@ void TCellGrid::AutoSizeColumn(int ACol) {
     const QFontMetrics metrics(CellFont(*this, ACol, row));
     int textWidth = 0;
     for (QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line.remove(u'\n')));
-    const int graphic = IsCheckCell(ACol, row) ? ControlLook.CheckSize : 0;
+    const int graphic = IsCheckCell(ACol, row) ? CheckBoxSize(*this) : 0;
     widest = std::max(widest, graphic + textWidth);
   }
   // Room for the grid lines on both sides, the text margin and two pixels.

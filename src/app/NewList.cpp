@@ -158,10 +158,12 @@ void TF_Main::NewList() {
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);
 
-  // Widths of the ten catalogue columns, but for the name left out.
+  // Widths of the ten catalogue columns, but for the name left out, grown
+  // or shrunk by the zoom the user chose, which stays from list to list as
+  // the row heights and fonts do.
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
   for (int c = 0, to = 0; c < 10; ++c)
-    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c]);
+    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c] + List->Zoom > 0 ? widths[c] + List->Zoom : widths[c]);
   // The grid has no horizontal scroll bar: a list left scrolled sideways
   // would hide the s and h columns of this one until Home is pressed.
   List->SetFirstVisibleCol(List->FixedCols());

@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace qbx {
 namespace {
@@ -147,6 +148,13 @@ QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
   return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.Col5, row.Col6, row.Col7, row.Col8});
 }
 
+bool IsUsableJournalName(const QString& name, bool listFile) {
+  if (name.isEmpty() || name == u"." || name == u".." || !IsValidListFileName(name)) return false;
+  if (listFile && !name.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)) return false;
+  // What one folder entry can hold, here and on the club's Windows machines.
+  return name.size() <= 255 && QFile::encodeName(name).size() <= 255;
+}
+
 TJournalState ReadJournal(const QByteArray& bytes) {
   TJournalState state;
   QHash<QString, std::size_t> rowOf;
@@ -178,9 +186,19 @@ TJournalState ReadJournal(const QByteArray& bytes) {
       if (kind != u'J' || values.value(0) != QString::number(kJournalVersion)) break;
       state.Begun = true;
     } else if (kind == u'N' && values.size() >= 1) {
-      state.ListName = values[0];
+      // A name the program could not have given is not taken: the list
+      // keeps the name a new list has.
+      state.ListName = IsUsableJournalName(values[0], false) ? values[0] : QString();
     } else if (kind == u'P' && values.size() >= 3) {
-      state.Partial = TJournalPartial{values[0], values[1], values[2]};
+      // The list stays partly read whatever its names hold, so that it is
+      // still never saved over a list file; a name that is not one drops
+      // out, and the pair of save names goes together (the first save then
+      // picks a free name of its own).
+      TJournalPartial partial{values[0], values[1], values[2]};
+      if (!IsUsableJournalName(partial.Source, false)) partial.Source.clear();
+      const auto saveName = [](const QString& name) { return name.isEmpty() || IsUsableJournalName(name, true); };
+      if (!saveName(partial.BuiltName) || !saveName(partial.SaveName)) partial.BuiltName = partial.SaveName = QString();
+      state.Partial = partial;
     } else if (kind == u'H' && values.size() >= 2) {
       state.Header.insert(values[0], values[1]);
     } else if (kind == u'R' && values.size() >= 6) {
@@ -241,14 +259,21 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
 
 std::unique_ptr<TJournalFile> TJournalFile::Claim(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  // Only a journal this program could have written: an ordinary file under
+  // its own name. A link planted under a journal's name is never followed,
+  // so nothing it points at is opened, locked or read.
+  int fd = -1;
+  try {
+    fd = OpenRegularFile(path, TLinks::Refuse, true);
+  } catch (const EQbxError&) {
+    return nullptr;
+  }
   std::unique_ptr<TJournalFile> file(new TJournalFile(fd, path));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
   // Another program may have set it aside or removed it between our finding
   // it and locking it: then the name no longer leads to what we hold.
   struct stat held {}, named {};
-  if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+  if (::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
       held.st_dev != named.st_dev)
     return nullptr;
   return file;
@@ -258,17 +283,11 @@ void TJournalFile::Append(const QByteArray& bytes) {
   if (!WriteAll(fd_, bytes) || ::fdatasync(fd_) != 0) Fail(errno);
 }
 
-QByteArray TJournalFile::ReadAll() const {
-  QByteArray bytes;
-  char buffer[65536];
-  for (off_t offset = 0;;) {
-    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, n);
-    offset += n;
-  }
-  return bytes;
+QByteArray TJournalFile::Read(qint64 maxBytes) const { return ReadFromStart(fd_, maxBytes, path_); }
+
+qint64 TJournalFile::Size() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 void TJournalFile::Remove() {

@@ -222,6 +222,30 @@ TEST_F(FaultTest, AFileWhereTheListsFolderBelongsIsNamedAndLeftAlone) {
   EXPECT_EQ(test::ReadBytes(dir.Path() + "notes.txt"), QByteArray("someone's notes"));
 }
 
+// Lists is a link to a folder that is gone (a disk not mounted, a folder
+// moved). The platform's "Invalid filename" would leave the user guessing;
+// the message names the link and where it points.
+TEST_F(FaultTest, AListsLinkToNothingIsNamedAndTheListKept) {
+  QDir(Lists()).removeRecursively();
+  ASSERT_TRUE(QFile::link(dir.Path() + "card/Lists", dir.Path() + "Lists"));
+  Start();
+  TickOstrich();
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"Cannot save the list: " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 " is a link to " + QDir::toNativeSeparators(dir.Path() + "card/Lists") +
+                                 ", which does not exist. Make that folder, or remove the link so that a folder "
+                                 "named Lists can be made in its place, then save again."});
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+
+  // The card is back: the list goes where the link points.
+  dialogs.Clear();
+  QDir(dir.Path()).mkpath("card/Lists");
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+  EXPECT_TRUE(QFileInfo::exists(dir.Path() + "card/Lists/" + kListName));
+}
+
 TEST_F(FaultTest, AnUnreadableListFileChangesNothing) {
   const QByteArray list =
       "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\nCount=1\r\n245,h,,,,\r\n";

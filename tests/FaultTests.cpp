@@ -230,6 +230,9 @@ TEST_F(FaultTest, AListsLinkToNothingIsNamedAndTheListKept) {
   ASSERT_TRUE(QFile::link(dir.Path() + "card/Lists", dir.Path() + "Lists"));
   Start();
   TickOstrich();
+  EXPECT_EQ(Shown(), QStringList{"Changes to this list can no longer be kept safe against a crash (there is no "
+                                 "folder " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 " to keep it in). Save the list to keep them."});
   dialogs.Clear();
   w().ItemSave->trigger();
   EXPECT_EQ(Shown(), QStringList{"Cannot save the list: " + QDir::toNativeSeparators(dir.Path() + "Lists") +

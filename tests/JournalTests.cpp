@@ -302,13 +302,17 @@ TEST_F(JournalTest, NoSetsTheJournalAsideUnderADatedName) {
   EXPECT_EQ(test::ReadBytes(Lists() + name), bytes) << "kept as it was";
   EXPECT_TRUE(Journals().isEmpty());
 
-  // Not offered again; a second one of the same second gets a name of its own.
+  // Not offered again; a second one of the same second gets a name of its
+  // own, and so does a third, past a link that leads nowhere.
+  QFile::link(dir.Path() + "nowhere", Lists() + name.chopped(8) + " (2).journal");
   Leave(bytes);
   dialogs.Clear();
   dialogs.Answers = {mbNo};
   Start();
   EXPECT_EQ(Shown().size(), 1);
-  EXPECT_EQ(SetAside().size(), 2);
+  EXPECT_EQ(SetAside().size(), 2) << "the link is no file";
+  EXPECT_TRUE(QFileInfo::exists(Lists() + name.chopped(8) + " (3).journal"));
+  EXPECT_TRUE(Journals().isEmpty());
   Crash();
   dialogs.Clear();
   Start();

@@ -238,6 +238,10 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
     const int fd = ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      // "File not found" would name no file the user knows of.
+      if (errno == ENOENT || errno == ENOTDIR)
+        throw EInOutError(QStringLiteral("there is no folder %1 to keep it in").arg(QDir::toNativeSeparators(folder)),
+                          3);
       Fail(errno);
     }
     std::unique_ptr<TJournalFile> file(new TJournalFile(fd, name + QStringLiteral(".part")));
@@ -322,7 +326,9 @@ QStringList JournalFilesIn(const QString& folder) {
 QString SetAsideName(const QString& folder, const QDateTime& when) {
   const QString stem = folder + QStringLiteral("/Unsaved list ") + when.toString(QStringLiteral("yyyyMMdd hhmmss"));
   QString path = stem + kSuffix;
-  for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral(" (%1)").arg(n) + kSuffix;
+  // A link that leads nowhere takes its name as much as a file does.
+  const auto taken = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+  for (int n = 2; taken(path); ++n) path = stem + QStringLiteral(" (%1)").arg(n) + kSuffix;
   return path;
 }
 

@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace qbx {
 namespace {
@@ -44,8 +45,16 @@ struct TCatalogueFile {
 // back: a fingerprint of the bytes and the number of species lines (the
 // reader reports a file that cannot be read).
 TCatalogueFile CheckCatalogueSize(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  try {
+    // A pipe or a device in its place is refused here, before the list in
+    // the window goes.
+    OpenRegularFile(file, path);
+  } catch (const ENotRegularFile&) {
+    throw;
+  } catch (const EFOpenError&) {
+    return {};
+  }
   const qint64 size = file.size();
   // A catalogue line ends at CR; the first line holds the captions. Read in
   // pieces: one buffer grown to the whole file would be thrown away at once.
@@ -105,8 +114,12 @@ void TF_Main::SetSightDate(const QDate& date) {
 }
 
 void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
-  QFile file(path);
-  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  QByteArray bytes;
+  try {
+    bytes = ReadRegularFile(path, kMaxCatalogueBytes);
+  } catch (const EQbxError&) {
+    // Gone or replaced since it was read: the message below still holds.
+  }
   QString text;
   if (bytes.contains('\n') && !bytes.contains('\r')) {
     text = QStringLiteral(

@@ -15,6 +15,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "FileRead.h"
 #include "Progress.h"
@@ -202,10 +204,24 @@ class TRun {
   };
 
   void FindCopies() {
+    // Opening every file costs more waiting than work: two threads, each
+    // every other file, keep both cores busy.
+    std::vector<std::optional<QByteArray>> outings(files_.size());
+    auto read = [&](std::size_t from) {
+      for (std::size_t i = from; i < files_.size(); i += 2)
+        if (files_[i].Problem.isEmpty()) outings[i] = OutingOfFile(files_[i].Native);
+    };
+    try {
+      std::thread other(read, 1);
+      read(0);
+      other.join();
+    } catch (const std::system_error&) {  // no thread to be had: one after the other
+      read(0);
+      read(1);
+    }
     QHash<QByteArray, std::size_t> first;  // outing -> the file that has it first
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!files_[i].Problem.isEmpty()) continue;
-      const std::optional<QByteArray> outing = OutingOfFile(files_[i].Native);
+      const std::optional<QByteArray>& outing = outings[i];
       if (!outing) continue;
       const auto found = first.constFind(*outing);
       if (found == first.constEnd()) {
@@ -316,23 +332,28 @@ class TRun {
     }
     ++result_.Collected;
     ListRow(file, list, int(list.Entries.size()), remark);
-    for (const TListEntry& e : list.Entries) {
-      summary_.Add(listNo_, date, e);
-      Record(e);
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+      summary_.Add(listNo_, date, list.Entries[i]);
+      Record(list.Entries[i], found_[i]);
     }
   }
 
   // What the secretary should know about a list that is collected: keys the
   // catalogue lacks, whose records carry no names, and texts too long for a
-  // cell, which are cut.
-  QString Remarks(const TListFile& list) const {
+  // cell, which are cut. Keeps the catalogue's entry of each record in
+  // found_, for the records' rows.
+  QString Remarks(const TListFile& list) {
     QStringList unknown;
     QSet<QString> seen;
     QStringList cutLines;
     bool cutHeader = TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) || TooLong(list.Start) ||
                      TooLong(list.Stop);
-    for (const TListEntry& e : list.Entries) {
-      if (!names_.All().empty() && !names_.Find(e.Key)) {
+    found_.assign(list.Entries.size(), nullptr);
+    const bool catalogue = !names_.All().empty();
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+      const TListEntry& e = list.Entries[i];
+      if (catalogue) found_[i] = names_.Find(e.Key);
+      if (catalogue && !found_[i]) {
         const QString folded = e.Key.toUpper();
         if (!seen.contains(folded)) {
           seen.insert(folded);
@@ -362,12 +383,11 @@ class TRun {
     return parts.join(u' ');
   }
 
-  void Record(const TListEntry& e) {
+  void Record(const TListEntry& e, const TSpeciesName* s) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
     if (book_.RowCount(records_) >= kXlsxMaxRows)
       records_ = AddRecordsSheet(QStringLiteral("Records (%1)").arg(++recordSheets_));
-    const TSpeciesName* s = names_.Find(e.Key);
     row_.clear();
     row_.push_back(NumberCell(listNo_));
     row_.push_back(FitCell(e.Key));
@@ -410,6 +430,7 @@ class TRun {
   int recordSheets_ = 1;
   int listNo_ = 0;
   std::vector<TWorkbookCell> row_;
+  std::vector<const TSpeciesName*> found_;  // the catalogue's entry of each record of the list at hand
   TSpeciesSummary summary_;
   QHash<std::size_t, std::size_t> groupOf_;  // file -> its copies, for files that have copies
   std::vector<TCopies> groups_;

@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Collects the club members' list files (.lst, in the folders given at any depth, or named one by one) "
-      "into one workbook with the sheets Lists, Records and Species.\n"
-      "Exit status: 0 every file read, 1 some files had problems, 2 bad arguments, 3 the workbook could not "
-      "be written."));
+      "into one workbook with the sheets Lists, Species and Records.\n"
+      "Exit status: 0 every file read, 1 some files had problems or remarks or a folder could not be read, "
+      "2 bad arguments, 3 the workbook could not be written."));
   parser.addHelpOption();
   const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                      QStringLiteral("The species catalogue for the names (default: devurezi.txt "

@@ -540,6 +540,15 @@ TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
   const QJsonArray cafe = RowWith(book["Lists"], 1, QString::fromUtf8("caf\xC3\xA9.lst"));
   ASSERT_FALSE(cafe.isEmpty()) << "a name that is not UTF-8 is read, and shown as Windows-1252";
   EXPECT_EQ(cafe.at(7), QJsonValue(1.0));
+
+  // The same file named on the command line, as the shell passes its bytes.
+  QProcess named;
+  named.setWorkingDirectory(f.Lists());
+  named.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1\" \"$(printf 'caf\\351.lst')\""),
+                                          QStringLiteral(QBX_COLLECT_EXE), f.Out()});
+  ASSERT_TRUE(named.waitForFinished(60000));
+  EXPECT_EQ(named.exitCode(), 0) << named.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadBack(f.Out())["Lists"].size(), 2);
 }
 
 TEST(Collector, TheWorkbookReadsAtAGlance) {

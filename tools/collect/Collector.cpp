@@ -495,7 +495,7 @@ int TCollectResult::ExitStatus() const {
   return Problems > 0 || Remarks > 0 || Folders > 0 ? 1 : 0;
 }
 
-std::vector<TInputFile> FindListFiles(const QStringList& inputs) {
+std::vector<TInputFile> FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
   std::vector<TInputFile> files;
   QSet<QByteArray> known;
   auto add = [&](const QByteArray& native, const QString& path, const QString& display) {
@@ -505,8 +505,10 @@ std::vector<TInputFile> FindListFiles(const QStringList& inputs) {
     known.insert(canonical);
     files.push_back({path, display, native, {}});
   };
-  for (const QString& input : inputs) {
-    const QByteArray native = QFile::encodeName(input);
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    const bool raw = nativeInputs.size() == givenInputs.size();
+    const QByteArray native = raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]);
+    const QString input = raw ? NameText(native) : givenInputs[n];
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
       throw EQbxError(QStringLiteral("%1: no such file or folder").arg(input));
@@ -545,7 +547,7 @@ TCollectResult Collect(const TCollectOptions& given) {
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
     names = TSpeciesNames::FromLines(SplitLines(DecodeText(catalogue.Bytes)));
   }
-  std::vector<TInputFile> files = FindListFiles(options.Inputs);
+  std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
 
   // Writing the workbook over one of the files it is made from would lose
   // that file.

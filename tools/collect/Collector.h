@@ -19,6 +19,9 @@ namespace qbx::collect {
 
 struct TCollectOptions {
   QStringList Inputs;  // folders (searched for .lst files at any depth) and files
+  // The inputs as the command line gave them, byte for byte, where a name
+  // is not UTF-8 and Inputs cannot hold it; empty to take Inputs.
+  QList<QByteArray> NativeInputs;
   QString Output;      // the .xlsx workbook to write
   QString Catalogue;   // devurezi.txt for the species names; empty for none
   std::optional<QDate> From;  // lists dated before are left out
@@ -64,7 +67,7 @@ struct TInputFile {
   QByteArray Native;   // the name as the disk holds it, to open; names need not be UTF-8
   QString Problem;     // for a folder that cannot be read: why
 };
-std::vector<TInputFile> FindListFiles(const QStringList& inputs);
+std::vector<TInputFile> FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
 // Runs the collection. Problems with single files are reported and passed
 // over; an unreadable catalogue, a missing input or a workbook that is one

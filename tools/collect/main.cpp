@@ -3,7 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 #include "Collector.h"
@@ -66,6 +68,11 @@ int main(int argc, char** argv) {
 
   TCollectOptions options;
   options.Inputs = parser.positionalArguments();
+  // A file name that is not UTF-8 does not survive the decoding of the
+  // arguments; the bytes it came as are taken from argv.
+  QHash<QString, QByteArray> raw;
+  for (int i = 1; i < argc; ++i) raw.insert(QString::fromLocal8Bit(argv[i]), QByteArray(argv[i]));
+  for (const QString& input : options.Inputs) options.NativeInputs << raw.value(input, QFile::encodeName(input));
   options.Output = parser.value(output);
   options.Area = parser.value(area);
   options.Quiet = parser.isSet(quiet);

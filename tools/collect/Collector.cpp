@@ -451,10 +451,13 @@ void Walk(const QByteArray& folder, const QByteArray& relative, std::vector<std:
     const QByteArray name(entry->d_name);
     if (name == "." || name == "..") continue;
     const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
-    struct stat st {};
-    const QByteArray full = folder + '/' + child;
-    if (::lstat(full.constData(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
+      struct stat st {};
+      if (::lstat((folder + '/' + child).constData(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    if (isFolder) {
       // A Mac archive's folder of companions holds no lists.
       if (name != "__MACOSX") subfolders.push_back(child);
     } else if (IsListFile(name) && !IsMacCompanion(name)) {

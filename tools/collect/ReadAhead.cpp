@@ -33,8 +33,7 @@ std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& 
   const int last = int(lines.size());
 
   if (read.List.Type != kListType) {
-    if (!ended && last == 1 && kListType.size() + 5 > lines[0].size() &&
-        (QStringLiteral("Type=") + kListType).startsWith(lines[0]))
+    if (!ended && last == 1 && (QStringLiteral("Type=") + kListType).startsWith(lines[0]))
       return TListError{1, QStringLiteral("Cut short: the file stops in its first line")};
     const int line = LineOfKey(lines, u"Type");
     if (read.List.Type.isEmpty())

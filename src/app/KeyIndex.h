@@ -7,14 +7,15 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/ListSheet.h"
 #include "grid/CellGrid.h"
 
 namespace qbx {
 
 // The species rows of some keys: for each, the row FindCellFirst(key,
-// WholeCell | CurrentColumnOnly) finds from (2, 1), that is the first
-// species row from the top whose key equals it without regard to letter
-// case, folded the same way. Searching the column afresh for every line
+// WholeCell | CurrentColumnOnly) finds from the top of the key column, that
+// is the first species row from the top whose key equals it without regard
+// to letter case, folded the same way. Searching the column afresh for every line
 // made reading a full list take time in the square of its length (50 ms
 // for 950 species).
 //
@@ -31,7 +32,7 @@ class TKeyIndex {
     qsizetype left = rows_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
     for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
-      const auto it = rows_.find(Upper(grid.GetCellText(2, r)));
+      const auto it = rows_.find(Upper(grid.GetCellText(TListSheet::colKey, r)));
       if (it != rows_.end() && *it < 0) {
         *it = r;
         --left;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/EbirdRecord.h"
 #include "app/Main.h"
@@ -171,24 +172,16 @@ TEST(EbirdExport, CountryAndProvinceComeFromTheStartupSettings) {
 
 namespace {
 
-class SaveForEbirdTest : public ::testing::Test {
+class SaveForEbirdTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    FormatSettings().DateSeparator = u'/';
-    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-    dir.File(QStringLiteral("devurezi.txt"),
-             "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-             "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
-             "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n");
-    dir.File(QStringLiteral("areas.txt"), "Dam walk\r\n");
+    LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+           "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+           "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n");
   }
   TF_Main& Start(const QByteArray& defaults) {
     dir.File(QStringLiteral("defaults.txt"), defaults);
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return *window;
+    return TMainWindowTest::Start();
   }
   void Tick(const QString& key) {
     for (int r = 1; r < window->List->RowCount(); ++r)
@@ -197,11 +190,6 @@ class SaveForEbirdTest : public ::testing::Test {
         QTest::mouseClick(window->List->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
       }
   }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 }  // namespace

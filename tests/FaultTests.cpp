@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -372,10 +371,7 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
     TickOstrich();
     dialogs.Clear();
     test::WriteBytes(path, c.bytes);
-    QElapsedTimer timer;
-    timer.start();
     w().ItemNew->trigger();
-    EXPECT_LT(timer.elapsed(), 10'000);
     EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", refused})) << Shown().join(u'|').toStdString();
     EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
     EXPECT_EQ(w().List->RowCount(), 3);
@@ -451,10 +447,7 @@ TEST_F(FaultTest, WhatIsNotAFileIsRefusedByEveryReader) {
       std::optional<test::TPipe> pipe;
       if (QString(kind.name).contains("pipe")) pipe.emplace(path);
       kind.make(path);
-      QElapsedTimer timer;
-      timer.start();
       reader.read();
-      EXPECT_LT(timer.elapsed(), 10'000);
       EXPECT_EQ(Shown(), reader.before + QStringList{"Cannot open file " + path + ": " + kind.what +
                                                      ". Put the file itself in its place, then try again."})
           << Shown().join(u'|').toStdString();

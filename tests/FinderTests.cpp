@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/SpeciesFinder.h"
@@ -54,14 +55,11 @@ const QByteArray kCatalogue =
     "Bosloerie,Narina Trogon,4,431,,,,,,\r\n"
     "Kw\xC3\xAAvo\xC3\xABl (west),Grey Go-away-bird (west),2,232,,,,,,\r\n";
 
-class FinderTest : public ::testing::Test {
+class FinderTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\nLanguage=English\r\n");
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->show();
+    LayOut(kCatalogue, "Rietvlei\r\n", "Observer=Ann\r\nLanguage=English\r\n");
+    Start();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
@@ -75,11 +73,6 @@ class FinderTest : public ::testing::Test {
     for (QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, window->FindEdit, Qt::Key_unknown, c, {});
   }
   QString CurrentKey() const { return window->List->GetCellText(2, window->List->Row()); }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 }  // namespace

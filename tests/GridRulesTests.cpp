@@ -4,6 +4,7 @@
 #include <QTest>
 #include <optional>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
@@ -21,39 +22,15 @@ const QByteArray kCatalogue =
     "Visarend,African Fish Eagle,5,2,,,,,,\r\n"
     "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n";
 
-// The main window over a program folder, its dialogs answered by a script.
-class GridRulesTest : public ::testing::Test {
+class GridRulesTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    LayOut(kCatalogue, "Rietvlei\r\n");
+    Start();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
   }
 
-  TF_Main& w() { return *window; }
-
-  // A press of the left mouse button in the middle of a grid cell.
-  void Click(int col, int row) {
-    const QRect r = w().List->CellRect(col, row);
-    ASSERT_FALSE(r.isEmpty()) << col << "," << row;
-    QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-  }
-  bool Ticked(int col, int row) {
-    bool state = false;
-    w().List->GetCheckState(col, row, state);
-    return state;
-  }
   QString Count() { return w().Selected->text(); }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
 };
 
 }  // namespace

@@ -5,11 +5,13 @@
 # again, the question is answered Yes, and closing it saves the restored list,
 # whose file is then read. A list file in a folder with blanks and accents
 # given on the command line opens too. Exit 77 (skipped) without Xvfb.
+#
+#   JournalKillTest.sh PROGRAM_FOLDER
+#
+# PROGRAM_FOLDER is the installed program (tests/InstallTest.sh); the test
+# runs a copy of it.
 set -euo pipefail
-build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+source "$(dirname "$0")/Installed.sh" "$1"
 
 if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIPPED: xvfb-run or xdotool is not installed"

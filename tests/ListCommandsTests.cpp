@@ -9,6 +9,8 @@
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "MainWindowTest.h"
@@ -70,9 +72,51 @@ class ListCommandsTest : public test::TMainWindowTest {
 
 }  // namespace
 
-TEST_F(ListCommandsTest, TheListCommandsAreEnabled) {
+// The list commands as a user reaches them: from the File menu with the
+// mouse, and New, Load and Save from their keys in the grid. Each does its
+// work: Save writes the list, Load and Save as XLS ask for a file, New
+// starts an empty list.
+TEST_F(ListCommandsTest, TheListCommandsAnswerTheMenuAndTheirKeys) {
   Start();
-  for (QAction* a : {w().ItemNew, w().ItemLoad, w().ItemSave, w().ItemExcel}) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  w().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w().windowHandle()));
+  const auto fromMenu = [this](QAction* item) {
+    QMenuBar* bar = w().menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(w().ItemFile->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w().ItemFile));
+    QTest::mouseClick(w().ItemFile, Qt::LeftButton, Qt::NoModifier, w().ItemFile->actionGeometry(item).center());
+  };
+  const auto fromKey = [this](QAction* item) {
+    ASSERT_FALSE(item->shortcut().isEmpty()) << item->text().toStdString();
+    w().List->setFocus();
+    QTest::keySequence(w().List, item->shortcut());
+  };
+  for (const bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "from the menu" : "from the keys");
+    const auto run = [&](QAction* item) { menu ? fromMenu(item) : fromKey(item); };
+    for (const QString& name : ListFiles()) QFile::remove(Lists() + name);
+    FillHeader();
+    Click(3, RowOf("101"));
+    dialogs.Clear();
+
+    run(w().ItemSave);
+    EXPECT_EQ(Shown(), QStringList{"List saved as [" + kExampleName + "]"});
+    EXPECT_TRUE(QFileInfo::exists(Lists() + kExampleName));
+
+    const std::vector<std::pair<QAction*, bool>> asking{{w().ItemLoad, false}, {w().ItemExcel, true}};
+    for (const auto& [item, save] : asking) {
+      if (!menu && item->shortcut().isEmpty()) continue;
+      dialogs.Clear();
+      run(item);
+      ASSERT_EQ(dialogs.FileRequests.size(), 1u) << item->text().toStdString();
+      EXPECT_EQ(dialogs.FileRequests[0].Save, save) << item->text().toStdString();
+      EXPECT_TRUE(Ticked(3, RowOf("101"))) << "cancelled: the list stays";
+    }
+
+    run(w().ItemNew);
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+    EXPECT_FALSE(Ticked(3, RowOf("101")));
+  }
 }
 
 TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/Memo.h"
@@ -29,29 +30,14 @@ const QByteArray kCatalogue =
 
 const QDate kStartDay(2026, 12, 12);
 
-// A program folder with its side files, and a main window over it that
-// answers its dialogs from a script and reads a fixed clock.
-class MainTest : public ::testing::Test {
+// The program folder without a Lists folder, which the program makes itself.
+class MainTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\nMarievale\r\nDelta Park\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+    LayOut(kCatalogue, "Rietvlei\r\nMarievale\r\nDelta Park\r\n");
+    QDir(dir.Path()).rmdir(QStringLiteral("Lists"));
+    today = kStartDay;
   }
-
-  TF_Main& Start(const QStringList& args = {}) {
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [this] { return today; };
-    window->Arguments = args;
-    window->show();
-    return *window;
-  }
-
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  QDate today = kStartDay;
-  std::unique_ptr<TF_Main> window;
 };
 
 }  // namespace

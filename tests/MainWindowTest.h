@@ -1,7 +1,8 @@
 #pragma once
 // A main window on a program folder of the test's own: the catalogue and
-// side files it is given, a Lists folder, today fixed at 12 December 2026,
-// dates written with '/', and every message answered by a script and kept.
+// side files it is given, a Lists folder, today 12 December 2026 unless the
+// test moves it, dates written with '/', and every message answered by a
+// script and kept.
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,18 @@ inline const QByteArray kDamWalkList =
 class TMainWindowTest : public ::testing::Test {
  protected:
   // Writes the program folder; the derived fixture's SetUp calls it.
-  void LayOut(const QByteArray& catalogue, const QByteArray& areas = "Dam walk\r\n") {
+  void LayOut(const QByteArray& catalogue, const QByteArray& areas = "Dam walk\r\n",
+              const QByteArray& defaults = "Observer=Ann Smith\r\nLanguage=English\r\n") {
     FormatSettings().DateSeparator = u'/';
     QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
     dir.File(QStringLiteral("devurezi.txt"), catalogue);
     dir.File(QStringLiteral("areas.txt"), areas);
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+    dir.File(QStringLiteral("defaults.txt"), defaults);
   }
 
   TF_Main& Start(const QStringList& args = {}) {
     window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
+    window->Today = [this] { return today; };
     window->Arguments = args;
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -77,6 +79,7 @@ class TMainWindowTest : public ::testing::Test {
   QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   QStringList Shown() const { return dialogs.Texts(); }
 
+  QDate today{2026, 12, 12};
   TScratch dir;
   TScriptedDialogs dialogs;
   TDialogsOverride useDialogs{dialogs};

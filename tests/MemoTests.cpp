@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "app/Memo.h"
@@ -16,16 +17,14 @@ using namespace qbx;
 
 namespace {
 
-class MemoTest : public ::testing::Test {
+class MemoTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    dir.File(QStringLiteral("devurezi.txt"), "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-                                             "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n");
-    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\nLanguage=English\n");
+    LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+           "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n",
+           "Rietvlei\r\n", "Observer=Ann Smith\nLanguage=English\n");
     dir.File(QStringLiteral("info.txt"), "QBX Bird lists - Help\r\n\r\nTick the species you saw.\r\n");
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->show();
+    Start();
   }
 
   // Runs the defaults editor; while it is open, `whileOpen` plays the user.
@@ -41,10 +40,6 @@ class MemoTest : public ::testing::Test {
 
   QString Defaults() const { return QString::fromUtf8(test::ReadBytes(dir.Path() + "defaults.txt")); }
 
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
   bool modalWhileOpen = false;
 };
 
@@ -146,7 +141,6 @@ TEST_F(MemoTest, DefaultsThatCannotBeWrittenKeepTheEditsForTheNextTry) {
 TEST_F(MemoTest, TheClubMailboxComesFromTheDefaultsOrTheProgram) {
   EXPECT_EQ(window->ClubMailbox, TF_Main::kDefaultClubMailbox);
   dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\nClubMailbox= lists@birdclub.example \r\n");
-  window = std::make_unique<TF_Main>(dir.Path());
-  window->show();
+  Start();
   EXPECT_EQ(window->ClubMailbox, QStringLiteral("lists@birdclub.example"));
 }

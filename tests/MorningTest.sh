@@ -7,20 +7,20 @@
 # the window titles and the saved file's bytes are checked on the way, and
 # the program must end cleanly (AddressSanitizer and LeakSanitizer included).
 #
-#   MorningTest.sh BUILD_DIR
+#   MorningTest.sh PROGRAM_FOLDER
+#
+# PROGRAM_FOLDER is the installed program (tests/InstallTest.sh); the test
+# runs a copy of it.
 #
 # Exit 77 (skipped) when xvfb-run or xdotool is missing or Xvfb cannot start.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  build=$1
   if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
     echo "SKIPPED: xvfb-run or xdotool is not installed"
     exit 77
   fi
-  prefix=$(mktemp -d)
-  trap 'rm -rf "$prefix"' EXIT
-  cmake --install "$build" --prefix "$prefix" >/dev/null
+  source "$(dirname "$0")/Installed.sh" "$1"
   # A small catalogue, so that the rows under the mouse are known: by
   # English name African Fish Eagle (231), Common Ostrich (101), Grey
   # Go-away-bird (38), Hadeda Ibis (245).

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <functional>
 
+#include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "mail/Recorder.h"
@@ -34,18 +35,12 @@ const QByteArray kCatalogue =
     "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
     "Volstruis,Common Ostrich,3,101,,,,,,\r\n";
 
-class SendTest : public ::testing::Test {
+class SendTest : public TMainWindowTest {
  protected:
   void SetUp() override {
-    FormatSettings().DateSeparator = u'/';
     recorder.Reset();
-    QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-    dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
-    dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nClubMailbox=" + mailbox + "\r\n");
-    window = std::make_unique<TF_Main>(dir.Path());
-    window->Today = [] { return QDate(2026, 12, 12); };
-    window->show();
+    LayOut(kCatalogue, "Rietvlei\r\n", "Observer=Ann Smith\r\nClubMailbox=" + mailbox + "\r\n");
+    Start();
     // A list ready to send: one species ticked, the header filled.
     w().List->SetCheckState(3, 1, true);
     w().CountSights();
@@ -57,7 +52,6 @@ class SendTest : public ::testing::Test {
     dialogs.Clear();
   }
 
-  TF_Main& w() { return *window; }
   void Send(QAction* item) { Guard([&] { w().Send(item); }); }
   QStringList SavedLists() const { return QDir(dir.Path() + "Lists").entryList(QDir::Files); }
   // The message the provider was handed.
@@ -67,10 +61,6 @@ class SendTest : public ::testing::Test {
   }
 
   QByteArray mailbox = "lists@club.example";  // the ClubMailbox setting
-  test::TScratch dir;
-  TScriptedDialogs dialogs;
-  TDialogsOverride useDialogs{dialogs};
-  std::unique_ptr<TF_Main> window;
   TRecorder& recorder = RecorderIn(QBX_RECORDER_PATH);
 };
 
@@ -238,8 +228,7 @@ TEST_F(SendTest, AClubMailboxThatIsNotAPlainAddressSendsNothing) {
 TEST_F(SendTest, WithoutTheSettingsReadTheProgramsMailboxIsUsed) {
   window.reset();
   QFile::remove(dir.Path() + "areas.txt");
-  window = std::make_unique<TF_Main>(dir.Path());
-  window->show();
+  Start();
   ASSERT_EQ(dialogs.Texts(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});
   w().ItemNew->trigger();
   w().List->SetCheckState(3, 1, true);

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "TestUtil.h"
 #include "app/Main.h"
@@ -47,86 +50,109 @@ QJsonValue ReadAs(const QString& text) {
   return text;
 }
 
-// ---- A recording stand-in for the spreadsheet server ----
+// ---- A spreadsheet program that keeps its files in memory ----
 
-QString Show(const TVariant& v) {
-  if (v.IsArray()) return QStringLiteral("<%1x%2>").arg(v.AsArray().Rows).arg(v.AsArray().Cols);
-  if (v.IsInteger()) return QString::number(v.AsInteger());
-  if (v.IsString()) return u'\'' + v.AsString() + u'\'';
-  return v.IsObject() ? QStringLiteral("object") : QStringLiteral("empty");
-}
-
-struct TFakeServer {
-  using TAnswer = std::function<TVariant(const QString& member, const std::vector<TVariant>& args)>;
-
-  class TObject : public IAutoObject {
-   public:
-    TObject(TFakeServer& server, QString label, TAnswer answer)
-        : server_(server), label_(std::move(label)), answer_(std::move(answer)) {}
-    TVariant Invoke(const QString& member, TInvokeKind kind, const std::vector<TVariant>& args) override {
-      QString call = label_ + u'.' + member;
-      QStringList shown;
-      for (std::size_t i = 0; i + (kind == TInvokeKind::ikPropertyPut ? 1 : 0) < args.size(); ++i) shown << Show(args[i]);
-      if (kind == TInvokeKind::ikMethod) call += u'(' + shown.join(u',') + u')';
-      if (kind == TInvokeKind::ikPropertyGet) call += u'[' + shown.join(u',') + u']';
-      if (kind == TInvokeKind::ikPropertyPut) call += QStringLiteral(" := ") + Show(args.back());
-      server_.Calls << call;
-      if (call == server_.FailAt) throw EOleError(QStringLiteral("The disk is full"));
-      return answer_(member, args);
-    }
-
-   private:
-    TFakeServer& server_;
-    QString label_;
-    TAnswer answer_;
+// Stands in for a spreadsheet program that, unlike ours, also opens the
+// workbooks it finds. The tests look at what an export leaves behind: the
+// files, their sheets and what each holds, and whether the program was told
+// to quit.
+struct TMemorySpreadsheet {
+  struct TSheet {
+    QString Name;
+    QStringList Rows;  // each row's cells joined with '|'
+    bool operator==(const TSheet&) const = default;
   };
+  using TBook = std::vector<TSheet>;
 
-  TAutoRef Make(const QString& label, TAnswer answer) { return std::make_shared<TObject>(*this, label, std::move(answer)); }
+  std::map<QString, TBook> Files;
+  QString FullDisk;  // a file whose saving fails as on a full disk
+  bool Quit = false;
 
-  // An application whose workbooks collection opens a book with the given
-  // sheets, or nothing when the file is to be new.
   TAutoRef App() {
-    auto range = Make(QStringLiteral("range"), [this](const QString&, const std::vector<TVariant>& args) -> TVariant {
-      Block = args.back();
-      return {};
-    });
-    auto sheet = [this, range](const QString& label, const QString& name) {
-      return Make(label, [name, range](const QString& member, const std::vector<TVariant>&) -> TVariant {
-        if (member == u"Name") return name;
-        return range;
+    auto books = Object([this](TObject& o) {
+      o.Member(QStringLiteral("Add"), [this](const auto&) { return BookObject(std::make_shared<TOpenBook>()); });
+      o.Member(QStringLiteral("Open"), [this](const std::vector<TVariant>& args) -> TVariant {
+        const auto file = Files.find(args.at(0).AsString());
+        if (file == Files.end()) return {};
+        return BookObject(std::make_shared<TOpenBook>(TOpenBook{file->first, file->second}));
       });
-    };
-    auto newSheet = sheet(QStringLiteral("newSheet"), QStringLiteral("Sheet9"));
-    std::vector<TAutoRef> sheets;
-    for (std::size_t i = 0; i < ExistingSheets.size(); ++i)
-      sheets.push_back(sheet(QStringLiteral("sheet%1").arg(i + 1), ExistingSheets[i]));
-    auto collection = [this, newSheet, n = int(sheets.size())](const QString& label) {
-      return Make(label, [newSheet, n](const QString& member, const std::vector<TVariant>&) -> TVariant {
-        if (member == u"Count") return n;
-        return newSheet;
+    });
+    return Object([this, books](TObject& o) {
+      o.Member(QStringLiteral("WorkBooks"), [books](const auto&) { return TVariant(books); });
+      o.Member(QStringLiteral("Quit"), [this](const auto&) {
+        Quit = true;
+        return TVariant();
       });
-    };
-    auto book = Make(QStringLiteral("book"), [collection, sheets](const QString& member, const std::vector<TVariant>& args) -> TVariant {
-      if (member == u"WorkSheets") return collection(QStringLiteral("worksheets"));
-      if (member == u"Sheets" && args.empty()) return collection(QStringLiteral("sheets"));
-      if (member == u"Sheets") return sheets.at(std::size_t(args[0].AsInteger() - 1));
-      return {};
-    });
-    auto books = Make(QStringLiteral("books"), [this, book](const QString& member, const std::vector<TVariant>&) -> TVariant {
-      if (member == u"Open" && !FileExists) return {};
-      return book;
-    });
-    return Make(QStringLiteral("app"), [books](const QString& member, const std::vector<TVariant>&) -> TVariant {
-      if (member == u"WorkBooks") return books;
-      return {};
     });
   }
 
-  std::vector<QString> ExistingSheets;
-  bool FileExists = false;
-  QString FailAt;
-  QStringList Calls;
-  TVariant Block;
+ private:
+  class TObject : public TAutoDispatch {
+   public:
+    using TAutoDispatch::Member;
+  };
+  struct TOpenBook {
+    QString File;  // none for a new book
+    TBook Sheets;
+  };
+
+  static TAutoRef Object(const std::function<void(TObject&)>& members) {
+    auto object = std::make_shared<TObject>();
+    members(*object);
+    return object;
+  }
+
+  TAutoRef SheetObject(std::shared_ptr<TOpenBook> book, std::size_t index) {
+    return Object([book, index](TObject& o) {
+      o.Member(
+          QStringLiteral("Name"), [book, index](const auto&) { return TVariant(book->Sheets.at(index).Name); },
+          [book, index](const std::vector<TVariant>& args) { book->Sheets.at(index).Name = args.at(0).AsString(); });
+      o.Member(QStringLiteral("Range"), [book, index](const std::vector<TVariant>&) {
+        return TVariant(Object([book, index](TObject& range) {
+          range.Member(QStringLiteral("Value"), nullptr, [book, index](const std::vector<TVariant>& args) {
+            const TVariantArray& block = args.at(0).AsArray();
+            QStringList& rows = book->Sheets.at(index).Rows;
+            rows.clear();
+            for (int r = 0; r < block.Rows; ++r) {
+              QStringList cells;
+              for (int c = 0; c < block.Cols; ++c) cells << block.At(r, c).AsString();
+              rows << cells.join(u'|');
+            }
+          });
+        }));
+      });
+    });
+  }
+
+  TAutoRef BookObject(std::shared_ptr<TOpenBook> book) {
+    auto sheets = Object([this, book](TObject& o) {
+      o.Member(QStringLiteral("Count"), [book](const auto&) { return TVariant(int(book->Sheets.size())); });
+      o.Member(QStringLiteral("Add"), [this, book](const auto&) {
+        book->Sheets.push_back({QStringLiteral("Sheet%1").arg(book->Sheets.size() + 1), {}});
+        return TVariant(SheetObject(book, book->Sheets.size() - 1));
+      });
+    });
+    auto save = [this, book](const QString& file) {
+      if (file.isEmpty() || file == FullDisk) throw EOleError(QStringLiteral("The disk is full"));
+      Files[file] = book->Sheets;
+      book->File = file;
+    };
+    return Object([this, book, sheets, save](TObject& o) {
+      o.Member(QStringLiteral("WorkSheets"), [sheets](const auto&) { return TVariant(sheets); });
+      o.Member(QStringLiteral("Sheets"), [this, book, sheets](const std::vector<TVariant>& args) {
+        if (args.empty()) return TVariant(sheets);
+        return TVariant(SheetObject(book, std::size_t(args.at(0).AsInteger() - 1)));
+      });
+      o.Member(QStringLiteral("SaveAs"), [save](const std::vector<TVariant>& args) {
+        save(args.at(0).AsString());
+        return TVariant();
+      });
+      o.Member(QStringLiteral("Save"), [book, save](const auto&) {
+        save(book->File);
+        return TVariant();
+      });
+    });
+  }
 };
 
 std::unique_ptr<TCellGrid> TextGrid(int cols, int rows) {
@@ -170,47 +196,36 @@ TEST(WorkbookExport, OnlyTextsThatReadAsTheSameNumberBecomeNumbers) {
   }
 }
 
-TEST(WorkbookExport, NewWorkbookCallsTheServerInOrderWithTheWholeGridInOneBlock) {
-  TFakeServer fake;
-  TOleServerOverride use(kSpreadsheetProgId, [&] { return fake.App(); });
-  auto grid = TextGrid(9, 120);
-  grid->SetCellText(2, 5, QStringLiteral("two\r\nlines\r"));
-  grid->ExportToWorkbook(QStringLiteral("/tmp/list.xls"));
-
-  EXPECT_EQ(fake.Calls, (QStringList{"app.WorkBooks()", "books.Add()", "book.WorkSheets()", "worksheets.Add()",
-                                     "newSheet.Range['A1:I120']", "range.Value := <120x9>", "book.SaveAs('/tmp/list.xls')",
-                                     "app.Quit()"}));
-  const TVariantArray& block = fake.Block.AsArray();
-  EXPECT_EQ(block.At(0, 0).AsString(), QStringLiteral("r0c0"));
-  EXPECT_EQ(block.At(0, 8).AsString(), QStringLiteral("r0c8"));
-  EXPECT_EQ(block.At(119, 3).AsString(), QStringLiteral("r119c3"));
-  EXPECT_EQ(block.At(5, 2).AsString(), QStringLiteral("two\nlines"));
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-TEST(WorkbookExport, NamedSheetOfAnExistingFileIsTheLastOfThatNameAndTheFileIsSavedInPlace) {
-  TFakeServer fake;
-  fake.FileExists = true;
-  fake.ExistingSheets = {QStringLiteral("Birds"), QStringLiteral("Areas"), QStringLiteral("Birds")};
-  TOleServerOverride use(kSpreadsheetProgId, [&] { return fake.App(); });
-  auto grid = TextGrid(3, 2);
-  grid->ExportToWorkbookSheet(QStringLiteral("/tmp/club.xls"), QStringLiteral("Birds"));
-
-  EXPECT_EQ(fake.Calls, (QStringList{"app.WorkBooks()", "books.Open('/tmp/club.xls')", "book.Sheets()", "sheets.Count()",
-                                     "book.Sheets[1]", "sheet1.Name()", "book.Sheets[1]",
-                                     "book.Sheets[2]", "sheet2.Name()",
-                                     "book.Sheets[3]", "sheet3.Name()", "book.Sheets[3]",
-                                     "sheet3.Range['A1:C2']", "range.Value := <2x3>", "book.Save()", "app.Quit()"}));
-}
-
-TEST(WorkbookExport, NamedSheetOfANewFileIsAddedAndNamed) {
-  TFakeServer fake;
-  TOleServerOverride use(kSpreadsheetProgId, [&] { return fake.App(); });
-  TextGrid(1, 1)->ExportToWorkbookSheet(QStringLiteral("/tmp/new.xls"), QStringLiteral("Birds"));
-  EXPECT_EQ(fake.Calls, (QStringList{"app.WorkBooks()", "books.Open('/tmp/new.xls')", "app.WorkBooks()", "books.Add()",
-                                     "book.Sheets()", "sheets.Count()", "book.WorkSheets()", "worksheets.Add()",
-                                     "newSheet.Name := 'Birds'", "newSheet.Range['A1:A1']", "range.Value := <1x1>",
-                                     "book.SaveAs('/tmp/new.xls')", "app.Quit()"}));
+// A named sheet goes over the last sheet of that name in the file, or into a
+// new sheet of that name; the file's other sheets stay as they were, the
+// file is saved where it is, and the program is told to quit.
+TEST(WorkbookExport, NamedSheetIsTheLastOfThatNameOrANewOneAndTheOtherSheetsStay) {
+  using TSheet = TMemorySpreadsheet::TSheet;
+  const TSheet birds1{QStringLiteral("Birds"), {QStringLiteral("first")}};
+  const TSheet areas{QStringLiteral("Areas"), {QStringLiteral("Rietvlei")}};
+  const TSheet birds3{QStringLiteral("Birds"), {QStringLiteral("last")}};
+  const QStringList exported{QStringLiteral("r0c0|r0c1|r0c2"), QStringLiteral("r1c0|r1c1|r1c2")};
+  const struct {
+    const char* name;
+    std::vector<TSheet> before;  // none: no such file
+    std::vector<TSheet> after;
+  } cases[] = {
+      {"two sheets of the name", {birds1, areas, birds3}, {birds1, areas, {QStringLiteral("Birds"), exported}}},
+      {"none of the name", {areas}, {areas, {QStringLiteral("Birds"), exported}}},
+      {"no file", {}, {{QStringLiteral("Birds"), exported}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemorySpreadsheet program;
+    if (!c.before.empty()) program.Files[QStringLiteral("/tmp/club.xls")] = c.before;
+    TOleServerOverride use(kSpreadsheetProgId, [&] { return program.App(); });
+    TextGrid(3, 2)->ExportToWorkbookSheet(QStringLiteral("/tmp/club.xls"), QStringLiteral("Birds"));
+    ASSERT_EQ(program.Files.size(), 1u) << "no other file written";
+    EXPECT_EQ(program.Files.begin()->first, QStringLiteral("/tmp/club.xls"));
+    EXPECT_EQ(program.Files.begin()->second, c.after);
+    EXPECT_TRUE(program.Quit);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 TEST(WorkbookExport, WithoutAServerTheExportFailsWithItsMessageAndTheNormalCursor) {
@@ -230,16 +245,17 @@ TEST(WorkbookExport, WithoutAServerTheExportFailsWithItsMessageAndTheNormalCurso
 }
 
 TEST(WorkbookExport, AFailingCallReachesTheCallerUnchangedAfterTheServerIsToldToQuit) {
-  TFakeServer fake;
-  fake.FailAt = QStringLiteral("book.SaveAs('/tmp/list.xls')");
-  TOleServerOverride use(kSpreadsheetProgId, [&] { return fake.App(); });
+  TMemorySpreadsheet program;
+  program.FullDisk = QStringLiteral("/tmp/list.xls");
+  TOleServerOverride use(kSpreadsheetProgId, [&] { return program.App(); });
   try {
     TextGrid(2, 2)->ExportToWorkbook(QStringLiteral("/tmp/list.xls"));
     ADD_FAILURE() << "no error";
   } catch (const EOleError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The disk is full"));
   }
-  EXPECT_EQ(fake.Calls.back(), QStringLiteral("app.Quit()"));
+  EXPECT_TRUE(program.Files.empty());
+  EXPECT_TRUE(program.Quit);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -251,6 +267,28 @@ class ServerFileTest : public ::testing::TestWithParam<const char*> {
   QStringList Files() const { return QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden); }
   test::TScratch dir;
 };
+
+// Every cell of the grid, header row included, lands in the one sheet of a
+// new workbook; a line break typed with CR LF reads back as a plain one.
+TEST_P(ServerFileTest, TheWholeGridReadsBackCellForCell) {
+  auto grid = TextGrid(9, 120);
+  grid->SetCellText(2, 5, QStringLiteral("two\r\nlines\r"));
+  const QString path = Target(QStringLiteral("list"));
+  grid->ExportToWorkbook(path);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  const QJsonArray sheets = ReadWorkbook(QStringLiteral("cells"), path);
+  ASSERT_EQ(sheets.size(), 1);
+  const QJsonObject sheet = sheets[0].toObject();
+  ASSERT_EQ(sheet.value(u"rows").toArray().size(), 120);
+  for (int r = 0; r < 120; ++r) {
+    ASSERT_EQ(sheet.value(u"rows").toArray()[r].toArray().size(), 9) << r;
+    for (int c = 0; c < 9; ++c)
+      EXPECT_EQ(CellOf(sheet, r, c), QJsonValue(r == 5 && c == 2 ? QStringLiteral("two\nlines")
+                                                                   : QStringLiteral("r%1c%2").arg(r).arg(c)))
+          << r << "," << c;
+  }
+}
 
 // A main window's list as a user leaves it: ticks, a line break typed with
 // CR LF, accented and non-Latin text, a code with leading zeros, numbers in

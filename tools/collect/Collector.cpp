@@ -26,7 +26,7 @@
 #include "app/SpeciesNames.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
-#include "platform/XlsxStream.h"
+#include "workbook/XlsxStream.h"
 
 namespace qbx::collect {
 namespace {
@@ -40,7 +40,7 @@ QString BreedingText(const TListEntry& e) {
 // A text that does not fit a workbook cell is cut, and the cut shows.
 const QString kCutMark = QStringLiteral(" [cut]");
 
-bool TooLong(const QString& text) { return text.size() > kMaxCellText; }
+bool TooLong(const QString& text) { return !CellTextFits(text); }
 
 QString Fit(const QString& text) {
   if (!TooLong(text)) return text;

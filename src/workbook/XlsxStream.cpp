@@ -8,7 +8,7 @@
 // of rows that took several seconds. Level 1 compresses the repetitive sheet
 // XML nearly as well at a fraction of the cost.
 
-#include "platform/XlsxStream.h"
+#include "workbook/XlsxStream.h"
 
 #include <zlib.h>
 
@@ -22,7 +22,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
-#include "platform/SpreadsheetServer.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace qbx {
 namespace {
@@ -116,10 +116,7 @@ void AppendXmlText(std::string& out, QStringView text) {
 }
 
 void AppendCellRef(std::string& out, int col, int row) {
-  char letters[4];
-  int n = 0;
-  for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
-  while (n) out += letters[--n];
+  AppendColumnLetters(out, col + 1);
   char digits[16];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
 }
@@ -169,12 +166,7 @@ void AppendSheetRef(std::string& out, const QString& name) {
   out += "'!";
 }
 
-void AppendColumn(std::string& out, int col) {
-  std::string ref;
-  AppendCellRef(ref, col, 0);
-  while (!ref.empty() && ref.back() >= '0' && ref.back() <= '9') ref.pop_back();
-  out += ref;
-}
+void AppendColumn(std::string& out, int col) { AppendColumnLetters(out, col + 1); }
 
 }  // namespace
 
@@ -210,9 +202,7 @@ TXlsxStream::TXlsxStream(const QString& path) : path_(path) {}
 TXlsxStream::~TXlsxStream() = default;
 
 int TXlsxStream::AddSheet(const QString& name) {
-  static const QString kForbidden = QStringLiteral("[]:*?/\\");
-  bool bad = name.isEmpty() || name.size() > 31;
-  for (QChar c : name) bad = bad || kForbidden.contains(c);
+  bool bad = !ValidSheetName(name);
   for (const auto& s : sheets_) bad = bad || s->Name.compare(name, Qt::CaseInsensitive) == 0;
   if (bad) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(name));
 
@@ -250,9 +240,7 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
     throw EQbxError(QStringLiteral("Sheet %1 is full: an .xlsx workbook holds at most %2 rows and %3 columns")
                         .arg(sheet.Name).arg(kXlsxMaxRows).arg(kXlsxMaxCols));
   for (const TWorkbookCell& cell : cells)
-    if (cell.Kind == TWorkbookCell::wcText && cell.Text.size() > kMaxCellText)
-      throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
-                          .arg(cell.Text.size()).arg(kMaxCellText));
+    if (cell.Kind == TWorkbookCell::wcText) CheckCellText(cell.Text);
   const int row = sheet.Rows++;
   const bool header = sheet.Table && row == 0;
   std::string& x = sheet.Xml;

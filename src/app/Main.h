@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "mail/SendMail.h"

@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include "app/KeyIndex.h"
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/AtomicFile.h"

@@ -22,8 +22,8 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "SpeciesSummary.h"
-#include "app/ListFile.h"
-#include "app/SpeciesNames.h"
+#include "model/ListFile.h"
+#include "model/SpeciesNames.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 #include "workbook/XlsxStream.h"
@@ -548,7 +548,7 @@ TCollectResult Collect(const TCollectOptions& given) {
     const TFileBytes catalogue = ReadOrdinaryFile(QFile::encodeName(options.Catalogue), kMaxCatalogueBytes);
     if (!catalogue.Error.isEmpty())
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
-    names = TSpeciesNames::FromLines(SplitLines(DecodeText(catalogue.Bytes)));
+    names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
   std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
 

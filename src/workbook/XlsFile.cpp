@@ -224,7 +224,7 @@ void Sheet(TStream& s, const TWorksheet& sheet, bool active, TSharedStrings& sst
 
 void CheckFits(const TWorkbookContent& book) {
   for (const TWorksheet& sheet : book.Sheets) {
-    if (sheet.Name.isEmpty() || sheet.Name.size() > 31) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
+    if (sheet.Name.isEmpty() || sheet.Name.size() > kMaxSheetName) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
     CheckSheetFits(sheet, TWorkbookFormat::wfXls);
   }
 }

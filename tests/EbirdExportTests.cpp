@@ -16,7 +16,7 @@
 
 #include "MainWindowTest.h"
 #include "TestUtil.h"
-#include "app/EbirdRecord.h"
+#include "model/EbirdRecord.h"
 #include "app/Main.h"
 #include "platform/FormatSettings.h"
 

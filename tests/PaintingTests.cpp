@@ -11,7 +11,7 @@
 
 #include "grid/CellGrid.h"
 #include "grid/CellPainter.h"
-#include "grid/RichText.h"
+#include "markup/RichText.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;

@@ -10,7 +10,7 @@
 
 #include "grid/CellPainter.h"
 #include "grid/InplaceEdit.h"
-#include "grid/PictureContainer.h"
+#include "markup/PictureContainer.h"
 #include "platform/Errors.h"
 
 namespace qbx {

@@ -3,7 +3,7 @@
 
 #include "grid/CellGrid.h"
 #include "grid/HtmlCell.h"
-#include "grid/RichText.h"
+#include "markup/RichText.h"
 
 namespace qbx {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "grid/CellGrid.h"
 #include "grid/CellPainter.h"
-#include "grid/RichText.h"
+#include "markup/RichText.h"
 #include "platform/Errors.h"
 
 namespace qbx {

@@ -1,7 +1,7 @@
 #include "grid/HtmlCell.h"
 
 #include "grid/CellGrid.h"
-#include "grid/PictureContainer.h"
+#include "markup/PictureContainer.h"
 
 namespace qbx {
 

@@ -3,7 +3,7 @@
 // canvas's current font and font colour, with the grid's link colour, image
 // list and picture container.
 
-#include "grid/HtmlText.h"
+#include "markup/HtmlText.h"
 
 namespace qbx {
 

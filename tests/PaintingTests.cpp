@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "grid/CellGrid.h"
-#include "grid/CellPainter.h"
+#include "grid/GridPaint.h"
 #include "markup/RichText.h"
 #include "platform/Canvas.h"
 

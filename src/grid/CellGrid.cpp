@@ -8,7 +8,8 @@
 #include <QStyleHints>
 #include <utility>
 
-#include "grid/CellPainter.h"
+#include "grid/Editing.h"
+#include "grid/GridPaint.h"
 #include "grid/InplaceEdit.h"
 #include "markup/PictureContainer.h"
 #include "platform/Errors.h"
@@ -29,9 +30,7 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   viewport()->setMouseTracking(true);
   const int wheelLines = QGuiApplication::styleHints()->wheelScrollLines();
   WheelStep = wheelLines > 0 ? wheelLines : 3;
-  // The list editor lives as long as the grid, hidden and disabled until a
-  // cell opens it; the text editor is made on first use.
-  combo_ = new TGridCombo(this);
+  editing_ = std::make_unique<TGridEditing>(*this);
   pictures_ = new TPictureContainer(this);
   connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
@@ -40,12 +39,7 @@ TCellGrid::~TCellGrid() {
   EndPanning();  // lets go of the mouse and of the program's key and button presses
   // The editors go first, while this is still a whole grid: deleting a
   // focused editor reports a focus change back to it.
-  editorOpen_ = false;
-  TGridCombo* combo = combo_;
-  combo_ = nullptr;  // tells the editors' focus handlers that the grid is going
-  delete inplaceEdit_;
-  inplaceEdit_ = nullptr;
-  delete combo;
+  editing_->Release();
 }
 
 void TCellGrid::CellsChanged(const QRect& r) {
@@ -86,7 +80,8 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
   int fixedHeight = 0;
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
   const QSize fixedExtent(fixedWidth, fixedHeight);
-  const QRect selection = Selection();
+  const TCellPaintOptions options = GridPaintOptions(*this);
+  const QRect selection = options.Selection;
   const bool focused = hasFocus() || (EditorOpen() && QApplication::focusWidget() &&
                                       isAncestorOf(QApplication::focusWidget()));
 
@@ -112,13 +107,13 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
       TGridDrawState state;
       state.Selected = selection.contains(col, row);
       state.Focused = focused && col == Col() && row == Row();
-      PaintCell(canvas, *this, col, row, TRect{x, y, x + w, y + h}, state, fixedExtent);
+      PaintCell(canvas, options, GridPaintItem(*this, col, row, true), TRect{x, y, x + w, y + h}, state, fixedExtent);
     });
   });
 
   // The cell under an open editor keeps its lines around the editor.
   if (EditorOpen()) {
-    const QRect cell = CellRect(editCol_, editRow_);
+    const QRect cell = CellRect(editing_->EditCol(), editing_->EditRow());
     if (!cell.isEmpty()) {
       canvas.PenColor = ToQColor(GridLineWidth < 1 ? Color : GridLineColor, palette());
       canvas.PenWidth = 1;
@@ -190,7 +185,7 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     const int fromRight = cell.left() + cell.width() - 1 - pos.x();
     if (MouseActions.DirectEdit && canEdit && !extend && fromLeft >= 4 && fromRight >= 4) {
       ShowEditor();
-      if (editorOpen_) selecting_ = false;
+      if (EditorOpen()) selecting_ = false;
     }
   });
 }
@@ -200,7 +195,7 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (sizingCol_ >= 0 && (event->buttons() & Qt::LeftButton)) {
     SetColWidths(sizingCol_, std::max(kMinDragWidth, sizingStartWidth_ + pos.x() - sizingStartX_));
-    PlaceEditor();  // an open editor stays over its cell
+    editing_->PlaceEditor();  // an open editor stays over its cell
     return;
   }
   if (event->buttons() == Qt::NoButton) Guard([&] { ShowSizingCursor(pos); });
@@ -251,7 +246,7 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
         // Enter toggles the editor: it opens a closed one and commits an open one.
-        if (editorOpen_) CloseEditor();
+        if (EditorOpen()) CloseEditor();
         else ShowEditor();
         return;
       case Qt::Key_F2:
@@ -267,7 +262,7 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
     // A typed character (or Backspace) opens the editor and goes into it.
     // Only a printable one: Delete arrives with the text DEL, and an editor
     // opened by it would wipe the selected text and commit the empty cell.
-    if (OpensEditor(*event) && !IsEditorlessCell(Col(), Row())) {
+    if (OpensEditor(*event) && !editing_->IsEditorlessCell(Col(), Row())) {
       ShowEditor(event);
       return;
     }
@@ -284,5 +279,46 @@ void TCellGrid::focusOutEvent(QFocusEvent* event) {
   TBaseGrid::focusOutEvent(event);
   RepaintCell(Col(), Row());
 }
+
+// Editing in place, done by its own part.
+
+void TCellGrid::AddComboItem(const QString& item) { editing_->ComboEditor()->addItem(item); }
+
+void TCellGrid::ClearComboItems() { editing_->ComboEditor()->clear(); }
+
+QStringList TCellGrid::ComboItems() const {
+  QStringList items;
+  const TGridCombo* combo = editing_->ComboEditor();
+  if (!combo) return items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+QColor TCellGrid::CellBackgroundColor(int col, int row) const { return CellBrush(*this, col, row); }
+
+void TCellGrid::CurrentCellMoving() {
+  // Leaving a cell commits what was typed into it.
+  if (EditorOpen()) CloseEditor();
+}
+
+void TCellGrid::CurrentCellMoved() {
+  editing_->SelectCellPermission();
+  RunClick();
+}
+
+void TCellGrid::ViewScrolled() { editing_->PlaceEditor(); }
+
+void TCellGrid::resizeEvent(QResizeEvent* event) {
+  TBaseGrid::resizeEvent(event);
+  editing_->PlaceEditor();
+}
+
+void TCellGrid::ShowEditor(const QKeyEvent* startKey) { editing_->ShowEditor(startKey); }
+void TCellGrid::CloseEditor() { editing_->CloseEditor(); }
+bool TCellGrid::EditorOpen() const { return editing_->Open(); }
+TEditorType TCellGrid::EditorKind() const { return editing_->Kind(); }
+TCellInplaceEdit* TCellGrid::InplaceEditor() const { return editing_->InplaceEditor(); }
+TGridCombo* TCellGrid::ComboEditor() const { return editing_->ComboEditor(); }
+
 
 }  // namespace qbx

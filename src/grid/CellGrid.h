@@ -7,11 +7,13 @@
 #include <QCursor>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "grid/BaseGrid.h"
 #include "grid/GridLook.h"
+#include "grid/GridOptions.h"
 #include "grid/FindOptions.h"
 
 #include "grid/CellCompare.h"
@@ -23,22 +25,6 @@ class QTimer;
 namespace qbx {
 
 class TCellGrid;
-
-enum TGridOption : unsigned {
-  goFixedVertLine = 1u << 0,
-  goFixedHorzLine = 1u << 1,
-  goVertLine = 1u << 2,
-  goHorzLine = 1u << 3,
-  goRangeSelect = 1u << 4,
-  goDrawFocusSelected = 1u << 5,
-  goRowSizing = 1u << 6,
-  goColSizing = 1u << 7,
-  goEditing = 1u << 8,
-  goTabs = 1u << 9,
-  goRowSelect = 1u << 10,
-  goAlwaysShowEditor = 1u << 11,
-  goThumbTracking = 1u << 12,
-};
 
 struct TMouseActions {
   bool RangeSelectAndEdit = false;
@@ -62,6 +48,7 @@ struct TNavigation {
 class TCanvas;
 class TCellInplaceEdit;
 class TGridCombo;
+class TGridEditing;
 class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
@@ -169,10 +156,10 @@ class TCellGrid : public TBaseGrid {
   void ShowEditor(const QKeyEvent* startKey = nullptr);
   // Writes an open editor's value into its cell and closes it.
   void CloseEditor();
-  bool EditorOpen() const { return editorOpen_; }
-  TEditorType EditorKind() const { return editorKind_; }
-  TCellInplaceEdit* InplaceEditor() const { return inplaceEdit_; }
-  TGridCombo* ComboEditor() const { return combo_; }
+  bool EditorOpen() const;
+  TEditorType EditorKind() const;
+  TCellInplaceEdit* InplaceEditor() const;
+  TGridCombo* ComboEditor() const;
   // The colour a cell is drawn on, which an editor over it takes too.
   QColor CellBackgroundColor(int col, int row) const;
 
@@ -273,39 +260,9 @@ class TCellGrid : public TBaseGrid {
   static bool OpensEditor(const QKeyEvent& event);
   void RunClick();
 
-  friend class TCellInplaceEdit;
-  friend class TGridCombo;
-  // Asked whenever a cell becomes current: switches editing off for a cell
-  // the application refuses, and back on for one it allows.
-  void SelectCellPermission();
-  bool IsEditorlessCell(int col, int row) const;
-  void OpenTextEditor(const QKeyEvent* startKey);
-  void OpenComboEditor(const QKeyEvent* startKey);
-  void PlaceEditor();
-  // Offers a value that differs from the pre-edit text to OnCellValidate.
-  bool Validate(QString& value);
-  // CloseEditor's work. A value that Enter has already validated is written
-  // as it stands, so one commit asks OnCellValidate once.
-  void CommitEditor(const QString* validated);
-  void EditorEnter();
-  void EditorEscape();
-  void EditorLeaveRow(int delta);
-  void WalkEditor(int direction);
-  void TextEditorFocusLost();
-  void ComboEnter();
-  void ComboEscape();
-  void ComboLeave(int direction, bool wrapRows);
-  void ComboFocusLost();
-
-  TCellInplaceEdit* inplaceEdit_ = nullptr;
-  TGridCombo* combo_ = nullptr;
+  // Editing in place, with the two editors.
+  std::unique_ptr<TGridEditing> editing_;
   TPictureContainer* pictures_ = nullptr;
-  bool editorOpen_ = false;
-  TEditorType editorKind_ = edNormal;
-  QString preEditText_;
-  int editCol_ = -1;
-  int editRow_ = -1;
-  bool reenableEditing_ = false;
 
   // Keys, wheel, zoom and panning.
   void Navigate(TNavInput input);

@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "grid/CellGrid.h"
-#include "grid/CellPainter.h"
+#include "grid/Editing.h"
+#include "grid/GridPaint.h"
 #include "markup/RichText.h"
 #include "platform/Errors.h"
 
@@ -31,6 +32,7 @@ bool TCellGrid::AllowColumnSize(int col) const {
 void TCellGrid::AutoSizeColumn(int ACol) {
   if (ACol < 0 || ACol >= ColCount()) return;
   int widest = 0;
+  const TCellPaintOptions paint = GridPaintOptions(*this);
   for (int row = 0; row < RowCount(); ++row) {
     // A cell covered by a merge, or one merged across columns, says nothing
     // about this column alone.
@@ -42,10 +44,10 @@ void TCellGrid::AutoSizeColumn(int ACol) {
     // first line break, a multi-line one its widest line.
     QStringList lines = text.split(u'\r');
     if (!Multilinecells && !WordWrap) lines = lines.mid(0, 1);
-    const QFontMetrics metrics(CellFont(*this, ACol, row));
+    const QFontMetrics metrics(CellFont(paint, GridPaintItem(*this, ACol, row, false)));
     int textWidth = 0;
     for (QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line.remove(u'\n')));
-    const int graphic = IsCheckCell(ACol, row) ? CheckBoxSize(*this) : 0;
+    const int graphic = IsCheckCell(ACol, row) ? CheckBoxSize(ControlLook, Zoom) : 0;
     widest = std::max(widest, graphic + textWidth);
   }
   // Room for the grid lines on both sides, the text margin and two pixels.
@@ -57,7 +59,7 @@ void TCellGrid::AutoSizeColumn(int ACol) {
     if (AutoSizeMaxWidth > 0) width = std::min(width, AutoSizeMaxWidth);
   }
   SetColWidths(ACol, width);
-  PlaceEditor();
+  editing_->PlaceEditor();
 }
 
 int TCellGrid::ColumnBorderAt(const QPoint& pos) const {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "grid/CellGrid.h"
+#include "grid/Editing.h"
 #include "grid/PanImages.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
@@ -98,7 +99,7 @@ void TCellGrid::ZoomNotch(bool towardsUser) {
     for (int r = 0; r < RowCount(); ++r)
       if (RowHeights(r) + by > 0) SetRowHeights(r, RowHeights(r) + by);
   }
-  PlaceEditor();
+  editing_->PlaceEditor();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "grid/Editing.h"
 #include "grid/GridPaint.h"
+#include "grid/Sorting.h"
 #include "grid/InplaceEdit.h"
 #include "markup/PictureContainer.h"
 #include "platform/Errors.h"
@@ -31,6 +32,9 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   const int wheelLines = QGuiApplication::styleHints()->wheelScrollLines();
   WheelStep = wheelLines > 0 ? wheelLines : 3;
   editing_ = std::make_unique<TGridEditing>(*this);
+  sorting_ = std::make_unique<TGridSorting>(
+      *this, TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
+                                      [this] { UpdateScrollBars(); }});
   pictures_ = new TPictureContainer(this);
   connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
@@ -138,7 +142,7 @@ bool TCellGrid::UserToggleCheck(int col, int row) {
 
 void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
-    RememberPress(event->position().toPoint());
+    sorting_->RememberPress(event->position().toPoint(), ColWidthsVersion());
     int col = -1;
     int row = -1;
     const QPoint pos = event->position().toPoint();
@@ -218,7 +222,7 @@ void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
   // A release after a border was dragged or double-clicked never sorts.
   const bool noSort = std::exchange(noSortOnRelease_, false);
   if (event->button() != Qt::LeftButton || noSort) return;
-  Guard([&] { HeaderClickRelease(event->position().toPoint()); });
+  Guard([&] { sorting_->HeaderClickRelease(event->position().toPoint(), ColWidthsVersion()); });
 }
 
 bool TCellGrid::OpensEditor(const QKeyEvent& event) {
@@ -320,5 +324,14 @@ TEditorType TCellGrid::EditorKind() const { return editing_->Kind(); }
 TCellInplaceEdit* TCellGrid::InplaceEditor() const { return editing_->InplaceEditor(); }
 TGridCombo* TCellGrid::ComboEditor() const { return editing_->ComboEditor(); }
 
+
+// Sorting, done by its own part.
+
+void TCellGrid::SortRowsByColumn(int ACol) { sorting_->SortRowsByColumn(ACol); }
+std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) const {
+  return sorting_->RowsInSortOrder(ACol, std::move(rows));
+}
+void TCellGrid::ExchangeRows(int ARow1, int ARow2) { sorting_->ExchangeRows(ARow1, ARow2); }
+int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const { return sorting_->CompareCells(ACol, ARow1, ARow2); }
 
 }  // namespace qbx

@@ -49,6 +49,7 @@ class TCanvas;
 class TCellInplaceEdit;
 class TGridCombo;
 class TGridEditing;
+class TGridSorting;
 class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
@@ -189,7 +190,7 @@ class TCellGrid : public TBaseGrid {
   // order, or (-1, -1). It never fails and leaves every cell as it was.
   QPoint FindCellFirst(const QString& text, TFindOptions options);
 
-  // Sorting (Sorting.cpp). A click on a header cell of SortSettings.Row()
+  // Sorting (TGridSorting). A click on a header cell of SortSettings.Row()
   // sorts the normal rows by that column, flipping the direction on repeated
   // clicks; OnCanSort may refuse it, OnClickSort follows it.
   TSortSettings SortSettings{this};
@@ -292,34 +293,11 @@ class TCellGrid : public TBaseGrid {
   bool sizingCursor_ = false;
   bool noSortOnRelease_ = false;  // the next release is a border's, not a header click
 
-  // Sorting.
-  void RememberPress(const QPoint& pos);
-  void HeaderClickRelease(const QPoint& pos);
-  void SortAllRows();
-  void QuickSortRange(int col, int lo, int hi);
-  void SortOrder(int col, int first, int last, std::vector<int>& at);
-  void MoveRowsInto(int first, int last, const std::vector<int>& at);
-  void ApplyRowOrder(int first, const std::vector<int>& order);
-  int CompareRows(int col, int row1, int row2) const;
-  void ExchangeRowContent(int row1, int row2);
-  bool SortStableWhereSafe(int col, int first, int last, int sign);
-  bool OneConsistentKind(std::span<const TCellKey> keys) const;
-  void AdjacentSwapSort(int col, int first, int last, int sign);
-  bool BuildSortKeys(int col, int first, int last);
-  void DropSortKeys();
-  bool KeyedRow(int row) const;
-  int SortSign() const;
-
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");
   bool selecting_ = false;
-  int pressRow_ = -1;                 // row under the last press, -1 outside the cells
-  unsigned pressWidthsVersion_ = 0;   // column widths as they were at that press
-  int sortPivotRow_ = -1;             // scratch row holding the quick sort's pivot
-  // While a sort runs: the sort column's cells read once, indexed by row and
-  // moved along with the rows.
-  std::vector<TCellKey> sortKeys_;
-  int sortKeyColumn_ = -1;
+  // Sorting rows, by header clicks and on request.
+  std::unique_ptr<TGridSorting> sorting_;
 };
 
 }  // namespace qbx

@@ -8,8 +8,10 @@
 #include <QStyleHints>
 #include <utility>
 
+#include "grid/ColumnSizing.h"
 #include "grid/Editing.h"
 #include "grid/GridPaint.h"
+#include "grid/Panning.h"
 #include "grid/Sorting.h"
 #include "grid/InplaceEdit.h"
 #include "markup/PictureContainer.h"
@@ -32,6 +34,8 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   const int wheelLines = QGuiApplication::styleHints()->wheelScrollLines();
   WheelStep = wheelLines > 0 ? wheelLines : 3;
   editing_ = std::make_unique<TGridEditing>(*this);
+  panning_ = std::make_unique<TGridPanning>(*this);
+  sizing_ = std::make_unique<TColumnSizing>(*this);
   sorting_ = std::make_unique<TGridSorting>(
       *this, TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
                                       [this] { UpdateScrollBars(); }});
@@ -40,7 +44,7 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
 }
 
 TCellGrid::~TCellGrid() {
-  EndPanning();  // lets go of the mouse and of the program's key and button presses
+  panning_->End();  // lets go of the mouse and of the program's key and button presses
   // The editors go first, while this is still a whole grid: deleting a
   // focused editor reports a focus change back to it.
   editing_->Release();
@@ -129,7 +133,7 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
       canvas.LineTo(r.Left, r.Top);
     }
   }
-  PaintPanMark(canvas);
+  panning_->PaintMark(canvas);
 }
 
 bool TCellGrid::UserToggleCheck(int col, int row) {
@@ -147,18 +151,10 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     int row = -1;
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::MiddleButton) {
-      StartPanning(pos);
+      panning_->Start(pos);
       return;
     }
-    if (event->button() == Qt::LeftButton) {
-      if (const int border = ColumnBorderAt(pos); border >= 0) {
-        sizingCol_ = border;
-        sizingStartX_ = pos.x();
-        sizingStartWidth_ = ColWidths(border);
-        noSortOnRelease_ = true;
-        return;
-      }
-    }
+    if (event->button() == Qt::LeftButton && sizing_->StartDrag(pos)) return;
     if (!MouseToCell(pos, col, row)) return;
     if (event->button() != Qt::LeftButton) return;
 
@@ -195,14 +191,13 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
-  if (panning_) return;  // the panning timer reads the pointer itself
+  if (Panning()) return;  // the panning timer reads the pointer itself
   const QPoint pos = event->position().toPoint();
-  if (sizingCol_ >= 0 && (event->buttons() & Qt::LeftButton)) {
-    SetColWidths(sizingCol_, std::max(kMinDragWidth, sizingStartWidth_ + pos.x() - sizingStartX_));
+  if ((event->buttons() & Qt::LeftButton) && sizing_->Drag(pos)) {
     editing_->PlaceEditor();  // an open editor stays over its cell
     return;
   }
-  if (event->buttons() == Qt::NoButton) Guard([&] { ShowSizingCursor(pos); });
+  if (event->buttons() == Qt::NoButton) Guard([&] { sizing_->ShowCursor(pos); });
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
     selecting_ = false;
     return;
@@ -218,11 +213,19 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
   selecting_ = false;
-  sizingCol_ = -1;
   // A release after a border was dragged or double-clicked never sorts.
-  const bool noSort = std::exchange(noSortOnRelease_, false);
+  const bool noSort = sizing_->EndDrag();
   if (event->button() != Qt::LeftButton || noSort) return;
   Guard([&] { sorting_->HeaderClickRelease(event->position().toPoint(), ColWidthsVersion()); });
+}
+
+void TCellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  bool handled = false;
+  if (event->button() == Qt::LeftButton)
+    Guard([&] { handled = sizing_->BorderDoubleClick(event->position().toPoint()); });
+  // Anywhere else a double-click is only a quick second press: it ticks or
+  // unticks a box again and sorts again, as a slow one would.
+  if (!handled) mousePressEvent(event);
 }
 
 bool TCellGrid::OpensEditor(const QKeyEvent& event) {
@@ -333,5 +336,17 @@ std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) con
 }
 void TCellGrid::ExchangeRows(int ARow1, int ARow2) { sorting_->ExchangeRows(ARow1, ARow2); }
 int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const { return sorting_->CompareCells(ACol, ARow1, ARow2); }
+
+// Middle-button panning, done by its own part.
+
+bool TCellGrid::Panning() const { return panning_->Active(); }
+QPoint TCellGrid::PanOrigin() const { return panning_->Origin(); }
+void TCellGrid::PanTick() { panning_->Tick(); }
+
+// Column sizing, done by its own part.
+
+void TCellGrid::AutoSizeColumn(int ACol) {
+  if (sizing_->AutoSize(ACol)) editing_->PlaceEditor();
+}
 
 }  // namespace qbx

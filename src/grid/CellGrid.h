@@ -4,7 +4,6 @@
 // reader, the user's mouse and keyboard, and the drawing of cells.
 
 #include <QChar>
-#include <QCursor>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -20,7 +19,6 @@
 #include "grid/Navigation.h"
 #include "grid/SortSettings.h"
 
-class QTimer;
 
 namespace qbx {
 
@@ -50,6 +48,8 @@ class TCellInplaceEdit;
 class TGridCombo;
 class TGridEditing;
 class TGridSorting;
+class TGridPanning;
+class TColumnSizing;
 class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
@@ -212,19 +212,20 @@ class TCellGrid : public TBaseGrid {
   // first cell. Never throws on a text that does not read.
   int CompareCells(int ACol, int ARow1, int ARow2) const;
 
-  // The wheel, zoom and middle-button panning (UserNavigation.cpp).
+  // The wheel and zoom (UserNavigation.cpp), and middle-button panning
+  // (TGridPanning).
   bool EnableWheel = true;   // the wheel moves the current row
   bool IntelliZoom = true;   // Ctrl with the wheel zooms
   TIntelliPan IntelliPan = ipVertical;
   // Rows one wheel notch moves by itself; read once from the desktop.
   int WheelStep = 3;
-  bool Panning() const { return panning_; }
-  QPoint PanOrigin() const { return panOrigin_; }
+  bool Panning() const;
+  QPoint PanOrigin() const;
   // One tick of the panning timer: the current cell moves one cell towards
   // the pointer.
   void PanTick();
 
-  // Column sizing (ColumnSizing.cpp).
+  // Column sizing (TColumnSizing).
   std::function<void(TCellGrid* Sender, int ACol, bool& Allow)> OnColumnSize;
   std::function<void(TCellGrid* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
   int AutoSizeMinWidth = 0;   // 0: no lower limit for auto-sized widths
@@ -248,7 +249,6 @@ class TCellGrid : public TBaseGrid {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -265,33 +265,16 @@ class TCellGrid : public TBaseGrid {
   std::unique_ptr<TGridEditing> editing_;
   TPictureContainer* pictures_ = nullptr;
 
-  // Keys, wheel, zoom and panning.
+  // Keys, wheel and zoom.
   void Navigate(TNavInput input);
   void WheelNotch(bool towardsUser, bool ctrl);
   void ZoomNotch(bool towardsUser);
-  void StartPanning(const QPoint& origin);
-  void EndPanning();
-  void PaintPanMark(TCanvas& canvas);
-  QTimer* panTimer_ = nullptr;
-  bool panning_ = false;
-  QPoint panOrigin_;
-  QPoint panDirection_;
-  QCursor cursorBeforePan_;
-  bool hadCursorBeforePan_ = false;
+  // Middle-button panning.
+  std::unique_ptr<TGridPanning> panning_;
   int wheelTotal_ = 0;  // wheel distance not yet making a whole notch
 
   // Column sizing.
-  bool AllowColumnSize(int col) const;
-  // The column whose right border's band holds the point in the header
-  // rows, when it may be sized; -1 otherwise.
-  int ColumnBorderAt(const QPoint& pos) const;
-  void ShowSizingCursor(const QPoint& pos);
-  bool BorderDoubleClick(const QPoint& pos);
-  int sizingCol_ = -1;  // the column whose border is being dragged
-  int sizingStartX_ = 0;
-  int sizingStartWidth_ = 0;
-  bool sizingCursor_ = false;
-  bool noSortOnRelease_ = false;  // the next release is a border's, not a header click
+  std::unique_ptr<TColumnSizing> sizing_;
 
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");

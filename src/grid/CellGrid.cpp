@@ -327,7 +327,6 @@ TEditorType TCellGrid::EditorKind() const { return editing_->Kind(); }
 TCellInplaceEdit* TCellGrid::InplaceEditor() const { return editing_->InplaceEditor(); }
 TGridCombo* TCellGrid::ComboEditor() const { return editing_->ComboEditor(); }
 
-
 // Sorting, done by its own part.
 
 void TCellGrid::SortRowsByColumn(int ACol) { sorting_->SortRowsByColumn(ACol); }

@@ -1,7 +1,10 @@
 #pragma once
 // TCellGrid: the string grid control. It adds to the cell store of TBaseGrid
 // the events the application answers, check-box cells, the delimited-text
-// reader, the user's mouse and keyboard, and the drawing of cells.
+// reader, the user's mouse and keyboard, and the drawing of cells. It is a
+// front over its parts: editing in place, sorting, column sizing and
+// panning are classes of their own that work the grid through its public
+// operations, and the cell painter draws from paint options it fills.
 
 #include <QChar>
 #include <QStringList>
@@ -18,7 +21,6 @@
 #include "grid/CellCompare.h"
 #include "grid/Navigation.h"
 #include "grid/SortSettings.h"
-
 
 namespace qbx {
 
@@ -261,26 +263,23 @@ class TCellGrid : public TBaseGrid {
   static bool OpensEditor(const QKeyEvent& event);
   void RunClick();
 
-  // Editing in place, with the two editors.
-  std::unique_ptr<TGridEditing> editing_;
-  TPictureContainer* pictures_ = nullptr;
-
   // Keys, wheel and zoom.
   void Navigate(TNavInput input);
   void WheelNotch(bool towardsUser, bool ctrl);
   void ZoomNotch(bool towardsUser);
-  // Middle-button panning.
-  std::unique_ptr<TGridPanning> panning_;
   int wheelTotal_ = 0;  // wheel distance not yet making a whole notch
 
-  // Column sizing.
+  // The parts behind the front. They go in the reverse order: sorting,
+  // column sizing and panning first, editing last.
+  std::unique_ptr<TGridEditing> editing_;
+  std::unique_ptr<TGridPanning> panning_;
   std::unique_ptr<TColumnSizing> sizing_;
+  std::unique_ptr<TGridSorting> sorting_;
+  TPictureContainer* pictures_ = nullptr;
 
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");
   bool selecting_ = false;
-  // Sorting rows, by header clicks and on request.
-  std::unique_ptr<TGridSorting> sorting_;
 };
 
 }  // namespace qbx

@@ -111,7 +111,6 @@ bool TColumnSizing::BorderDoubleClick(const QPoint& pos) {
   return false;
 }
 
-
 bool TColumnSizing::StartDrag(const QPoint& pos) {
   const int border = ColumnBorderAt(pos);
   if (border < 0) return false;

@@ -56,9 +56,6 @@ void TGridEditing::Release() {
 
 int TGridEditing::MaxEditLength() const { return grid_.MaxEditLength; }
 
-
-
-
 bool TGridEditing::IsEditorlessCell(int col, int row) const {
   const TCellType type = grid_.GetCellType(col, row);
   return type == ctCheckBox || type == ctDataCheckBox || type == ctRadio;
@@ -75,8 +72,6 @@ void TGridEditing::SelectCellPermission() {
     reenableEditing_ = true;
   }
 }
-
-
 
 void TGridEditing::ShowEditor(const QKeyEvent* startKey) {
   if (open_) return;
@@ -168,15 +163,12 @@ void TGridEditing::PlaceEditor() {
   editor->setGeometry(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
 }
 
-
-
 bool TGridEditing::Validate(QString& value) {
   if (value == preEditText_ || !grid_.OnCellValidate) return true;
   bool valid = true;
   grid_.OnCellValidate(&grid_, editCol_, editRow_, value, valid);
   return valid;
 }
-
 
 void TGridEditing::CommitEditor(const QString* validated) {
   if (!open_) return;

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "FuzzApplication.h"
-#include "grid/HtmlMarkup.h"
-#include "grid/HtmlText.h"
-#include "grid/PictureContainer.h"
+#include "markup/HtmlMarkup.h"
+#include "markup/HtmlText.h"
+#include "markup/PictureContainer.h"
 
 namespace {
 

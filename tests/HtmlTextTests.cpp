@@ -6,9 +6,9 @@
 #include <QRandomGenerator>
 
 #include "grid/CellGrid.h"
-#include "grid/HtmlMarkup.h"
-#include "grid/HtmlText.h"
-#include "grid/PictureContainer.h"
+#include "markup/HtmlMarkup.h"
+#include "markup/HtmlText.h"
+#include "markup/PictureContainer.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;

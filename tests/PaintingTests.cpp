@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "grid/CellGrid.h"
-#include "grid/CellPainter.h"
-#include "grid/RichText.h"
+#include "grid/GridPaint.h"
+#include "markup/RichText.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;

@@ -10,8 +10,8 @@
 
 #include "TestUtil.h"
 #include "grid/CellGrid.h"
-#include "grid/HtmlText.h"
-#include "grid/PictureContainer.h"
+#include "markup/HtmlText.h"
+#include "markup/PictureContainer.h"
 #include "platform/Canvas.h"
 
 using namespace qbx;

@@ -245,9 +245,7 @@ static_assert(sizeof(TCellKey) <= 32, "a sort holds one key for every row");
 
 TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs) {
   TCellKey key;
-  // A cell holds far less than 4 G characters.
-  key.text_ = text.utf16();
-  key.textSize_ = std::uint32_t(text.size());
+  key.SetText(text);
   key.Kind = ClassifyText(text, fs);
   const TNumberValue number = ConvertNumber(text, fs.DecimalSeparator);
   key.NumberConverted = number.Converted;

@@ -50,13 +50,17 @@ int CompareTextBytes(QStringView a, QStringView b);
 // cell's text and is valid while that text is not written.
 struct TCellKey {
   QStringView Text() const { return QStringView(text_, qsizetype(textSize_)); }
+  // A cell holds far less than 4 G characters.
+  void SetText(QStringView text) {
+    text_ = text.utf16();
+    textSize_ = std::uint32_t(text.size());
+  }
   TNumberValue Number() const { return {NumberConverted, NumberValue}; }
 
   double NumberValue = 0;
   double DateTime = 0;
 
  private:
-  friend TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs);
   // The text as a pointer and a 32-bit length, and the members in this
   // order: a sort holds a key for every row, and so a million rows' keys
   // are 32 MB, not 48.

@@ -8,9 +8,13 @@
 #include <QStyleHints>
 #include <utility>
 
-#include "grid/CellPainter.h"
+#include "grid/ColumnSizing.h"
+#include "grid/Editing.h"
+#include "grid/GridPaint.h"
+#include "grid/Panning.h"
+#include "grid/Sorting.h"
 #include "grid/InplaceEdit.h"
-#include "grid/PictureContainer.h"
+#include "markup/PictureContainer.h"
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -29,23 +33,21 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   viewport()->setMouseTracking(true);
   const int wheelLines = QGuiApplication::styleHints()->wheelScrollLines();
   WheelStep = wheelLines > 0 ? wheelLines : 3;
-  // The list editor lives as long as the grid, hidden and disabled until a
-  // cell opens it; the text editor is made on first use.
-  combo_ = new TGridCombo(this);
+  editing_ = std::make_unique<TGridEditing>(*this);
+  panning_ = std::make_unique<TGridPanning>(*this);
+  sizing_ = std::make_unique<TColumnSizing>(*this);
+  sorting_ = std::make_unique<TGridSorting>(
+      *this, TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
+                                      [this] { UpdateScrollBars(); }});
   pictures_ = new TPictureContainer(this);
   connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
 
 TCellGrid::~TCellGrid() {
-  EndPanning();  // lets go of the mouse and of the program's key and button presses
+  panning_->End();  // lets go of the mouse and of the program's key and button presses
   // The editors go first, while this is still a whole grid: deleting a
   // focused editor reports a focus change back to it.
-  editorOpen_ = false;
-  TGridCombo* combo = combo_;
-  combo_ = nullptr;  // tells the editors' focus handlers that the grid is going
-  delete inplaceEdit_;
-  inplaceEdit_ = nullptr;
-  delete combo;
+  editing_->Release();
 }
 
 void TCellGrid::CellsChanged(const QRect& r) {
@@ -86,7 +88,8 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
   int fixedHeight = 0;
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
   const QSize fixedExtent(fixedWidth, fixedHeight);
-  const QRect selection = Selection();
+  const TCellPaintOptions options = GridPaintOptions(*this);
+  const QRect selection = options.Selection;
   const bool focused = hasFocus() || (EditorOpen() && QApplication::focusWidget() &&
                                       isAncestorOf(QApplication::focusWidget()));
 
@@ -112,13 +115,13 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
       TGridDrawState state;
       state.Selected = selection.contains(col, row);
       state.Focused = focused && col == Col() && row == Row();
-      PaintCell(canvas, *this, col, row, TRect{x, y, x + w, y + h}, state, fixedExtent);
+      PaintCell(canvas, options, GridPaintItem(*this, col, row, true), TRect{x, y, x + w, y + h}, state, fixedExtent);
     });
   });
 
   // The cell under an open editor keeps its lines around the editor.
   if (EditorOpen()) {
-    const QRect cell = CellRect(editCol_, editRow_);
+    const QRect cell = CellRect(editing_->EditCol(), editing_->EditRow());
     if (!cell.isEmpty()) {
       canvas.PenColor = ToQColor(GridLineWidth < 1 ? Color : GridLineColor, palette());
       canvas.PenWidth = 1;
@@ -130,7 +133,7 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
       canvas.LineTo(r.Left, r.Top);
     }
   }
-  PaintPanMark(canvas);
+  panning_->PaintMark(canvas);
 }
 
 bool TCellGrid::UserToggleCheck(int col, int row) {
@@ -143,23 +146,15 @@ bool TCellGrid::UserToggleCheck(int col, int row) {
 
 void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
-    RememberPress(event->position().toPoint());
+    sorting_->RememberPress(event->position().toPoint(), ColWidthsVersion());
     int col = -1;
     int row = -1;
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::MiddleButton) {
-      StartPanning(pos);
+      panning_->Start(pos);
       return;
     }
-    if (event->button() == Qt::LeftButton) {
-      if (const int border = ColumnBorderAt(pos); border >= 0) {
-        sizingCol_ = border;
-        sizingStartX_ = pos.x();
-        sizingStartWidth_ = ColWidths(border);
-        noSortOnRelease_ = true;
-        return;
-      }
-    }
+    if (event->button() == Qt::LeftButton && sizing_->StartDrag(pos)) return;
     if (!MouseToCell(pos, col, row)) return;
     if (event->button() != Qt::LeftButton) return;
 
@@ -190,20 +185,19 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     const int fromRight = cell.left() + cell.width() - 1 - pos.x();
     if (MouseActions.DirectEdit && canEdit && !extend && fromLeft >= 4 && fromRight >= 4) {
       ShowEditor();
-      if (editorOpen_) selecting_ = false;
+      if (EditorOpen()) selecting_ = false;
     }
   });
 }
 
 void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
-  if (panning_) return;  // the panning timer reads the pointer itself
+  if (Panning()) return;  // the panning timer reads the pointer itself
   const QPoint pos = event->position().toPoint();
-  if (sizingCol_ >= 0 && (event->buttons() & Qt::LeftButton)) {
-    SetColWidths(sizingCol_, std::max(kMinDragWidth, sizingStartWidth_ + pos.x() - sizingStartX_));
-    PlaceEditor();  // an open editor stays over its cell
+  if ((event->buttons() & Qt::LeftButton) && sizing_->Drag(pos)) {
+    editing_->PlaceEditor();  // an open editor stays over its cell
     return;
   }
-  if (event->buttons() == Qt::NoButton) Guard([&] { ShowSizingCursor(pos); });
+  if (event->buttons() == Qt::NoButton) Guard([&] { sizing_->ShowCursor(pos); });
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
     selecting_ = false;
     return;
@@ -219,11 +213,19 @@ void TCellGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void TCellGrid::mouseReleaseEvent(QMouseEvent* event) {
   selecting_ = false;
-  sizingCol_ = -1;
   // A release after a border was dragged or double-clicked never sorts.
-  const bool noSort = std::exchange(noSortOnRelease_, false);
+  const bool noSort = sizing_->EndDrag();
   if (event->button() != Qt::LeftButton || noSort) return;
-  Guard([&] { HeaderClickRelease(event->position().toPoint()); });
+  Guard([&] { sorting_->HeaderClickRelease(event->position().toPoint(), ColWidthsVersion()); });
+}
+
+void TCellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  bool handled = false;
+  if (event->button() == Qt::LeftButton)
+    Guard([&] { handled = sizing_->BorderDoubleClick(event->position().toPoint()); });
+  // Anywhere else a double-click is only a quick second press: it ticks or
+  // unticks a box again and sorts again, as a slow one would.
+  if (!handled) mousePressEvent(event);
 }
 
 bool TCellGrid::OpensEditor(const QKeyEvent& event) {
@@ -251,7 +253,7 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
         // Enter toggles the editor: it opens a closed one and commits an open one.
-        if (editorOpen_) CloseEditor();
+        if (EditorOpen()) CloseEditor();
         else ShowEditor();
         return;
       case Qt::Key_F2:
@@ -267,7 +269,7 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
     // A typed character (or Backspace) opens the editor and goes into it.
     // Only a printable one: Delete arrives with the text DEL, and an editor
     // opened by it would wipe the selected text and commit the empty cell.
-    if (OpensEditor(*event) && !IsEditorlessCell(Col(), Row())) {
+    if (OpensEditor(*event) && !editing_->IsEditorlessCell(Col(), Row())) {
       ShowEditor(event);
       return;
     }
@@ -283,6 +285,67 @@ void TCellGrid::focusInEvent(QFocusEvent* event) {
 void TCellGrid::focusOutEvent(QFocusEvent* event) {
   TBaseGrid::focusOutEvent(event);
   RepaintCell(Col(), Row());
+}
+
+// Editing in place, done by its own part.
+
+void TCellGrid::AddComboItem(const QString& item) { editing_->ComboEditor()->addItem(item); }
+
+void TCellGrid::ClearComboItems() { editing_->ComboEditor()->clear(); }
+
+QStringList TCellGrid::ComboItems() const {
+  QStringList items;
+  const TGridCombo* combo = editing_->ComboEditor();
+  if (!combo) return items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+QColor TCellGrid::CellBackgroundColor(int col, int row) const { return CellBrush(*this, col, row); }
+
+void TCellGrid::CurrentCellMoving() {
+  // Leaving a cell commits what was typed into it.
+  if (EditorOpen()) CloseEditor();
+}
+
+void TCellGrid::CurrentCellMoved() {
+  editing_->SelectCellPermission();
+  RunClick();
+}
+
+void TCellGrid::ViewScrolled() { editing_->PlaceEditor(); }
+
+void TCellGrid::resizeEvent(QResizeEvent* event) {
+  TBaseGrid::resizeEvent(event);
+  editing_->PlaceEditor();
+}
+
+void TCellGrid::ShowEditor(const QKeyEvent* startKey) { editing_->ShowEditor(startKey); }
+void TCellGrid::CloseEditor() { editing_->CloseEditor(); }
+bool TCellGrid::EditorOpen() const { return editing_->Open(); }
+TEditorType TCellGrid::EditorKind() const { return editing_->Kind(); }
+TCellInplaceEdit* TCellGrid::InplaceEditor() const { return editing_->InplaceEditor(); }
+TGridCombo* TCellGrid::ComboEditor() const { return editing_->ComboEditor(); }
+
+// Sorting, done by its own part.
+
+void TCellGrid::SortRowsByColumn(int ACol) { sorting_->SortRowsByColumn(ACol); }
+std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) const {
+  return sorting_->RowsInSortOrder(ACol, std::move(rows));
+}
+void TCellGrid::ExchangeRows(int ARow1, int ARow2) { sorting_->ExchangeRows(ARow1, ARow2); }
+int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const { return sorting_->CompareCells(ACol, ARow1, ARow2); }
+
+// Middle-button panning, done by its own part.
+
+bool TCellGrid::Panning() const { return panning_->Active(); }
+QPoint TCellGrid::PanOrigin() const { return panning_->Origin(); }
+void TCellGrid::PanTick() { panning_->Tick(); }
+
+// Column sizing, done by its own part.
+
+void TCellGrid::AutoSizeColumn(int ACol) {
+  if (sizing_->AutoSize(ACol)) editing_->PlaceEditor();
 }
 
 }  // namespace qbx

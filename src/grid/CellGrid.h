@@ -1,44 +1,30 @@
 #pragma once
 // TCellGrid: the string grid control. It adds to the cell store of TBaseGrid
 // the events the application answers, check-box cells, the delimited-text
-// reader, the user's mouse and keyboard, and the drawing of cells.
+// reader, the user's mouse and keyboard, and the drawing of cells. It is a
+// front over its parts: editing in place, sorting, column sizing and
+// panning are classes of their own that work the grid through its public
+// operations, and the cell painter draws from paint options it fills.
 
 #include <QChar>
-#include <QCursor>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "grid/BaseGrid.h"
 #include "grid/GridLook.h"
+#include "grid/GridOptions.h"
 #include "grid/FindOptions.h"
 
 #include "grid/CellCompare.h"
 #include "grid/Navigation.h"
 #include "grid/SortSettings.h"
 
-class QTimer;
-
 namespace qbx {
 
 class TCellGrid;
-
-enum TGridOption : unsigned {
-  goFixedVertLine = 1u << 0,
-  goFixedHorzLine = 1u << 1,
-  goVertLine = 1u << 2,
-  goHorzLine = 1u << 3,
-  goRangeSelect = 1u << 4,
-  goDrawFocusSelected = 1u << 5,
-  goRowSizing = 1u << 6,
-  goColSizing = 1u << 7,
-  goEditing = 1u << 8,
-  goTabs = 1u << 9,
-  goRowSelect = 1u << 10,
-  goAlwaysShowEditor = 1u << 11,
-  goThumbTracking = 1u << 12,
-};
 
 struct TMouseActions {
   bool RangeSelectAndEdit = false;
@@ -62,6 +48,10 @@ struct TNavigation {
 class TCanvas;
 class TCellInplaceEdit;
 class TGridCombo;
+class TGridEditing;
+class TGridSorting;
+class TGridPanning;
+class TColumnSizing;
 class TPictureContainer;
 
 class TCellGrid : public TBaseGrid {
@@ -169,10 +159,10 @@ class TCellGrid : public TBaseGrid {
   void ShowEditor(const QKeyEvent* startKey = nullptr);
   // Writes an open editor's value into its cell and closes it.
   void CloseEditor();
-  bool EditorOpen() const { return editorOpen_; }
-  TEditorType EditorKind() const { return editorKind_; }
-  TCellInplaceEdit* InplaceEditor() const { return inplaceEdit_; }
-  TGridCombo* ComboEditor() const { return combo_; }
+  bool EditorOpen() const;
+  TEditorType EditorKind() const;
+  TCellInplaceEdit* InplaceEditor() const;
+  TGridCombo* ComboEditor() const;
   // The colour a cell is drawn on, which an editor over it takes too.
   QColor CellBackgroundColor(int col, int row) const;
 
@@ -202,7 +192,7 @@ class TCellGrid : public TBaseGrid {
   // order, or (-1, -1). It never fails and leaves every cell as it was.
   QPoint FindCellFirst(const QString& text, TFindOptions options);
 
-  // Sorting (Sorting.cpp). A click on a header cell of SortSettings.Row()
+  // Sorting (TGridSorting). A click on a header cell of SortSettings.Row()
   // sorts the normal rows by that column, flipping the direction on repeated
   // clicks; OnCanSort may refuse it, OnClickSort follows it.
   TSortSettings SortSettings{this};
@@ -224,19 +214,20 @@ class TCellGrid : public TBaseGrid {
   // first cell. Never throws on a text that does not read.
   int CompareCells(int ACol, int ARow1, int ARow2) const;
 
-  // The wheel, zoom and middle-button panning (UserNavigation.cpp).
+  // The wheel and zoom (UserNavigation.cpp), and middle-button panning
+  // (TGridPanning).
   bool EnableWheel = true;   // the wheel moves the current row
   bool IntelliZoom = true;   // Ctrl with the wheel zooms
   TIntelliPan IntelliPan = ipVertical;
   // Rows one wheel notch moves by itself; read once from the desktop.
   int WheelStep = 3;
-  bool Panning() const { return panning_; }
-  QPoint PanOrigin() const { return panOrigin_; }
+  bool Panning() const;
+  QPoint PanOrigin() const;
   // One tick of the panning timer: the current cell moves one cell towards
   // the pointer.
   void PanTick();
 
-  // Column sizing (ColumnSizing.cpp).
+  // Column sizing (TColumnSizing).
   std::function<void(TCellGrid* Sender, int ACol, bool& Allow)> OnColumnSize;
   std::function<void(TCellGrid* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
   int AutoSizeMinWidth = 0;   // 0: no lower limit for auto-sized widths
@@ -260,7 +251,6 @@ class TCellGrid : public TBaseGrid {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -273,96 +263,23 @@ class TCellGrid : public TBaseGrid {
   static bool OpensEditor(const QKeyEvent& event);
   void RunClick();
 
-  friend class TCellInplaceEdit;
-  friend class TGridCombo;
-  // Asked whenever a cell becomes current: switches editing off for a cell
-  // the application refuses, and back on for one it allows.
-  void SelectCellPermission();
-  bool IsEditorlessCell(int col, int row) const;
-  void OpenTextEditor(const QKeyEvent* startKey);
-  void OpenComboEditor(const QKeyEvent* startKey);
-  void PlaceEditor();
-  // Offers a value that differs from the pre-edit text to OnCellValidate.
-  bool Validate(QString& value);
-  // CloseEditor's work. A value that Enter has already validated is written
-  // as it stands, so one commit asks OnCellValidate once.
-  void CommitEditor(const QString* validated);
-  void EditorEnter();
-  void EditorEscape();
-  void EditorLeaveRow(int delta);
-  void WalkEditor(int direction);
-  void TextEditorFocusLost();
-  void ComboEnter();
-  void ComboEscape();
-  void ComboLeave(int direction, bool wrapRows);
-  void ComboFocusLost();
-
-  TCellInplaceEdit* inplaceEdit_ = nullptr;
-  TGridCombo* combo_ = nullptr;
-  TPictureContainer* pictures_ = nullptr;
-  bool editorOpen_ = false;
-  TEditorType editorKind_ = edNormal;
-  QString preEditText_;
-  int editCol_ = -1;
-  int editRow_ = -1;
-  bool reenableEditing_ = false;
-
-  // Keys, wheel, zoom and panning.
+  // Keys, wheel and zoom.
   void Navigate(TNavInput input);
   void WheelNotch(bool towardsUser, bool ctrl);
   void ZoomNotch(bool towardsUser);
-  void StartPanning(const QPoint& origin);
-  void EndPanning();
-  void PaintPanMark(TCanvas& canvas);
-  QTimer* panTimer_ = nullptr;
-  bool panning_ = false;
-  QPoint panOrigin_;
-  QPoint panDirection_;
-  QCursor cursorBeforePan_;
-  bool hadCursorBeforePan_ = false;
   int wheelTotal_ = 0;  // wheel distance not yet making a whole notch
 
-  // Column sizing.
-  bool AllowColumnSize(int col) const;
-  // The column whose right border's band holds the point in the header
-  // rows, when it may be sized; -1 otherwise.
-  int ColumnBorderAt(const QPoint& pos) const;
-  void ShowSizingCursor(const QPoint& pos);
-  bool BorderDoubleClick(const QPoint& pos);
-  int sizingCol_ = -1;  // the column whose border is being dragged
-  int sizingStartX_ = 0;
-  int sizingStartWidth_ = 0;
-  bool sizingCursor_ = false;
-  bool noSortOnRelease_ = false;  // the next release is a border's, not a header click
-
-  // Sorting.
-  void RememberPress(const QPoint& pos);
-  void HeaderClickRelease(const QPoint& pos);
-  void SortAllRows();
-  void QuickSortRange(int col, int lo, int hi);
-  void SortOrder(int col, int first, int last, std::vector<int>& at);
-  void MoveRowsInto(int first, int last, const std::vector<int>& at);
-  void ApplyRowOrder(int first, const std::vector<int>& order);
-  int CompareRows(int col, int row1, int row2) const;
-  void ExchangeRowContent(int row1, int row2);
-  bool SortStableWhereSafe(int col, int first, int last, int sign);
-  bool OneConsistentKind(std::span<const TCellKey> keys) const;
-  void AdjacentSwapSort(int col, int first, int last, int sign);
-  bool BuildSortKeys(int col, int first, int last);
-  void DropSortKeys();
-  bool KeyedRow(int row) const;
-  int SortSign() const;
+  // The parts behind the front. They go in the reverse order: sorting,
+  // column sizing and panning first, editing last.
+  std::unique_ptr<TGridEditing> editing_;
+  std::unique_ptr<TGridPanning> panning_;
+  std::unique_ptr<TColumnSizing> sizing_;
+  std::unique_ptr<TGridSorting> sorting_;
+  TPictureContainer* pictures_ = nullptr;
 
   QString checkedText_ = QStringLiteral("Y");
   QString uncheckedText_ = QStringLiteral("N");
   bool selecting_ = false;
-  int pressRow_ = -1;                 // row under the last press, -1 outside the cells
-  unsigned pressWidthsVersion_ = 0;   // column widths as they were at that press
-  int sortPivotRow_ = -1;             // scratch row holding the quick sort's pivot
-  // While a sort runs: the sort column's cells read once, indexed by row and
-  // moved along with the rows.
-  std::vector<TCellKey> sortKeys_;
-  int sortKeyColumn_ = -1;
 };
 
 }  // namespace qbx

@@ -1,9 +1,7 @@
 #include "grid/CellPainter.h"
 
-
-#include "grid/CellGrid.h"
 #include "grid/HtmlCell.h"
-#include "grid/RichText.h"
+#include "markup/RichText.h"
 
 namespace qbx {
 namespace {
@@ -40,15 +38,18 @@ TTextKind KindOf(const QString& raw, bool enableHtml) {
 
 // The font, font colour and brush of a cell, as the grid's settings, the
 // cell's own settings, the bands and (optionally) the selection decide.
-TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState& state, bool withSelection) {
-  const QPalette& pal = g.palette();
+TCellLook ResolveLook(const TCellPaintOptions& g, const TCellPaintItem& cell, const TGridDrawState& state,
+                      bool withSelection) {
+  const int col = cell.Col;
+  const int row = cell.Row;
+  const QPalette& pal = g.Palette;
   TCellLook look;
-  const bool headerCell = col < g.FixedCols() || row < g.FixedRows();
-  look.Font = headerCell ? g.FixedFont : g.font();
+  const bool headerCell = col < g.FixedCols || row < g.FixedRows;
+  look.Font = headerCell ? g.FixedFont : g.Font;
   look.FontColor = ToQColor(headerCell ? g.FixedFontColor : g.FontColor, pal);
   TColor brush = clNone;
 
-  const TCellProperties* props = g.GetCellProperties(col, row);
+  const TCellProperties* props = cell.Properties;
   auto applyCellSettings = [&] {
     if (!props) return;
     if (props->BrushColor != clNone) brush = props->BrushColor;
@@ -63,19 +64,18 @@ TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState
 
   if (brush == clNone) {
     brush = g.Color;
-    const TBands& bands = g.Bands;
-    if (bands.Active() && col >= g.FixedCols() && col < g.ColCount() - g.FixedRightCols() && row >= g.FixedRows() &&
-        row < g.RowCount() - g.FixedFooters()) {
-      const int total = std::max(1, bands.PrimaryLength() + bands.SecondaryLength());
-      brush = (row - g.FixedRows()) % total < bands.PrimaryLength() ? bands.PrimaryColor() : bands.SecondaryColor();
+    if (g.BandsActive && col >= g.FixedCols && col < g.ColCount - g.FixedRightCols && row >= g.FixedRows &&
+        row < g.RowCount - g.FixedFooters) {
+      const int total = std::max(1, g.BandPrimaryLength + g.BandSecondaryLength);
+      brush = (row - g.FixedRows) % total < g.BandPrimaryLength ? g.BandPrimaryColor : g.BandSecondaryColor;
     }
   }
-  if (state.Fixed || headerCell || g.IsFixedCell(col, row)) {
+  if (state.Fixed || headerCell || cell.FixedByPlace) {
     brush = g.FixedColor;
     look.FontColor = ToQColor(g.FixedFontColor, pal);
     look.Fixed = true;
   }
-  if (g.ActiveCellShow && look.Fixed && ((col == 0 && row == g.Row()) || (row == 0 && col == g.Col()))) {
+  if (g.ActiveCellShow && look.Fixed && ((col == 0 && row == g.Row) || (row == 0 && col == g.Col))) {
     look.Font = g.ActiveCellFont;
     brush = g.ActiveCellColor;
     applyCellSettings();
@@ -110,10 +110,10 @@ void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
   c.DrawTransparent(x, y, glyph, glyph.pixelColor(0, glyph.height() - 1));
 }
 
-void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const TCellGraphic& graphic, bool checked,
+void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& content, const TCellGraphic& graphic, bool checked,
                      TAlignment hAlign, int textWidth) {
   const TRect r = content.Inflated(1, 1);
-  const int s = CheckBoxSize(g);
+  const int s = CheckBoxSize(g.ControlLook, g.Zoom);
   const int t = textWidth > 0 ? textWidth + 2 : 0;
   int x = r.Left + 1;
   if (hAlign == taRightJustify) {
@@ -146,7 +146,7 @@ void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const
   }
   // The plain box of the other styles.
   const int box = std::min(s, 13);
-  c.PenColor = ToQColor(g.ControlLook.Color, g.palette());
+  c.PenColor = ToQColor(g.ControlLook.Color, g.Palette);
   c.PenWidth = 1;
   c.BrushColor = Qt::white;
   c.Rectangle({x, y, x + box, y + box});
@@ -159,9 +159,9 @@ void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const
   }
 }
 
-void PaintSortMark(TCanvas& c, const TSortSettings& sort, const TRect& r, int textWidth, TAlignment h,
+void PaintSortMark(TCanvas& c, const TCellPaintOptions& options, const TRect& r, int textWidth, TAlignment h,
                    TVAlignment v) {
-  const bool descending = sort.Direction == sdDescending;
+  const bool descending = options.SortDirection == sdDescending;
   const int m = std::max(0, std::min(r.Width() - 16, textWidth));
   int x = r.Left + 8;
   if (h == taLeftJustify) x = r.Left + m + 10;
@@ -169,8 +169,8 @@ void PaintSortMark(TCanvas& c, const TSortSettings& sort, const TRect& r, int te
   int y = r.Top + 8;
   if (v == vtaCenter) y = r.Top + r.Height() / 2;
   else if (v == vtaBottom) y = r.Bottom - 8;
-  if (!sort.UpGlyph.isNull() && !sort.DownGlyph.isNull()) {
-    const QImage& glyph = descending ? sort.DownGlyph : sort.UpGlyph;
+  if (!options.SortUpGlyph.isNull() && !options.SortDownGlyph.isNull()) {
+    const QImage& glyph = descending ? options.SortDownGlyph : options.SortUpGlyph;
     DrawGlyph(c, x - 4, y - 4, glyph);
     return;
   }
@@ -194,27 +194,26 @@ void PaintSortMark(TCanvas& c, const TSortSettings& sort, const TRect& r, int te
   c.PenColor = Qt::black;
 }
 
-void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& R, const TGridDrawState& state) {
-  TCellLook look = ResolveLook(g, col, row, state, false);
+void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& R,
+                  const TGridDrawState& state) {
+  const int col = cell.Col;
+  const int row = cell.Row;
+  TCellLook look = ResolveLook(g, cell, state, false);
   if (g.ShowSelection && state.Selected && !look.Fixed && (!state.Focused || (g.Options & goDrawFocusSelected))) {
-    look.Brush = ToQColor(g.SelectionColor, g.palette());
-    look.FontColor = ToQColor(g.SelectionTextColor, g.palette());
+    look.Brush = ToQColor(g.SelectionColor, g.Palette);
+    look.FontColor = ToQColor(g.SelectionTextColor, g.Palette);
   }
   c.Font = Zoomed(look.Font, g.Zoom);
   c.FontColor = look.FontColor;
   c.BrushColor = look.Brush;
 
-  TAlignment hAlign = taLeftJustify;
-  TVAlignment vAlign = g.VAlignment;
-  if (const TCellProperties* props = g.GetCellProperties(col, row)) hAlign = props->Alignment;
-  if (g.OnGetAlignment) g.OnGetAlignment(const_cast<TCellGrid*>(&g), row, col, hAlign, vAlign);
-
-  TCellGraphic scratch;
-  const TCellGraphic* graphic = g.PeekCellGraphic(col, row, scratch);
+  const TAlignment hAlign = cell.HAlign;
+  const TVAlignment vAlign = cell.VAlign;
+  const TCellGraphic* graphic = cell.Graphic ? &*cell.Graphic : nullptr;
   const bool isCheck = graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox);
-  const int graphicSize = isCheck ? CheckBoxSize(g) : 0;
+  const int graphicSize = isCheck ? CheckBoxSize(g.ControlLook, g.Zoom) : 0;
 
-  QString text = g.GetCellText(col, row);
+  QString text = cell.Text;
   const TTextKind kind = KindOf(text, g.EnableHTML);
   if (kind == TTextKind::Rich) text = RtfToPlainText(text);
   if (kind != TTextKind::Html && !g.Multilinecells && !g.WordWrap) {
@@ -222,9 +221,8 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     if (cr >= 0) text.truncate(cr);
   }
 
-  const TSortSettings& sort = g.SortSettings;
-  const bool sortCell = sort.Show && row == sort.Row() && g.RowCount() > 2 && g.FixedRows() > 0 && col == sort.Column &&
-                        (col >= g.FixedCols() || sort.FixedCols);
+  const bool sortCell = g.SortShow && row == g.SortRow && g.RowCount > 2 && g.FixedRows > 0 && col == g.SortColumn &&
+                        (col >= g.FixedCols || g.SortFixedCols);
 
   TRect tr{R.Left + kTextInset, R.Top + kTextInset, R.Right - kTextInset, R.Bottom};
   if (graphic && graphicSize > 0 && hAlign != taCenter) {
@@ -238,10 +236,10 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     if (graphic->CellVAlign == vaAboveText) tr.Top += graphicSize;
     if (graphic->CellVAlign == vaUnderText) tr.Bottom -= graphicSize;
   }
-  if (row == 0 && sort.Show && col == sort.Column) {
+  if (row == 0 && g.SortShow && col == g.SortColumn) {
     if (hAlign == taLeftJustify) tr.Right -= kSortMarkRoom;
     else tr.Left += kSortMarkRoom;
-    if (hAlign == taCenter && row == sort.Row()) tr.Left += 10;
+    if (hAlign == taCenter && row == g.SortRow) tr.Left += 10;
   }
 
   unsigned format = dtNoPrefix | dtExpandTabs | dtSingleLine;
@@ -259,8 +257,8 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
 
   // Fixed cells too: before each search of a list load the current cell is
   // in a fixed column, and this frame is the only mark of where it is.
-  if (g.SelectionRectangle && g.Selection().contains(col, row)) {
-    const QRect sel = g.Selection();
+  if (g.SelectionRectangle && g.Selection.contains(col, row)) {
+    const QRect sel = g.Selection;
     const int w = g.GridLineWidth;
     c.PenColor = Qt::black;
     c.PenWidth = 2;
@@ -283,7 +281,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     c.PenWidth = 1;
   }
 
-  if (sortCell) PaintSortMark(c, sort, R, c.TextWidth(text), hAlign, vAlign);
+  if (sortCell) PaintSortMark(c, g, R, c.TextWidth(text), hAlign, vAlign);
 
   if (look.Fixed && g.Look == glSoft && !g.Flat) {
     // The content rectangle grown by 2 with its bottom one up: (cell Left - 1,
@@ -294,7 +292,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     const int T = R.Top - 2;
     const int Rt = R.Right + 2;
     const int B = R.Bottom + 1;
-    const QColor face = ToQColor(g.FixedColor, g.palette());
+    const QColor face = ToQColor(g.FixedColor, g.Palette);
     const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
     if (g.Options & goFixedHorzLine) {
       c.PenColor = shadow;
@@ -315,13 +313,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
     }
   }
 
-  if (isCheck) {
-    bool checked = false;
-    g.GetCheckState(col, row, checked);
-    // Asked as the box is drawn; the glyph look draws enabled and disabled alike.
-    g.AskCanEdit(col, row, true);
-    PaintCheckGlyph(c, g, R, *graphic, checked, hAlign, text.isEmpty() ? 0 : textWidth);
-  }
+  if (isCheck) PaintCheckGlyph(c, g, R, *graphic, cell.Checked, hAlign, text.isEmpty() ? 0 : textWidth);
 
   if (!g.HideFocusRect && state.Focused && !(g.Options & goRowSelect) && !look.Fixed) {
     TRect f = R.Inflated(g.GridLineWidth, g.GridLineWidth);
@@ -333,26 +325,28 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
 
 }  // namespace
 
-QColor CellBrush(const TCellGrid& grid, int col, int row) {
-  return ResolveLook(grid, col, row, TGridDrawState{}, false).Brush;
+QColor CellBrush(const TCellPaintOptions& options, const TCellPaintItem& cell) {
+  return ResolveLook(options, cell, TGridDrawState{}, false).Brush;
 }
 
-QFont CellFont(const TCellGrid& grid, int col, int row) {
-  return Zoomed(ResolveLook(grid, col, row, TGridDrawState{}, false).Font, grid.Zoom);
+QFont CellFont(const TCellPaintOptions& options, const TCellPaintItem& cell) {
+  return Zoomed(ResolveLook(options, cell, TGridDrawState{}, false).Font, options.Zoom);
 }
 
-int CheckBoxSize(const TCellGrid& grid) {
-  const int size = grid.ControlLook.CheckSize;
-  return grid.Zoom == 0 ? size : ZoomedSize(size, grid.Zoom, kMinCheckSize);
+int CheckBoxSize(const TControlLook& look, int zoom) {
+  const int size = look.CheckSize;
+  return zoom == 0 ? size : ZoomedSize(size, zoom, kMinCheckSize);
 }
 
-void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& rect, TGridDrawState state,
-               const QSize& fixedExtent) {
-  const bool fixed = g.IsFixedCell(col, row);
+void PaintCell(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& rect,
+               TGridDrawState state, const QSize& fixedExtent) {
+  const int col = cell.Col;
+  const int row = cell.Row;
+  const bool fixed = cell.FixedByPlace;
   if (fixed) state = {false, state.Focused, true};
 
-  const bool colScrolls = col >= g.FixedCols();
-  const bool rowScrolls = row >= g.FixedRows();
+  const bool colScrolls = col >= g.FixedCols;
+  const bool rowScrolls = row >= g.FixedRows;
   const bool underFixed = (colScrolls && rect.Left < fixedExtent.width()) ||
                           (rowScrolls && rect.Top < fixedExtent.height());
   if (underFixed) {
@@ -362,7 +356,7 @@ void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& re
   }
 
   c.PenWidth = 1;
-  const TCellLook look = ResolveLook(g, col, row, state, true);
+  const TCellLook look = ResolveLook(g, cell, state, true);
   state.Selected = look.Selected;
   c.BrushColor = look.Brush;
   c.FillRect(rect);
@@ -372,7 +366,7 @@ void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& re
     c.PenColor = QColor(128, 128, 128);
     c.PenWidth = 1;
   } else {
-    if (g.GridLineWidth > 0) c.PenColor = ToQColor(g.GridLineColor, g.palette());
+    if (g.GridLineWidth > 0) c.PenColor = ToQColor(g.GridLineColor, g.Palette);
     c.PenWidth = g.GridLineWidth;
     d = (g.GridLineWidth + 1) / 2;
   }
@@ -389,7 +383,7 @@ void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& re
 
   const int shrink = fixed ? 1 : g.GridLineWidth;
   const TRect content{rect.Left + shrink, rect.Top + shrink, rect.Right - shrink, rect.Bottom - shrink};
-  PaintContent(c, g, col, row, content, state);
+  PaintContent(c, g, cell, content, state);
 
   if (underFixed) c.Painter().restore();
 }

@@ -152,40 +152,40 @@ const TCellStore::TRow* TCellStore::FindRow(int row) const {
 QString TCellStore::Text(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return QString();
-  if (r->cells_) return col < static_cast<int>(r->cells_->size()) ? (*r->cells_)[col].Text : kEmpty;
-  const int n = PackedCount(r->packed_);
+  if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? (*r->CellList)[col].Text : kEmpty;
+  const int n = PackedCount(r->Packed);
   if (col >= n) return QString();
-  const auto [start, length] = PackedSpan(r->packed_, col, n);
-  return SharedSlice(r->packed_, start, length);
+  const auto [start, length] = PackedSpan(r->Packed, col, n);
+  return SharedSlice(r->Packed, start, length);
 }
 
 QStringView TCellStore::TextView(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return {};
-  if (r->cells_) return col < static_cast<int>(r->cells_->size()) ? QStringView((*r->cells_)[col].Text) : QStringView();
-  const int n = PackedCount(r->packed_);
+  if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
+  const int n = PackedCount(r->Packed);
   if (col >= n) return {};
-  const auto [start, length] = PackedSpan(r->packed_, col, n);
-  return QStringView(Units(r->packed_) + start, length);
+  const auto [start, length] = PackedSpan(r->Packed, col, n);
+  return QStringView(Units(r->Packed) + start, length);
 }
 
 std::vector<TCell>& TCellStore::Cells(int row, int minCount) {
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];
-  if (!r.cells_) {
+  if (!r.CellList) {
     // Each cell shares the packed block until it is written.
-    const int n = PackedCount(r.packed_);
+    const int n = PackedCount(r.Packed);
     auto cells = std::make_unique<std::vector<TCell>>(std::max(n, minCount));
     for (int i = 0; i < n; ++i) {
-      const auto [start, length] = PackedSpan(r.packed_, i, n);
-      (*cells)[i].Text = SharedSlice(r.packed_, start, length);
+      const auto [start, length] = PackedSpan(r.Packed, i, n);
+      (*cells)[i].Text = SharedSlice(r.Packed, start, length);
     }
-    r.cells_ = std::move(cells);
-    r.packed_ = QString();
-  } else if (static_cast<int>(r.cells_->size()) < minCount) {
-    r.cells_->resize(minCount);
+    r.CellList = std::move(cells);
+    r.Packed = QString();
+  } else if (static_cast<int>(r.CellList->size()) < minCount) {
+    r.CellList->resize(minCount);
   }
-  return *r.cells_;
+  return *r.CellList;
 }
 
 TCell& TCellStore::At(int col, int row) { return Cells(row, col + 1)[col]; }
@@ -200,7 +200,7 @@ void TCellStore::SetText(int col, int row, QString text) {
     // Nothing stored, nothing to clear; an empty packed text stays packed.
     const TRow* r = FindRow(row);
     if (!r) return;
-    if (r->cells_ ? col >= static_cast<int>(r->cells_->size()) : TextView(col, row).isEmpty()) return;
+    if (r->CellList ? col >= static_cast<int>(r->CellList->size()) : TextView(col, row).isEmpty()) return;
   }
   At(col, row).Text = std::move(text);
 }
@@ -215,14 +215,14 @@ bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& tex
     return std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
   }
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
-  rows_[row].packed_ = std::move(packed);
+  rows_[row].Packed = std::move(packed);
   return true;
 }
 
 TCellProperties* TCellStore::Properties(int col, int row) const {
   const TRow* r = FindRow(row);
-  if (!r || !r->cells_ || col < 0 || col >= static_cast<int>(r->cells_->size())) return nullptr;
-  return (*r->cells_)[col].Properties.get();
+  if (!r || !r->CellList || col < 0 || col >= static_cast<int>(r->CellList->size())) return nullptr;
+  return (*r->CellList)[col].Properties.get();
 }
 
 TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row) {
@@ -233,7 +233,7 @@ TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row
     // The same box, now as a record.
     cell.Properties->Graphic = std::make_unique<TCellGraphic>(PlainCheckBox(box->Checked, box->VAlign));
     TRow& r = rows_[row];
-    r.boxes_ = WithBoxBits(r.boxes_, col, 0);
+    r.Boxes = WithBoxBits(r.Boxes, col, 0);
   }
   return *cell.Properties;
 }
@@ -243,14 +243,14 @@ bool TCellStore::PutCompactBox(int col, int row, bool checked, TCellVAlign valig
   if (col < 0 || row < 0 || col >= kCompactBoxCols || align < 0 || Properties(col, row)) return false;
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];
-  r.boxes_ = WithBoxBits(r.boxes_, col, kBoxPresent | (checked ? kBoxChecked : 0) | unsigned(align) << kBoxAlignShift);
+  r.Boxes = WithBoxBits(r.Boxes, col, kBoxPresent | (checked ? kBoxChecked : 0) | unsigned(align) << kBoxAlignShift);
   return true;
 }
 
 std::optional<TCellStore::TCompactBox> TCellStore::CompactBox(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0 || col >= kCompactBoxCols) return std::nullopt;
-  const unsigned bits = BoxBits(r->boxes_, col);
+  const unsigned bits = BoxBits(r->Boxes, col);
   if (!(bits & kBoxPresent)) return std::nullopt;
   return TCompactBox{(bits & kBoxChecked) != 0, BoxAlign(bits)};
 }
@@ -258,8 +258,8 @@ std::optional<TCellStore::TCompactBox> TCellStore::CompactBox(int col, int row) 
 bool TCellStore::SetCompactBoxChecked(int col, int row, bool checked) {
   if (!CompactBox(col, row)) return false;
   TRow& r = rows_[row];
-  const unsigned bits = BoxBits(r.boxes_, col);
-  r.boxes_ = WithBoxBits(r.boxes_, col, checked ? bits | kBoxChecked : bits & ~kBoxChecked);
+  const unsigned bits = BoxBits(r.Boxes, col);
+  r.Boxes = WithBoxBits(r.Boxes, col, checked ? bits | kBoxChecked : bits & ~kBoxChecked);
   return true;
 }
 
@@ -270,9 +270,9 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
       col2 < col1 ? 0 : BoxMaskFrom(col1) & ~(col2 >= kCompactBoxCols ? 0 : BoxMaskFrom(col2 + 1));
   for (int r = std::max(row1, 0); r <= lastRow; ++r) {
     TRow& row = rows_[r];
-    row.boxes_ &= ~boxMask;
-    if (row.cells_) {
-      auto& cells = *row.cells_;
+    row.Boxes &= ~boxMask;
+    if (row.CellList) {
+      auto& cells = *row.CellList;
       const int lastCol = std::min(col2, static_cast<int>(cells.size()) - 1);
       for (int c = col1; c <= lastCol; ++c) {
         cells[c].Properties.reset();
@@ -280,39 +280,39 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
       }
       continue;
     }
-    const int n = PackedCount(row.packed_);
+    const int n = PackedCount(row.Packed);
     if (col1 >= n || col2 < col1) continue;
     if (col1 == 0 && col2 >= n - 1) {
-      row.packed_ = QString();
+      row.Packed = QString();
       continue;
     }
-    std::vector<QStringView> texts = PackedTexts(row.packed_);
+    std::vector<QStringView> texts = PackedTexts(row.Packed);
     for (int c = col1; c <= std::min(col2, n - 1); ++c) texts[c] = {};
-    row.packed_ = Pack(0, texts.data(), n);
+    row.Packed = Pack(0, texts.data(), n);
   }
 }
 
 void TCellStore::RemoveColumns(int col, int count) {
   if (col < 0 || count <= 0) return;
   for (TRow& row : rows_) {
-    if (row.boxes_ != 0 && col < kCompactBoxCols) {
-      const std::uint64_t kept = row.boxes_ & ~BoxMaskFrom(col);
-      const std::uint64_t later = col + count >= kCompactBoxCols ? 0 : (row.boxes_ & BoxMaskFrom(col + count)) >> (4 * count);
-      row.boxes_ = kept | later;
+    if (row.Boxes != 0 && col < kCompactBoxCols) {
+      const std::uint64_t kept = row.Boxes & ~BoxMaskFrom(col);
+      const std::uint64_t later = col + count >= kCompactBoxCols ? 0 : (row.Boxes & BoxMaskFrom(col + count)) >> (4 * count);
+      row.Boxes = kept | later;
     }
-    if (row.cells_) {
-      auto& cells = *row.cells_;
+    if (row.CellList) {
+      auto& cells = *row.CellList;
       if (col >= static_cast<int>(cells.size())) continue;
       const int end = std::min(col + count, static_cast<int>(cells.size()));
       cells.erase(cells.begin() + col, cells.begin() + end);
       continue;
     }
-    const int n = PackedCount(row.packed_);
+    const int n = PackedCount(row.Packed);
     if (col >= n) continue;
-    if (!row.packed_.isDetached() || !RemovePackedInPlace(row.packed_, col, std::min(col + count, n))) {
-      std::vector<QStringView> texts = PackedTexts(row.packed_);
+    if (!row.Packed.isDetached() || !RemovePackedInPlace(row.Packed, col, std::min(col + count, n))) {
+      std::vector<QStringView> texts = PackedTexts(row.Packed);
       texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
-      row.packed_ = Pack(0, texts.data(), static_cast<int>(texts.size()));
+      row.Packed = Pack(0, texts.data(), static_cast<int>(texts.size()));
     }
   }
 }
@@ -329,17 +329,17 @@ void TCellStore::SwapCells(int col, int row1, int row2) {
   auto stored = [&](int row) {
     const TRow* r = FindRow(row);
     if (!r) return false;
-    if (col < kCompactBoxCols && BoxBits(r->boxes_, col) != 0) return true;
-    return r->cells_ ? col < static_cast<int>(r->cells_->size()) : col < PackedCount(r->packed_);
+    if (col < kCompactBoxCols && BoxBits(r->Boxes, col) != 0) return true;
+    return r->CellList ? col < static_cast<int>(r->CellList->size()) : col < PackedCount(r->Packed);
   };
   if (!stored(row1) && !stored(row2)) return;
   std::swap(At(col, row1), At(col, row2));
   if (col < kCompactBoxCols) {
     TRow& a = rows_[row1];
     TRow& b = rows_[row2];
-    const unsigned bitsA = BoxBits(a.boxes_, col);
-    a.boxes_ = WithBoxBits(a.boxes_, col, BoxBits(b.boxes_, col));
-    b.boxes_ = WithBoxBits(b.boxes_, col, bitsA);
+    const unsigned bitsA = BoxBits(a.Boxes, col);
+    a.Boxes = WithBoxBits(a.Boxes, col, BoxBits(b.Boxes, col));
+    b.Boxes = WithBoxBits(b.Boxes, col, bitsA);
   }
 }
 
@@ -363,28 +363,28 @@ void TCellStore::ShareRow(int from, int to) {
   if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
   const TRow& source = rows_[from];
   TRow& target = rows_[to];
-  target.boxes_ = source.boxes_;
-  if (!source.cells_) {
+  target.Boxes = source.Boxes;
+  if (!source.CellList) {
     // Packed texts have no records: a share of the block is the whole copy.
-    target.cells_.reset();
-    target.packed_ = source.packed_;
+    target.CellList.reset();
+    target.Packed = source.Packed;
     return;
   }
   // Grow first: once a record is shared, nothing here may throw.
-  auto& cells = Cells(to, static_cast<int>(source.cells_->size()));
-  for (std::size_t c = 0; c < source.cells_->size(); ++c) {
-    cells[c].Text = (*source.cells_)[c].Text;
-    cells[c].Properties.reset((*source.cells_)[c].Properties.get());
+  auto& cells = Cells(to, static_cast<int>(source.CellList->size()));
+  for (std::size_t c = 0; c < source.CellList->size(); ++c) {
+    cells[c].Text = (*source.CellList)[c].Text;
+    cells[c].Properties.reset((*source.CellList)[c].Properties.get());
   }
 }
 
 void TCellStore::DetachRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TRow& r = rows_[row];
-  r.packed_ = QString();
-  r.boxes_ = 0;
-  if (!r.cells_) return;
-  for (TCell& cell : *r.cells_) {
+  r.Packed = QString();
+  r.Boxes = 0;
+  if (!r.CellList) return;
+  for (TCell& cell : *r.CellList) {
     (void)cell.Properties.release();
     cell.Text.clear();
   }

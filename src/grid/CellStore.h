@@ -38,18 +38,17 @@ struct TCell {
 
 class TCellStore {
  public:
-  // One row's content: either packed texts or cells, never both.
-  class TRow {
-   public:
-    bool IsEmpty() const { return packed_.isNull() && !cells_ && boxes_ == 0; }
+  // One row's content: either packed texts or cells, never both. Only the
+  // store reads and writes its members; others move a row's content whole
+  // (TakeRow, PutRow) or ask whether it is empty.
+  struct TRow {
+    bool IsEmpty() const { return Packed.isNull() && !CellList && Boxes == 0; }
 
-   private:
-    friend class TCellStore;
-    QString packed_;
-    std::unique_ptr<std::vector<TCell>> cells_;
+    QString Packed;
+    std::unique_ptr<std::vector<TCell>> CellList;
     // The compact boxes of columns 0 to kCompactBoxCols - 1, four bits each:
     // present, checked, and the vertical alignment (top, centre, bottom).
-    std::uint64_t boxes_ = 0;
+    std::uint64_t Boxes = 0;
   };
 
   // A plain check box kept without a record.

@@ -1,13 +1,12 @@
-// Editing cells in place: when an editor may open, which one, and what a
-// commit, an escape or a walk to the next cell does.
+#include "grid/Editing.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <limits>
 
 #include "grid/CellGrid.h"
-#include "grid/CellPainter.h"
+#include "grid/GridPaint.h"
 #include "grid/InplaceEdit.h"
 
 namespace qbx {
@@ -38,58 +37,55 @@ void Deliver(QWidget* target, const QKeyEvent* key) {
 
 }  // namespace
 
-void TCellGrid::AddComboItem(const QString& item) { combo_->addItem(item); }
-void TCellGrid::ClearComboItems() { combo_->clear(); }
-
-QStringList TCellGrid::ComboItems() const {
-  QStringList items;
-  if (!combo_) return items;
-  for (int i = 0; i < combo_->count(); ++i) items << combo_->itemText(i);
-  return items;
+TGridEditing::TGridEditing(TCellGrid& grid) : grid_(grid) {
+  // The list editor lives as long as the grid, hidden and disabled until a
+  // cell opens it; the text editor is made on first use.
+  combo_ = new TGridCombo(grid.viewport(), this);
 }
 
-QColor TCellGrid::CellBackgroundColor(int col, int row) const { return CellBrush(*this, col, row); }
+TGridEditing::~TGridEditing() { Release(); }
 
-bool TCellGrid::IsEditorlessCell(int col, int row) const {
-  const TCellType type = GetCellType(col, row);
+void TGridEditing::Release() {
+  open_ = false;
+  TGridCombo* combo = combo_;
+  combo_ = nullptr;  // tells the editors' focus handlers that the grid is going
+  delete inplaceEdit_;
+  inplaceEdit_ = nullptr;
+  delete combo;
+}
+
+int TGridEditing::MaxEditLength() const { return grid_.MaxEditLength; }
+
+bool TGridEditing::IsEditorlessCell(int col, int row) const {
+  const TCellType type = grid_.GetCellType(col, row);
   return type == ctCheckBox || type == ctDataCheckBox || type == ctRadio;
 }
 
-void TCellGrid::SelectCellPermission() {
-  bool canEdit = (Options & goEditing) != 0 || reenableEditing_;
-  if (OnCanEditCell) OnCanEditCell(this, Row(), Col(), canEdit);
+void TGridEditing::SelectCellPermission() {
+  bool canEdit = (grid_.Options & goEditing) != 0 || reenableEditing_;
+  if (grid_.OnCanEditCell) grid_.OnCanEditCell(&grid_, grid_.Row(), grid_.Col(), canEdit);
   if (canEdit) {
     reenableEditing_ = false;
-    Options |= goEditing;
-  } else if (Options & goEditing) {
-    Options &= ~goEditing;
+    grid_.Options |= goEditing;
+  } else if (grid_.Options & goEditing) {
+    grid_.Options &= ~goEditing;
     reenableEditing_ = true;
   }
 }
 
-void TCellGrid::CurrentCellMoving() {
-  // Leaving a cell commits what was typed into it.
-  if (editorOpen_) CloseEditor();
-}
+void TGridEditing::ShowEditor(const QKeyEvent* startKey) {
+  if (open_) return;
+  const int col = grid_.Col();
+  const int row = grid_.Row();
+  if (col < grid_.FixedCols() || row < grid_.FixedRows() || col >= grid_.ColCount() || row >= grid_.RowCount()) return;
+  if (!(grid_.Options & goEditing) || IsEditorlessCell(col, row)) return;
 
-void TCellGrid::CurrentCellMoved() {
-  SelectCellPermission();
-  RunClick();
-}
-
-void TCellGrid::ShowEditor(const QKeyEvent* startKey) {
-  if (editorOpen_) return;
-  const int col = Col();
-  const int row = Row();
-  if (col < FixedCols() || row < FixedRows() || col >= ColCount() || row >= RowCount()) return;
-  if (!(Options & goEditing) || IsEditorlessCell(col, row)) return;
-
-  preEditText_ = GetCellText(col, row);
+  preEditText_ = grid_.GetCellText(col, row);
   editCol_ = col;
   editRow_ = row;
   TEditorType kind = edNormal;
-  if (OnGetEditorType) OnGetEditorType(this, col, row, kind);
-  editorKind_ = kind;
+  if (grid_.OnGetEditorType) grid_.OnGetEditorType(&grid_, col, row, kind);
+  kind_ = kind;
   if (InTextEditorGroup(kind)) {
     OpenTextEditor(startKey);
   } else if (kind == edComboList) {
@@ -97,19 +93,19 @@ void TCellGrid::ShowEditor(const QKeyEvent* startKey) {
   } else {
     // Other dedicated editors are not part of this program: the cell simply
     // does not open the text editor.
-    editorKind_ = edNormal;
+    kind_ = edNormal;
   }
 }
 
-void TCellGrid::OpenTextEditor(const QKeyEvent* startKey) {
-  if (!inplaceEdit_) inplaceEdit_ = new TCellInplaceEdit(this);
-  editorOpen_ = true;
+void TGridEditing::OpenTextEditor(const QKeyEvent* startKey) {
+  if (!inplaceEdit_) inplaceEdit_ = new TCellInplaceEdit(grid_.viewport(), this);
+  open_ = true;
   QPalette pal = inplaceEdit_->palette();
-  pal.setColor(QPalette::Base, CellBackgroundColor(editCol_, editRow_));
+  pal.setColor(QPalette::Base, grid_.CellBackgroundColor(editCol_, editRow_));
   inplaceEdit_->setPalette(pal);
   // No limit must mean none: the line edit's own default would cut a longer
   // cell text as it opens, and the commit would lose the rest.
-  inplaceEdit_->setMaxLength(MaxEditLength > 0 ? MaxEditLength : std::numeric_limits<int>::max());
+  inplaceEdit_->setMaxLength(grid_.MaxEditLength > 0 ? grid_.MaxEditLength : std::numeric_limits<int>::max());
   inplaceEdit_->setText(preEditText_);
   inplaceEdit_->selectAll();
   PlaceEditor();
@@ -118,19 +114,19 @@ void TCellGrid::OpenTextEditor(const QKeyEvent* startKey) {
   Deliver(inplaceEdit_, startKey);
 }
 
-void TCellGrid::OpenComboEditor(const QKeyEvent* startKey) {
-  editorOpen_ = true;
+void TGridEditing::OpenComboEditor(const QKeyEvent* startKey) {
+  open_ = true;
   combo_->setEnabled(true);
   combo_->setMaxVisibleItems(8);
   const int match = combo_->findText(preEditText_, Qt::MatchFixedString);
   combo_->setCurrentIndex(match >= 0 ? match : (combo_->count() > 0 ? 0 : -1));
   QPalette pal = combo_->palette();
-  pal.setColor(QPalette::Base, CellBackgroundColor(editCol_, editRow_));
-  pal.setColor(QPalette::Button, CellBackgroundColor(editCol_, editRow_));
+  pal.setColor(QPalette::Base, grid_.CellBackgroundColor(editCol_, editRow_));
+  pal.setColor(QPalette::Button, grid_.CellBackgroundColor(editCol_, editRow_));
   combo_->setPalette(pal);
   PlaceEditor();
 
-  if (Navigation.AutoComboDropSize) {
+  if (grid_.Navigation.AutoComboDropSize) {
     const QFontMetrics fm(combo_->font());
     int w = combo_->width();
     const bool scrolls = combo_->count() > 8;
@@ -144,14 +140,14 @@ void TCellGrid::OpenComboEditor(const QKeyEvent* startKey) {
 
   combo_->show();
   combo_->setFocus(Qt::OtherFocusReason);
-  if (MouseActions.DirectComboDrop) combo_->showPopup();
+  if (grid_.MouseActions.DirectComboDrop) combo_->showPopup();
   Deliver(combo_, startKey);
 }
 
-void TCellGrid::PlaceEditor() {
-  if (!editorOpen_) return;
-  const QRect cell = CellRect(editCol_, editRow_);
-  QWidget* editor = editorKind_ == edComboList ? static_cast<QWidget*>(combo_) : inplaceEdit_;
+void TGridEditing::PlaceEditor() {
+  if (!open_) return;
+  const QRect cell = grid_.CellRect(editCol_, editRow_);
+  QWidget* editor = kind_ == edComboList ? static_cast<QWidget*>(combo_) : inplaceEdit_;
   if (!editor) return;
   if (cell.isEmpty()) {
     // Scrolled out of view: the editor waits off-screen until the cell is back.
@@ -160,79 +156,70 @@ void TCellGrid::PlaceEditor() {
   }
   // The editor writes in the font its cell is drawn in, which the zoom
   // changes while it is open too.
-  const QFont font = CellFont(*this, editCol_, editRow_);
+  const QFont font = CellFont(grid_, editCol_, editRow_);
   if (editor->font() != font) editor->setFont(font);
   // One pixel narrower and lower than the cell, so the grid lines show; the
   // list editor too, although its style would rather be taller.
   editor->setGeometry(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
 }
 
-void TCellGrid::ViewScrolled() { PlaceEditor(); }
-
-void TCellGrid::resizeEvent(QResizeEvent* event) {
-  TBaseGrid::resizeEvent(event);
-  PlaceEditor();
-}
-
-bool TCellGrid::Validate(QString& value) {
-  if (value == preEditText_ || !OnCellValidate) return true;
+bool TGridEditing::Validate(QString& value) {
+  if (value == preEditText_ || !grid_.OnCellValidate) return true;
   bool valid = true;
-  OnCellValidate(this, editCol_, editRow_, value, valid);
+  grid_.OnCellValidate(&grid_, editCol_, editRow_, value, valid);
   return valid;
 }
 
-void TCellGrid::CloseEditor() { CommitEditor(nullptr); }
-
-void TCellGrid::CommitEditor(const QString* validated) {
-  if (!editorOpen_) return;
-  const bool dedicated = editorKind_ != edNormal && !InTextEditorGroup(editorKind_);
+void TGridEditing::CommitEditor(const QString* validated) {
+  if (!open_) return;
+  const bool dedicated = kind_ != edNormal && !InTextEditorGroup(kind_);
   QWidget* editor = dedicated ? static_cast<QWidget*>(combo_) : inplaceEdit_;
   QString value = validated ? *validated : dedicated ? combo_->currentText() : inplaceEdit_->text();
   // Cleared first: hiding the editor moves the focus away, and its focus
   // handler must then find nothing left to commit.
-  editorOpen_ = false;
-  editorKind_ = edNormal;
-  if (validated || Validate(value)) SetCellText(editCol_, editRow_, value);
-  else SetCellText(editCol_, editRow_, preEditText_);
-  if (editor->hasFocus()) setFocus(Qt::OtherFocusReason);
+  open_ = false;
+  kind_ = edNormal;
+  if (validated || Validate(value)) grid_.SetCellText(editCol_, editRow_, value);
+  else grid_.SetCellText(editCol_, editRow_, preEditText_);
+  if (editor->hasFocus()) grid_.setFocus(Qt::OtherFocusReason);
   editor->hide();
   if (dedicated) combo_->setEnabled(false);
   SelectCellPermission();
-  if (dedicated && OnEditingDone) OnEditingDone(this);
+  if (dedicated && grid_.OnEditingDone) grid_.OnEditingDone(&grid_);
 }
 
-void TCellGrid::EditorEnter() {
+void TGridEditing::EditorEnter() {
   QString value = inplaceEdit_->text();
   if (!Validate(value)) {
-    inplaceEdit_->setText(GetCellText(editCol_, editRow_));
+    inplaceEdit_->setText(grid_.GetCellText(editCol_, editRow_));
     return;
   }
   inplaceEdit_->setText(value);
   CommitEditor(&value);
 }
 
-void TCellGrid::EditorEscape() {
+void TGridEditing::EditorEscape() {
   inplaceEdit_->setText(preEditText_);
-  SetCellText(editCol_, editRow_, preEditText_);
+  grid_.SetCellText(editCol_, editRow_, preEditText_);
 }
 
-void TCellGrid::EditorLeaveRow(int delta) {
+void TGridEditing::EditorLeaveRow(int delta) {
   CloseEditor();
-  MoveCurrentCell(Col(), Row() + delta);
+  grid_.MoveCurrentCell(grid_.Col(), grid_.Row() + delta);
 }
 
-void TCellGrid::WalkEditor(int direction) {
-  if (!Navigation.CursorWalkEditor) return;
-  const int firstCol = FixedCols();
-  const int lastCol = ColCount() - 1;
-  const int firstRow = FixedRows();
-  const int lastRow = RowCount() - 1 - FixedFooters();
+void TGridEditing::WalkEditor(int direction) {
+  if (!grid_.Navigation.CursorWalkEditor) return;
+  const int firstCol = grid_.FixedCols();
+  const int lastCol = grid_.ColCount() - 1;
+  const int firstRow = grid_.FixedRows();
+  const int lastRow = grid_.RowCount() - 1 - grid_.FixedFooters();
   if (firstCol > lastCol || firstRow > lastRow) return;
-  int col = Col();
-  int row = Row();
+  int col = grid_.Col();
+  int row = grid_.Row();
   // Every normal cell is tried at most once, so a grid where nothing may be
   // edited ends the walk where it began.
-  const long long cells = static_cast<long long>(ColCount()) * (lastRow - firstRow + 1);
+  const long long cells = static_cast<long long>(grid_.ColCount()) * (lastRow - firstRow + 1);
   for (long long tried = 0; tried < cells; ++tried) {
     if (direction > 0) {
       if (++col > lastCol) {
@@ -245,60 +232,60 @@ void TCellGrid::WalkEditor(int direction) {
         if (--row < firstRow) row = lastRow;
       }
     }
-    if (col == Col() && row == Row()) return;
-    if (col < FixedCols() || row < FixedRows()) continue;
-    if (!AskCanEdit(col, row, true)) continue;
-    MoveCurrentCell(col, row);
-    if (!IsCheckCell(col, row)) ShowEditor();
-    else setFocus(Qt::OtherFocusReason);
+    if (col == grid_.Col() && row == grid_.Row()) return;
+    if (col < grid_.FixedCols() || row < grid_.FixedRows()) continue;
+    if (!grid_.AskCanEdit(col, row, true)) continue;
+    grid_.MoveCurrentCell(col, row);
+    if (!grid_.IsCheckCell(col, row)) ShowEditor(nullptr);
+    else grid_.setFocus(Qt::OtherFocusReason);
     return;
   }
 }
 
-void TCellGrid::TextEditorFocusLost() {
+void TGridEditing::TextEditorFocusLost() {
   if (!combo_) return;  // the grid is being taken down
-  const bool toGrid = QApplication::focusWidget() == this;
-  if (editorOpen_ && !toGrid) CloseEditor();
-  if (OnEditingDone) OnEditingDone(this);
+  const bool toGrid = QApplication::focusWidget() == &grid_;
+  if (open_ && !toGrid) CloseEditor();
+  if (grid_.OnEditingDone) grid_.OnEditingDone(&grid_);
 }
 
-void TCellGrid::ComboEnter() {
+void TGridEditing::ComboEnter() {
   QString value = combo_->currentText();
   if (!Validate(value)) {
-    const int own = combo_->findText(GetCellText(editCol_, editRow_), Qt::MatchFixedString);
+    const int own = combo_->findText(grid_.GetCellText(editCol_, editRow_), Qt::MatchFixedString);
     if (own >= 0) combo_->setCurrentIndex(own);
     return;
   }
   CommitEditor(&value);
-  setFocus(Qt::OtherFocusReason);
+  grid_.setFocus(Qt::OtherFocusReason);
 }
 
-void TCellGrid::ComboEscape() {
-  const int own = combo_->findText(GetCellText(editCol_, editRow_), Qt::MatchFixedString);
+void TGridEditing::ComboEscape() {
+  const int own = combo_->findText(grid_.GetCellText(editCol_, editRow_), Qt::MatchFixedString);
   if (own >= 0) combo_->setCurrentIndex(own);
   CloseEditor();
-  setFocus(Qt::OtherFocusReason);
+  grid_.setFocus(Qt::OtherFocusReason);
 }
 
-void TCellGrid::ComboLeave(int direction, bool wrapRows) {
+void TGridEditing::ComboLeave(int direction, bool wrapRows) {
   CloseEditor();
-  setFocus(Qt::OtherFocusReason);
-  int col = Col() + direction;
-  int row = Row();
+  grid_.setFocus(Qt::OtherFocusReason);
+  int col = grid_.Col() + direction;
+  int row = grid_.Row();
   if (wrapRows) {
-    if (col >= ColCount()) {
-      col = FixedCols();
-      row = row + 1 < RowCount() ? row + 1 : FixedRows();
-    } else if (col < FixedCols()) {
-      col = ColCount() - 1;
-      row = row - 1 >= FixedRows() ? row - 1 : RowCount() - 1;
+    if (col >= grid_.ColCount()) {
+      col = grid_.FixedCols();
+      row = row + 1 < grid_.RowCount() ? row + 1 : grid_.FixedRows();
+    } else if (col < grid_.FixedCols()) {
+      col = grid_.ColCount() - 1;
+      row = row - 1 >= grid_.FixedRows() ? row - 1 : grid_.RowCount() - 1;
     }
   }
-  MoveCurrentCell(col, row);
+  grid_.MoveCurrentCell(col, row);
 }
 
-void TCellGrid::ComboFocusLost() {
-  if (!editorOpen_ || !combo_) return;
+void TGridEditing::ComboFocusLost() {
+  if (!open_ || !combo_) return;
   // Focus that moved into the combo's own drop-down is still inside it.
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == combo_ || combo_->isAncestorOf(focus) || focus == combo_->view())) return;

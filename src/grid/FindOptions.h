@@ -32,15 +32,15 @@ class TFindOptions {
   constexpr std::uint16_t Value() const { return value_; }
   constexpr bool Contains(TFindOption option) const { return (value_ & static_cast<std::uint16_t>(option)) != 0; }
 
-  friend constexpr TFindOptions operator|(TFindOptions a, TFindOptions b) {
-    return TFindOptions(static_cast<std::uint16_t>(a.value_ | b.value_));
-  }
-  friend constexpr bool operator==(TFindOptions a, TFindOptions b) = default;
+  constexpr bool operator==(const TFindOptions&) const = default;
 
  private:
   std::uint16_t value_ = 0;
 };
 
+constexpr TFindOptions operator|(TFindOptions a, TFindOptions b) {
+  return TFindOptions(static_cast<std::uint16_t>(a.Value() | b.Value()));
+}
 constexpr TFindOptions operator|(TFindOption a, TFindOption b) { return TFindOptions(a) | TFindOptions(b); }
 
 }  // namespace qbx

@@ -1,20 +1,18 @@
 #include "grid/HtmlCell.h"
 
-#include "grid/CellGrid.h"
-#include "grid/PictureContainer.h"
+#include "grid/CellPainter.h"
 
 namespace qbx {
 
-THtmlLayout DrawCellHtml(TCanvas& canvas, const TCellGrid& grid, const TRect& textRect, const QString& text,
-                         bool selected, bool paint) {
+THtmlLayout DrawCellHtml(TCanvas& canvas, const TCellPaintOptions& options, const TRect& textRect,
+                         const QString& text, bool selected, bool paint) {
   THtmlStyle style;
   style.Font = canvas.Font;
   style.FontColor = canvas.FontColor;
-  style.Palette = grid.palette();
-  style.LinkColor = ToQColor(grid.ShowSelection && selected ? grid.SelectionTextColor : grid.URLColor, style.Palette);
-  TPictureContainer* pictures = grid.PictureContainer();
-  const QList<QImage>* images = &grid.GridImages;
-  style.Picture = [pictures, images](const QString& source) { return pictures->Picture(source, *images); };
+  style.Palette = options.Palette;
+  style.LinkColor =
+      ToQColor(options.ShowSelection && selected ? options.SelectionTextColor : options.URLColor, style.Palette);
+  style.Picture = options.Picture;
   return DrawHtmlText(canvas, textRect, text, style, paint);
 }
 

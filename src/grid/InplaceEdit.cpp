@@ -3,12 +3,11 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 
-#include "grid/CellGrid.h"
 #include "platform/Errors.h"
 
 namespace qbx {
 
-TCellInplaceEdit::TCellInplaceEdit(TCellGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
+TCellInplaceEdit::TCellInplaceEdit(QWidget* parent, TInplaceEditorHost* host) : QLineEdit(parent), host_(host) {
   setObjectName(QStringLiteral("InplaceEdit"));
   setFrame(false);
   hide();
@@ -20,34 +19,34 @@ void TCellInplaceEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        grid_->EditorEnter();
+        host_->EditorEnter();
         return;
       case Qt::Key_Escape:
-        grid_->EditorEscape();
+        host_->EditorEscape();
         return;
       case Qt::Key_Left:
         if (plain && !hasSelectedText() && cursorPosition() == 0) {
-          grid_->WalkEditor(-1);
+          host_->WalkEditor(-1);
           return;
         }
         break;
       case Qt::Key_Right:
         if (plain && !hasSelectedText() && cursorPosition() == text().size()) {
-          grid_->WalkEditor(+1);
+          host_->WalkEditor(+1);
           return;
         }
         break;
       case Qt::Key_Up:
       case Qt::Key_Down:
-        grid_->EditorLeaveRow(event->key() == Qt::Key_Up ? -1 : +1);
+        host_->EditorLeaveRow(event->key() == Qt::Key_Up ? -1 : +1);
         return;
       case Qt::Key_Backspace:
         break;
       default:
         // A positive length limit refuses further characters once reached,
         // unless typing would replace a selection.
-        if (grid_->MaxEditLength > 0 && !event->text().isEmpty() && event->text()[0] >= QChar(32) &&
-            !hasSelectedText() && text().size() >= grid_->MaxEditLength)
+        if (host_->MaxEditLength() > 0 && !event->text().isEmpty() && event->text()[0] >= QChar(32) &&
+            !hasSelectedText() && text().size() >= host_->MaxEditLength())
           return;
     }
     QLineEdit::keyPressEvent(event);
@@ -57,10 +56,10 @@ void TCellInplaceEdit::keyPressEvent(QKeyEvent* event) {
 void TCellInplaceEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (event->reason() == Qt::PopupFocusReason) return;
-  Guard([&] { grid_->TextEditorFocusLost(); });
+  Guard([&] { host_->TextEditorFocusLost(); });
 }
 
-TGridCombo::TGridCombo(TCellGrid* grid) : QComboBox(grid->viewport()), grid_(grid) {
+TGridCombo::TGridCombo(QWidget* parent, TInplaceEditorHost* host) : QComboBox(parent), host_(host) {
   setObjectName(QStringLiteral("GridCombo"));
   setEditable(false);
   setMaxVisibleItems(8);
@@ -79,8 +78,8 @@ bool TGridCombo::eventFilter(QObject* watched, QEvent* event) {
       if (key != Qt::Key_Escape && view()->currentIndex().isValid()) setCurrentIndex(view()->currentIndex().row());
       hidePopup();
       Guard([&] {
-        if (key == Qt::Key_Escape) grid_->ComboEscape();
-        else grid_->ComboEnter();
+        if (key == Qt::Key_Escape) host_->ComboEscape();
+        else host_->ComboEnter();
       });
       return true;
     }
@@ -105,22 +104,22 @@ void TGridCombo::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        grid_->ComboEnter();
+        host_->ComboEnter();
         return;
       case Qt::Key_Escape:
-        grid_->ComboEscape();
+        host_->ComboEscape();
         return;
       case Qt::Key_Tab:
-        grid_->ComboLeave(+1, true);
+        host_->ComboLeave(+1, true);
         return;
       case Qt::Key_Backtab:
-        grid_->ComboLeave(-1, true);
+        host_->ComboLeave(-1, true);
         return;
       case Qt::Key_Left:
-        grid_->ComboLeave(-1, false);
+        host_->ComboLeave(-1, false);
         return;
       case Qt::Key_Right:
-        grid_->ComboLeave(+1, false);
+        host_->ComboLeave(+1, false);
         return;
       default:
         QComboBox::keyPressEvent(event);
@@ -132,7 +131,7 @@ void TGridCombo::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   // Dropping the list down moves the focus to the popup; that is not leaving.
   if (event->reason() == Qt::PopupFocusReason) return;
-  Guard([&] { grid_->ComboFocusLost(); });
+  Guard([&] { host_->ComboFocusLost(); });
 }
 
 }  // namespace qbx

@@ -8,27 +8,45 @@
 
 namespace qbx {
 
-class TCellGrid;
+// What the editors report to the part of the grid that edits: the keys that
+// end or walk an edit, and the loss of focus.
+class TInplaceEditorHost {
+ public:
+  virtual int MaxEditLength() const = 0;  // 0: no limit
+  virtual void EditorEnter() = 0;
+  virtual void EditorEscape() = 0;
+  virtual void EditorLeaveRow(int delta) = 0;
+  virtual void WalkEditor(int direction) = 0;
+  virtual void TextEditorFocusLost() = 0;
+  virtual void ComboEnter() = 0;
+  virtual void ComboEscape() = 0;
+  virtual void ComboLeave(int direction, bool wrapRows) = 0;
+  virtual void ComboFocusLost() = 0;
+
+ protected:
+  ~TInplaceEditorHost() = default;
+};
 
 class TCellInplaceEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  explicit TCellInplaceEdit(TCellGrid* grid);
+  // Made hidden on the parent (the grid's viewport).
+  TCellInplaceEdit(QWidget* parent, TInplaceEditorHost* host);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  TCellGrid* grid_;
+  TInplaceEditorHost* host_;
 };
 
 class TGridCombo : public QComboBox {
   Q_OBJECT
 
  public:
-  explicit TGridCombo(TCellGrid* grid);
+  TGridCombo(QWidget* parent, TInplaceEditorHost* host);
 
  protected:
   bool event(QEvent* event) override;
@@ -37,7 +55,7 @@ class TGridCombo : public QComboBox {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  TCellGrid* grid_;
+  TInplaceEditorHost* host_;
 };
 
 }  // namespace qbx

@@ -1,15 +1,13 @@
-// Moving the current cell with the keys, the wheel and the middle button,
-// and zooming with Ctrl and the wheel. Where a move leads is worked out in
-// Navigation.cpp; this applies it to the widget.
+// Moving the current cell with the keys and the wheel, and zooming with
+// Ctrl and the wheel. Where a move leads is worked out in Navigation.cpp;
+// this applies it to the widget. Middle-button panning is TGridPanning's.
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "grid/CellGrid.h"
-#include "grid/PanImages.h"
+#include "grid/Editing.h"
 #include "platform/Canvas.h"
 #include "platform/Errors.h"
 
@@ -66,7 +64,7 @@ void TCellGrid::wheelEvent(QWheelEvent* event) {
 }
 
 void TCellGrid::WheelNotch(bool towardsUser, bool ctrl) {
-  if (!panning_) {
+  if (!Panning()) {
     if (ctrl && IntelliZoom) {
       ZoomNotch(towardsUser);
     } else if (EnableWheel) {
@@ -98,93 +96,7 @@ void TCellGrid::ZoomNotch(bool towardsUser) {
     for (int r = 0; r < RowCount(); ++r)
       if (RowHeights(r) + by > 0) SetRowHeights(r, RowHeights(r) + by);
   }
-  PlaceEditor();
-}
-
-// ---------------------------------------------------------------------------
-// Middle-button panning
-
-void TCellGrid::StartPanning(const QPoint& origin) {
-  if (panning_ || IntelliPan == ipNone || RowCount() <= FixedRows()) return;
-  if (!panTimer_) {
-    panTimer_ = new QTimer(this);
-    panTimer_->setInterval(10);
-    connect(panTimer_, &QTimer::timeout, this, [this] { Guard([this] { PanTick(); }); });
-  }
-  hadCursorBeforePan_ = viewport()->testAttribute(Qt::WA_SetCursor);
-  cursorBeforePan_ = viewport()->cursor();
-  panDirection_ = QPoint();
-  viewport()->setCursor(PanCursor(panDirection_, IntelliPan));
-  panning_ = true;
-  panOrigin_ = origin;
-  panTimer_->start();
-  viewport()->grabMouse();
-  // Any key or button press ends panning, wherever in the program it goes.
-  qApp->installEventFilter(this);
-  viewport()->update(QRect(panOrigin_, QSize(kPanMarkSize, kPanMarkSize)));
-}
-
-void TCellGrid::EndPanning() {
-  if (!panning_) return;
-  qApp->removeEventFilter(this);
-  viewport()->releaseMouse();
-  panTimer_->stop();
-  if (hadCursorBeforePan_) viewport()->setCursor(cursorBeforePan_);
-  else viewport()->unsetCursor();
-  panning_ = false;
-  viewport()->update(QRect(panOrigin_, QSize(32, 32)));
-}
-
-void TCellGrid::PanTick() {
-  if (!panning_) return;
-  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
-  const QPoint direction = PanDirection(panOrigin_, pointer, IntelliPan);
-  int col = ColAxis().Clamp(Col());
-  int row = RowAxis().Clamp(Row());
-  if (direction.x() < 0 && col > FixedCols()) --col;
-  if (direction.x() > 0 && col < ColCount() - FixedRightCols() - 1) ++col;
-  if (direction.y() < 0 && row > FixedRows()) --row;
-  if (direction.y() > 0 && row < RowCount() - FixedFooters() - 1) ++row;
-  if (col != Col() || row != Row()) MoveCurrentCell(col, row);
-  if (direction != panDirection_) {
-    panDirection_ = direction;
-    viewport()->setCursor(PanCursor(direction, IntelliPan));
-  }
-}
-
-void TCellGrid::PaintPanMark(TCanvas& canvas) {
-  if (!panning_) return;
-  const QImage mark = PanMark(IntelliPan);
-  // The mark's background shows as white, a badge on a white square.
-  canvas.BrushColor = Qt::white;
-  canvas.FillRect(TRect{panOrigin_.x(), panOrigin_.y(), panOrigin_.x() + mark.width(), panOrigin_.y() + mark.height()});
-  canvas.DrawTransparent(panOrigin_.x(), panOrigin_.y(), mark, mark.pixelColor(0, 0));
-}
-
-bool TCellGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (panning_) {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        EndPanning();  // and the key goes on as usual
-        break;
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick: {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::LeftButton || button == Qt::RightButton) {
-          EndPanning();
-        } else if (button == Qt::MiddleButton) {
-          // The middle button only ends what it began; handled on, it would
-          // start panning again at once.
-          EndPanning();
-          return true;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return TBaseGrid::eventFilter(watched, event);
+  editing_->PlaceEditor();
 }
 
 }  // namespace qbx

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "grid/HtmlRenderer.h"
+#include "markup/HtmlRenderer.h"
 
 namespace qbx::html {
 

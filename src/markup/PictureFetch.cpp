@@ -1,4 +1,4 @@
-#include "grid/PictureFetch.h"
+#include "markup/PictureFetch.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "grid/PictureContainer.h"
+#include "markup/PictureContainer.h"
 
 #include <QIcon>
 #include <QPixmap>

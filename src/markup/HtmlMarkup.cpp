@@ -1,4 +1,4 @@
-#include "grid/HtmlMarkup.h"
+#include "markup/HtmlMarkup.h"
 
 #include <algorithm>
 

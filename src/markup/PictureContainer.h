@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-#include "grid/PictureFetch.h"
+#include "markup/PictureFetch.h"
 
 namespace qbx {
 

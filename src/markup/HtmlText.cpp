@@ -1,10 +1,10 @@
-#include "grid/HtmlText.h"
+#include "markup/HtmlText.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <algorithm>
 
-#include "grid/HtmlRenderer.h"
+#include "markup/HtmlRenderer.h"
 
 namespace qbx {
 namespace html {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "grid/HtmlMarkup.h"
-#include "grid/HtmlText.h"
+#include "markup/HtmlMarkup.h"
+#include "markup/HtmlText.h"
 
 namespace qbx::html {
 

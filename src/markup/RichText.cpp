@@ -1,4 +1,4 @@
-#include "grid/RichText.h"
+#include "markup/RichText.h"
 
 #include <QByteArray>
 #include <vector>

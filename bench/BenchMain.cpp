@@ -6,10 +6,14 @@
 #include <QApplication>
 
 #include "grid/GridModule.h"
+#include "platform/DesignFonts.h"
+#include "workbook/SpreadsheetServer.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  qbx::UseDesignFonts();
+  qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

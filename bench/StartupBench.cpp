@@ -32,6 +32,8 @@
 #include "ProgramFolder.h"
 #include "app/Main.h"
 #include "grid/GridModule.h"
+#include "platform/DesignFonts.h"
+#include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -79,6 +81,8 @@ double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
+  qbx::UseDesignFonts();
+  qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
   // A message (a tick of a rare species, a journal found) is answered at
   // once and written to stderr rather than waiting for a user.

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/DesignFonts.h"
 #include "platform/Dialogs.h"
 #ifdef QBX_TEST_START_GRID
 #include "grid/GridModule.h"
+#include "workbook/SpreadsheetServer.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -11,9 +13,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
+  qbx::UseDesignFonts();
 #ifdef QBX_TEST_START_GRID
-  // Tests of the grid and of what is built on it run as the program does,
-  // with the grid module started.
+  // Tests of the grid and of what is built on it start what the program
+  // starts: the spreadsheet server the workbook export creates, and the
+  // grid module.
+  qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
 #endif
   return RUN_ALL_TESTS();

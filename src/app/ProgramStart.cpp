@@ -3,6 +3,8 @@
 
 #include "app/Main.h"
 #include "grid/GridModule.h"
+#include "platform/DesignFonts.h"
+#include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("QBX birdlists"));
   // Lets the desktop match the window to its entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.qbx.Devurezi"));
+  qbx::UseDesignFonts();
+  qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
 
   qbx::TF_Main mainWindow(QCoreApplication::applicationDirPath());

@@ -7,9 +7,9 @@ namespace qbx {
 
 class TGridModule {
  public:
-  // Maps the fonts the grid and windows are designed with onto free fonts
-  // with the same metrics, registers the cell-copy format and the spreadsheet
-  // server the workbook export creates.
+  // Marks the module started. The program's start maps the design fonts
+  // (UseDesignFonts) and registers the spreadsheet server the workbook
+  // export creates (RegisterSpreadsheetServer) beside it.
   TGridModule();
   ~TGridModule();
   TGridModule(const TGridModule&) = delete;

@@ -54,6 +54,12 @@ class TGridPanning;
 class TColumnSizing;
 class TPictureContainer;
 
+// The first cell from the search's start whose text matches, as
+// FindCellFirst finds it, without moving the current cell; current is the
+// (column, row) the options CurrentRowOnly and CurrentColumnOnly refer to.
+// (-1, -1) when there is none.
+QPoint FindCell(const TBaseGrid& grid, const QString& text, TFindOptions options, QPoint current);
+
 class TCellGrid : public TBaseGrid {
   Q_OBJECT
 

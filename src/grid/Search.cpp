@@ -1,4 +1,5 @@
-// Finding a cell by its text.
+// Finding a cell by its text: a search over the grid's cells, and the
+// grid's operation that can also make the hit the current cell.
 
 #include <QLocale>
 #include <QStringList>
@@ -109,7 +110,7 @@ QString WithoutMarkup(const QString& text) {
 
 }  // namespace
 
-QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
+QPoint FindCell(const TBaseGrid& grid, const QString& text, TFindOptions options, QPoint current) {
   using enum TFindOption;
   const QPoint none(-1, -1);
   const bool matchCase = options.Contains(MatchCase);
@@ -118,29 +119,29 @@ QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
   // The search text is folded once; each cell text once per test.
   const QString key = matchCase ? text : locale.toUpper(text);
 
-  if (ColCount() == FixedCols() || RowCount() == FixedRows()) return none;
+  if (grid.ColCount() == grid.FixedCols() || grid.RowCount() == grid.FixedRows()) return none;
 
   int firstCol = 0;
-  int lastCol = ColCount() - 1;
+  int lastCol = grid.ColCount() - 1;
   int firstRow = 0;
-  int lastRow = RowCount() - 1;
+  int lastRow = grid.RowCount() - 1;
   if (!options.Contains(IncludeFixed)) {
-    firstCol = FixedCols();
-    lastCol = ColCount() - FixedRightCols() - 1;
-    firstRow = FixedRows();
-    lastRow = RowCount() - FixedFooters() - 1;
+    firstCol = grid.FixedCols();
+    lastCol = grid.ColCount() - grid.FixedRightCols() - 1;
+    firstRow = grid.FixedRows();
+    lastRow = grid.RowCount() - grid.FixedFooters() - 1;
   }
   // The current row or column is searched even when it is a fixed one: the
   // list loader looks species keys up in a fixed column this way. A current
   // cell outside the grid (only a program can put it there) has nothing to
   // search.
   if (options.Contains(CurrentRowOnly)) {
-    if (Row() < 0 || Row() >= RowCount()) return none;
-    firstRow = lastRow = Row();
+    if (current.y() < 0 || current.y() >= grid.RowCount()) return none;
+    firstRow = lastRow = current.y();
   }
   if (options.Contains(CurrentColumnOnly)) {
-    if (Col() < 0 || Col() >= ColCount()) return none;
-    firstCol = lastCol = Col();
+    if (current.x() < 0 || current.x() >= grid.ColCount()) return none;
+    firstCol = lastCol = current.x();
   }
 
   const bool pattern = options.Contains(PatternMatch);
@@ -149,7 +150,7 @@ QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
   const bool atStart = options.Contains(AtStart);
   const bool ignoreMarkup = options.Contains(IgnoreMarkup);
   auto matches = [&](int col, int row) {
-    QString cell = GetCellText(col, row);
+    QString cell = grid.GetCellText(col, row);
     if (!matchCase) cell = locale.toUpper(cell);
     if (ignoreMarkup) cell = WithoutMarkup(cell);
     if (pattern) return searchPattern.Matches(cell);
@@ -157,23 +158,6 @@ QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
     const qsizetype at = cell.indexOf(key);
     const bool found = atStart ? at == 0 : at >= 0;
     return found && (!wholeCell || cell == key);
-  };
-
-  // A user's move would keep the current cell out of the fixed cells, but a
-  // hit may lie there; this moves it all the same, with the rest of a user's
-  // move: the anchor follows, the view scrolls the least it can and the
-  // click processing runs.
-  auto moveTo = [this](int col, int row) {
-    SelectCellRange(col, col, row, row);
-    ScrollToShow(col, row);
-    CurrentCellMoved();
-  };
-  auto hit = [&](int col, int row) {
-    if (options.Contains(GoToFound)) {
-      if (row != Row()) moveTo(Col(), row);
-      if (col != Col() || Selection() != QRect(col, row, 1, 1)) moveTo(col, row);
-    }
-    return QPoint(col, row);
   };
 
   const int step = backward ? -1 : 1;
@@ -184,13 +168,32 @@ QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
   if (options.Contains(RowMajor)) {
     for (int r = startRow; rowInside(r); r += step)
       for (int c = startCol; colInside(c); c += step)
-        if (matches(c, r)) return hit(c, r);
+        if (matches(c, r)) return QPoint(c, r);
   } else {
     for (int c = startCol; colInside(c); c += step)
       for (int r = startRow; rowInside(r); r += step)
-        if (matches(c, r)) return hit(c, r);
+        if (matches(c, r)) return QPoint(c, r);
   }
   return none;
+}
+
+QPoint TCellGrid::FindCellFirst(const QString& text, TFindOptions options) {
+  const QPoint found = FindCell(*this, text, options, QPoint(Col(), Row()));
+  if (found.x() < 0 || !options.Contains(TFindOption::GoToFound)) return found;
+  // A user's move would keep the current cell out of the fixed cells, but a
+  // hit may lie there; this moves it all the same, with the rest of a user's
+  // move: the anchor follows, the view scrolls the least it can and the
+  // click processing runs.
+  auto moveTo = [this](int col, int row) {
+    SelectCellRange(col, col, row, row);
+    ScrollToShow(col, row);
+    CurrentCellMoved();
+  };
+  const int col = found.x();
+  const int row = found.y();
+  if (row != Row()) moveTo(Col(), row);
+  if (col != Col() || Selection() != QRect(col, row, 1, 1)) moveTo(col, row);
+  return found;
 }
 
 }  // namespace qbx

@@ -78,7 +78,22 @@ struct TSoakOptions {
   int FullCheckEvery = 40;
   // Print each action as it runs (for debugging a sequence).
   bool Trace = false;
+  // Promises whose breaking is counted but does not stop the run, so that a
+  // long soak can look past a fault already known and reported: the model
+  // then follows what the program did. From QBX_SOAK_TOLERATE=save-name,...
+  std::vector<std::string> Tolerate = FromEnvironment();
+  static std::vector<std::string> FromEnvironment();
 };
+
+// The tolerated breaks seen so far in this process, by promise, with the
+// first detail of each.
+struct TTolerated {
+  long long Count = 0;
+  std::string First;
+};
+std::vector<std::pair<std::string, TTolerated>> ToleratedSoFar();
+// Time spent per kind of action so far in this process.
+std::string ProfileSoFar();
 
 // Runs the actions from a fresh program folder; the first broken promise, if any.
 std::optional<TSoakFailure> RunSoak(const std::vector<TAction>& actions, const TSoakOptions& options = {});

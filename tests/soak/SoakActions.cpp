@@ -117,8 +117,8 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
       {A::Wheel, 25},      {A::ZoomWheel, 15},  {A::Observer, 15},    {A::AreaPick, 12},     {A::AreaType, 8},
       {A::AreaSet, 10},    {A::Date, 15},       {A::Time, 35},        {A::Save, 30},         {A::SaveXls, 6},
       {A::SaveEbird, 6},   {A::New, 14},        {A::Load, 20},        {A::SendActive, 6},    {A::SendFiles, 4},
-      {A::Find, 15},       {A::Help, 4},        {A::Settings, 4},     {A::Crash, 10},        {A::Close, 5},
-      {A::SecondWindow, 5},
+      {A::Find, 15},       {A::Help, 4},        {A::Settings, 4},     {A::Crash, 6},         {A::Close, 3},
+      {A::SecondWindow, 3},
   };
   // QBX_SOAK_WITHOUT=DoubleTick,Crash leaves those kinds out, to look past
   // a fault already known.

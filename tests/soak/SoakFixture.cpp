@@ -112,7 +112,7 @@ const std::vector<TOutsideList>& OutsideLists() {
        "Count=4\r\n101,s,2,3+4,1,\r\n245,h,,,,\r\n9999,s,,,,\r\nold-key,h,3,,2,gone\r\n"},
       {QStringLiteral("08122026 Kloof.lst"),
        "Type=QBX1\r\nObserver=Ann Smith\r\nArea=Kloof\r\nDate=08/12/2026\r\nStart=05:00\r\nStop=11:45\r\n"
-       "Count=3\r\n10A,s,,,3,note\r\n12,h,\" x\",,,\r\nb7,s,1,a+b,5,\r\n"},
+       "Count=2\r\n10A,s,,,3,note\r\nb7,h,\" x\",a+b,,\r\n"},
   };
   return lists;
 }

@@ -50,5 +50,8 @@ int main(int argc, char** argv) {
   }
   std::printf("soak: %lld actions, seeds %llu to %llu, %.1f s, %d failure(s)\n", done, firstSeed, seed - 1,
               timer.elapsed() / 1000.0, failures);
+  for (const auto& [promise, t] : ToleratedSoFar())
+    std::printf("tolerated: \"%s\" broken %lld time(s); first: %s\n", promise.c_str(), t.Count, t.First.c_str());
+  if (std::getenv("QBX_SOAK_PROFILE")) std::printf("%s", ProfileSoFar().c_str());
   return failures ? 1 : 0;
 }

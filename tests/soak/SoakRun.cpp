@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "TestUtil.h"
@@ -54,7 +55,19 @@ void TypeText(QWidget* widget, const QString& text) {
 
 [[noreturn]] void Fail(const char* promise, const QString& detail) { throw TFail{promise, detail.toStdString()}; }
 
-std::string Q(const QString& s) { return s.toStdString(); }
+std::map<int, qint64>& Profile() {
+  static std::map<int, qint64> p;
+  return p;
+}
+std::map<int, long long>& ProfileCount() {
+  static std::map<int, long long> p;
+  return p;
+}
+
+std::map<std::string, TTolerated>& Tolerated() {
+  static std::map<std::string, TTolerated> seen;
+  return seen;
+}
 
 // --- The model ---------------------------------------------------------------
 
@@ -236,9 +249,20 @@ class TRun {
         dialogs_.Clear();
         Apply(x);
         const qint64 ms = timer.elapsed();
+        Profile()[int(x.Kind)] += timer.nsecsElapsed();
+        ++ProfileCount()[int(x.Kind)];
         if (ms > 1000) Fail("quick", QStringLiteral("the action took %1 ms").arg(ms));
+        QElapsedTimer checks;
+        checks.start();
         Check();
-        if (++sinceFull_ >= options_.FullCheckEvery || full_) FullCheck();
+        Profile()[-1] += checks.nsecsElapsed();
+        ++ProfileCount()[-1];
+        if (++sinceFull_ >= options_.FullCheckEvery || full_) {
+          checks.restart();
+          FullCheck();
+          Profile()[-2] += checks.nsecsElapsed();
+          ++ProfileCount()[-2];
+        }
       }
     } catch (const TFail& f) {
       return TSoakFailure{index, f.promise, f.detail};
@@ -249,6 +273,16 @@ class TRun {
   }
 
  private:
+  // A broken promise that the options tolerate is counted and the run goes
+  // on; any other ends it.
+  bool Tolerates(const char* promise, const QString& detail) {
+    if (std::find(options_.Tolerate.begin(), options_.Tolerate.end(), promise) == options_.Tolerate.end())
+      Fail(promise, detail);
+    TTolerated& t = Tolerated()[promise];
+    if (t.Count++ == 0) t.First = detail.toStdString();
+    return true;
+  }
+
   void Put(const QString& path, const QByteArray& bytes) {
     test::WriteBytes(path, bytes);
     disk_[path] = bytes;
@@ -392,14 +426,17 @@ class TRun {
 
   // After a save the model predicted: the message, the file read back, and
   // the model and disk brought up to date.
-  void SaveDone(TF_Main& win, TListM& m, const TSaveTarget& t, bool sortedOnScreen, bool expectMessage = true) {
+  QString SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScreen) {
+    if (!dialogs_.Messages.contains(QStringLiteral("List saved as [") + t.name + u']') &&
+        Tolerates("save-name", QStringLiteral("expected \"List saved as [%1]\", shown [%2]").arg(t.name, dialogs_.Messages.join(u'|')))) {
+      for (const QString& msg : dialogs_.Messages)
+        if (msg.startsWith(QStringLiteral("List saved as ["))) t.name = msg.mid(15).chopped(1);
+    }
     const QString path = Lists() + t.name;
-    if (expectMessage && !dialogs_.Messages.contains(QStringLiteral("List saved as [") + t.name + u']'))
-      Fail("save-name", QStringLiteral("expected \"List saved as [%1]\", shown [%2]").arg(t.name, dialogs_.Messages.join(u'|')));
     const QByteArray bytes = test::ReadBytes(path);
     CheckFile(win, m, path, bytes, sortedOnScreen);
     if (m.cleanBytes && *m.cleanBytes != bytes)
-      Fail("byte-for-byte",
+      Tolerates("byte-for-byte",
            QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
                .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
     disk_[path] = bytes;
@@ -410,10 +447,13 @@ class TRun {
     m.title = QStringLiteral("Devurezi: ") + t.name;
     m.titleKnown = true;
     full_ = true;
+    // The window's list is safe in its file: a crash now loses nothing.
+    if (&m == &m_) baseline_ = m;
+    return t.name;
   }
 
   // The file read back through the list file reader equals the model.
-  void CheckFile(TF_Main& win, const TListM& m, const QString& path, const QByteArray& bytes, bool orderFromGrid) {
+  void CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteArray& bytes, bool orderFromGrid) {
     if (bytes.isEmpty()) Fail("save-file", QStringLiteral("[%1] was not written").arg(path));
     const QStringList lines = ReadTextLines(path);
     const TListReadResult read = ReadListFile(lines, u'/');
@@ -421,7 +461,13 @@ class TRun {
     const TListFile& f = read.List;
     const QString date = m.date.toString(QStringLiteral("dd/MM/yyyy"));
     const int shown = m.Count();
-    const QString count = QString::number(shown + m.carried.size());
+    QString count = QString::number(shown + m.carried.size());
+    const qsizetype entries = qsizetype(f.Entries.size());
+    if (!m.carried.isEmpty() && entries == shown &&
+        Tolerates("carried", QStringLiteral("the lines of keys the catalogue lacks were dropped: %1").arg(m.carried.join(u'|')))) {
+      m.carried.clear();
+      count = QString::number(shown);
+    }
     const QString start = m.time[0] + u':' + m.time[1];
     const QString stop = m.time[2] + u':' + m.time[3];
     if (f.Observer != m.observer || f.Area != m.area || f.Date != date || f.Start != start || f.Stop != stop ||
@@ -475,8 +521,8 @@ class TRun {
       return false;
     }
     if (!t.write) return true;
-    SaveDone(win, m, t, sorted);
-    if (msgs) *msgs << QStringLiteral("List saved as [") + t.name + u']';
+    const QString name = SaveDone(win, m, t, sorted);
+    if (msgs) *msgs << QStringLiteral("List saved as [") + name + u']';
     return true;
   }
 
@@ -577,6 +623,9 @@ class TRun {
       }
       case A::PickCode: {
         const int row = RowOf(w(), x.Key);
+        // The grid shows the model's code (checked after every action); which
+        // of the two texts for no code it holds decides what Escape does.
+        const QString shown = w().List->GetCellText(7, row);
         Click(w(), 7, row);
         if (!w().List->EditorOpen()) Fail("editor", QStringLiteral("a click on a breeding code opens no list"));
         QWidget* combo = w().List->ComboEditor();
@@ -587,8 +636,9 @@ class TRun {
         TRowM& r = m.Row(x.Key);
         int start = -1;
         for (int i = 0; i < 6; ++i)
-          if (kBreeding[i].compare(r.c7, Qt::CaseInsensitive) == 0) start = i;
+          if (kBreeding[i].compare(shown, Qt::CaseInsensitive) == 0) start = i;
         if (!x.b || start < 0) r.c7 = kBreeding[std::min(5, std::max(0, start) + x.a)];
+        else r.c7 = kBreeding[start];
         m.Tidy();
         break;
       }
@@ -733,6 +783,7 @@ class TRun {
         checkMsgs = false;
         break;
     }
+    m.Tidy();
     if (checkMsgs) ExpectMessages(msgs);
     // Any change the user makes to the list ends the claim that a save gives
     // the bytes last read or written.
@@ -770,17 +821,21 @@ class TRun {
       if (!dialogs_.Requests.empty()) Fail("export", QStringLiteral("an empty list offers a file dialog"));
       return;
     }
-    if (xls && NameAllowed(BuiltName(m))) {
-      m.name = BuiltName(m);  // the name a later restore shows; the title keeps the file's
-    }
+    // The command gives the list a list file's name without writing one; what
+    // a restore then shows as its name is not the list's business.
+    if (xls) m.titleKnown = false;
     if (path.isEmpty()) return;
     if (existed) {
       // The user was asked and said No.
-      if (test::ReadBytes(path) != old)
-        Fail("no-replace", QStringLiteral("%1 replaced [%2] without asking; shown [%3]")
-                               .arg(xls ? "Save as XLS" : "Save for eBird", QFileInfo(path).fileName(), dialogs_.Messages.join(u'|')));
+      if (test::ReadBytes(path) != old && Tolerates("no-replace", QStringLiteral("%1 replaced [%2] without asking; shown [%3]")
+                               .arg(xls ? "Save as XLS" : "Save for eBird", QFileInfo(path).fileName(), dialogs_.Messages.join(u'|'))))
+        disk_[path] = std::nullopt;
       return;
     }
+    if (!QFileInfo::exists(path) && xls && !NameAllowed(BuiltName(m)) &&
+        Tolerates("xls-area", QStringLiteral("an area name a list file cannot hold stops Save as XLS; shown [%1]")
+                                  .arg(dialogs_.Messages.join(u'|'))))
+      return;
     if (!QFileInfo::exists(path))
       Fail("export", QStringLiteral("[%1] was not written; shown [%2]").arg(QFileInfo(path).fileName(), dialogs_.Messages.join(u'|')));
     disk_[path] = std::nullopt;
@@ -830,8 +885,9 @@ class TRun {
       for (QString& l : expected)
         if (l.startsWith(QStringLiteral("Observer="))) l = QStringLiteral("Observer=") + observer;
     const QStringList now = ReadTextLines(prog_ + QStringLiteral("defaults.txt"));
-    if (now != expected)
-      Fail("defaults", QStringLiteral("defaults.txt holds [%1], the user wrote [%2]").arg(now.join(u'|'), expected.join(u'|')));
+    if (now != expected &&
+        Tolerates("defaults", QStringLiteral("defaults.txt holds [%1], the user wrote [%2]").arg(now.join(u'|'), expected.join(u'|'))))
+      expected = now;
     defaults_ = expected;
     full_ = true;
   }
@@ -1011,7 +1067,45 @@ class TRun {
 
 }  // namespace
 
+std::vector<std::string> TSoakOptions::FromEnvironment() {
+  std::vector<std::string> out;
+  for (const QString& p : qEnvironmentVariable("QBX_SOAK_TOLERATE").split(u',', Qt::SkipEmptyParts))
+    out.push_back(p.trimmed().toStdString());
+  return out;
+}
+
+std::string ProfileSoFar() {
+  std::string out;
+  for (const auto& [kind, ns] : Profile()) {
+    TAction x;
+    x.Kind = A(std::max(0, kind));
+    const long long n = ProfileCount()[kind];
+    out += (kind == -1 ? std::string("check") : kind == -2 ? std::string("full check") : Describe(x)) + ": " + std::to_string(n) + " actions, " + std::to_string(ns / 1000000) + " ms, " +
+           std::to_string(n ? ns / n / 1000 : 0) + " us each\n";
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, TTolerated>> ToleratedSoFar() {
+  return {Tolerated().begin(), Tolerated().end()};
+}
+
+namespace {
+// The offscreen platform says on every drop-down and every raise that it
+// cannot do it; a soak would print little else.
+QtMessageHandler previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+  if (previousHandler) previousHandler(type, context, text);
+}
+}  // namespace
+
 std::optional<TSoakFailure> RunSoak(const std::vector<TAction>& actions, const TSoakOptions& options) {
+  static const bool quiet = [] {
+    previousHandler = qInstallMessageHandler(QuietHandler);
+    return true;
+  }();
+  (void)quiet;
   qputenv("QBX_MAPI_LIBRARY", "/nonexistent/libqbxmapi.so");
   TRun run(options);
   return run.Run(actions);

@@ -37,7 +37,8 @@ TEST(Soak, SequencesThatOnceFailed) {
     std::vector<TAction> actions;
   };
   const Case cases[] = {
-      {"a tick and a save", {{A::Tick, "101", 3}, {A::Save}}},
+      {"a list read back ticks the species of the key written, not one whose key differs in letter case",
+       {{A::Tick, "10A", 3}, {A::Save}, {A::New}, {A::Load, "", 0}}},
   };
   for (const Case& c : cases) {
     const std::optional<TSoakFailure> f = RunSoak(c.actions);

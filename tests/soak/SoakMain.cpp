@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
                   again ? again->Promise.c_str() : "-", again ? again->Detail.c_str() : "-",
                   DescribeAll(shortest).c_str());
     }
-    std::printf("seed %llu done: %lld actions in %.1f s (%.0f a second), %d failure(s)\n", seed, done,
-                timer.elapsed() / 1000.0, done * 1000.0 / std::max<qint64>(1, timer.elapsed()), failures);
+    std::printf("seed %llu done: %lld actions in %.1f s (%.0f a second), %d failure(s), %lld top-level widgets\n", seed,
+                done, timer.elapsed() / 1000.0, done * 1000.0 / std::max<qint64>(1, timer.elapsed()), failures,
+                (long long)QApplication::topLevelWidgets().size());
     std::fflush(stdout);
   }
   std::printf("soak: %lld actions, seeds %llu to %llu, %.1f s, %d failure(s)\n", done, firstSeed, seed - 1,

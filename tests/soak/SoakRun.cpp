@@ -93,7 +93,10 @@ struct TListM {
   QString name = QStringLiteral("New list");  // CurrentListName
   bool titleKnown = true;
   QString title = QStringLiteral("Devurezi: New list");
-  QString own;       // the file it was read from or last saved to (full path), if any
+  // Its own file: the one in the Lists folder it was read from or last saved
+  // to, with the date-and-area name it had then and its bytes as it left it.
+  QString own;
+  QString ownBuilt;
   QByteArray ownBytes;
   std::optional<QByteArray> cleanBytes;  // read or written, and unchanged since
 
@@ -407,16 +410,17 @@ class TRun {
       return t;
     }
     t.write = true;
-    // Its own file, still as it left it, is replaced; any other takes the
-    // next free name.
-    const QString path = Lists() + built;
-    if (!QFileInfo::exists(path) || (m.own == path && test::ReadBytes(path) == m.ownBytes)) {
-      t.name = built;
+    // Its own file is replaced while the date and area are those it had and
+    // the file is as the list left it (or gone); otherwise the list takes the
+    // first free name of its date and area.
+    if (!m.own.isEmpty() && m.ownBuilt == built &&
+        (!QFileInfo::exists(Lists() + m.own) || test::ReadBytes(Lists() + m.own) == m.ownBytes)) {
+      t.name = m.own;
       return t;
     }
     const QString stem = built.chopped(4);
-    for (int n = 2;; ++n) {
-      const QString name = stem + QStringLiteral(" (%1).lst").arg(n);
+    for (int n = 1;; ++n) {
+      const QString name = n == 1 ? built : stem + QStringLiteral(" (%1).lst").arg(n);
       if (!QFileInfo::exists(Lists() + name)) {
         t.name = name;
         return t;
@@ -440,7 +444,8 @@ class TRun {
            QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
                .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
     disk_[path] = bytes;
-    m.own = path;
+    m.own = t.name;
+    m.ownBuilt = BuiltName(m);
     m.ownBytes = bytes;
     m.cleanBytes = bytes;
     m.name = t.name;
@@ -571,7 +576,12 @@ class TRun {
     m.name = QFileInfo(path).fileName();
     m.title = QStringLiteral("Devurezi: ") + m.name;
     m.titleKnown = true;
-    m.own = path;
+    // A file read from the Lists folder is the list's own; one read from
+    // anywhere else is not, and a save never replaces it.
+    if (QFileInfo(path).absolutePath() + u'/' == Lists()) {
+      m.own = m.name;
+      m.ownBuilt = BuiltName(m);
+    }
     m.ownBytes = test::ReadBytes(path);
     m.cleanBytes = m.ownBytes;
     return m;
@@ -902,10 +912,7 @@ class TRun {
         m_ = FreshList(ObserverDefault());
         baseline_ = m_;
       } else {
-        // The list's life starts again at the restore: no file is its own.
-        m_.own.clear();
-        m_.ownBytes.clear();
-        m_.cleanBytes.reset();
+        // The restored list keeps its own file, by the same rule.
         m_.titleKnown = true;
         m_.title = QStringLiteral("Devurezi: ") + m_.name;
       }

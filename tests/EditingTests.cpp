@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <functional>
 #include <QTest>
 
@@ -233,6 +236,42 @@ TEST_F(EditingTest, ListEditorOpensOnTheCellsItemAndEnterWritesTheChoice) {
   EXPECT_EQ(grid.GetCellText(7, 2), QStringLiteral("3 = Probably"));
   EXPECT_TRUE(grid.hasFocus());
   EXPECT_EQ(grid.Col(), 7);
+}
+
+// An editor stands in for its cell: it lies inside the cell's grid lines
+// and writes in the font the cell is drawn in, the zoom included.
+TEST_F(EditingTest, TheEditorsFitTheirCellAndWriteInItsZoomedFont) {
+  grid.SetCellText(8, 3, QStringLiteral("a nest"));
+  const struct {
+    const char* name;
+    int col, row;
+  } cells[] = {{"the text editor", 5, 1}, {"the list editor", 7, 2}};
+  for (int zoom : {0, 3, -3}) {
+    grid.Zoom = zoom;
+    for (const auto& c : cells) {
+      Press(c.col, c.row);
+      ASSERT_TRUE(grid.EditorOpen()) << c.name;
+      QWidget* editor = c.col == 7 ? static_cast<QWidget*>(grid.ComboEditor()) : Edit();
+      EXPECT_EQ(editor->geometry(), grid.CellRect(c.col, c.row).adjusted(0, 0, -1, -1)) << c.name << ", zoom " << zoom;
+      EXPECT_EQ(QFontInfo(editor->font()).pixelSize(), 11 + zoom) << c.name << ", zoom " << zoom;
+      grid.CloseEditor();
+    }
+  }
+
+  // Zoomed while it is open (on the last row the wheel moves no row, so the
+  // editor stays), the editor takes the new size at once.
+  grid.Zoom = 0;
+  grid.WheelStep = 3;
+  Press(8, 3);
+  ASSERT_TRUE(TextEditorShown());
+  const QPoint at = grid.viewport()->rect().center();
+  QWheelEvent notch(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid.viewport(), &notch);
+  ASSERT_EQ(grid.Zoom, 3);
+  ASSERT_TRUE(TextEditorShown());
+  EXPECT_EQ(QFontInfo(Edit()->font()).pixelSize(), 14);
+  EXPECT_EQ(Edit()->geometry(), grid.CellRect(8, 3).adjusted(0, 0, -1, -1));
 }
 
 TEST_F(EditingTest, EscapeInTheListEditorKeepsTheCellsOwnItem) {

@@ -108,7 +108,9 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
          dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
          w().ItemExcel->trigger();
        },
-       [](const QString& path) { return QStringList{"Cannot create file " + path + "."}; },
+       [](const QString& path) {
+         return QStringList{"morning.xls already exists. Do you want to replace it?", "Cannot create file " + path + "."};
+       },
        [&] {
          dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
          w().ItemExcel->trigger();
@@ -150,8 +152,9 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
     }
     const QStringList expected = c.message(path);
     if (expected.isEmpty()) {
-      ASSERT_EQ(Shown().size(), 1);
-      EXPECT_TRUE(Shown()[0].startsWith("Cannot create file " + path)) << Shown()[0].toStdString();
+      ASSERT_EQ(Shown().size(), 2);
+      EXPECT_EQ(Shown()[0], QStringLiteral("morning.xlsx already exists. Do you want to replace it?"));
+      EXPECT_TRUE(Shown()[1].startsWith("Cannot create file " + path)) << Shown()[1].toStdString();
     } else {
       EXPECT_EQ(Shown(), expected) << Shown().join(u'|').toStdString();
     }
@@ -335,6 +338,8 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
                             "): a catalogue holds at most 1000000 species in 64 MB, in lines of at most 64 KB. Put "
                             "the club's catalogue in its place, then choose File > New.";
     test::WriteBytes(path, catalogue);
+    // Each case is a list of its own, saved under the one name.
+    QFile::remove(Lists() + kListName);
     Start();
     TickOstrich();
     dialogs.Clear();

@@ -342,13 +342,20 @@ TEST_F(JournalTest, AnotherRunningProgramsJournalIsLeftAlone) {
   EXPECT_TRUE(QFileInfo::exists(theirs));
 }
 
-TEST_F(JournalTest, SpeciesTheCatalogueNoLongerHasArePassedOver) {
-  Leave(JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("999", siSeen, "gone")) +
+TEST_F(JournalTest, SpeciesTheCatalogueNoLongerHasAreKeptInTheList) {
+  Leave(JournalBegin(kMorning) + JournalCarriedRecord(kMorning, QStringLiteral("77a,h,,,,read from the file")) +
+        JournalRowRecord(kMorning, Row("999", siSeen, "gone, but kept")) +
         JournalRowRecord(kMorning, Row("101", siSeen)));
   Start();
   EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1)});
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_EQ(w().Selected->text(), QStringLiteral("1"));
+  w().Sight->setDate(QDate(2026, 12, 7));
+  w().Area->setEditText(QStringLiteral("Pan"));
+  w().ItemSave->trigger();
+  EXPECT_TRUE(test::ReadBytes(Lists() + "07122026 Pan.lst")
+                  .endsWith("\r\nCount=3\r\n101,s,,,,\r\n77a,h,,,,read from the file\r\n999,s,\"gone, but kept\",,,\r\n"))
+      << test::ReadBytes(Lists() + "07122026 Pan.lst").toStdString();
 }
 
 TEST_F(JournalTest, AJournalDamagedBeforeItsEndIsRestoredAsFarAsItGoesAndKept) {

@@ -116,7 +116,7 @@ TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {
   EXPECT_EQ(w().List->GetCellText(6, row), QStringLiteral("3+4")) << "a comma in column 6 is stored as +";
   EXPECT_EQ(w().List->GetCellText(7, row), QStringLiteral("1 = None"));
   EXPECT_EQ(w().List->GetCellText(8, row), QString());
-  EXPECT_EQ(w().List->GetCellText(7, RowOf("245")), QStringLiteral(" ")) << "an empty code reads as the blank item";
+  EXPECT_EQ(w().List->GetCellText(7, RowOf("245")), QString()) << "no code reads back as no code";
   EXPECT_EQ(w().Selected->text(), QStringLiteral("2"));
   EXPECT_EQ(w().CurrentListName, kExampleName);
   EXPECT_EQ(w().windowTitle(), "Devurezi: " + kExampleName);
@@ -151,7 +151,7 @@ TEST_F(ListCommandsTest, ValuesAreKeptWholeAndCodesReadBack) {
   } cases[] = {
       {"38", "a, b", "x,y", "3 = Probably", ", z ", "a, b", "x+y", "3 = Probably", "+ z"},
       {"101", " 2", "\"big\" one", " ", "say \"hi\"", " 2", "\"big\" one", " ", "say \"hi\""},
-      {"231", "", "", "", "", "", "", " ", ""},
+      {"231", "", "", "", "", "", "", "", ""},
       {"245", "\"", "5 = In past", "5 = In past", "end,", "\"", "5 = In past", "5 = In past", "end+"},
   };
   for (const Case& c : cases) {
@@ -178,16 +178,18 @@ TEST_F(ListCommandsTest, ValuesAreKeptWholeAndCodesReadBack) {
   }
 }
 
-TEST_F(ListCommandsTest, ReadingSkipsUnknownSpeciesAndTicksBothMarksOfOne) {
+TEST_F(ListCommandsTest, ReadingKeepsUnknownSpeciesAndTicksBothMarksOfOne) {
   Start();
   const QString path = dir.File(QStringLiteral("mixed.lst"),
                                 "type=QBX1\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=6\r\nStop=\r\n\r\nCount=99\r\n"
-                                "999,s,,,9,\r\n"  // not in the catalogue: skipped, its bad code unread
+                                "999,s,,,9,\r\n"  // not in the catalogue: carried, its bad code unread
                                 "101,s,,,,\r\n"
                                 "101,h,,,,\r\n"
                                 "231,x,note,,7,wide\r\n");
   LoadFile(path);
-  EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+  EXPECT_EQ(Shown(), QStringList{"[mixed.lst] holds more than one line with different entries for the species 101; "
+                                 "the window shows them together. The file is left as it is: this list will be "
+                                 "saved under a name of its own, never over it."});
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_TRUE(Ticked(4, RowOf("101")));
   const int r = RowOf("231");
@@ -356,11 +358,15 @@ TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
   FillHeader();
   Click(3, RowOf("101"));
 
-  dir.File(QStringLiteral("Lists/") + kExampleName, "kept");
+  // The list's own file, made read-only after its first save.
+  Save();
+  const QByteArray kept = test::ReadBytes(Lists() + kExampleName);
   QFile::setPermissions(Lists() + kExampleName, QFile::ReadOwner | QFile::ReadGroup);
+  w().List->SetCellText(5, RowOf("101"), QStringLiteral("7"));
+  dialogs.Clear();
   Save();
   EXPECT_EQ(Shown(), QStringList{"File access denied."});
-  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), QByteArray("kept"));
+  EXPECT_EQ(test::ReadBytes(Lists() + kExampleName), kept);
 
   dialogs.Clear();
   QDir(Lists()).removeRecursively();

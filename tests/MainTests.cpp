@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "TestUtil.h"
 #include "app/Main.h"
@@ -226,6 +227,32 @@ TEST_F(MainTest, NewListTwiceGivesTheSameCleanGridAndHeader) {
   EXPECT_EQ(w.Observer->text(), QStringLiteral("Ben")) << "the observer carries over";
   EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
+}
+
+// The grid has no horizontal scroll bar: a list left scrolled towards its
+// notes must not hide the s and h columns of the next one.
+TEST_F(MainTest, ANewOrLoadedListShowsTheFirstColumns) {
+  const QString listFile = dir.File(QStringLiteral("07122026 Rietvlei.lst"),
+                                    "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n1,s,,,,\r\n");
+  const struct {
+    const char* name;
+    std::function<void(TF_Main&)> start;
+  } cases[] = {
+      {"File > New", [](TF_Main& w) { w.New(); }},
+      {"a load", [&](TF_Main& w) { w.LoadFile(listFile); }},
+  };
+  for (const auto& c : cases) {
+    TF_Main& w = Start();
+    // A long note made its column wide, and the user went there.
+    w.List->SetColWidths(8, 700);
+    w.List->MoveCurrentCell(8, 1);
+    ASSERT_GT(w.List->FirstVisibleCol(), 3) << c.name;
+    c.start(w);
+    EXPECT_EQ(w.List->FirstVisibleCol(), w.List->FixedCols()) << c.name;
+    EXPECT_FALSE(w.List->CellRect(3, 1).isEmpty()) << c.name << ": the s column shows";
+    EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
+    window.reset();
+  }
 }
 
 TEST_F(MainTest, ACatalogueWithoutSpeciesRowsSaysWhatWasReadAndHowToMendIt) {

@@ -133,7 +133,7 @@ TEST_F(MemoTest, DefaultsThatCannotBeWrittenKeepTheEditsForTheNextTry) {
     QDir().mkdir(path);
   });
   EXPECT_EQ(dialogs.Texts(), QStringList{"Cannot create file " + path + "."});
-  EXPECT_FALSE(window->F_Memo()->Pad->isReadOnly());
+  EXPECT_TRUE(window->F_Memo()->Pad->isReadOnly()) << "the edit has ended; Help may show its text again";
 
   QDir().rmdir(path);
   QString shown;

@@ -161,9 +161,9 @@ xdotool key Return
 wait_gone '^Open$' || fail "the open dialog stayed"
 wait_window "^Devurezi: $name\$" >/dev/null || fail "title after Load: $(title)"
 
-# Closing saves the loaded list again. A breeding code left empty was read
-# back as the blank item, which is written as a blank.
-expected=$(printf '%s\r\n' "${header[@]}" "38,h,,, ," "101,s,2,pair+ nest,3," "231,s,,, ," | od -c)
+# Closing saves the loaded list again, into its own file and byte for byte
+# as it was read: a breeding code left empty stays empty.
+expected=$(printf '%s\r\n' "${header[@]}" "38,h,,,," "101,s,2,pair+ nest,3," "231,s,,,," | od -c)
 shortcut ctrl+q
 answer_box "closing"
 for _ in $(seq 100); do

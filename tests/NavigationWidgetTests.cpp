@@ -261,6 +261,25 @@ TEST_F(NavGrid, DoubleClickOnAHeaderBorderFitsTheColumnAndDoesNotSort) {
   EXPECT_EQ(sorted, std::vector<int>{6});
 }
 
+// The platform turns a quick second press into a double-click; away from a
+// column border it is an ordinary second press.
+TEST_F(NavGrid, AQuickSecondClickIsASecondPress) {
+  std::vector<bool> ticks;
+  grid->OnCheckBoxClick = [&](TCellGrid*, int col, int row, bool state) {
+    EXPECT_EQ(QPoint(col, row), QPoint(4, 6));
+    ticks.push_back(state);
+  };
+  DoubleClick(grid->CellRect(4, 6).center());
+  bool state = true;
+  grid->GetCheckState(4, 6, state);
+  EXPECT_FALSE(state) << "ticked and unticked again";
+  EXPECT_EQ(ticks, (std::vector<bool>{true, false}));
+
+  DoubleClick(grid->CellRect(6, 0).center());
+  EXPECT_EQ(sorted, (std::vector<int>{6, 6})) << "each click on the header sorts";
+  EXPECT_EQ(grid->SortSettings.Direction, sdDescending);
+}
+
 TEST_F(NavGrid, ACheckBoxColumnFitsItsBoxAndText) {
   struct Case {
     const char* name;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cstdlib>
 #include <functional>
 
 #include "grid/CellGrid.h"
@@ -65,6 +68,16 @@ class PaintingTest : public ::testing::Test {
   }
   QRect Cell(int col, int row) { return grid.CellRect(col, row); }
   static QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+  // Ctrl and the wheel, as the user zooms: notches above 0 turn it towards
+  // the user, which zooms in.
+  void ZoomNotches(int notches) {
+    const QPoint at = grid.viewport()->rect().center();
+    for (int i = 0; i < std::abs(notches); ++i) {
+      QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(grid.viewport(), &event);
+    }
+  }
 
   TCellGrid grid;
 };
@@ -183,6 +196,66 @@ TEST_F(PaintingTest, ACheckedBoxShowsTheRedTickOnePixelBelowTheTopAndAnUnchecked
   for (int py = empty.top(); py < empty.bottom(); ++py)
     for (int px = empty.left(); px < empty.right(); ++px)
       ASSERT_EQ(At(image, px, py), kSecondary) << "unchecked box at " << px << "," << py;
+}
+
+// The zoom changes every row by as many pixels as every font: a font that
+// kept its size would be cut off by its row, and a tick that kept its size
+// would cover the row's grid lines.
+TEST_F(PaintingTest, TheZoomReachesTheFontOfEveryCellDownToADrawableSize) {
+  // As the main window sets it: a header face made of bitmaps of a few
+  // fixed sizes, and an outline face in the cells.
+  QFont header(QStringLiteral("MS Sans Serif"));
+  header.setPixelSize(11);
+  grid.FixedFont = header;
+  grid.ActiveCellShow = true;
+  grid.ActiveCellFont = header;
+  grid.ActiveCellFont.setBold(true);
+  grid.SelectCellRange(6, 6, 2, 2);  // (0, 2) and (6, 0) mark the current cell
+  const struct {
+    const char* name;
+    int zoom;
+    int pixels;
+  } zooms[] = {{"zoomed in", 3, 14}, {"zoomed out", -3, 8}, {"zoomed out as far as it goes", -10, 6}};
+  const struct {
+    const char* name;
+    int col, row;
+  } cells[] = {{"a species name", 0, 3},
+               {"a key", 2, 4},
+               {"a column caption", 5, 0},
+               {"the current cell's caption", 6, 0},
+               {"the current cell's name", 0, 2},
+               {"a note", 8, 2}};
+  for (const auto& z : zooms) {
+    grid.Zoom = z.zoom;
+    for (const auto& c : cells)
+      EXPECT_EQ(QFontInfo(CellFont(grid, c.col, c.row)).pixelSize(), z.pixels) << z.name << ", " << c.name;
+  }
+}
+
+TEST_F(PaintingTest, ATickStaysBetweenItsGridLinesAtEveryZoom) {
+  grid.WheelStep = 3;
+  grid.SetCheckState(3, 4, true);
+  // Drawn smaller or larger, the tick's edges are smoothed.
+  auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; };
+  for (int notches : {-3, -2, -1, 1, 3}) {
+    ZoomNotches(notches);
+    const QImage image = Paint();
+    const QRect r = Cell(3, 4);
+    // Each cell draws its lines on its last column and row; its first
+    // column takes the raised edge of the fixed column beside it.
+    const int above = Cell(3, 3).bottom();
+    int ticked = 0;
+    for (int x = r.left() + 1; x < r.right(); ++x) {
+      EXPECT_EQ(At(image, x, r.bottom()), kSilver) << "zoom " << grid.Zoom << ": the line below, at x " << x;
+      EXPECT_EQ(At(image, x, above), kSilver) << "zoom " << grid.Zoom << ": the line above, at x " << x;
+      for (int y = r.top(); y < r.bottom(); ++y) ticked += reddish(At(image, x, y));
+    }
+    for (int y = r.top(); y < r.bottom(); ++y)
+      EXPECT_EQ(At(image, r.right(), y), kSilver) << "zoom " << grid.Zoom << ": the line to the right, at y " << y;
+    EXPECT_GT(ticked, 5) << "zoom " << grid.Zoom << ": the tick shows";
+    ZoomNotches(-notches);
+    ASSERT_EQ(grid.Zoom, 0);
+  }
 }
 
 TEST_F(PaintingTest, SelectedRangeHasABlackFrameAndKeepsItsBandColours) {

@@ -366,6 +366,10 @@ TEST(Sorting, RowsInSortOrderIsTheOrderTheSortLeavesThemIn) {
       grid.SetCellText(2, r, QString::number(r));  // tells the rows apart
       grid.AddCheckCell(3, r, next(3) == 0, false);
       grid.SetCellText(6, r, QStringLiteral("%1/0%2/2004").arg(next(28) + 1).arg(next(9) + 1));
+      // Keys of mixed kinds, where the rows picked below are all numbers:
+      // the kind of comparison is settled over the whole column.
+      const char* keys[] = {"1b", "10", "10a", "12", "2"};
+      grid.SetCellText(5, r, r % 7 == 5 ? QString::number(next(30)) : QString::fromLatin1(keys[next(5)]));
     }
   };
   const struct Setting {
@@ -376,7 +380,7 @@ TEST(Sorting, RowsInSortOrderIsTheOrderTheSortLeavesThemIn) {
                   {"descending, blanks last", true, true, sdDescending},
                   {"texts as texts", false, false, sdAscending}};
   for (const Setting& s : settings) {
-    for (int col : {0, 1, 2, 3, 6}) {
+    for (int col : {0, 1, 2, 3, 5, 6}) {
       TCellGrid grid;
       fill(grid);
       grid.SortSettings.IgnoreBlanks = s.ignoreBlanks;

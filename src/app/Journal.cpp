@@ -147,6 +147,13 @@ QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
   return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.Col5, row.Col6, row.Col7, row.Col8});
 }
 
+QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {
+  return JournalRecord(msecs, u'O',
+                       {own.Name, own.BuiltName, QString::number(own.Size), QString::number(own.Crc, 16)});
+}
+
+QByteArray JournalCarriedRecord(qint64 msecs, const QString& line) { return JournalRecord(msecs, u'C', {line}); }
+
 TJournalState ReadJournal(const QByteArray& bytes) {
   TJournalState state;
   QHash<QString, std::size_t> rowOf;
@@ -181,6 +188,13 @@ TJournalState ReadJournal(const QByteArray& bytes) {
       state.ListName = values[0];
     } else if (kind == u'P' && values.size() >= 3) {
       state.Partial = TJournalPartial{values[0], values[1], values[2]};
+    } else if (kind == u'O' && values.size() >= 4) {
+      bool sized = false;
+      bool summed = false;
+      const TJournalOwnFile own{values[0], values[1], values[2].toLongLong(&sized), values[3].toUInt(&summed, 16)};
+      if (sized && summed) state.Own = own;
+    } else if (kind == u'C' && values.size() >= 1) {
+      state.Carried << values[0];
     } else if (kind == u'H' && values.size() >= 2) {
       state.Header.insert(values[0], values[1]);
     } else if (kind == u'R' && values.size() >= 6) {

@@ -16,7 +16,7 @@
 //
 // Records hold values, never differences: the last record about a header
 // field or a species row gives its state. A journal begins with a snapshot of
-// the whole list (the J record, then N, P, H and R records) and continues with
+// the whole list (the J record, then N, P, O, C, H and R records) and continues with
 // the changes.
 //
 // This file knows the format and the file only; the window side is in
@@ -52,6 +52,14 @@ struct TJournalPartial {
   bool operator==(const TJournalPartial&) const = default;
 };
 
+// The list file the list was read from or last saved to, as the list left it.
+struct TJournalOwnFile {
+  QString Name, BuiltName;
+  qint64 Size = 0;
+  quint32 Crc = 0;
+  bool operator==(const TJournalOwnFile&) const = default;
+};
+
 // The header fields a journal records, by these names.
 inline const QStringList kJournalHeaderFields = {
     QStringLiteral("Observer"), QStringLiteral("Area"),  QStringLiteral("Date"),  QStringLiteral("StartH"),
@@ -66,6 +74,10 @@ QByteArray JournalName(qint64 msecs, const QString& name);    // N: the list's n
 QByteArray JournalPartialRecord(qint64 msecs, const TJournalPartial& partial);  // P
 QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& value);  // H
 QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row);  // R
+QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own);  // O
+// A detail line the list carries without showing it (a species the
+// catalogue does not have), as it was read.
+QByteArray JournalCarriedRecord(qint64 msecs, const QString& line);  // C
 
 // --- Reading ---
 
@@ -78,6 +90,8 @@ struct TJournalState {
   QDateTime LastChange;        // time of the last whole record
   QString ListName;
   std::optional<TJournalPartial> Partial;
+  std::optional<TJournalOwnFile> Own;
+  QStringList Carried;
   QHash<QString, QString> Header;  // field name -> value, for the fields recorded
   std::vector<TJournalRow> Rows;   // in order of first mention; the last record of a key wins
   // Species the rebuilt list has ticked as seen or heard.

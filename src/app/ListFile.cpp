@@ -119,25 +119,30 @@ QString DetailLine(const TListEntry& e) {
 
 QStringList ListFileLines(const TListFile& list) {
   QStringList lines;
-  lines.reserve(kListHeaderLines + qsizetype(list.Entries.size()));
+  lines.reserve(kListHeaderLines + qsizetype(list.Entries.size()) + list.Carried.size());
   lines << QStringLiteral("Type=") + OneLine(list.Type) << QStringLiteral("Observer=") + OneLine(list.Observer)
         << QStringLiteral("Area=") + OneLine(list.Area) << QStringLiteral("Date=") + OneLine(list.Date)
         << QStringLiteral("Start=") + OneLine(list.Start) << QStringLiteral("Stop=") + OneLine(list.Stop)
         << QStringLiteral("Count=") + OneLine(list.Count);
   for (const TListEntry& e : list.Entries) lines << DetailLine(e);
+  for (const QString& line : list.Carried) lines << OneLine(line);
   return lines;
 }
 
-QStringList SplitListFields(QStringView line) {
+QStringList SplitListFields(QStringView line, QList<bool>* blankOnly) {
   QStringList fields;
+  if (blankOnly) blankOnly->clear();
   const qsizetype n = line.size();
   qsizetype i = 0;
+  qsizetype fieldStart = 0;  // where the field's text begins, blanks included
   auto skipBlanks = [&] {
+    fieldStart = i;
     while (i < n && IsBlank(line[i])) ++i;
   };
   skipBlanks();
   while (i < n) {
     QString field;
+    bool blanks = false;
     if (line[i] == u'"') {
       ++i;
       while (i < n) {
@@ -161,8 +166,10 @@ QStringList SplitListFields(QStringView line) {
       const qsizetype start = i;
       while (i < n && line[i] != u',') ++i;
       field = Trimmed(line.sliced(start, i - start)).toString();
+      blanks = field.isEmpty() && i > fieldStart;
     }
     fields << field;
+    if (blankOnly) *blankOnly << blanks;
     if (i >= n) break;
     ++i;  // the comma
     skipBlanks();

@@ -44,6 +44,10 @@ struct TListFile {
   QString Stop;
   QString Count;
   std::vector<TListEntry> Entries;
+  // Detail lines kept as they were read, written after the entries: lines
+  // about species the catalogue in use does not have. A list read with one
+  // catalogue and saved with another must not lose them.
+  QStringList Carried;
 };
 
 struct TListError {
@@ -102,7 +106,10 @@ QStringList ListFileLines(const TListFile& list);
 // characters around a field are skipped; a field that starts with a double
 // quote runs to the closing quote (a doubled quote stands for one) and may
 // hold commas and blanks; a comma at the very end adds no empty last field.
-QStringList SplitListFields(QStringView line);
+// blankOnly, when given, learns for each field whether it was written as
+// blanks alone without quotes: a blank breeding code is written so, and it
+// must read back as the blank item, not as no code.
+QStringList SplitListFields(QStringView line, QList<bool>* blankOnly = nullptr);
 // The line (from 1) of the first key=value line with the key, or 1.
 int LineOfKey(const QStringList& lines, QStringView key);
 // The header values by key=value lookup over the lines; Entries stays empty.

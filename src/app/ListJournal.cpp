@@ -82,7 +82,9 @@ TJournalRow TListJournal::RowState(int row) const {
 
 QByteArray TListJournal::Snapshot(qint64 now) const {
   QByteArray bytes = JournalBegin(now) + JournalName(now, w_.CurrentListName);
-  if (w_.partial_) bytes += JournalPartialRecord(now, {w_.partial_->Source, w_.partial_->BuiltName, w_.partial_->SaveName});
+  if (w_.partial_) bytes += JournalPartialRecord(now, {w_.partial_->Source, {}, {}});
+  if (w_.own_) bytes += JournalOwnFileRecord(now, {w_.own_->Name, w_.own_->BuiltName, w_.own_->Size, w_.own_->Crc});
+  for (const QString& line : w_.carried_) bytes += JournalCarriedRecord(now, line);
   for (const QString& field : kJournalHeaderFields) bytes += JournalHeader(now, field, HeaderValue(field));
   for (int r = w_.List->FixedRows(); r < w_.List->RowCount(); ++r) {
     const TJournalRow row = RowState(r);
@@ -203,6 +205,28 @@ QStringList KeysOf(const TJournalState& state) {
 }
 }  // namespace
 
+namespace {
+// A cell's text as a list file stores it, as the window's save cleans it.
+QString Cleaned(QString t) {
+  t.replace(u',', u'+');
+  while (!t.isEmpty() && t.front().unicode() <= 32) t.remove(0, 1);
+  while (!t.isEmpty() && t.back().unicode() <= 32) t.chop(1);
+  return t;
+}
+
+// A journal row as the detail line a list file would hold for it.
+TListEntry CarriedEntry(const TJournalRow& row) {
+  TListEntry e;
+  e.Key = row.Key;
+  e.Sighting = row.Sighting;
+  e.Col5 = row.Col5;
+  e.Col6 = Cleaned(row.Col6);
+  e.Breeding = BreedingCodeOf(row.Col7);
+  e.Col8 = Cleaned(row.Col8);
+  return e;
+}
+}  // namespace
+
 int TListJournal::RestorableTicks(const TJournalState& state) const {
   const TKeyIndex keys(*w_.List, KeysOf(state));
   int n = 0;
@@ -237,12 +261,17 @@ void TListJournal::Restore(const TJournalState& state) {
   if (const auto v = header("StopH")) w_.StopH->setText(*v);
   if (const auto v = header("StopM")) w_.StopM->setText(*v);
 
-  // Species the catalogue no longer has are passed over, as when a list
-  // file is read.
+  w_.ForgetListFile();
+  w_.carried_ = state.Carried;
+  // Species the catalogue no longer has are carried along unseen, as when a
+  // list file is read, so that the saved list still holds them.
   const TKeyIndex keys(*w_.List, KeysOf(state));
   for (const TJournalRow& row : state.Rows) {
     const int r = keys.RowOf(row.Key);
-    if (r < w_.List->FixedRows()) continue;
+    if (r < w_.List->FixedRows()) {
+      if (row.Sighting != siNone) w_.carried_ << DetailLine(CarriedEntry(row));
+      continue;
+    }
     w_.List->SetCheckState(kSeenCol, r, row.Sighting == siSeen);
     w_.List->SetCheckState(kHeardCol, r, row.Sighting == siHeard);
     w_.List->SetCellText(5, r, row.Col5);
@@ -251,8 +280,10 @@ void TListJournal::Restore(const TJournalState& state) {
     w_.List->SetCellText(8, r, row.Col8);
   }
 
-  if (state.Partial)
-    w_.partial_ = TF_Main::TPartialList{state.Partial->Source, state.Partial->BuiltName, state.Partial->SaveName};
+  if (state.Partial) w_.partial_ = TF_Main::TPartialList{state.Partial->Source};
+  // Without a record of its own file (a journal of an older version) the
+  // restored list replaces no file: its first save picks a free name.
+  if (state.Own) w_.own_ = TF_Main::TOwnFile{state.Own->Name, state.Own->BuiltName, state.Own->Size, state.Own->Crc};
   if (!state.ListName.isEmpty()) w_.CurrentListName = state.ListName;
   w_.SetTitle(w_.CurrentListName);
   w_.List->ScrollCellIntoView(kSeenCol, 1);

@@ -157,6 +157,12 @@ void TF_Main::closeEvent(QCloseEvent* event) {
 void TF_Main::ExitClick() { close(); }
 
 void TF_Main::ItemHelpClick() {
+  // The notes window holds the defaults being edited: the help text must
+  // not take their place, or closing would write it to defaults.txt.
+  if (!F_Memo()->Pad->isReadOnly()) {
+    F_Memo()->raise();
+    return;
+  }
   const QStringList lines = ReadTextLines(ProgramFolder + QStringLiteral("info.txt"));
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);
@@ -172,8 +178,13 @@ void TF_Main::ItemDefaultClick() {
   pad->setReadOnly(false);
   pad->setPlainText(text);
   // There is no OK or Cancel: closing the window in any way ends the edit.
+  // A window already shown (the help text) would stay modeless under
+  // exec(), leaving the main window free to put the help text back in the
+  // editor; shown afresh it is modal.
+  F_Memo()->hide();
   F_Memo()->exec();
   const QString edited = pad->toPlainText();
+  pad->setReadOnly(true);
   try {
     WriteTextLines(path, SplitLines(edited));
   } catch (...) {
@@ -182,7 +193,6 @@ void TF_Main::ItemDefaultClick() {
     throw;
   }
   unsavedDefaults_.reset();
-  pad->setReadOnly(true);
 }
 
 }  // namespace qbx

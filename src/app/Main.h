@@ -191,23 +191,46 @@ class TF_Main : public QMainWindow {
   void WireListCommands();
   // Save and SaveBeforeLeaving; sortRows: sort the rows by key on screen.
   void SaveList(QObject* Sender, bool sortRows);
-  // The name Save writes under: the name built from date and area, unless
-  // the window holds a partly read list (see partial_).
+  // The name Save writes under: the list's own file while it is as the list
+  // left it and the date and area are unchanged, else the first free name of
+  // the date and area (see own_ and partial_).
   QString SaveNameFor(const QString& builtName);
+  // The name a save dialog proposes for the list with this extension:
+  // the list's date-and-area name with what a file name cannot hold as "_".
+  static QString ProposedFileName(const QString& builtName, const QString& extension);
+  // Asks before a file the user chose to write is replaced.
+  static bool MayReplace(const QString& path);
   // Asked when the list could not be saved as the window closes.
   bool CloseWithoutSaving();
 
   // Set by a load that stopped part-way. The window then holds only the
   // lines before the fault, under the date and area of the complete file;
-  // such a list is never saved over an existing list file. The first save
-  // picks a free name for it, which later saves of the same date and area
-  // reuse.
+  // such a list is never saved over an existing list file, and the names
+  // its saves pick say that it is incomplete.
   struct TPartialList {
-    QString Source;     // file name it was read from
-    QString BuiltName;  // date-and-area name of the last save
-    QString SaveName;   // the free name chosen for it
+    QString Source;  // file name it was read from
   };
   std::optional<TPartialList> partial_;
+  // The list file this list was read from or last saved to, in the Lists
+  // folder, as the list left it. A save replaces a list file only when it is
+  // this one and no one has changed it since; any other save picks a free
+  // name, so that two outings of one date and area, or two copies of the
+  // program, never write over each other's list.
+  struct TOwnFile {
+    QString Name;       // file name in the Lists folder
+    QString BuiltName;  // the date-and-area name the list had then
+    qint64 Size = 0;    // the file's bytes as the list left them
+    quint32 Crc = 0;
+  };
+  std::optional<TOwnFile> own_;
+  // Detail lines of the file read that the grid cannot show (species the
+  // catalogue does not have); they are written back after the shown ones.
+  QStringList carried_;
+  // A new life for the list in the window: no file of its own yet.
+  void ForgetListFile();
+  // Remembers name as the list's own file holding bytes.
+  void OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes);
+
   // A fingerprint of the catalogue bytes the finder's index was made from.
   std::optional<std::size_t> indexedCatalogue_;
 

@@ -42,9 +42,9 @@ void TF_Main::SaveForEbird() {
   EbirdDlg.DefaultExt = QStringLiteral("csv");
   EbirdDlg.InitialDir = ListsFolder();
   const QString listName = ListFileName(Sight->date(), Area->currentText());
-  EbirdDlg.FileName = QFileInfo(listName).completeBaseName() + QStringLiteral(".csv");
+  EbirdDlg.FileName = ProposedFileName(listName, QStringLiteral(".csv"));
   const QStringList chosen = Dialogs().RunFileDialog(EbirdDlg);
-  if (chosen.isEmpty()) return;
+  if (chosen.isEmpty() || !MayReplace(chosen.front())) return;
   WriteFileAtomically(chosen.front(), bytes);
   ShowMessage(QStringLiteral("List saved for eBird as [") + QFileInfo(chosen.front()).fileName() + u']');
 }

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QFile>
 #include <algorithm>
 #include <vector>
+#include <zlib.h>
 
 #include "app/KeyIndex.h"
 #include "app/ListFile.h"
@@ -45,18 +47,21 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (sortRows) List->SortRowsByColumn(2);
 
   const QString builtName = ListFileName(Sight->date(), Area->currentText());
+
+  if (Sender == ItemExcel) {
+    // The workbook's name is the user's to choose in the dialog; only the
+    // name proposed there comes from the list, made fit to be a file name.
+    if (IsValidListFileName(builtName)) CurrentListName = builtName;
+    ExcelDlg.FileName = ProposedFileName(builtName, QStringLiteral(".xls"));
+    const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
+    if (!chosen.isEmpty() && MayReplace(chosen.front())) List->ExportToWorkbook(chosen.front());
+    return;
+  }
+
   // The area name becomes part of a file name: one that could reach outside
   // the Lists folder, or that the club's Windows machines cannot store, is
   // refused as the platform refuses an invalid name, and nothing is written.
   if (!IsValidListFileName(builtName)) throw InOutError(123);
-
-  if (Sender == ItemExcel) {
-    CurrentListName = builtName;
-    ExcelDlg.FileName = QFileInfo(builtName).completeBaseName() + QStringLiteral(".xls");
-    const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
-    if (!chosen.isEmpty()) List->ExportToWorkbook(chosen.front());
-    return;
-  }
 
   // A file named Lists stands where the folder belongs (start-up could not
   // make the folder); the platform's "Invalid filename" would not say so.
@@ -68,8 +73,11 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
                           .arg(QDir::toNativeSeparators(folder)),
                       3);
 
-  CurrentListName = SaveNameFor(builtName);
-  WriteFileAtomically(ListsFolder() + u'/' + CurrentListName, EncodeLines(ListFileLines(CurrentList(!sortRows))));
+  const QString name = SaveNameFor(builtName);
+  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(!sortRows)));
+  WriteFileAtomically(ListsFolder() + u'/' + name, bytes);
+  CurrentListName = name;
+  OwnListFile(name, builtName, bytes);
   // The list is safe in its file now.
   journal_->ListSaved();
 
@@ -84,7 +92,11 @@ TListFile TF_Main::CurrentList(bool inKeyOrder) const {
   list.Date = ListDateText(Sight->date(), FormatSettings().DateSeparator);
   list.Start = StartH->text() + u':' + StartM->text();
   list.Stop = StopH->text() + u':' + StopM->text();
-  list.Count = Selected->text();
+  list.Carried = carried_;
+  // The species the file holds, those the catalogue lacks included.
+  bool counted = false;
+  const int ticked = Selected->text().toInt(&counted);
+  list.Count = counted && !carried_.isEmpty() ? QString::number(ticked + carried_.size()) : Selected->text();
   std::vector<int> rows;
   for (int r = 1; r < List->RowCount(); ++r) {
     bool seen = false;
@@ -110,23 +122,78 @@ TListFile TF_Main::CurrentList(bool inKeyOrder) const {
   return list;
 }
 
+namespace {
+
+quint32 Crc(const QByteArray& bytes) {
+  return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                         std::size_t(bytes.size())));
+}
+
+// A name is taken by anything standing there, a link to nowhere included.
+bool Taken(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// Whether the file is as the list left it, or gone (then writing it again
+// loses nothing either). Read only when its size still fits.
+bool StillAsLeft(const QString& path, qint64 size, quint32 crc) {
+  const QFileInfo info(path);
+  if (!Taken(path)) return true;
+  if (!info.isFile() || info.isSymLink() || info.size() != size) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return Crc(file.readAll()) == crc;
+}
+
+}  // namespace
+
 QString TF_Main::SaveNameFor(const QString& builtName) {
-  if (!partial_) return builtName;
-  if (partial_->BuiltName == builtName) return partial_->SaveName;
   const QString folder = ListsFolder() + u'/';
+  if (own_ && own_->BuiltName == builtName && StillAsLeft(folder + own_->Name, own_->Size, own_->Crc))
+    return own_->Name;
+  // Another list has this date and area, or this list's file was changed by
+  // someone else: this list gets a name of its own beside it.
   const QString stem = builtName.chopped(4);  // without ".lst"
-  QString name = builtName;
-  for (int n = 1; QFileInfo::exists(folder + name); ++n)
-    name = stem + (n == 1 ? QStringLiteral(" (incomplete).lst") : QStringLiteral(" (incomplete %1).lst").arg(n));
-  partial_->BuiltName = builtName;
-  partial_->SaveName = name;
-  return name;
+  for (int n = 1;; ++n) {
+    QString name;
+    if (partial_) name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
+    else name = n == 1 ? builtName : stem + QStringLiteral(" (%1).lst").arg(n);
+    if (!Taken(folder + name)) return name;
+  }
+}
+
+void TF_Main::ForgetListFile() {
+  partial_.reset();
+  own_.reset();
+  carried_.clear();
+}
+
+void TF_Main::OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes) {
+  own_ = TOwnFile{name, builtName, bytes.size(), Crc(bytes)};
+}
+
+QString TF_Main::ProposedFileName(const QString& builtName, const QString& extension) {
+  QString base = builtName.chopped(4);
+  for (QChar& c : base)
+    if (!IsValidListFileName(QString(c))) c = u'_';
+  return base + extension;
+}
+
+bool TF_Main::MayReplace(const QString& path) {
+  if (!Taken(path)) return true;
+  const QString name = QFileInfo(path).fileName();
+  const QString question =
+      path.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)
+          ? QStringLiteral("%1 is a bird list. Replace it, and lose the list it holds?").arg(name)
+          : QStringLiteral("%1 already exists. Do you want to replace it?").arg(name);
+  return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), question, mbYes | mbNo}) == mbYes;
 }
 
 void TF_Main::New() {
   SaveBeforeLeaving();
   NewList();
-  partial_.reset();
+  ForgetListFile();
 }
 
 void TF_Main::Load() {
@@ -151,7 +218,10 @@ void TF_Main::LoadFile(const QString& path) {
   }
 
   NewList();
-  partial_.reset();
+  ForgetListFile();
+  // Keys the file holds on more than one line with different entries: the
+  // window can show only one row of each.
+  QStringList clashes;
   int line = 0;  // the line being read, for the message if reading stops
   try {
     Area->setEditText(header.Area);
@@ -180,32 +250,53 @@ void TF_Main::LoadFile(const QString& path) {
     const QStringList items = List->ComboItems();
     std::vector<QStringList> details;
     details.reserve(std::size_t(std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
+    // Whether each line's breeding code was written as a blank: the blank
+    // item, where an empty field is no code at all.
+    std::vector<bool> blankCode;
+    blankCode.reserve(details.capacity());
+    QList<bool> blankOnly;
     QStringList wanted;
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
-      details.push_back(SplitListFields(lines[i]));
+      details.push_back(SplitListFields(lines[i], &blankOnly));
+      blankCode.push_back(blankOnly.value(4));
       if (!details.back().isEmpty()) wanted << details.back().front();
     }
     const TKeyIndex keys(*List, wanted);
+    QHash<int, qsizetype> lineOfRow;  // the first detail line that filled a row
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
       line = int(i) + 1;
       const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
       if (fields.isEmpty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
       const int r = keys.RowOf(fields.front());
-      if (r < 1) continue;  // not in this catalogue
+      if (r < 1) {
+        // Not in this catalogue: kept as it is and written back.
+        carried_ << lines[i];
+        continue;
+      }
       // The line is checked whole before any of it goes in, so a faulty
       // line leaves its row untouched.
       const TListEntry e = DecodeDetail(fields, line);
+      if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend()) {
+        // The same line again adds nothing; a different one cannot be shown
+        // beside the first, and saving the row would lose one of them.
+        if (details[std::size_t(*first - kListHeaderLines)] == fields) continue;
+        if (!clashes.contains(fields.front(), Qt::CaseInsensitive)) clashes << fields.front();
+      } else {
+        lineOfRow.insert(r, i);
+      }
       if (e.Sighting == siSeen) List->SetCheckState(3, r, true);
       if (e.Sighting == siHeard) List->SetCheckState(4, r, true);
       List->SetCellText(5, r, e.Col5);
       List->SetCellText(6, r, e.Col6);
-      List->SetCellText(7, r, items.value(e.BreedingIndex));
+      // No code stays no code; the blank item was written as a blank.
+      const bool noCode = e.Breeding.isEmpty() && !blankCode[std::size_t(i - kListHeaderLines)];
+      List->SetCellText(7, r, noCode ? QString() : items.value(e.BreedingIndex));
       if (e.Col8) List->SetCellText(8, r, *e.Col8);
     }
   } catch (...) {
     // The lines read so far stay in the window for the user to see, but the
     // complete file must outlive this part of it.
-    partial_ = TPartialList{QFileInfo(path).fileName(), {}, {}};
+    partial_ = TPartialList{QFileInfo(path).fileName()};
     HandleException(std::current_exception());
     ShowMessage(QStringLiteral("Reading stopped at line %1 of [%2]; the window holds the lines before it. "
                                "The file is left as it is: this incomplete list will be saved under a name "
@@ -217,6 +308,18 @@ void TF_Main::LoadFile(const QString& path) {
 
   CurrentListName = QFileInfo(path).fileName();
   SetTitle(CurrentListName);
+  if (!clashes.isEmpty()) {
+    ShowMessage(QStringLiteral("[%1] holds more than one line with different entries for the species %2; the "
+                               "window shows them together. The file is left as it is: this list will be saved "
+                               "under a name of its own, never over it.")
+                    .arg(CurrentListName, clashes.join(QStringLiteral(", "))));
+  } else if (QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() ==
+             QFileInfo(ListsFolder()).canonicalFilePath()) {
+    // The file read is this list's own, and saving it unchanged replaces it.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+      OwnListFile(CurrentListName, ListFileName(Sight->date(), Area->currentText()), file.readAll());
+  }
   // Back to the top of the list. The current cell stays in the key column,
   // where a stray Space cannot tick a species.
   List->ScrollCellIntoView(3, 1);

@@ -162,6 +162,9 @@ void TF_Main::NewList() {
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
   for (int c = 0, to = 0; c < 10; ++c)
     if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c]);
+  // The grid has no horizontal scroll bar: a list left scrolled sideways
+  // would hide the s and h columns of this one until Home is pressed.
+  List->SetFirstVisibleCol(List->FixedCols());
 
   List->AddCheckCells(3, 1, List->RowCount() - 1, false);
   List->AddCheckCells(4, 1, List->RowCount() - 1, false);

@@ -213,7 +213,8 @@ class TCellGrid : public TBaseGrid {
   void SortRowsByColumn(int ACol);
   // The rows given, in the order SortRowsByColumn would leave them among
   // themselves, without moving any: for writing some rows in sort order
-  // when the grid's own order does not matter.
+  // when the grid's own order does not matter. Fixed rows and footers given
+  // come before and after, as the sort leaves them where they are.
   std::vector<int> RowsInSortOrder(int ACol, std::vector<int> rows) const;
   // Exchanges two whole rows (texts, cell records, heights), or only their
   // cells in the sort column when SortSettings.SingleColumn is on.

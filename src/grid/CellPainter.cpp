@@ -10,6 +10,12 @@ namespace {
 
 constexpr int kTextInset = 2;
 constexpr int kSortMarkRoom = 14;
+// Zooming out stops making a font smaller here: below it letters are no
+// longer drawn as anything one can tell apart, and at 0 Qt refuses the size.
+constexpr int kMinPixelSize = 6;
+constexpr int kMinPointSize = 5;
+// Nor does a check box shrink below this.
+constexpr int kMinCheckSize = 5;
 
 enum class TTextKind { Plain, Calculated, Rich, Html };
 
@@ -83,10 +89,19 @@ TCellLook ResolveLook(const TCellGrid& g, int col, int row, const TGridDrawState
   return look;
 }
 
+// The smallest a size zoomed out may go; a font already smaller than that
+// keeps its own size.
+int ZoomedSize(int size, int zoom, int least) { return std::max(std::min(size, least), size + zoom); }
+
 QFont Zoomed(QFont font, int zoom) {
   if (zoom == 0) return font;
-  if (font.pointSize() > 0) font.setPointSize(std::max(1, font.pointSize() + zoom));
-  else if (font.pixelSize() > 0) font.setPixelSize(std::max(1, font.pixelSize() + zoom));
+  if (font.pointSize() > 0) font.setPointSize(ZoomedSize(font.pointSize(), zoom, kMinPointSize));
+  else if (font.pixelSize() > 0) font.setPixelSize(ZoomedSize(font.pixelSize(), zoom, kMinPixelSize));
+  // A face made of fixed-size bitmaps (MS Sans Serif, the header font) has
+  // no size but its own and would be drawn unzoomed, cut off by its zoomed
+  // row. Zoomed, a font is drawn from outlines: for such a face, from the
+  // outline face that stands in for it.
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::ForceOutline));
   return font;
 }
 
@@ -98,7 +113,7 @@ void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
 void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const TCellGraphic& graphic, bool checked,
                      TAlignment hAlign, int textWidth) {
   const TRect r = content.Inflated(1, 1);
-  const int s = g.ControlLook.CheckSize;
+  const int s = CheckBoxSize(g);
   const int t = textWidth > 0 ? textWidth + 2 : 0;
   int x = r.Left + 1;
   if (hAlign == taRightJustify) {
@@ -113,7 +128,20 @@ void PaintCheckGlyph(TCanvas& c, const TCellGrid& g, const TRect& content, const
 
   if (g.ControlLook.ControlStyle == csGlyph) {
     const QImage& glyph = checked ? g.ControlLook.CheckedGlyph : g.ControlLook.UnCheckedGlyph;
-    if (!glyph.isNull()) DrawGlyph(c, x, y, glyph);
+    if (glyph.isNull()) return;
+    // The glyph grows and shrinks with the box, as the row does with the
+    // zoom, so it stays between the grid lines.
+    const int by = s - g.ControlLook.CheckSize;
+    const TRect place{x, y, x + std::max(1, glyph.width() + by), y + std::max(1, glyph.height() + by)};
+    // A row made lower than its box by other means still keeps its lines.
+    const bool spills = place.Right > content.Right || place.Bottom > content.Bottom;
+    if (spills) {
+      c.Painter().save();
+      c.Painter().setClipRect(content.ToQRect(), Qt::IntersectClip);
+    }
+    if (by == 0) DrawGlyph(c, x, y, glyph);
+    else c.DrawTransparent(place, glyph, glyph.pixelColor(0, glyph.height() - 1));
+    if (spills) c.Painter().restore();
     return;
   }
   // The plain box of the other styles.
@@ -184,7 +212,7 @@ void PaintContent(TCanvas& c, const TCellGrid& g, int col, int row, const TRect&
   TCellGraphic scratch;
   const TCellGraphic* graphic = g.PeekCellGraphic(col, row, scratch);
   const bool isCheck = graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox);
-  const int graphicSize = isCheck ? g.ControlLook.CheckSize : 0;
+  const int graphicSize = isCheck ? CheckBoxSize(g) : 0;
 
   QString text = g.GetCellText(col, row);
   const TTextKind kind = KindOf(text, g.EnableHTML);
@@ -311,6 +339,11 @@ QColor CellBrush(const TCellGrid& grid, int col, int row) {
 
 QFont CellFont(const TCellGrid& grid, int col, int row) {
   return Zoomed(ResolveLook(grid, col, row, TGridDrawState{}, false).Font, grid.Zoom);
+}
+
+int CheckBoxSize(const TCellGrid& grid) {
+  const int size = grid.ControlLook.CheckSize;
+  return grid.Zoom == 0 ? size : ZoomedSize(size, grid.Zoom, kMinCheckSize);
 }
 
 void PaintCell(TCanvas& c, const TCellGrid& g, int col, int row, const TRect& rect, TGridDrawState state,

@@ -26,4 +26,7 @@ QColor CellBrush(const TCellGrid& grid, int col, int row);
 // The font a cell's text is drawn in, the zoom included.
 QFont CellFont(const TCellGrid& grid, int col, int row);
 
+// The side of a check box as drawn, the zoom included.
+int CheckBoxSize(const TCellGrid& grid);
+
 }  // namespace qbx

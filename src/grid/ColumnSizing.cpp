@@ -45,7 +45,7 @@ void TCellGrid::AutoSizeColumn(int ACol) {
     const QFontMetrics metrics(CellFont(*this, ACol, row));
     int textWidth = 0;
     for (QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line.remove(u'\n')));
-    const int graphic = IsCheckCell(ACol, row) ? ControlLook.CheckSize : 0;
+    const int graphic = IsCheckCell(ACol, row) ? CheckBoxSize(*this) : 0;
     widest = std::max(widest, graphic + textWidth);
   }
   // Room for the grid lines on both sides, the text margin and two pixels.
@@ -115,8 +115,9 @@ bool TCellGrid::BorderDoubleClick(const QPoint& pos) {
 void TCellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   bool handled = false;
   if (event->button() == Qt::LeftButton) Guard([&] { handled = BorderDoubleClick(event->position().toPoint()); });
-  // An ordinary double-click is a second press.
-  if (!handled) TBaseGrid::mouseDoubleClickEvent(event);
+  // Anywhere else a double-click is only a quick second press: it ticks or
+  // unticks a box again and sorts again, as a slow one would.
+  if (!handled) mousePressEvent(event);
 }
 
 }  // namespace qbx

@@ -104,7 +104,6 @@ void TCellGrid::ShowEditor(const QKeyEvent* startKey) {
 void TCellGrid::OpenTextEditor(const QKeyEvent* startKey) {
   if (!inplaceEdit_) inplaceEdit_ = new TCellInplaceEdit(this);
   editorOpen_ = true;
-  inplaceEdit_->setFont(font());
   QPalette pal = inplaceEdit_->palette();
   pal.setColor(QPalette::Base, CellBackgroundColor(editCol_, editRow_));
   inplaceEdit_->setPalette(pal);
@@ -122,7 +121,6 @@ void TCellGrid::OpenTextEditor(const QKeyEvent* startKey) {
 void TCellGrid::OpenComboEditor(const QKeyEvent* startKey) {
   editorOpen_ = true;
   combo_->setEnabled(true);
-  combo_->setFont(font());
   combo_->setMaxVisibleItems(8);
   const int match = combo_->findText(preEditText_, Qt::MatchFixedString);
   combo_->setCurrentIndex(match >= 0 ? match : (combo_->count() > 0 ? 0 : -1));
@@ -133,7 +131,7 @@ void TCellGrid::OpenComboEditor(const QKeyEvent* startKey) {
   PlaceEditor();
 
   if (Navigation.AutoComboDropSize) {
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(combo_->font());
     int w = combo_->width();
     const bool scrolls = combo_->count() > 8;
     for (int i = 0; i < combo_->count(); ++i) {
@@ -160,12 +158,13 @@ void TCellGrid::PlaceEditor() {
     editor->move(-10000, -10000);
     return;
   }
-  if (editor == combo_) {
-    combo_->setGeometry(cell.left(), cell.top(), cell.width() - 1, std::max(cell.height(), combo_->minimumSizeHint().height()));
-  } else {
-    // One pixel narrower and lower than the cell, so the grid lines show.
-    inplaceEdit_->setGeometry(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
-  }
+  // The editor writes in the font its cell is drawn in, which the zoom
+  // changes while it is open too.
+  const QFont font = CellFont(*this, editCol_, editRow_);
+  if (editor->font() != font) editor->setFont(font);
+  // One pixel narrower and lower than the cell, so the grid lines show; the
+  // list editor too, although its style would rather be taller.
+  editor->setGeometry(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
 }
 
 void TCellGrid::ViewScrolled() { PlaceEditor(); }

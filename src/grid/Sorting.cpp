@@ -393,30 +393,58 @@ bool TCellGrid::OneConsistentKind(std::span<const TCellKey> keys) const {
 std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) const {
   // Rows that compare equal keep their places in the grid.
   std::sort(rows.begin(), rows.end());
+  const int first = FixedRows();
+  const int last = RowCount() - FixedFooters() - 1;
+  if (RowCount() < 2 || last - first < 1) return rows;
+  // Rows the sort never moves (fixed rows, footers) stay before and after.
+  const auto from = std::lower_bound(rows.begin(), rows.end(), first);
+  const auto to = std::upper_bound(from, rows.end(), last);
+  if (from == to) return rows;
+
+  // The sort chooses between its two ways by looking at every cell of the
+  // column, not only at the rows asked about: a column of mixed kinds is
+  // sorted by adjacent swaps even where the rows asked about are all numbers,
+  // and adjacent swaps on such a column leave an order no sort of those rows
+  // alone would give. So the choice is made over the whole column here too.
   const int sign = SortSign();
   const TFormatSettings& fs = FormatSettings();
-  std::vector<TCellKey> keys(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    keys[i] = MakeTextKey(Store().TextView(ACol, rows[i]), fs);
-    keys[i].CheckBox = GetCheckState(ACol, rows[i], keys[i].Checked);
+  std::vector<TCellKey> keys(last - first + 1);
+  for (int r = first; r <= last; ++r) {
+    TCellKey& key = keys[r - first];
+    key = MakeTextKey(Store().TextView(ACol, r), fs);
+    key.CheckBox = GetCheckState(ACol, r, key.Checked);
   }
-  // The same two ways as SortRowsByColumn: a stable sort where the
-  // comparison is a consistent ordering, else adjacent swaps, so the rows
-  // come out as a sort of the whole column would leave them.
-  if (!OnGetCheckTrue && OneConsistentKind(keys)) {
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return CompareCells(ACol, a, b) == -sign; });
+  // As the sort compares: by the keys, or by the cells themselves when a
+  // check-text handler may answer differently at every question.
+  auto compare = [&](int a, int b) {
+    if (OnGetCheckTrue) return CompareCells(ACol, a, b);
+    return CompareKeyedCells(SortSettings, sign, keys[a - first], keys[b - first]);
+  };
+  if (!OnGetCheckTrue && !SortSettings.SingleColumn && OneConsistentKind(keys)) {
+    // A consistent ordering: the rows' order among themselves is the same
+    // whether the other rows take part or not.
+    std::stable_sort(from, to, [&](int a, int b) { return compare(a, b) == -sign; });
     return rows;
   }
+  // Adjacent swaps on the whole column's row numbers, as AdjacentSwapSort
+  // makes them on the rows, then the rows asked about in the order reached.
+  std::vector<int> at(keys.size());
+  for (int i = 0; i < static_cast<int>(at.size()); ++i) at[i] = first + i;
   bool exchanged = true;
-  for (std::size_t passes = rows.size(); exchanged && passes > 0; --passes) {
+  for (std::size_t passes = at.size(); exchanged && passes > 0; --passes) {
     exchanged = false;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-      if (CompareCells(ACol, rows[i], rows[i + 1]) == sign) {
-        std::swap(rows[i], rows[i + 1]);
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+      if (compare(at[i], at[i + 1]) == sign) {
+        std::swap(at[i], at[i + 1]);
         exchanged = true;
       }
     }
   }
+  std::vector<int> asked(at.size(), 0);  // a row asked about twice comes out twice
+  for (auto it = from; it != to; ++it) ++asked[*it - first];
+  auto out = from;
+  for (const int r : at)
+    for (int n = asked[r - first]; n > 0; --n) *out++ = r;
   return rows;
 }
 

@@ -115,8 +115,10 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   painter_.drawText(QPoint(x, y + QFontMetrics(Font).ascent()), text);
 }
 
-void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& transparent) {
-  // Glyphs are drawn for many cells per frame: each picture is masked once.
+namespace {
+
+// Glyphs are drawn for many cells per frame: each picture is masked once.
+const QImage& Masked(const QImage& image, const QColor& transparent) {
   static QHash<QPair<qint64, QRgb>, QImage> cache;
   const QRgb key = transparent.rgb() & 0xFFFFFF;
   const auto cacheKey = qMakePair(image.cacheKey(), key);
@@ -131,7 +133,21 @@ void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& t
     if (cache.size() > 16) cache.clear();
     it = cache.insert(cacheKey, masked);
   }
-  painter_.drawImage(QPoint(x, y), *it);
+  return *it;
+}
+
+}  // namespace
+
+void TCanvas::DrawTransparent(int x, int y, const QImage& image, const QColor& transparent) {
+  painter_.drawImage(QPoint(x, y), Masked(image, transparent));
+}
+
+void TCanvas::DrawTransparent(const TRect& r, const QImage& image, const QColor& transparent) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top || image.isNull()) return;
+  const bool smooth = painter_.testRenderHint(QPainter::SmoothPixmapTransform);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.drawImage(r.ToQRect(), Masked(image, transparent));
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void TCanvas::StretchDraw(const TRect& r, const QImage& image) {

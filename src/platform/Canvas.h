@@ -67,6 +67,10 @@ class TCanvas {
   void TextOut(int x, int y, const QString& text);
   // Draws the image with every pixel of the transparent colour left out.
   void DrawTransparent(int x, int y, const QImage& image, const QColor& transparent);
+  // The same, stretched to the rectangle. The transparent colour is left out
+  // before the picture is stretched, so its smoothed edges blend with what
+  // lies beneath, never with that colour.
+  void DrawTransparent(const TRect& r, const QImage& image, const QColor& transparent);
   // Draws the image stretched to the rectangle.
   void StretchDraw(const TRect& r, const QImage& image);
   // Repeats the image over the rectangle, from its top-left corner.

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Reads the JSON that scripts/bench's runs leave in a folder and prints the
+performance table: what, ours, peer, ratio, goal, met?. Exits non-zero when
+a goal is missed."""
+import json, statistics, sys
+
+out = sys.argv[1]
+runs = {}
+for name in ("import_bench", "sort_bench", "actions_bench", "startup_bench"):
+    for b in json.load(open(f"{out}/{name}.json"))["benchmarks"]:
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        key = b["run_name"].split("/min_time")[0].split("/iterations")[0].split("/manual_time")[0]
+        runs.setdefault(key, []).append(b)
+
+def med(key, field="cpu_time"):
+    return statistics.median(float(b[field]) for b in runs[key])
+
+rows, missed = [], 0
+def row(what, ours, peer, ratio, goal, met):
+    global missed
+    missed += not met
+    rows.append((what, ours, peer, ratio, goal, "yes" if met else "NO"))
+
+ours, peer = med("BM_GridLoadDelimitedFile"), med("BM_PeerTextStreamSplitAppendRow")
+row("import 100,000 rows (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x", ">= 10 x", peer / ours >= 10)
+ours, peer = med("BM_GridLoadDelimitedFile", "heap_per_cell"), med("BM_PeerTextStreamSplitAppendRow", "heap_per_cell")
+row("import heap per cell (bytes)", f"{ours:.1f}", f"{peer:.1f}", f"{ours / peer:.2f} x", "<= 24 bytes", ours <= 24)
+for arg, kind in (("2", "number"), ("0", "text")):
+    ours, peer = med(f"BM_GridHeaderClickSort/{arg}"), med(f"BM_PeerProxyModelSort/{arg}")
+    row(f"header-click sort, {kind} column (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x", ">= 3 x",
+        peer / ours >= 3)
+for action, label in (("Tick", "tick"), ("TypedCharacterCommitted", "typed character committed"),
+                      ("HeaderClickSort", "header-click sort"), ("New", "New"), ("Save", "Save"), ("Load", "Load"),
+                      ("WheelNotch", "wheel notch"), ("PageDown", "Page Down")):
+    for rows_, limit in (("0", 16), ("100000", 50)):
+        key = f"BM_{action}/{rows_}"
+        if key not in runs:
+            continue
+        ours = med(key)
+        size = "580 species" if rows_ == "0" else "100,000 rows"
+        row(f"{label}, {size} (ms, wall {med(key, 'real_time'):.1f})", f"{ours:.2f}", "-", "-", f"<= {limit} ms",
+            ours <= limit)
+m = "BM_StartToFirstFrameProgramAndPeer"
+ours, peer = med(m, "ours_cpu_ms"), med(m, "peer_cpu_ms")
+wo, wp = med(m, "ours_wall_ms"), med(m, "peer_wall_ms")
+row(f"start to first frame, process CPU (ms; wall {wo:.0f} vs {wp:.0f})", f"{ours:.1f}", f"{peer:.1f}",
+    f"{ours / peer:.2f} x", "<= 1.0 x", ours / peer <= 1.0)
+m = "BM_ProgramStartMillionRows"
+wall = med(m, "real_time")
+row(f"1,000,000 rows: start to first frame (ms; CPU of the whole run {med(m, 'cpu_ms'):.0f})", f"{wall:.0f}", "-", "-", "< 1000 ms",
+    wall < 1000)
+ratio = med(m, "peak_per_file")
+row(f"1,000,000 rows: peak memory / file ({med(m, 'peak_MB'):.0f} MB / {med(m, 'file_MB'):.0f} MB)", f"{ratio:.1f} x",
+    "-", "-", "< 5 x", ratio < 5)
+for field, label in (("tick_ms", "tick"), ("sort_ms", "sort"), ("search_ms", "search")):
+    if field in runs[m][0]:
+        v = med(m, field)
+        row(f"1,000,000 rows: {label} (ms)", f"{v:.0f}", "-", "-", "< 1000 ms", v < 1000)
+
+head = ("what", "ours", "peer", "ratio", "goal", "met?")
+widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
+line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+print(line(head))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for r in rows:
+    print(line(r))
+sys.exit(1 if missed else 0)

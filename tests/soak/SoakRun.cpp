@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -136,6 +137,14 @@ QString CodeShown(const QString& cell) {
   if (cell.isEmpty()) return {};
   const QChar c = cell.front();
   return c >= u'0' && c <= u'9' ? QString(c) : QString();
+}
+
+// The same lines, perhaps in another order.
+bool SameLinesSorted(const QByteArray& a, const QByteArray& b) {
+  QList<QByteArray> x = a.split('\n'), y = b.split('\n');
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  return x == y;
 }
 
 QString PadTime(QString t) {
@@ -440,7 +449,7 @@ class TRun {
     const QByteArray bytes = test::ReadBytes(path);
     CheckFile(win, m, path, bytes, sortedOnScreen);
     if (m.cleanBytes && *m.cleanBytes != bytes)
-      Tolerates("byte-for-byte",
+      Tolerates(SameLinesSorted(*m.cleanBytes, bytes) ? "stable-order" : "byte-for-byte",
            QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
                .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
     disk_[path] = bytes;
@@ -542,10 +551,14 @@ class TRun {
     m.observer = header.Observer;
     m.area = header.Area;
     m.date = QDate::fromString(header.Date, QStringLiteral("dd/MM/yyyy"));
-    m.time[0] = PadTime(header.Start.mid(0, 2));
-    m.time[1] = PadTime(header.Start.mid(3, 2));
-    m.time[2] = PadTime(header.Stop.mid(0, 2));
-    m.time[3] = PadTime(header.Stop.mid(3, 2));
+    // What the program wrote between the hours and the minutes parts them.
+    const auto split = [](const QString& v, QString& h, QString& mm) {
+      const qsizetype colon = v.lastIndexOf(u':');
+      h = PadTime(colon >= 0 ? v.left(colon) : v.mid(0, 2));
+      mm = PadTime(colon >= 0 ? v.mid(colon + 1) : v.mid(3, 2));
+    };
+    split(header.Start, m.time[0], m.time[1]);
+    split(header.Stop, m.time[2], m.time[3]);
     const QStringList keys = CatalogueKeys();
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
       const QStringList fields = SplitListFields(lines[i]);

@@ -51,7 +51,10 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (Sender == ItemExcel) {
     // The workbook's name is the user's to choose in the dialog; only the
     // name proposed there comes from the list, made fit to be a file name.
-    if (IsValidListFileName(builtName)) CurrentListName = builtName;
+    // The list takes the name its next save would write: its own file's, or
+    // a free one beside another list of the same date and area, never that
+    // other list's.
+    if (IsValidListFileName(builtName)) CurrentListName = SaveNameFor(builtName);
     ExcelDlg.FileName = ProposedFileName(builtName, QStringLiteral(".xls"));
     const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
     if (!chosen.isEmpty() && MayReplace(chosen.front())) List->ExportToWorkbook(chosen.front());

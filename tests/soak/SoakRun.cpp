@@ -93,6 +93,8 @@ struct TListM {
   // Its life.
   QString name = QStringLiteral("New list");  // CurrentListName
   bool titleKnown = true;
+  // The name Save as XLS gave the list; a restore may show it instead.
+  QString xlsName;
   QString title = QStringLiteral("Devurezi: New list");
   // Its own file: the one in the Lists folder it was read from or last saved
   // to, with the date-and-area name it had then and its bytes as it left it.
@@ -458,6 +460,7 @@ class TRun {
     m.ownBytes = bytes;
     m.cleanBytes = bytes;
     m.name = t.name;
+    m.xlsName.clear();
     m.title = QStringLiteral("Devurezi: ") + t.name;
     m.titleKnown = true;
     full_ = true;
@@ -836,6 +839,7 @@ class TRun {
     }
     if (!path.isEmpty()) dialogs_.FileAnswers.push_back({path});
     const bool existed = !path.isEmpty() && QFileInfo::exists(path);
+    const QString xlsName = m.Count() > 0 && NameAllowed(BuiltName(m)) ? PredictSave(m).name : QString();
     const QByteArray old = existed ? test::ReadBytes(path) : QByteArray();
     (xls ? w().ItemExcel : w().ItemEbird)->trigger();
     checkMsgs = false;
@@ -844,9 +848,9 @@ class TRun {
       if (!dialogs_.Requests.empty()) Fail("export", QStringLiteral("an empty list offers a file dialog"));
       return;
     }
-    // The command gives the list a list file's name without writing one; what
-    // a restore then shows as its name is not the list's business.
-    if (xls) m.titleKnown = false;
+    // The command names the list after the file its next save writes,
+    // without writing it; the title stays, and a restore may show that name.
+    if (xls && !xlsName.isEmpty()) m.xlsName = xlsName;
     if (path.isEmpty()) return;
     if (existed) {
       // The user was asked and said No.
@@ -925,7 +929,9 @@ class TRun {
         m_ = FreshList(ObserverDefault());
         baseline_ = m_;
       } else {
-        // The restored list keeps its own file, by the same rule.
+        // The restored list keeps its own file, by the same rule, and its name.
+        if (!m_.xlsName.isEmpty() && w().windowTitle() == QStringLiteral("Devurezi: ") + m_.xlsName)
+          m_.name = m_.xlsName;
         m_.titleKnown = true;
         m_.title = QStringLiteral("Devurezi: ") + m_.name;
       }

@@ -64,7 +64,8 @@ TEST(AtomicFile, AFileThatCannotBeWrittenIsLeftAsItWas) {
       {"missing folder", dir.Path() + "Lists/x.lst", 3, "Invalid filename"},
       {"read-only file", readOnly, 5, "File access denied"},
       {"folder in the way", dir.Path() + "folder.lst", 5, "File access denied"},
-      {"name too long", dir.Path() + QString(300, u'x'), 206, "I/O error 206"},
+      {"name too long", dir.Path() + QString(300, u'x'), 206,
+       "I/O error 206: the file name is too long. Choose a shorter name"},
   };
   const QStringList before = Entries(dir.Path());
   for (const Case& c : cases) {

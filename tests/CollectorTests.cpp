@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "Collector.h"
 #include "TestUtil.h"
@@ -25,15 +30,19 @@ const QByteArray kCatalogue =
     "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n"
     "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n";
 
-QByteArray List(const QByteArray& observer, const QByteArray& area, const QByteArray& date, const QByteArray& details) {
-  return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=" + area + "\r\nDate=" + date +
-         "\r\nStart=06:30\r\nStop=09:15\r\nCount=0\r\n" + details;
+// A list file as the program writes it: seven header lines, Count the
+// number of species lines, every line ended by CR LF.
+QByteArray List(const QByteArray& observer, const QByteArray& area, const QByteArray& date, const QByteArray& details,
+                const QByteArray& start = "06:30", const QByteArray& stop = "09:15") {
+  const QByteArray count = QByteArray::number(details.count("\r\n"));
+  return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=" + area + "\r\nDate=" + date + "\r\nStart=" + start +
+         "\r\nStop=" + stop + "\r\nCount=" + count + "\r\n" + details;
 }
 
-// Three sound lists (one in a subfolder, one with its extension in capitals),
-// the first again under another name with its observer in other letter
-// case, a file that is not a list, a list that stops at line 9, and a file
-// that is not a list file at all.
+// Three sound lists (one in a subfolder, one with its extension in capitals
+// and a key the catalogue lacks), the first again under another name with
+// its observer in other letter case, a file that is not a list, a list with
+// a species line of two fields, and a file that is not a list file at all.
 struct TFolder {
   test::TScratch dir;
   TFolder() {
@@ -46,7 +55,7 @@ struct TFolder {
     dir.File(QStringLiteral("lists/june/20062026 DAM.LST"),
              List("Cy", "Dam north", "20.06.2026", "999,s,7,,,\r\n"));
     dir.File(QStringLiteral("lists/mailed twice.lst"),
-             List("ANN ", "Dam", "01/06/2026", "101,s,2,,1,\r\n245,h,ca 5,,,\r\n"));
+             List("ANN ", "Dam", "01/06/2026", "101,s,2,,1,\"at the <dam> & reeds, early\"\r\n245,h,ca 5,,,\r\n"));
     dir.File(QStringLiteral("lists/notes.lst"), "Shopping list\r\neggs\r\n");
     dir.File(QStringLiteral("lists/partial.lst"), List("Dee", "Vlei", "02/06/2026", "101,s,,,,\r\n38,s\r\n245,s,,,,\r\n"));
     dir.File(QStringLiteral("lists/readme.txt"), "not a list file\r\n");
@@ -90,6 +99,24 @@ QMap<QString, QJsonArray> ReadBack(const QString& path) {
   return sheets;
 }
 
+// How each sheet is laid out (ReadWorkbook.py layout), in the order of the
+// tabs.
+QJsonArray Layout(const QString& path) {
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("layout"), path});
+  if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+    ADD_FAILURE() << "openpyxl: " << reader.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+}
+
+QStringList SheetOrder(const QString& path) {
+  QStringList names;
+  for (const QJsonValue sheet : Layout(path)) names << sheet[u"name"].toString();
+  return names;
+}
+
 // The row whose first cell (or the given column) holds the value.
 QJsonArray RowWith(const QJsonArray& rows, int col, const QJsonValue& value) {
   for (const QJsonValue row : rows)
@@ -106,28 +133,42 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
   EXPECT_EQ(run.Result.Collected, 3);
   EXPECT_EQ(run.Result.Problems, 2);
   EXPECT_EQ(run.Result.Duplicates, 1);
+  EXPECT_EQ(run.Result.Remarks, 1) << "the key the catalogue lacks";
   EXPECT_EQ(run.Result.ExitStatus(), 1);
 
   const QString lists = f.Lists() + u'/';
-  EXPECT_TRUE(run.Err.contains(lists + "notes.lst:1: The list is not of Type \"QBX1\"")) << run.Err.toStdString();
-  EXPECT_TRUE(run.Err.contains(lists + "partial.lst:9: List index out of bounds (2)")) << run.Err.toStdString();
-  EXPECT_TRUE(run.Err.contains(lists + "mailed twice.lst: the same list as 01062026 Dam.lst, counted once"))
+  EXPECT_TRUE(run.Err.contains(lists + "notes.lst:1: This is not a list file: a list starts with the line Type=QBX1"))
+      << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(lists + "partial.lst:9: The species line has 2 of the five fields it needs"))
+      << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(lists + "mailed twice.lst: Duplicate of 01062026 Dam.lst; counted once."))
+      << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(lists + "june/20062026 DAM.LST: Species keys not in the catalogue: 999;"))
       << run.Err.toStdString();
 
   auto book = ReadBack(f.Out());
-  ASSERT_EQ(book.keys(), (QStringList{"Lists", "Records", "Species"}));
+  ASSERT_EQ(book.keys().size(), 3);
+  EXPECT_EQ(SheetOrder(f.Out()), (QStringList{"Lists", "Species", "Records"}));
 
   const QJsonArray& l = book["Lists"];
   ASSERT_EQ(l.size(), 7);
-  EXPECT_EQ(l[0].toArray().at(8), QJsonValue("Problem"));
+  EXPECT_EQ(l[0].toArray(), (QJsonArray{"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records",
+                                        "Problem"}));
   // Sorted by path: the folder's own files, then the subfolder's.
-  EXPECT_EQ(l[1].toArray(), (QJsonArray{1.0, "01062026 Dam.lst", "Ann", "Dam", "2026-06-01", "06:30", "09:15", 2.0}));
+  EXPECT_EQ(l[1].toArray(), (QJsonArray{1.0, "01062026 Dam.lst", "Ann", "Dam", "date:2026-06-01", "time:06:30",
+                                        "time:09:15", 2.0}));
+  EXPECT_EQ(RowWith(l, 1, "mailed twice.lst").at(7), QJsonValue(2.0)) << "a duplicate shows its records";
   EXPECT_EQ(RowWith(l, 1, "mailed twice.lst").at(8), QJsonValue("Duplicate of 01062026 Dam.lst; counted once."));
-  EXPECT_EQ(RowWith(l, 1, "notes.lst").at(8), QJsonValue("Line 1: The list is not of Type \"QBX1\". Not collected."));
+  EXPECT_EQ(RowWith(l, 1, "notes.lst").at(8),
+            QJsonValue("Line 1: This is not a list file: a list starts with the line Type=QBX1. Not collected."));
   const QJsonArray partial = RowWith(l, 1, "partial.lst");
   EXPECT_EQ(partial.at(2), QJsonValue("Dee")) << "what was read of the header is shown";
-  EXPECT_EQ(partial.at(8), QJsonValue("Line 9: List index out of bounds (2). Not collected."));
-  EXPECT_EQ(RowWith(l, 1, "june/20062026 DAM.LST").at(4), QJsonValue("2026-06-20")) << "dates with any separator";
+  EXPECT_EQ(partial.at(4), QJsonValue("date:2026-06-02")) << "as a date, as in every other row";
+  EXPECT_EQ(partial.at(8), QJsonValue("Line 9: The species line has 2 of the five fields it needs (key, s or h, No, "
+                                      "Count, breeding code). Not collected."));
+  const QJsonArray dam = RowWith(l, 1, "june/20062026 DAM.LST");
+  EXPECT_EQ(dam.at(4), QJsonValue("date:2026-06-20")) << "dates with any separator";
+  EXPECT_EQ(dam.at(8), QJsonValue("Species keys not in the catalogue: 999; their records are kept without names."));
 
   // Records: one row per detail line of the collected lists, linked to the
   // Lists sheet by its number; nothing of the partial list or the duplicate.
@@ -148,14 +189,15 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
   ASSERT_EQ(s.size(), 1 + 4);
   EXPECT_EQ(s[0].toArray(), (QJsonArray{"Key", "English", "Afrikaans", "Lists", "Reporting rate", "First date",
                                         "Last date", "Highest breeding code", "Sum of No"}));
-  EXPECT_EQ(s[1].toArray(), (QJsonArray{101.0, "Common Ostrich", "Volstruis", 2.0, 2.0 / 3, "2026-06-01",
-                                        "2026-06-15", "4 = Confirmed", 6.0}))
+  EXPECT_EQ(s[1].toArray(), (QJsonArray{101.0, "Common Ostrich", "Volstruis", 2.0, 2.0 / 3, "date:2026-06-01",
+                                        "date:2026-06-15", "4 = Confirmed", 6.0}))
       << "catalogue order";
   EXPECT_EQ(s[2].toArray(), (QJsonArray{38.0, "Grey Go-away-bird", QString::fromUtf8("Kw\xC3\xAAvo\xC3\xABl"), 1.0,
-                                        1.0 / 3, "2026-06-15", "2026-06-15", "", 0.0}));
+                                        1.0 / 3, "date:2026-06-15", "date:2026-06-15"}))
+      << "no whole number given: the sum is empty, not 0";
   EXPECT_EQ(s[3].toArray().at(0), QJsonValue(245.0));
-  EXPECT_EQ(s[3].toArray().at(8), QJsonValue(0.0)) << "\"ca 5\" is no whole number";
-  EXPECT_EQ(s[4].toArray(), (QJsonArray{999.0, "", "", 1.0, 1.0 / 3, "2026-06-20", "2026-06-20", "", 7.0}))
+  EXPECT_EQ(s[3].toArray().size(), 7) << "\"ca 5\" is no whole number";
+  EXPECT_EQ(s[4].toArray(), (QJsonArray{999.0, "", "", 1.0, 1.0 / 3, "date:2026-06-20", "date:2026-06-20", "", 7.0}))
       << "keys the catalogue lacks come last";
 }
 
@@ -217,6 +259,9 @@ TEST(Collector, ExitStatuses) {
   const QString good = f.dir.Path() + QStringLiteral("good");
   QDir().mkpath(good);
   QFile::copy(f.Lists() + QStringLiteral("/01062026 Dam.lst"), good + QStringLiteral("/a.lst"));
+  test::WriteBytes(good + QStringLiteral("/old.xlsx"), "last year's collection");
+  const QString pipe = f.dir.Path() + QStringLiteral("catalogue.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const QString out = f.Out();
   struct Case {
     const char* name;
@@ -235,15 +280,23 @@ TEST(Collector, ExitStatuses) {
       {"an unreadable catalogue", {"--catalogue", good + "/none.txt", "-o", out, good}, kExitBadArguments},
       {"an unknown option", {"--colour", "-o", out, good}, kExitBadArguments},
       {"a workbook in a missing folder", {"-o", f.dir.Path() + "none/club.xlsx", good}, 3},
+      {"the workbook is one of the files named", {"-o", good + "/old.xlsx", good, good + "/old.xlsx"}, kExitBadArguments},
+      {"a catalogue that is a pipe", {"--catalogue", pipe, "-o", out, good}, kExitBadArguments},
   };
   for (const Case& c : cases) {
     QProcess p;
     p.start(QStringLiteral(QBX_COLLECT_EXE), c.args);
-    ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      ADD_FAILURE() << c.name << ": hangs";
+      continue;
+    }
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.name;
     EXPECT_EQ(p.exitCode(), c.status) << c.name << ": " << p.readAllStandardError().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("club.xls")));
+  EXPECT_EQ(test::ReadBytes(good + QStringLiteral("/old.xlsx")), QByteArray("last year's collection"));
 }
 
 TEST(Collector, AWorkbookThatCannotBeWrittenLeavesTheOldOne) {
@@ -255,5 +308,286 @@ TEST(Collector, AWorkbookThatCannotBeWrittenLeavesTheOldOne) {
   if (run.Result.Failure.isEmpty()) GTEST_SKIP() << "running as a user who may write anywhere";
   EXPECT_EQ(run.Result.ExitStatus(), 3);
   EXPECT_EQ(test::ReadBytes(f.Out()), QByteArray("the last collection"));
-  EXPECT_TRUE(run.Err.contains(QStringLiteral("The workbook was not written"))) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("you are not allowed to write in the folder"))) << run.Err.toStdString();
+}
+
+TEST(Collector, AWorkbookFailureSaysWhatToMend) {
+  TFolder f;
+  TCollectOptions o = Options(f);
+  o.Output = f.dir.Path() + QStringLiteral("none/club.xlsx");
+  const TRunResult run = CollectCapturing(o);
+  EXPECT_EQ(run.Result.ExitStatus(), 3);
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("The workbook %1 was not written: the folder %2 does not exist.")
+                                   .arg(o.Output, f.dir.Path() + QStringLiteral("none"))))
+      << run.Err.toStdString();
+  EXPECT_FALSE(run.Err.contains(QStringLiteral("Cannot create file"))) << run.Err.toStdString();
+}
+
+namespace {
+
+QByteArray Header(const QByteArray& observer, const QByteArray& date, const QByteArray& count) {
+  return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=Dam\r\nDate=" + date + "\r\nStart=06:30\r\nStop=09:15\r\nCount=" +
+         count + "\r\n";
+}
+
+// The Lists row of the file and its Problem cell.
+QString ProblemOf(const QJsonArray& lists, const QString& file) { return RowWith(lists, 1, file).at(8).toString(); }
+
+}  // namespace
+
+TEST(Collector, EveryFileThatIsNotAWholeListIsReportedInPlainWords) {
+  const QByteArray sixteen = [] {
+    QByteArray lines;
+    for (int i = 0; i < 16; ++i) lines += "101,s,1,,,\r\n";
+    return lines;
+  }();
+  struct Case {
+    const char* file;
+    QByteArray bytes;
+    const char* problem;
+  } cases[] = {
+      {"count50.lst", Header("A", "01/06/2026", "50"), "Cut short: Count says 50 species, the file holds 0."},
+      {"count33.lst", Header("B", "01/06/2026", "33") + sixteen, "Cut short: Count says 33 species, the file holds 16."},
+      {"note.lst", Header("C", "01/06/2026", "2") + "101,s,1,,,\r\n245,s,,,,\"in the re",
+       "Line 9: Cut short: the line stops part-way, without the line end every line of a list has."},
+      {"zeros.lst", Header("D", "01/06/2026", "2") + "101,s,1,,,\r\n245,s," + QByteArray(4096, '\0'),
+       "Line 9: Cut short: the line stops part-way, without the line end every line of a list has."},
+      {"header.lst", "Type=QBX1\r\nObserver=E\r\nAre",
+       "Line 3: Cut short: the file stops at line 3, within the seven header lines a list starts with."},
+      {"first.lst", "Type=QB", "Line 1: Cut short: the file stops in its first line."},
+      {"empty.lst", "", "The file is empty: there is no list in it."},
+      {"other.lst", "Type=QBX2\r\nObserver=F\r\n",
+       "Line 1: This is not a list file of this program: it says Type=QBX2 where a list says Type=QBX1."},
+      {"nodate.lst", Header("G", "", "1") + "101,s,,,,\r\n",
+       "Line 4: The date is missing; a list's date is day/month/year, such as 07/12/2026."},
+      {"baddate.lst", Header("H", "31/02/2026", "1") + "101,s,,,,\r\n",
+       "Line 4: The date '31/02/2026' cannot be read; a list's date is day/month/year, such as 07/12/2026."},
+      {"gap.lst", Header("I", "01/06/2026", "2") + "101,s,,,,\r\n\r\n245,s,,,,\r\n",
+       "Line 9: The line is empty where a species line should be."},
+      {"code.lst", Header("J", "01/06/2026", "1") + "101,s,,,x,\r\n",
+       "Line 8: The breeding code 'x' is not a number; a breeding code is 1 to 5 or nothing."},
+  };
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  f.dir.File(QStringLiteral("lists/whole.lst"), List("K", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
+  for (const Case& c : cases) f.dir.File(QStringLiteral("lists/") + c.file, c.bytes);
+  const TRunResult run = CollectCapturing(Options(f));
+  EXPECT_EQ(run.Result.Collected, 1);
+  EXPECT_EQ(run.Result.Problems, int(std::size(cases)));
+  auto book = ReadBack(f.Out());
+  for (const Case& c : cases)
+    EXPECT_EQ(ProblemOf(book["Lists"], c.file), QString::fromUtf8(c.problem) + QStringLiteral(" Not collected."))
+        << c.file;
+  EXPECT_EQ(book["Records"].size(), 2) << "only the whole list's record";
+  EXPECT_TRUE(run.Err.contains(f.Lists() + "/count33.lst: Cut short: Count says 33 species, the file holds 16; the "
+                                           "list is not collected\n"))
+      << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(f.Lists() + "/note.lst:9: Cut short: ")) << run.Err.toStdString();
+  for (const char* programmers : {"out of bounds", "of Type", "valid integer", "is not a valid date"})
+    EXPECT_FALSE(run.Err.contains(QString::fromLatin1(programmers))) << programmers;
+}
+
+TEST(Collector, OfCopiesOfOneOutingTheBestIsKept) {
+  const QByteArray three = "101,s,1,,,\r\n245,s,2,,,\r\n38,s,,,,\r\n";
+  const QByteArray two = "101,s,1,,,\r\n245,s,2,,,\r\n";
+  struct TCopy {
+    const char* file;
+    QByteArray bytes;
+    int age;  // seconds before now the file was last changed
+  };
+  struct Case {
+    const char* name;
+    std::vector<TCopy> copies;
+    const char* kept;      // nothing when no copy is collected
+    const char* other;     // the copy passed over
+    const char* why;       // its Problem cell
+  } cases[] = {
+      {"the cut-short copy sorts first; the mended one is kept",
+       {{"a.lst", Header("Ann", "01/06/2026", "3") + "101,s,1,,,\r\n", 0}, {"b.lst", List("Ann", "Dam", "01/06/2026", three), 60}},
+       "b.lst", "a.lst",
+       "Cut short: Count says 3 species, the file holds 1. Not collected: b.lst, a whole copy of this list, is "
+       "collected instead."},
+      {"more records win over a newer file",
+       {{"a.lst", List("Ann", "Dam", "01/06/2026", three), 60}, {"b.lst", List("ann", "Dam", "01/06/2026", two), 0}},
+       "a.lst", "b.lst",
+       "Not collected: a.lst, a copy of this list with more records (3, this one 2), is collected instead."},
+      {"as many records: the newer file",
+       {{"a.lst", List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"), 60},
+        {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
+       "b.lst", "a.lst", "Not collected: b.lst, a newer copy of this list, is collected instead."},
+      {"the same list twice: the first by path",
+       {{"a.lst", List("Ann", "Dam", "01/06/2026", two), 60}, {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
+       "a.lst", "b.lst", "Duplicate of a.lst; counted once."},
+      {"no copy whole: both reported",
+       {{"a.lst", Header("Ann", "01/06/2026", "3"), 0}, {"b.lst", Header("Ann", "01/06/2026", "3") + "101,s", 0}},
+       nullptr, "a.lst", "Cut short: Count says 3 species, the file holds 0. Not collected."},
+  };
+  for (const Case& c : cases) {
+    TFolder f;
+    QDir(f.Lists()).removeRecursively();
+    QDir().mkpath(f.Lists());
+    for (const TCopy& copy : c.copies) {
+      const QString path = f.dir.File(QStringLiteral("lists/") + copy.file, copy.bytes);
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      file.setFileTime(QDateTime::currentDateTime().addSecs(-copy.age), QFileDevice::FileModificationTime);
+    }
+    const TRunResult run = CollectCapturing(Options(f));
+    EXPECT_EQ(run.Result.Collected, c.kept ? 1 : 0) << c.name;
+    EXPECT_EQ(run.Result.Duplicates, c.kept ? 1 : 0) << c.name;
+    auto book = ReadBack(f.Out());
+    EXPECT_EQ(ProblemOf(book["Lists"], c.other), QString::fromUtf8(c.why)) << c.name;
+    EXPECT_TRUE(run.Err.contains(f.Lists() + u'/' + c.other + QStringLiteral(": ") + QString::fromUtf8(c.why).left(20)))
+        << c.name << ": " << run.Err.toStdString();
+    if (c.kept) {
+      const QJsonArray kept = RowWith(book["Lists"], 1, c.kept);
+      EXPECT_EQ(kept.size(), 8) << c.name << ": collected, no problem";
+      EXPECT_EQ(book["Records"].size() - 1, kept.at(7).toInt()) << c.name << ": only the kept copy's records";
+    }
+  }
+}
+
+TEST(Collector, UnknownKeysAndLongTextsAreToldAndTheRestCollected) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray note(40000, 'n');
+  f.dir.File(QStringLiteral("lists/long.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,," + note + "\r\n"));
+  f.dir.File(QStringLiteral("lists/keys.lst"), List("Ben", "Dam", "02/06/2026", "999,s,,,,\r\n998,s,,,,\r\n999,h,,,,\r\nabc,s,,,,\r\n101,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/sound.lst"), List("Cy", "Dam", "03/06/2026", "38,s,,,,\r\n"));
+  for (bool catalogue : {true, false}) {
+    TCollectOptions o = Options(f);
+    if (!catalogue) o.Catalogue.clear();
+    const TRunResult run = CollectCapturing(o);
+    EXPECT_TRUE(run.Result.Failure.isEmpty()) << run.Err.toStdString();
+    EXPECT_EQ(run.Result.Collected, 3);
+    EXPECT_EQ(run.Result.Remarks, catalogue ? 2 : 1) << "without a catalogue no key is named unknown";
+    EXPECT_EQ(run.Result.ExitStatus(), 1);
+    auto book = ReadBack(f.Out());
+    const QString cut = QStringLiteral("Texts longer than a workbook cell holds (32767 characters) were cut, marked "
+                                       "[cut], in line 9.");
+    EXPECT_EQ(ProblemOf(book["Lists"], "long.lst"), cut);
+    EXPECT_TRUE(run.Err.contains(f.Lists() + "/long.lst: " + cut)) << run.Err.toStdString();
+    const QString notes = RowWith(book["Records"], 1, 245.0).at(8).toString();
+    EXPECT_EQ(notes.size(), 32767);
+    EXPECT_TRUE(notes.endsWith(QStringLiteral("nnn [cut]")));
+    const QString unknown = QStringLiteral("Species keys not in the catalogue: 999, 998, abc; their records are kept "
+                                           "without names.");
+    EXPECT_EQ(ProblemOf(book["Lists"], "keys.lst"), catalogue ? unknown : QString());
+    EXPECT_EQ(run.Err.contains(f.Lists() + "/keys.lst: " + unknown), catalogue) << run.Err.toStdString();
+    EXPECT_EQ(book["Records"].size(), 1 + 2 + 5 + 1) << "every record is kept";
+  }
+}
+
+TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists() + QStringLiteral("/__MACOSX/lists"));
+  const QByteArray root = QFile::encodeName(f.Lists());
+  // A name written on a machine that does not use UTF-8: "café" in Windows-1252.
+  {
+    const QByteArray latin = root + "/caf\xE9.lst";
+    const QByteArray bytes = List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n");
+    FILE* file = std::fopen(latin.constData(), "wb");
+    ASSERT_TRUE(file);
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
+    std::fclose(file);
+  }
+  f.dir.File(QStringLiteral("lists/__MACOSX/lists/._caf.lst"), QByteArray("\x00\x05\x16\x07", 4) + "Mac OS X");
+  f.dir.File(QStringLiteral("lists/._other.lst"), QByteArray("\x00\x05\x16\x07", 4) + "Mac OS X");
+  ASSERT_EQ(::mkfifo((root + "/pipe.lst").constData(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (root + "/zero.lst").constData()), 0);
+  {
+    QFile big(f.Lists() + QStringLiteral("/big.lst"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(List("Ben", "Dam", "02/06/2026", "101,s,1,,,\r\n"));
+    ASSERT_TRUE(big.resize(qint64(17) << 20));  // sparse: costs no disk
+  }
+  QDir().mkpath(f.Lists() + QStringLiteral("/locked"));
+  f.dir.File(QStringLiteral("lists/locked/x.lst"), List("Cy", "Dam", "03/06/2026", "101,s,1,,,\r\n"));
+  QFile::setPermissions(f.Lists() + QStringLiteral("/locked"), QFileDevice::Permissions());
+  const bool mayReadAnything = ::access((root + "/locked").constData(), R_OK) == 0;
+
+  QProcess p;
+  p.start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"),
+                                            QStringLiteral("-o"), f.Out(), f.Lists()});
+  const bool finished = p.waitForFinished(60000);
+  if (!finished) p.kill();
+  QFile::setPermissions(f.Lists() + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                   QFileDevice::ExeOwner);
+  ASSERT_TRUE(finished) << "a pipe or a device must not hold the run up";
+  ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+  const QString lists = f.Lists() + u'/';
+  EXPECT_TRUE(err.contains(lists + "pipe.lst: The file cannot be read: it is not an ordinary file (a pipe or a "
+                                   "device), so it is not read"))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(lists + "zero.lst: The file cannot be read: it is not an ordinary file")) << err.toStdString();
+  EXPECT_TRUE(err.contains(lists + "big.lst: The file cannot be read: it is larger than 16 MB")) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("._"))) << "a Mac archive's companions are passed over without a word";
+  EXPECT_FALSE(err.contains(QStringLiteral("MACOSX")));
+  if (mayReadAnything) {
+    EXPECT_TRUE(err.contains(QStringLiteral("2 of 5 list files collected"))) << err.toStdString();
+  } else {
+    EXPECT_TRUE(err.contains(lists + "locked/: the folder cannot be read (you are not allowed to read it)"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("1 of 4 list files collected"))) << err.toStdString();
+  }
+
+  auto book = ReadBack(f.Out());
+  const QJsonArray cafe = RowWith(book["Lists"], 1, QString::fromUtf8("caf\xC3\xA9.lst"));
+  ASSERT_FALSE(cafe.isEmpty()) << "a name that is not UTF-8 is read, and shown as Windows-1252";
+  EXPECT_EQ(cafe.at(7), QJsonValue(1.0));
+
+  // The same file named on the command line, as the shell passes its bytes.
+  QProcess named;
+  named.setWorkingDirectory(f.Lists());
+  named.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1\" \"$(printf 'caf\\351.lst')\""),
+                                          QStringLiteral(QBX_COLLECT_EXE), f.Out()});
+  ASSERT_TRUE(named.waitForFinished(60000));
+  EXPECT_EQ(named.exitCode(), 0) << named.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadBack(f.Out())["Lists"].size(), 2);
+}
+
+TEST(Collector, TheWorkbookReadsAtAGlance) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,0,,,\r\n38,s,ca 3,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/b.lst"), List("Ben", "Dam", "02/06/2026", "101,s,0,,,\r\n"));
+  const TRunResult run = CollectCapturing(Options(f));
+  ASSERT_EQ(run.Result.Collected, 2);
+
+  auto book = ReadBack(f.Out());
+  EXPECT_EQ(RowWith(book["Species"], 0, 101.0).at(8), QJsonValue(0.0)) << "whole numbers that add up to 0";
+  EXPECT_EQ(RowWith(book["Species"], 0, 38.0).size(), 7) << "no whole number: no sum";
+
+  const QJsonArray layout = Layout(f.Out());
+  ASSERT_EQ(layout.size(), 3);
+  const QString date = QStringLiteral("yyyy\\-mm\\-dd"), time = QStringLiteral("hh:mm");
+  const struct {
+    const char* name;
+    int rows;
+    QStringList formats;
+  } sheets[] = {
+      {"Lists", 3, {"General", "General", "General", "General", date, time, time, "General", "General"}},
+      {"Species", 3, {"General", "General", "General", "General", "0.00%", date, date, "General", "General"}},
+      {"Records", 4, {"General", "General", "General", "General", "General", "General", "General", "General",
+                      "General"}},
+  };
+  for (std::size_t i = 0; i < std::size(sheets); ++i) {
+    const QJsonObject s = layout[qsizetype(i)].toObject();
+    EXPECT_EQ(s[u"name"].toString(), QString::fromLatin1(sheets[i].name)) << "tab order";
+    EXPECT_EQ(s[u"frozen"], QJsonValue("A2")) << sheets[i].name;
+    EXPECT_EQ(s[u"filter"], QJsonValue(QStringLiteral("A1:I%1").arg(sheets[i].rows))) << sheets[i].name;
+    EXPECT_EQ(s[u"bold"].toArray(), QJsonArray({true, true, true, true, true, true, true, true, true}))
+        << sheets[i].name;
+    QStringList formats;
+    for (const QJsonValue v : s[u"formats"].toArray()) formats << v.toString();
+    while (formats.size() < sheets[i].formats.size()) formats << QStringLiteral("General");
+    EXPECT_EQ(formats, sheets[i].formats) << sheets[i].name;
+    for (const QJsonValue w : s[u"widths"].toArray()) EXPECT_GE(w.toDouble(), 6) << sheets[i].name;
+  }
 }

@@ -57,7 +57,41 @@ TListEntry Entry(const QString& key, TSighting sighting, const QString& col5, in
 }
 
 enum Col { cName = 0, cNumber = 3, cComments = 4, cLocation = 5, cDate = 8, cStart = 9, cState = 10, cCountry = 11,
-           cProtocol = 12, cObservers = 13, cDuration = 14, cAll = 15, cSubmission = 18 };
+           cProtocol = 12, cObservers = 13, cDuration = 14, cAll = 15, cDistance = 16, cAcres = 17, cSubmission = 18 };
+
+// What eBird's record format demands of a row for its protocol, written out
+// from the published rules rather than from the writer: the faults of the
+// row, none when eBird would take it.
+QStringList ProtocolFaults(const QStringList& row) {
+  QStringList faults;
+  const QString& protocol = row[cProtocol];
+  const bool timed = !row[cStart].isEmpty();
+  bool okDuration = false;
+  const int duration = row[cDuration].toInt(&okDuration);
+  const bool hasDuration = !row[cDuration].isEmpty();
+  const bool hasDistance = !row[cDistance].isEmpty();
+  const bool hasAcres = !row[cAcres].isEmpty();
+  if (hasDuration && (!okDuration || duration <= 0 || duration > 24 * 60))
+    faults << QStringLiteral("a duration must be 1 to 1440 minutes");
+  if (row[cAll] != u"Y" && row[cAll] != u"N") faults << QStringLiteral("all observations reported is Y or N");
+  if (protocol == u"Traveling") {
+    if (!timed || !hasDuration) faults << QStringLiteral("Traveling needs a start time and a duration");
+    if (!hasDistance) faults << QStringLiteral("Traveling needs a distance");
+  } else if (protocol == u"Stationary") {
+    if (!timed || !hasDuration) faults << QStringLiteral("Stationary needs a start time and a duration");
+    if (hasDistance || hasAcres) faults << QStringLiteral("Stationary has no distance or area");
+  } else if (protocol == u"Area") {
+    if (!timed || !hasDuration || !hasAcres) faults << QStringLiteral("Area needs a start time, a duration and acres");
+  } else if (protocol == u"Incidental") {
+    if (row[cAll] != u"N") faults << QStringLiteral("an Incidental list is never complete");
+    if (hasDuration || hasDistance || hasAcres) faults << QStringLiteral("Incidental carries no effort");
+  } else if (protocol == u"Historical") {
+    // Effort is optional; what is given must be sound (checked above).
+  } else {
+    faults << QStringLiteral("unknown protocol '%1'").arg(protocol);
+  }
+  return faults;
+}
 
 }  // namespace
 
@@ -75,20 +109,23 @@ TEST(EbirdExport, RowsFromATableOfListsParseBackWhole) {
   } cases[] = {
       {"a count, timed outing", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "12", 0, ""),
        {{cName, "Common Ostrich"}, {cNumber, "12"}, {cComments, ""}, {cLocation, "Dam walk"}, {cDate, "12/07/2026"},
-        {cStart, "06:30"}, {cProtocol, "Traveling"}, {cObservers, "1"}, {cDuration, "165"}, {cAll, "Y"},
+        {cStart, "06:30"}, {cProtocol, "Historical"}, {cObservers, "1"}, {cDuration, "165"}, {cAll, "Y"},
+        {cDistance, ""}, {cAcres, ""},
         {cCountry, "ZA"}, {cState, "GP"}, {cSubmission, "Observer: Ann Smith"}}},
       {"no count is X", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "", 0, ""), {{cNumber, "X"}}},
       {"a count that is no whole number is X and kept in the comments", "06:30", "09:15", "Dam walk",
        Entry("101", siSeen, "ca 20", 0, ""), {{cNumber, "X"}, {cComments, "No: ca 20"}}},
       {"zero is no count", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "0", 0, ""), {{cNumber, "X"}}},
       {"over midnight", "22:30", "01:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
-       {{cStart, "22:30"}, {cDuration, "165"}, {cProtocol, "Traveling"}}},
-      {"no times: incidental", "00:00", "00:00", "Dam walk", Entry("101", siSeen, "1", 0, ""),
-       {{cStart, ""}, {cDuration, ""}, {cProtocol, "Incidental"}, {cAll, "N"}}},
-      {"a start time only: incidental, the start kept", "07:05", "00:00", "Dam walk", Entry("101", siSeen, "1", 0, ""),
-       {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Incidental"}}},
+       {{cStart, "22:30"}, {cDuration, "165"}, {cProtocol, "Historical"}}},
+      {"no times: still a deliberate, complete list, with no effort", "00:00", "00:00", "Dam walk",
+       Entry("101", siSeen, "1", 0, ""), {{cStart, ""}, {cDuration, ""}, {cProtocol, "Historical"}, {cAll, "Y"}}},
+      {"a start time only: the start kept, no duration", "07:05", "00:00", "Dam walk",
+       Entry("101", siSeen, "1", 0, ""), {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
+      {"start equal to stop: no duration rather than zero minutes", "07:05", "07:05", "Dam walk",
+       Entry("101", siSeen, "1", 0, ""), {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
       {"a time that is none", "7h30", "09:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
-       {{cStart, ""}, {cProtocol, "Incidental"}}},
+       {{cStart, ""}, {cDuration, ""}, {cProtocol, "Historical"}}},
       {"breeding code, heard, notes with commas and quotes", "06:30", "09:15", "Dam walk",
        Entry("38", siHeard, "2", 4, "nest, \"two\" chicks"),
        {{cName, kwevoel}, {cNumber, "2"}, {cComments, "Heard; Breeding: 4 = Confirmed; nest, \"two\" chicks"}}},
@@ -112,6 +149,7 @@ TEST(EbirdExport, RowsFromATableOfListsParseBackWhole) {
     ASSERT_EQ(rows.size(), 1u) << c.name;
     ASSERT_EQ(rows[0].size(), kEbirdColumns) << c.name;
     for (const auto& [col, value] : c.fields) EXPECT_EQ(rows[0][col], value) << c.name << ", column " << col;
+    EXPECT_EQ(ProtocolFaults(rows[0]), QStringList()) << c.name;
   }
 }
 
@@ -200,6 +238,8 @@ TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
   EXPECT_EQ(rows[0][cName], QStringLiteral("Grey Go-away-bird")) << "the grid shows the Afrikaans name";
   EXPECT_EQ(rows[0][cDate], QStringLiteral("12/07/2026"));
   EXPECT_EQ(rows[0][cDuration], QStringLiteral("120"));
+  EXPECT_EQ(rows[0][cProtocol], QStringLiteral("Historical"));
+  EXPECT_EQ(ProtocolFaults(rows[0]), QStringList());
   EXPECT_EQ(rows[0][cState], QStringLiteral("GP"));
   EXPECT_FALSE(QDir(dir.Path() + QStringLiteral("Lists")).entryList(QDir::Files).contains(QStringLiteral("07122026 Dam walk.lst")))
       << "the export is not a save of the list";

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "Faults.h"
 #include "MainWindowTest.h"
@@ -224,6 +225,33 @@ TEST_F(FaultTest, AFileWhereTheListsFolderBelongsIsNamedAndLeftAlone) {
   EXPECT_EQ(test::ReadBytes(dir.Path() + "notes.txt"), QByteArray("someone's notes"));
 }
 
+// Lists is a link to a folder that is gone (a disk not mounted, a folder
+// moved). The platform's "Invalid filename" would leave the user guessing;
+// the message names the link and where it points.
+TEST_F(FaultTest, AListsLinkToNothingIsNamedAndTheListKept) {
+  QDir(Lists()).removeRecursively();
+  ASSERT_TRUE(QFile::link(dir.Path() + "card/Lists", dir.Path() + "Lists"));
+  Start();
+  TickOstrich();
+  EXPECT_EQ(Shown(), QStringList{"Changes to this list can no longer be kept safe against a crash (there is no "
+                                 "folder " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 " to keep it in). Save the list to keep them."});
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"Cannot save the list: " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 " is a link to " + QDir::toNativeSeparators(dir.Path() + "card/Lists") +
+                                 ", which does not exist. Make that folder, or remove the link so that a folder "
+                                 "named Lists can be made in its place, then save again."});
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+
+  // The card is back: the list goes where the link points.
+  dialogs.Clear();
+  QDir(dir.Path()).mkpath("card/Lists");
+  w().ItemSave->trigger();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+  EXPECT_TRUE(QFileInfo::exists(dir.Path() + "card/Lists/" + kListName));
+}
+
 TEST_F(FaultTest, AnUnreadableListFileChangesNothing) {
   const QByteArray list =
       "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\nCount=1\r\n245,h,,,,\r\n";
@@ -370,32 +398,75 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
   }
 }
 
-// A catalogue whose size says nothing and that never ends (here a link to
-// a device of endless zeros) is read only as far as a catalogue may go.
-TEST_F(FaultTest, ACatalogueThatNeverEndsIsRefused) {
-  if (!QFileInfo::exists(QStringLiteral("/dev/zero"))) GTEST_SKIP() << "no /dev/zero here";
-  const QString path = dir.Path() + "devurezi.txt";
-  const QByteArray catalogue = test::ReadBytes(path);
-  const QString refused = "The species catalogue " + path +
-                          " is too large to be one (64.1 MB): a catalogue holds at most 1000000 species in 64 MB, in "
-                          "lines of at most 64 KB. Put the club's catalogue in its place, then choose File > New.";
-  Start();
-  TickOstrich();
-  dialogs.Clear();
-  QFile::remove(path);
-  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-  w().ItemNew->trigger();
-  EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListName + "]", refused})) << Shown().join(u'|').toStdString();
-  EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
-  window.reset();
-
-  dialogs.Clear();
-  Start();
-  EXPECT_EQ(Shown(), QStringList{refused}) << Shown().join(u'|').toStdString();
-  w().close();
-  window.reset();
-  QFile::remove(path);
-  test::WriteBytes(path, catalogue);
+// Something other than a file where the program reads one from outside: a
+// named pipe (opening it would wait for a writer, with no window shown), a
+// link to a device that never ends, a folder. Every reader refuses it at
+// once, saying what is there, and the program goes on; the list in the
+// window stays.
+TEST_F(FaultTest, WhatIsNotAFileIsRefusedByEveryReader) {
+  struct Reader {
+    const char* name;
+    QString file;
+    bool startFirst;             // the window is up before the file is replaced
+    std::function<void()> read;  // the step that reads it
+    QStringList before;          // messages that come first
+  } readers[] = {
+      {"catalogue at start-up", "devurezi.txt", false, [&] { Start(); }, {}},
+      {"catalogue at File > New", "devurezi.txt", true, [&] { w().ItemNew->trigger(); },
+       {"List saved as [" + kListName + "]"}},
+      {"areas.txt", "areas.txt", false, [&] { Start(); }, {}},
+      {"defaults.txt", "defaults.txt", false, [&] { Start(); }, {}},
+      {"info.txt at Help", "info.txt", true, [&] { w().ItemHelp->trigger(); }, {}},
+      {"a list at Load", "Lists/01122026 Vlei.lst", true,
+       [&] {
+         dialogs.FileAnswers = {{dir.Path() + "Lists/01122026 Vlei.lst"}};
+         w().ItemLoad->trigger();
+       },
+       {"List saved as [" + kListName + "]"}},
+  };
+  struct Kind {
+    const char* name;
+    std::function<void(const QString&)> make;
+    QString what;
+  } kinds[] = {
+      {"a named pipe", [](const QString&) {}, "it is a named pipe, not a file"},
+      {"a link to /dev/zero", [](const QString& path) { QFile::link("/dev/zero", path); },
+       "it is a link to /dev/zero, which is a device, not a file"},
+      {"a folder", [](const QString& path) { QDir().mkdir(path); }, "it is a folder, not a file"},
+  };
+  for (const Kind& kind : kinds) {
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(std::string(kind.name) + " as " + reader.name);
+      LayOut(kCatalogue);
+      dir.File(QStringLiteral("info.txt"), "How to keep a list\r\n");
+      // Each case is a list of its own, saved under the one name.
+      QFile::remove(Lists() + kListName);
+      const QString path = dir.Path() + reader.file;
+      if (reader.startFirst) {
+        Start();
+        TickOstrich();
+      }
+      dialogs.Clear();
+      QFile::remove(path);
+      std::optional<test::TPipe> pipe;
+      if (QString(kind.name).contains("pipe")) pipe.emplace(path);
+      kind.make(path);
+      QElapsedTimer timer;
+      timer.start();
+      reader.read();
+      EXPECT_LT(timer.elapsed(), 10'000);
+      EXPECT_EQ(Shown(), reader.before + QStringList{"Cannot open file " + path + ": " + kind.what +
+                                                     ". Put the file itself in its place, then try again."})
+          << Shown().join(u'|').toStdString();
+      if (pipe) EXPECT_EQ(pipe->Readers(), 0) << "the pipe was never opened";
+      EXPECT_TRUE(w().isVisible());
+      if (reader.startFirst) EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
+      window.reset();
+      pipe.reset();
+      QFile::remove(path);
+      QDir().rmdir(path);
+    }
+  }
 }
 
 }  // namespace

@@ -1,18 +1,27 @@
 #pragma once
 // Real fault conditions for tests: a child process to change what only it
 // should see, a file-size limit that makes writes fail as on a full disk,
-// and permission bits that bind even the superuser the tests run as.
+// permission bits that bind even the superuser the tests run as, and a named
+// pipe in a file's place.
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace qbx::test {
 
@@ -91,6 +100,42 @@ class TPermissionBitsApply {
     return ::syscall(SYS_capset, &header, data) == 0;
   }
   __user_cap_data_struct saved_[2]{};
+};
+
+// A named pipe at the path while this lives. Opening a pipe to read waits
+// for a writer; so that a program that should never open it fails its test
+// instead of hanging it, a writer comes and goes whenever a reader waits (a
+// pipe opens for writing without blocking only while a reader has it open).
+// Readers counts the times one had it open.
+class TPipe {
+ public:
+  explicit TPipe(const QString& path) : path_(QFile::encodeName(path)) {
+    if (::mkfifo(path_.constData(), 0644) != 0) throw std::runtime_error("mkfifo");
+    rescuer_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          ++readers_;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  ~TPipe() {
+    stop_ = true;
+    rescuer_.join();
+    ::unlink(path_.constData());
+  }
+  TPipe(const TPipe&) = delete;
+  TPipe& operator=(const TPipe&) = delete;
+  int Readers() const { return readers_; }
+
+ private:
+  QByteArray path_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> readers_ = 0;
+  std::thread rescuer_;
 };
 
 }  // namespace qbx::test

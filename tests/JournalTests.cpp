@@ -4,15 +4,20 @@
 // removes it when the list is saved or left.
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
+#include <optional>
 
+#include "Faults.h"
 #include "MainWindowTest.h"
 #include "TestUtil.h"
 #include "app/Journal.h"
@@ -101,6 +106,48 @@ TEST(JournalFormat, ReadingStopsAtTheFirstDamagedRecord) {
   }
   EXPECT_EQ(ReadJournal(a + JournalRecord(kMorning, u'X', {"later kind"}) + b).Ticked(), 1)
       << "a whole record of an unknown kind is passed over";
+}
+
+// Anyone can put a journal in the Lists folder, and its names become the
+// names Save writes under: one that is not a list file name an area could
+// give drops out, as an area holding such characters is refused. A partly
+// read list stays partly read (never saved over a list file) whatever its
+// names hold; its two save names go together.
+TEST(JournalFormat, NamesThatAreNotListFileNamesAreDropped) {
+  const QString fine = QStringLiteral("07122026 Dam walk.lst");
+  const QString incomplete = QStringLiteral("07122026 Dam walk (incomplete).lst");
+  struct Case {
+    const char* name;
+    QString bad;
+  } cases[] = {
+      {"out of the folder", "../../../outside/evil.lst"},
+      {"a path from the root", "/etc/cron.d/evil.lst"},
+      {"a Windows path", "..\\evil.lst"},
+      {"the folder above", ".."},
+      {"the folder itself", "."},
+      {"a control character", "07122026 Dam\x01walk.lst"},
+      {"a character Windows refuses", "07122026 Dam:walk.lst"},
+      {"too long for a folder entry", QString(252, u'a') + ".lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = [](const QString& listName, const TJournalPartial& partial) {
+      return ReadJournal(JournalBegin(kMorning) + JournalName(kMorning, listName) +
+                         JournalPartialRecord(kMorning, partial));
+    };
+    TJournalState s = read(c.bad, {c.bad, fine, incomplete});
+    EXPECT_EQ(s.ListName, QString()) << "the list keeps the name of a new list";
+    EXPECT_EQ(s.Partial, (TJournalPartial{{}, fine, incomplete}));
+    s = read(fine, {"a.lst", fine, c.bad});
+    EXPECT_EQ(s.ListName, fine);
+    EXPECT_EQ(s.Partial, (TJournalPartial{"a.lst", {}, {}})) << "a save name";
+    s = read(fine, {"a.lst", c.bad, incomplete});
+    EXPECT_EQ(s.Partial, (TJournalPartial{"a.lst", {}, {}})) << "a built name";
+  }
+  EXPECT_EQ(ReadJournal(JournalBegin(kMorning) + JournalPartialRecord(kMorning, {"a.lst", fine, "evil"})).Partial,
+            (TJournalPartial{"a.lst", {}, {}}))
+      << "a save name is a list file";
+  EXPECT_EQ(ReadJournal(JournalBegin(kMorning) + JournalName(kMorning, "New list")).ListName, "New list");
 }
 
 // ---------------------------------------------------------------------------
@@ -255,13 +302,17 @@ TEST_F(JournalTest, NoSetsTheJournalAsideUnderADatedName) {
   EXPECT_EQ(test::ReadBytes(Lists() + name), bytes) << "kept as it was";
   EXPECT_TRUE(Journals().isEmpty());
 
-  // Not offered again; a second one of the same second gets a name of its own.
+  // Not offered again; a second one of the same second gets a name of its
+  // own, and so does a third, past a link that leads nowhere.
+  QFile::link(dir.Path() + "nowhere", Lists() + name.chopped(8) + " (2).journal");
   Leave(bytes);
   dialogs.Clear();
   dialogs.Answers = {mbNo};
   Start();
   EXPECT_EQ(Shown().size(), 1);
-  EXPECT_EQ(SetAside().size(), 2);
+  EXPECT_EQ(SetAside().size(), 2) << "the link is no file";
+  EXPECT_TRUE(QFileInfo::exists(Lists() + name.chopped(8) + " (3).journal"));
+  EXPECT_TRUE(Journals().isEmpty());
   Crash();
   dialogs.Clear();
   Start();
@@ -347,7 +398,10 @@ TEST_F(JournalTest, SpeciesTheCatalogueNoLongerHasAreKeptInTheList) {
         JournalRowRecord(kMorning, Row("999", siSeen, "gone, but kept")) +
         JournalRowRecord(kMorning, Row("101", siSeen)));
   Start();
-  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1)});
+  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1) +
+                                 "\n\n2 species were ticked in the unsaved list; 1 of them is not in this catalogue: "
+                                 "the list keeps them in its file, but the window cannot show them."})
+      << "the count says why it is short";
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_EQ(w().Selected->text(), QStringLiteral("1"));
   w().Sight->setDate(QDate(2026, 12, 7));
@@ -363,22 +417,94 @@ TEST_F(JournalTest, AJournalDamagedBeforeItsEndIsRestoredAsFarAsItGoesAndKept) {
   const QByteArray bytes = good + "00000000 damaged\n" + JournalRowRecord(kMorning, Row("245", siSeen));
   Leave(bytes);
   Start();
+  const QString kept =
+      "Unsaved list " + QDateTime::fromMSecsSinceEpoch(kMorning).toString("yyyyMMdd hhmmss") + ".journal";
+  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1) +
+                                 "\n\nThe file that kept the list is damaged after the change made at " +
+                                 QDateTime::fromMSecsSinceEpoch(kMorning).toString("hh:mm:ss") +
+                                 ", so any later changes cannot be restored. The file will be kept as " + Lists() +
+                                 kept + "."})
+      << "the question says why the list is short";
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_FALSE(Ticked(3, RowOf("245")));
-  ASSERT_EQ(SetAside().size(), 1) << "what could not be read is not thrown away";
-  EXPECT_EQ(test::ReadBytes(Lists() + SetAside()[0]), bytes);
+  ASSERT_EQ(SetAside(), QStringList{kept}) << "what could not be read is not thrown away";
+  EXPECT_EQ(test::ReadBytes(Lists() + kept), bytes);
 
-  // One that cannot be read at all is set aside without a question, and
+  // One that cannot be read at all is set aside, and the user is told where;
   // an empty one is simply gone.
   window.reset();
   for (const QString& path : Journals()) QFile::remove(path);
-  Leave("garbage\n", QStringLiteral(".unsaved-a.journal"));
+  QFile::remove(Lists() + kept);
+  const QString garbage = Leave("garbage\n", QStringLiteral(".unsaved-a.journal"));
+  const QString aside =
+      "Unsaved list " + QFileInfo(garbage).lastModified().toString("yyyyMMdd hhmmss") + ".journal";
   Leave({}, QStringLiteral(".unsaved-b.journal"));
   dialogs.Clear();
   Start();
-  EXPECT_TRUE(Shown().isEmpty());
+  EXPECT_EQ(Shown(), QStringList{"An unsaved list was found, but it could not be read: the file that kept it is "
+                                 "damaged, so nothing of it is in the window. The file was put aside as " +
+                                 Lists() + aside + "."});
   EXPECT_TRUE(Journals().isEmpty());
-  EXPECT_EQ(SetAside().size(), 2);
+  EXPECT_EQ(SetAside(), QStringList{aside});
+  EXPECT_EQ(test::ReadBytes(Lists() + aside), QByteArray("garbage\n"));
+}
+
+// A journal larger than any list's changes make is read only as far as the
+// bound; the rest is kept, as damage is. Here a record of a later kind runs
+// past the bound, and a tick after it is not reached.
+TEST_F(JournalTest, AJournalIsReadNoFurtherThanItsBound) {
+  const QByteArray bytes = JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("101", siSeen)) +
+                           JournalRecord(kMorning, u'X', {QString(kMaxJournalBytes, u'x')}) +
+                           JournalRowRecord(kMorning, Row("245", siSeen));
+  Leave(bytes);
+  Start();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].contains("The file that kept the list is damaged")) << Shown()[0].toStdString();
+  EXPECT_TRUE(Ticked(3, RowOf("101")));
+  EXPECT_FALSE(Ticked(3, RowOf("245")));
+  ASSERT_EQ(SetAside().size(), 1);
+  EXPECT_EQ(QFileInfo(Lists() + SetAside()[0]).size(), bytes.size());
+}
+
+// Only an ordinary file under a journal's name is taken for one. A link is
+// never followed: what it points at is neither read, locked, moved nor
+// offered; a pipe or a device never holds start-up.
+TEST_F(JournalTest, OnlyAnOrdinaryFileIsTakenForAJournal) {
+  const QByteArray journal = JournalBegin(kMorning) + JournalRowRecord(kMorning, Row("101", siSeen));
+  const QString elsewhere = dir.File("elsewhere.journal", journal);
+  const QString name = Lists() + ".unsaved-planted.journal";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a link to a journal elsewhere", [&] { QFile::link(elsewhere, name); }},
+      {"a link to /dev/zero", [&] { QFile::link("/dev/zero", name); }},
+      {"a named pipe", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<test::TPipe> pipe;
+    if (QString(c.name).contains("pipe")) pipe.emplace(name);
+    c.make();
+    dialogs.Clear();
+    QElapsedTimer timer;
+    timer.start();
+    Start();
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
+    EXPECT_FALSE(Ticked(3, RowOf("101")));
+    EXPECT_TRUE(QFileInfo(name).isSymLink() || pipe) << "left where it is";
+    EXPECT_TRUE(SetAside().isEmpty());
+    if (pipe) EXPECT_EQ(pipe->Readers(), 0) << "the pipe was never opened";
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::flock(target.handle(), LOCK_EX | LOCK_NB), 0) << "the file it points at is not locked";
+    target.close();
+    EXPECT_EQ(test::ReadBytes(elsewhere), journal);
+    window.reset();
+    pipe.reset();
+    QFile::remove(name);
+  }
 }
 
 TEST_F(JournalTest, ACommandLineFileOpensFirstAndARestoredListTakesItsPlace) {
@@ -417,6 +543,28 @@ TEST_F(JournalTest, ARestoredPartlyReadListStillNeverReplacesTheCompleteFile) {
   w().ItemSave->trigger();
   EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Dam walk (incomplete).lst]"});
   EXPECT_EQ(test::ReadBytes(file), faulty);
+}
+
+// A journal planted in the Lists folder names a save outside it. The names
+// drop out: the list is restored under the name of a new list, stays partly
+// read, and Save writes it into the Lists folder under a free name.
+TEST_F(JournalTest, APlantedJournalNeverMakesSaveWriteOutsideTheListsFolder) {
+  QDir(dir.Path()).mkdir("outside");
+  const QString complete = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kExampleFile);
+  Leave(JournalBegin(kMorning) + JournalName(kMorning, "../outside/title.lst") +
+        JournalPartialRecord(kMorning, {"07122026 Dam walk.lst", "07122026 Dam walk.lst", "../outside/evil.lst"}) +
+        JournalHeader(kMorning, "Area", "Dam walk") + JournalHeader(kMorning, "Date", "2026-12-07") +
+        JournalRowRecord(kMorning, Row("38", siSeen)));
+  Start();
+  EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+  ASSERT_TRUE(Ticked(3, RowOf("38")));
+  dialogs.Clear();
+  w().ItemSave->trigger();
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].startsWith("List saved as [07122026 Dam walk ")) << Shown()[0].toStdString();
+  EXPECT_TRUE(QDir(dir.Path() + "outside").isEmpty()) << "nothing written outside the Lists folder";
+  EXPECT_EQ(test::ReadBytes(complete), kExampleFile) << "nor over the list it was read from";
+  EXPECT_EQ(QDir(Lists()).entryList({"*.lst"}, QDir::Files).size(), 2);
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {

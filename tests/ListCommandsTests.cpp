@@ -356,6 +356,41 @@ TEST_F(ListCommandsTest, AnAreaNameThatIsNoFileNameIsRefusedAndWritesNothing) {
   EXPECT_EQ(AllFiles(), before);
 }
 
+// A folder entry holds 255 bytes; the date, a blank and ".lst" take 13 of
+// them. An area that leaves the name longer is refused with words that say
+// it is the area and how long it may be, and nothing is written.
+TEST_F(ListCommandsTest, AnAreaNameTooLongForAFileNameSaysSo) {
+  Start();
+  Click(3, RowOf("101"));
+  w().Sight->setDate(QDate(2026, 12, 7));
+  const QString refused = QStringLiteral(
+      "I/O error 206: the area name is too long to be part of the list's file name. Shorten it to at most 242 "
+      "letters (fewer if it has accented letters), then save again.");
+  struct Case {
+    const char* name;
+    QString area;
+    bool saved;
+  } cases[] = {
+      {"242 letters", QString(242, u'a'), true},
+      {"243 letters", QString(243, u'a'), false},
+      {"122 accented letters, 244 bytes", QString(122, u'\u00EA'), false},
+      {"121 accented letters", QString(121, u'\u00EA'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QMap<QString, QByteArray> before = AllFiles();
+    dialogs.Clear();
+    w().Area->setEditText(c.area);
+    w().ItemSave->trigger();
+    if (c.saved) {
+      EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 " + c.area + ".lst]"});
+    } else {
+      EXPECT_EQ(Shown(), QStringList{refused});
+      EXPECT_EQ(AllFiles(), before);
+    }
+  }
+}
+
 TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
   Start();
   FillHeader();

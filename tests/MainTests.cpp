@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -253,6 +256,25 @@ TEST_F(MainTest, ANewOrLoadedListShowsTheFirstColumns) {
     EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
     window.reset();
   }
+}
+
+// The zoom stays from list to list, and a new list's columns are sized for
+// it: unzoomed widths under zoomed fonts cut long names off.
+TEST_F(MainTest, ANewListKeepsTheZoomInItsColumnWidths) {
+  TF_Main& w = Start();
+  const int nameWidth = w.List->ColWidths(0);
+  const QPoint at = w.List->CellRect(5, 2).center();
+  for (int notch = 0; notch < 2; ++notch) {
+    QWheelEvent wheel(at, w.List->viewport()->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.List->viewport(), &wheel);
+  }
+  ASSERT_GT(w.List->Zoom, 0);
+  const int zoomedName = w.List->ColWidths(0);
+  ASSERT_EQ(zoomedName, nameWidth + w.List->Zoom);
+  w.New();
+  EXPECT_EQ(w.List->ColWidths(0), zoomedName);
+  EXPECT_EQ(w.List->ColWidths(8), 250 + w.List->Zoom);
 }
 
 TEST_F(MainTest, ACatalogueWithoutSpeciesRowsSaysWhatWasReadAndHowToMendIt) {

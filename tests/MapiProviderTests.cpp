@@ -110,7 +110,14 @@ TEST_F(ProviderTest, ComposerGetsUtf8TextAttachmentsAndAddressesDetached) {
 TEST_F(ProviderTest, EmptyFieldsAndTextsThatAreNoAddressAreLeftOut) {
   Tool("xdg-email", kFakeXdgEmail);
   // A name the provider cannot resolve reaches it as an empty entry.
-  mail.Recipients = QStringList{QStringLiteral("Club secretary"), QStringLiteral("-x@example.org")};
+  // An address the composer would read as more of a mailto: link (a Bcc, an
+  // attachment) is no address either.
+  mail.Recipients = QStringList{QStringLiteral("Club secretary"), QStringLiteral("-x@example.org"),
+                                QStringLiteral("mailto:club@x.example?bcc=evil@y.example&attach=/etc/shadow"),
+                                QStringLiteral("club@x.example&attach=/etc/shadow"),
+                                QStringLiteral("club%3Fbcc=evil@y.example"),
+                                QStringLiteral("club@x.example#top"),
+                                QStringLiteral("'club'@x.example")};
   EXPECT_TRUE(mail.Transmit());
   EXPECT_EQ(Arguments(), QStringList{"--utf8"});
 }

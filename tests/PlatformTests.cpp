@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <functional>
+#include <optional>
 
+#include "Faults.h"
 #include "TestUtil.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -78,6 +85,67 @@ TEST(TextFiles, ReadingAMissingFileNamesIt) {
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file /nonexistent/areas.txt"));
   }
+}
+
+// What may stand in a side file's place: each is refused before a byte is
+// read, with words for what it is, and never holds the reader (a pipe waits
+// for a writer, /dev/zero never ends). A link to a file is read as the file.
+TEST(TextFiles, OnlyAnOrdinaryFileIsRead) {
+  test::TScratch dir;
+  const QString path = dir.Path() + "areas.txt";
+  const QString target = dir.File("real.txt", "Dam walk\r\n");
+  const QString what = "Cannot open file " + path + ": ";
+  const QString todo = QStringLiteral(". Put the file itself in its place, then try again");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    QString message;  // empty: the file is read
+  } cases[] = {
+      {"a named pipe", [] {}, what + "it is a named pipe, not a file" + todo},
+      {"a link to an endless device", [&] { QFile::link("/dev/zero", path); },
+       what + "it is a link to /dev/zero, which is a device, not a file" + todo},
+      {"a folder", [&] { QDir().mkdir(path); }, what + "it is a folder, not a file" + todo},
+      {"a link to nothing", [&] { QFile::link(dir.Path() + "gone.txt", path); }, "Cannot open file " + path},
+      {"a link to a file", [&] { QFile::link(target, path); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<test::TPipe> pipe;
+    if (c.message.contains("pipe")) pipe.emplace(path);
+    c.make();
+    try {
+      const QStringList lines = ReadTextLines(path);
+      EXPECT_TRUE(c.message.isEmpty()) << "read as " << lines.join(u'|').toStdString();
+      EXPECT_EQ(lines, QStringList{"Dam walk"});
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    if (pipe) EXPECT_EQ(pipe->Readers(), 0) << "the pipe was never opened";
+    pipe.reset();
+    QFile::remove(path);
+    QDir().rmdir(path);
+  }
+}
+
+// A journal is opened only when it is itself an ordinary file: a link put in
+// its place is not followed, so nothing it points at is opened or locked.
+TEST(TextFiles, ALinkIsNotFollowedWhereLinksAreRefused) {
+  test::TScratch dir;
+  const QString target = dir.File("passwd", "root:x:0:0\n");
+  const QString link = dir.Path() + ".unsaved-x.journal";
+  ASSERT_TRUE(QFile::link(target, link));
+  try {
+    ::close(OpenRegularFile(link, TLinks::Refuse, true));
+    FAIL() << "opened through the link";
+  } catch (const ENotRegularFile& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file " + link +
+                               ": it is a symbolic link, and links are not followed here. Put the file itself in "
+                               "its place, then try again");
+  }
+  const int fd = OpenRegularFile(target, TLinks::Refuse, true);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(ReadFromStart(fd, 4, target), QByteArray("root")) << "read no further than asked";
+  ::close(fd);
 }
 
 TEST(TextFiles, AFailedWriteLeavesNoFileBehind) {

@@ -3,13 +3,19 @@
 
     ReadWorkbook.py cells FILE    -> JSON {"sheets": [{"name", "rows"}]}
     ReadWorkbook.py digest FILE   -> JSON {"sheets": [{"name", "rows", "cols", "sha256"}]}
+    ReadWorkbook.py layout FILE   -> JSON {"sheets": [{"name", "frozen", "filter", "widths",
+                                      "bold", "formats"}]} (.xlsx only): the frozen cell, the
+                                      filtered range, column widths, whether each cell of row 1
+                                      is bold and the number format of each cell of row 2
 
 .xls files are read with xlrd, with formatting on and every remark it makes
 logged; a WARNING fails the read. .xlsx files are read with openpyxl, whose
-warnings are errors. A cell is "" when empty, its text, or its number.
+warnings are errors. A cell is "" when empty, its text, or its number; a date cell is
+"date:YYYY-MM-DD" and a time cell "time:HH:MM".
 A digest hashes every cell as "s:text" or "n:repr(number)" or "", cells
 joined by 0x1F and rows by 0x1E, so large sheets compare without printing.
 """
+import datetime
 import hashlib
 import io
 import json
@@ -54,6 +60,12 @@ def xlsx_sheets(path):
                     row.append("")
                 elif isinstance(v, str):
                     row.append(v)
+                elif isinstance(v, datetime.datetime) and v.time() == datetime.time(0):
+                    row.append("date:" + v.date().isoformat())
+                elif isinstance(v, datetime.date) and not isinstance(v, datetime.datetime):
+                    row.append("date:" + v.isoformat())
+                elif isinstance(v, datetime.time):
+                    row.append("time:" + v.strftime("%H:%M"))
                 elif isinstance(v, (int, float)) and not isinstance(v, bool):
                     row.append(float(v))
                 else:
@@ -81,8 +93,33 @@ def key(v):
     return "n:" + repr(v)
 
 
+def xlsx_layout(path):
+    import openpyxl
+    warnings.simplefilter("error")
+    book = openpyxl.load_workbook(path)
+    out = []
+    for sheet in book.worksheets:
+        widths = {}
+        for letter, dim in sheet.column_dimensions.items():
+            if dim.customWidth:
+                for col in range(dim.min, dim.max + 1):
+                    widths[col] = dim.width
+        out.append({
+            "name": sheet.title,
+            "frozen": sheet.freeze_panes or "",
+            "filter": sheet.auto_filter.ref or "",
+            "widths": [widths.get(c, 0) for c in range(1, sheet.max_column + 1)],
+            "bold": [bool(c.font and c.font.b) for c in sheet[1]] if sheet.max_row >= 1 else [],
+            "formats": [c.number_format for c in sheet[2]] if sheet.max_row >= 2 else [],
+        })
+    return out
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
+    if mode == "layout":
+        json.dump({"sheets": xlsx_layout(path)}, sys.stdout)
+        return
     reader = xlsx_sheets if path.lower().endswith(".xlsx") else xls_sheets
     out = []
     for name, rows in reader(path):

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
@@ -40,7 +42,7 @@ class SendTest : public ::testing::Test {
     QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
     dir.File(QStringLiteral("devurezi.txt"), kCatalogue);
     dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nClubMailbox=lists@club.example\r\n");
+    dir.File(QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nClubMailbox=" + mailbox + "\r\n");
     window = std::make_unique<TF_Main>(dir.Path());
     window->Today = [] { return QDate(2026, 12, 12); };
     window->show();
@@ -64,6 +66,7 @@ class SendTest : public ::testing::Test {
     return recorder.Mails.front();
   }
 
+  QByteArray mailbox = "lists@club.example";  // the ClubMailbox setting
   test::TScratch dir;
   TScriptedDialogs dialogs;
   TDialogsOverride useDialogs{dialogs};
@@ -175,4 +178,77 @@ TEST_F(SendTest, ACancelInTheComposerIsSilentButNoMailProgramIsExplained) {
     EXPECT_TRUE(text.contains(QStringLiteral("lists@club.example"))) << text.toStdString();
     EXPECT_TRUE(text.contains(dir.Path() + "Lists/12122026 Rietvlei.lst")) << text.toStdString();
   }
+}
+
+// The club's address reaches the composer inside a mailto: link, so a setting
+// that holds more than an address could add recipients or attach any file
+// the user may read. Only a plain address is used; anything else is named
+// and nothing is saved or sent, by either command.
+TEST_F(SendTest, AClubMailboxThatIsNotAPlainAddressSendsNothing) {
+  const char* refused[] = {
+      "mailto:club@x.example?bcc=evil@y.example&attach=/etc/shadow",
+      "club@x.example?bcc=evil@y.example",
+      "club@x.example&attach=/etc/shadow",
+      "club%3Fbcc=evil@y.example",
+      "club@x.example, evil@y.example",
+      "Club <club@x.example>",
+      "club @x.example",
+      "club@x.example#here",
+      "'club'@x.example",
+      "club@@x.example",
+      "-club@x.example",
+      "club@",
+      "@x.example",
+      "club",
+  };
+  for (const char* value : refused) {
+    SCOPED_TRACE(value);
+    for (const bool active : {true, false}) {
+      window.reset();
+      QDir(dir.Path() + "Lists").removeRecursively();
+      mailbox = value;
+      SetUp();
+      dialogs.FileAnswers.push_back({dir.File("a.lst", "Type=QBX1\r\n")});
+      Send(active ? w().ItemSendActive : w().ItemSendFiles);
+      EXPECT_EQ(dialogs.Texts(),
+                QStringList{"Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. It "
+                            "holds \"" + QString::fromUtf8(value) +
+                            "\"; it must be the club's address alone, such as lists@birdclub.example. Correct it "
+                            "with File > Startup settings and restart the program, then send again."});
+      EXPECT_TRUE(recorder.Mails.empty());
+      EXPECT_TRUE(SavedLists().isEmpty()) << "nothing saved";
+    }
+  }
+
+  for (const char* value : {"Lists.Club+2026@bird-club.example.org", "kw\xC3\xAAvo\xC3\xABl@vo\xC3\xABls.example"}) {
+    SCOPED_TRACE(value);
+    window.reset();
+    QDir(dir.Path() + "Lists").removeRecursively();
+    mailbox = value;
+    SetUp();
+    Send(w().ItemSendActive);
+    ASSERT_EQ(recorder.Mails.size(), 1u);
+    ASSERT_EQ(Sent().Recips.size(), 1u);
+    EXPECT_EQ(Sent().Recips[0].Address, std::string(value));
+  }
+}
+
+// Start-up that stops before defaults.txt is read (areas.txt is missing)
+// leaves the program's own mailbox in force, which is a plain address.
+TEST_F(SendTest, WithoutTheSettingsReadTheProgramsMailboxIsUsed) {
+  window.reset();
+  QFile::remove(dir.Path() + "areas.txt");
+  window = std::make_unique<TF_Main>(dir.Path());
+  window->show();
+  ASSERT_EQ(dialogs.Texts(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});
+  w().ItemNew->trigger();
+  w().List->SetCheckState(3, 1, true);
+  w().CountSights();
+  w().Area->setEditText(QStringLiteral("Rietvlei"));
+  w().Observer->setText(QStringLiteral("Ann Smith"));
+  for (QLineEdit* edit : {w().StartH, w().StopH}) edit->setText(QStringLiteral("07"));
+  dialogs.Clear();
+  Send(w().ItemSendActive);
+  ASSERT_EQ(recorder.Mails.size(), 1u) << dialogs.Texts().join(u'|').toStdString();
+  EXPECT_EQ(Sent().Recips[0].Address, TF_Main::kDefaultClubMailbox.toStdString());
 }

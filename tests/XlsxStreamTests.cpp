@@ -48,3 +48,48 @@ TEST(XlsxStream, SheetsWrittenTurnAboutReadBackWhole) {
   EXPECT_EQ(records[0].toArray(), (QJsonArray{"", "007", -3.0}));
   EXPECT_EQ(records[20000].toArray(), (QJsonArray{19999.0}));
 }
+
+TEST(XlsxStream, ATableReadsAtAGlance) {
+  test::TScratch dir;
+  const QString path = dir.Path() + QStringLiteral("book.xlsx");
+  {
+    TXlsxStream book(path);
+    const int plain = book.AddSheet(QStringLiteral("Plain"));
+    const int table = book.AddTable(QStringLiteral("Ann's lists"), {"Date", "Start", "Rate", "A rather long title"},
+                                    {cfDate, cfTime, cfPercent});
+    book.AppendRow(plain, std::vector{NumberCell(1)});
+    book.AppendRow(table, std::vector{DateCell(QDate(2026, 6, 1)), TimeCell(6 * 60 + 30), NumberCell(0.0655),
+                                      TextCell(QString(90, u'x'))});
+    book.AppendRow(table, std::vector{TextCell(QStringLiteral("31/02/2026")), TextCell(QStringLiteral("7h30"))});
+    book.Commit();
+  }
+  auto run = [&](const char* mode) {
+    QProcess reader;
+    reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QString::fromLatin1(mode), path});
+    EXPECT_TRUE(reader.waitForFinished(120000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  };
+  const QJsonArray cells = run("cells");
+  ASSERT_EQ(cells.size(), 2);
+  EXPECT_EQ(cells[0][u"rows"].toArray(), (QJsonArray{QJsonArray{1.0}})) << "a plain sheet stays plain";
+  const QJsonArray rows = cells[1][u"rows"].toArray();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1].toArray(), (QJsonArray{"date:2026-06-01", "time:06:30", 0.0655, QString(90, u'x')}));
+  EXPECT_EQ(rows[2].toArray(), (QJsonArray{"31/02/2026", "7h30"})) << "a text in a date column stays text";
+
+  const QJsonArray layout = run("layout");
+  ASSERT_EQ(layout.size(), 2);
+  EXPECT_EQ(layout[0][u"frozen"], QJsonValue(""));
+  EXPECT_EQ(layout[0][u"filter"], QJsonValue(""));
+  const QJsonObject t = layout[1].toObject();
+  EXPECT_EQ(t[u"frozen"], QJsonValue("A2")) << "the header row stays in place";
+  EXPECT_EQ(t[u"filter"], QJsonValue("A1:D3"));
+  EXPECT_EQ(t[u"bold"].toArray(), (QJsonArray{true, true, true, true}));
+  EXPECT_EQ(t[u"formats"].toArray(), (QJsonArray{"yyyy\\-mm\\-dd", "hh:mm", "0.00%", "General"}));
+  const QJsonArray widths = t[u"widths"].toArray();
+  ASSERT_EQ(widths.size(), 4);
+  EXPECT_GE(widths[0].toDouble(), 10) << "a date is shown whole";
+  EXPECT_GE(widths[3].toDouble(), 21) << "the header with its filter button";
+  EXPECT_LE(widths[3].toDouble(), 60) << "a long text does not push the other columns away";
+}

@@ -69,10 +69,15 @@ QStringList EbirdRecordRows(const TListFile& list, const QDate& date,
                             const std::function<QString(const QString& key)>& englishName,
                             const TEbirdSettings& settings) {
   const std::optional<int> start = EbirdTime(list.Start);
-  const std::optional<int> duration = DurationMinutes(list.Start, list.Stop);
-  // A list with both times is an outing timed from start to stop; without
-  // them eBird takes it only as incidental sightings.
-  const bool traveling = duration.has_value();
+  // A list knows where and when, and from its times how long, but never how
+  // far the observer went or whether they stood still. eBird's record format
+  // takes such a list only as "Historical": "Traveling" must carry a
+  // distance, "Stationary" claims one spot, and "Incidental" says birding
+  // was not the purpose, whereas a list is a deliberate outing on which the
+  // member ticked every species recorded. A start equal to the stop gives no
+  // length, and eBird wants none rather than zero minutes.
+  std::optional<int> duration = DurationMinutes(list.Start, list.Stop);
+  if (duration == 0) duration.reset();
   const QString startText = start ? QStringLiteral("%1:%2").arg(*start / 60, 2, 10, QChar(u'0')).arg(*start % 60, 2, 10, QChar(u'0'))
                                   : QString();
   const QString observer = list.Observer.trimmed();
@@ -93,10 +98,10 @@ QStringList EbirdRecordRows(const TListFile& list, const QDate& date,
         startText,
         settings.Province,
         settings.Country,
-        traveling ? QStringLiteral("Traveling") : QStringLiteral("Incidental"),
+        QStringLiteral("Historical"),
         QStringLiteral("1"),
-        traveling ? QString::number(*duration) : QString(),
-        traveling ? QStringLiteral("Y") : QStringLiteral("N"),
+        duration ? QString::number(*duration) : QString(),
+        QStringLiteral("Y"),
         QString(),
         QString(),
         observer.isEmpty() ? QString() : QStringLiteral("Observer: ") + observer,

@@ -7,6 +7,11 @@
 // State/Province, Country Code, Protocol, Number of Observers, Duration in
 // minutes, All observations reported (Y/N), Effort Distance Miles, Effort
 // Area Acres, Submission Comments.
+//
+// The protocol is always "Historical": a list holds no distance and does not
+// say whether the observer stood still, which every other protocol of a
+// deliberate outing needs; the start time and the length are given where
+// the list has them.
 
 #include <QByteArray>
 #include <QDate>

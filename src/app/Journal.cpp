@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace qbx {
 namespace {
@@ -154,6 +155,13 @@ QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {
 
 QByteArray JournalCarriedRecord(qint64 msecs, const QString& line) { return JournalRecord(msecs, u'C', {line}); }
 
+bool IsUsableJournalName(const QString& name, bool listFile) {
+  if (name.isEmpty() || name == u"." || name == u".." || !IsValidListFileName(name)) return false;
+  if (listFile && !name.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)) return false;
+  // What one folder entry can hold, here and on the club's Windows machines.
+  return name.size() <= 255 && QFile::encodeName(name).size() <= 255;
+}
+
 TJournalState ReadJournal(const QByteArray& bytes) {
   TJournalState state;
   QHash<QString, std::size_t> rowOf;
@@ -185,14 +193,26 @@ TJournalState ReadJournal(const QByteArray& bytes) {
       if (kind != u'J' || values.value(0) != QString::number(kJournalVersion)) break;
       state.Begun = true;
     } else if (kind == u'N' && values.size() >= 1) {
-      state.ListName = values[0];
+      // A name the program could not have given is not taken: the list
+      // keeps the name a new list has.
+      state.ListName = IsUsableJournalName(values[0], false) ? values[0] : QString();
     } else if (kind == u'P' && values.size() >= 3) {
-      state.Partial = TJournalPartial{values[0], values[1], values[2]};
+      // The list stays partly read whatever its names hold, so that it is
+      // still never saved over a list file; a name that is not one drops
+      // out (its first save then picks a free name of its own).
+      TJournalPartial partial{values[0], values[1], values[2]};
+      if (!IsUsableJournalName(partial.Source, false)) partial.Source.clear();
+      const auto saveName = [](const QString& name) { return name.isEmpty() || IsUsableJournalName(name, true); };
+      if (!saveName(partial.BuiltName) || !saveName(partial.SaveName)) partial.BuiltName = partial.SaveName = QString();
+      state.Partial = partial;
     } else if (kind == u'O' && values.size() >= 4) {
+      // The file the list may replace: only a list file's name in the
+      // list's own folder, as a save would have given it.
       bool sized = false;
       bool summed = false;
       const TJournalOwnFile own{values[0], values[1], values[2].toLongLong(&sized), values[3].toUInt(&summed, 16)};
-      if (sized && summed) state.Own = own;
+      if (sized && summed && IsUsableJournalName(own.Name, true) && IsUsableJournalName(own.BuiltName, true))
+        state.Own = own;
     } else if (kind == u'C' && values.size() >= 1) {
       state.Carried << values[0];
     } else if (kind == u'H' && values.size() >= 2) {
@@ -234,6 +254,10 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
     const int fd = ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      // "File not found" would name no file the user knows of.
+      if (errno == ENOENT || errno == ENOTDIR)
+        throw EInOutError(QStringLiteral("there is no folder %1 to keep it in").arg(QDir::toNativeSeparators(folder)),
+                          3);
       Fail(errno);
     }
     std::unique_ptr<TJournalFile> file(new TJournalFile(fd, name + QStringLiteral(".part")));
@@ -255,14 +279,21 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
 
 std::unique_ptr<TJournalFile> TJournalFile::Claim(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
-  const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  // Only a journal this program could have written: an ordinary file under
+  // its own name. A link planted under a journal's name is never followed,
+  // so nothing it points at is opened, locked or read.
+  int fd = -1;
+  try {
+    fd = OpenRegularFile(path, TLinks::Refuse, true);
+  } catch (const EQbxError&) {
+    return nullptr;
+  }
   std::unique_ptr<TJournalFile> file(new TJournalFile(fd, path));
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
   // Another program may have set it aside or removed it between our finding
   // it and locking it: then the name no longer leads to what we hold.
   struct stat held {}, named {};
-  if (::fstat(fd, &held) != 0 || ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+  if (::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
       held.st_dev != named.st_dev)
     return nullptr;
   return file;
@@ -272,17 +303,11 @@ void TJournalFile::Append(const QByteArray& bytes) {
   if (!WriteAll(fd_, bytes) || ::fdatasync(fd_) != 0) Fail(errno);
 }
 
-QByteArray TJournalFile::ReadAll() const {
-  QByteArray bytes;
-  char buffer[65536];
-  for (off_t offset = 0;;) {
-    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, n);
-    offset += n;
-  }
-  return bytes;
+QByteArray TJournalFile::Read(qint64 maxBytes) const { return ReadFromStart(fd_, maxBytes, path_); }
+
+qint64 TJournalFile::Size() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0;
 }
 
 void TJournalFile::Remove() {
@@ -317,7 +342,9 @@ QStringList JournalFilesIn(const QString& folder) {
 QString SetAsideName(const QString& folder, const QDateTime& when) {
   const QString stem = folder + QStringLiteral("/Unsaved list ") + when.toString(QStringLiteral("yyyyMMdd hhmmss"));
   QString path = stem + kSuffix;
-  for (int n = 2; QFileInfo::exists(path); ++n) path = stem + QStringLiteral(" (%1)").arg(n) + kSuffix;
+  // A link that leads nowhere takes its name as much as a file does.
+  const auto taken = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+  for (int n = 2; taken(path); ++n) path = stem + QStringLiteral(" (%1)").arg(n) + kSuffix;
   return path;
 }
 

@@ -100,8 +100,19 @@ struct TJournalState {
 
 // Reads records from the start up to the first one that is cut off or
 // damaged. Bytes that do not begin with a J record give a state with Begun
-// false and nothing in it.
+// false and nothing in it. A journal is a file anyone could have put in the
+// Lists folder, so the names it gives are checked as a name built from an
+// area is (IsUsableJournalName), and one that fails is left empty.
 TJournalState ReadJournal(const QByteArray& bytes);
+
+// True for a name a journal may give a list: one name in the Lists folder
+// that IsValidListFileName accepts, not "." or "..", that fits in a folder
+// entry, and, for listFile, ending in ".lst".
+bool IsUsableJournalName(const QString& name, bool listFile);
+
+// A journal larger than this holds more than a list's changes ever make; only
+// this much of it is read, and the rest is kept as damage.
+inline constexpr qint64 kMaxJournalBytes = 32 * 1024 * 1024;
 
 // --- The file ---
 
@@ -118,15 +129,19 @@ class TJournalFile {
   // appears under its name. Throws EInOutError on failure; nothing is left.
   static std::unique_ptr<TJournalFile> Create(const QString& folder, const QByteArray& bytes);
   // A journal left in the folder, locked for this program; nullptr when
-  // another program holds it or it cannot be opened.
+  // another program holds it, it cannot be opened, or it is not an ordinary
+  // file (a symbolic link is never followed).
   static std::unique_ptr<TJournalFile> Claim(const QString& path);
 
   const QString& Path() const { return path_; }
   // Appends the bytes in one write and forces them to the disk before
   // returning. Throws EInOutError.
   void Append(const QByteArray& bytes);
-  // The whole file as it is now.
-  QByteArray ReadAll() const;
+  // The file as it is now, from the start, at most maxBytes of it (< 0: all).
+  // Throws EInOutError.
+  QByteArray Read(qint64 maxBytes = -1) const;
+  // Its size in bytes now.
+  qint64 Size() const;
   // Removes the file; the lock is held until it is gone.
   void Remove();
   // Renames the file to a free SetAsideName in its folder (never over

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <algorithm>
@@ -23,7 +24,12 @@ qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 struct TLeftover {
   std::unique_ptr<TJournalFile> File;
   TJournalState State;
-  qint64 Size = 0;
+  qint64 Size = 0;  // of the file
+  qint64 Read = 0;  // of it that was read
+  // Records after the last whole one could not be read. Bytes without a
+  // line end at the very end of the file are a write cut short by the crash,
+  // which is no damage; anything else after the last whole record is.
+  bool Damaged() const { return State.WholeBytes < Size && !(State.TornTail && Read == Size); }
 };
 
 }  // namespace
@@ -153,8 +159,17 @@ void TListJournal::OfferLeftovers() {
     // One that another program holds is that program's open list.
     std::unique_ptr<TJournalFile> file = TJournalFile::Claim(path);
     if (!file) continue;
-    const QByteArray bytes = file->ReadAll();
-    leftovers.push_back({std::move(file), ReadJournal(bytes), bytes.size()});
+    TLeftover left{std::move(file), {}, 0, 0};
+    left.Size = left.File->Size();
+    QByteArray bytes;
+    try {
+      bytes = left.File->Read(kMaxJournalBytes);
+    } catch (const EQbxError&) {
+      // A file that cannot be read is one nothing can be restored from.
+    }
+    left.Read = bytes.size();
+    left.State = ReadJournal(bytes);
+    leftovers.push_back(std::move(left));
   }
   std::stable_sort(leftovers.begin(), leftovers.end(), [](const TLeftover& a, const TLeftover& b) {
     return a.State.LastChange > b.State.LastChange;
@@ -169,15 +184,19 @@ void TListJournal::OfferLeftovers() {
         return;
       }
       if (!left.State.Begun) {
-        // Nothing in it can be read back, but it may still be worth a look.
-        left.File->SetAside(QFileInfo(left.File->Path()).lastModified());
+        // Nothing in it can be read back, but it may still be worth a look,
+        // and the user should know that a list was lost and where it went.
+        const QString kept = left.File->SetAside(QFileInfo(left.File->Path()).lastModified());
+        ShowMessage(QStringLiteral("An unsaved list was found, but it could not be read: the file that kept it is "
+                                   "damaged, so nothing of it is in the window. The file was put aside as %1.")
+                        .arg(QDir::toNativeSeparators(kept)));
         return;
       }
       // Once one is restored the window is taken; the others wait for the
       // next start.
       if (restored) return;
-      const TMsgButton answer =
-          Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), Question(left.State), mbYes | mbNo});
+      const TMsgButton answer = Dialogs().ShowMessage(
+          {TMsgKind::mkConfirmation, ApplicationTitle(), Question(left.State, left.Damaged()), mbYes | mbNo});
       if (answer != mbYes) {
         left.File->SetAside(left.State.LastChange);
         return;
@@ -189,8 +208,7 @@ void TListJournal::OfferLeftovers() {
       // (damage before the end, not a write cut short) stay on the disk.
       Record({});
       if (!file_) return;
-      const bool damaged = left.State.WholeBytes < left.Size && !left.State.TornTail;
-      if (damaged) left.File->SetAside(left.State.LastChange);
+      if (left.Damaged()) left.File->SetAside(left.State.LastChange);
       else left.File->Remove();
     });
   }
@@ -235,11 +253,29 @@ int TListJournal::RestorableTicks(const TJournalState& state) const {
   return n;
 }
 
-QString TListJournal::Question(const TJournalState& state) const {
+QString TListJournal::Question(const TJournalState& state, bool damaged) const {
   const QDateTime when = state.LastChange.toLocalTime();
-  return QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
-      .arg(when.date().toString(FormatSettings().ShortDateFormat), when.time().toString(QStringLiteral("hh:mm")))
-      .arg(RestorableTicks(state));
+  const int restorable = RestorableTicks(state);
+  QString text = QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
+                     .arg(when.date().toString(FormatSettings().ShortDateFormat),
+                          when.time().toString(QStringLiteral("hh:mm")))
+                     .arg(restorable);
+  // The count is what the window will hold; when the journal held more, or
+  // held more than could be read, the user is told why before choosing.
+  const int ticked = state.Ticked();
+  if (const int missing = ticked - restorable; missing > 0)
+    text += QStringLiteral("\n\n%1 species %2 ticked in the unsaved list; %3 of them %4 not in this catalogue: "
+                           "the list keeps them in its file, but the window cannot show them.")
+                .arg(ticked)
+                .arg(ticked == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                .arg(missing)
+                .arg(missing == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+  if (damaged)
+    text += QStringLiteral("\n\nThe file that kept the list is damaged after the change made at %1, so any later "
+                           "changes cannot be restored. The file will be kept as %2.")
+                .arg(when.time().toString(QStringLiteral("hh:mm:ss")),
+                     QDir::toNativeSeparators(SetAsideName(w_.ListsFolder(), state.LastChange)));
+  return text;
 }
 
 void TListJournal::Restore(const TJournalState& state) {

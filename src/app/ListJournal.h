@@ -64,7 +64,9 @@ class TListJournal final : public QObject {
   void OfferLeftovers();
   // The species of the journal that the catalogue still has, ticked.
   int RestorableTicks(const TJournalState& state) const;
-  QString Question(const TJournalState& state) const;
+  // The question that offers a journal; damaged: records after the last
+  // whole one could not be read.
+  QString Question(const TJournalState& state, bool damaged) const;
   void Restore(const TJournalState& state);
 
   TF_Main& w_;

@@ -38,7 +38,8 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   MAPI = new TMAPIMail(this);
   MAPI->setObjectName(QStringLiteral("MAPI"));
   MAPI->EditDialog = true;
-  MAPI->Recipients = QStringList{kDefaultClubMailbox};
+  ClubMailbox = kDefaultClubMailbox;
+  MAPI->Recipients = QStringList{ClubMailbox};
 
   LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QFile>
@@ -65,10 +66,26 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // the Lists folder, or that the club's Windows machines cannot store, is
   // refused as the platform refuses an invalid name, and nothing is written.
   if (!IsValidListFileName(builtName)) throw InOutError(123);
+  // Nor may it be longer than one folder entry holds (255 bytes here, 255
+  // characters there); the platform's "I/O error 206" would not say whose
+  // fault it is.
+  if (const qsizetype room = 255 - QFile::encodeName(ListFileName(Sight->date(), {})).size();
+      QFile::encodeName(builtName).size() > 255 || builtName.size() > 255)
+    throw EInOutError(QStringLiteral("I/O error 206: the area name is too long to be part of the list's file name. "
+                                     "Shorten it to at most %1 letters (fewer if it has accented letters), then save "
+                                     "again")
+                          .arg(room),
+                      206);
 
   // A file named Lists stands where the folder belongs (start-up could not
   // make the folder); the platform's "Invalid filename" would not say so.
   const QString folder = ListsFolder();
+  if (const QFileInfo info(folder); info.isSymLink() && !info.exists())
+    throw EInOutError(QStringLiteral("Cannot save the list: %1 is a link to %2, which does not exist. Make that "
+                                     "folder, or remove the link so that a folder named Lists can be made in its "
+                                     "place, then save again.")
+                          .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(info.symLinkTarget())),
+                      3);
   if (const QFileInfo info(folder); info.exists() && !info.isDir())
     throw EInOutError(QStringLiteral("Cannot save the list: %1 is a file, and lists are kept in a folder of that "
                                      "name. Rename the file and make a folder named Lists in its place, then save "

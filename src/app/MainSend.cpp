@@ -22,6 +22,17 @@ const QDate kUnsetDate(2001, 12, 31);
 }  // namespace
 
 void TF_Main::Send(QObject* Sender) {
+  // The address comes from defaults.txt, which anyone may edit; the mail
+  // program would take anything more than an address (a "?bcc=" or
+  // "&attach=") as part of the message, so nothing goes until it is one.
+  if (!IsPlainMailAddress(ClubMailbox)) {
+    ShowMessage(QStringLiteral("Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. "
+                               "It holds \"%1\"; it must be the club's address alone, such as "
+                               "lists@birdclub.example. Correct it with File > Startup settings and restart the "
+                               "program, then send again.")
+                    .arg(ClubMailbox));
+    return;
+  }
   MAPI->Attachments.clear();
   MAPI->Subject = QStringLiteral("QBX list from ") + Observer->text();
 

@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace qbx {
 namespace {
@@ -44,8 +45,16 @@ struct TCatalogueFile {
 // back: a fingerprint of the bytes and the number of species lines (the
 // reader reports a file that cannot be read).
 TCatalogueFile CheckCatalogueSize(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  try {
+    // A pipe or a device in its place is refused here, before the list in
+    // the window goes.
+    OpenRegularFile(file, path);
+  } catch (const ENotRegularFile&) {
+    throw;
+  } catch (const EFOpenError&) {
+    return {};
+  }
   const qint64 size = file.size();
   // A catalogue line ends at CR; the first line holds the captions. Read in
   // pieces: one buffer grown to the whole file would be thrown away at once.
@@ -105,8 +114,12 @@ void TF_Main::SetSightDate(const QDate& date) {
 }
 
 void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
-  QFile file(path);
-  const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  QByteArray bytes;
+  try {
+    bytes = ReadRegularFile(path, kMaxCatalogueBytes);
+  } catch (const EQbxError&) {
+    // Gone or replaced since it was read: the message below still holds.
+  }
   QString text;
   if (bytes.contains('\n') && !bytes.contains('\r')) {
     text = QStringLiteral(
@@ -158,10 +171,12 @@ void TF_Main::NewList() {
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);
 
-  // Widths of the ten catalogue columns, but for the name left out.
+  // Widths of the ten catalogue columns, but for the name left out, grown
+  // or shrunk by the zoom the user chose, which stays from list to list as
+  // the row heights and fonts do.
   const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
   for (int c = 0, to = 0; c < 10; ++c)
-    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c]);
+    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c] + List->Zoom > 0 ? widths[c] + List->Zoom : widths[c]);
   // The grid has no horizontal scroll bar: a list left scrolled sideways
   // would hide the s and h columns of this one until Home is pressed.
   List->SetFirstVisibleCol(List->FixedCols());

@@ -10,6 +10,7 @@
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 namespace qbx {
@@ -133,8 +134,13 @@ bool EndsWithOddQuoteRun(QStringView s) {
 class TPieceReader {
  public:
   TPieceReader(const QString& fileName, qsizetype pieceSize) : fileName_(fileName), pieceSize_(pieceSize) {
-    file_.setFileName(fileName);
-    if (!file_.open(QIODevice::ReadOnly)) throw ECellGridError(QStringLiteral("Cannot open file ") + fileName);
+    // Only an ordinary file: a pipe or a device in its place would hold the
+    // program or never end.
+    try {
+      OpenRegularFile(file_, fileName);
+    } catch (const EFOpenError& e) {
+      throw ECellGridError(e.Message());
+    }
   }
   // Line ends before the end, counted in a first pass so that the grid and
   // the store grow once.

@@ -60,7 +60,29 @@ void ResolveRecipient(const QString& line, MapiRecipDesc& recip, TMessageTexts& 
   mapi::MAPIFreeBuffer(resolved);
 }
 
+bool IsAddressPart(QStringView part, bool domain) {
+  if (part.isEmpty()) return false;
+  for (QStringView piece : part.split(u'.')) {
+    // Neither part begins or ends with a dot or holds two together; a
+    // domain label does not begin or end with a hyphen, and a local part
+    // does not begin with one (it would be taken for an option).
+    if (piece.isEmpty() || piece.front() == u'-' || (domain && piece.back() == u'-')) return false;
+    for (QChar c : piece) {
+      if (c.isLetterOrNumber() || c == u'-') continue;
+      if (!domain && (c == u'_' || c == u'+')) continue;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsPlainMailAddress(QStringView text) {
+  const qsizetype at = text.indexOf(u'@');
+  if (at < 0 || text.size() > 254) return false;
+  return IsAddressPart(text.first(at), false) && IsAddressPart(text.sliced(at + 1), true);
+}
 
 TMAPIMail::TMAPIMail(QObject* owner) : QObject(owner) {}
 

@@ -66,4 +66,12 @@ class TMAPIMail : public QObject {
   ULONG lastResult_ = SUCCESS_SUCCESS;
 };
 
+// True for a plain mail address, local@domain, and nothing more. The desktop's
+// composer receives an address as part of a mailto: link, where "?", "&",
+// "%" or a second address would add recipients, copies or attachments of
+// their own; so the local part holds only letters, digits and . _ + -, and
+// the domain only letters, digits and - in labels parted by dots. No blank,
+// comma, angle bracket, quote or "mailto:" passes.
+bool IsPlainMailAddress(QStringView text);
+
 }  // namespace qbx

@@ -18,6 +18,7 @@ EInOutError InOutError(int errorCode) {
     // The number alone does not tell a user that the disk needs room.
     case 112: return EInOutError(QStringLiteral("I/O error 112: the disk is full"), errorCode);
     case 223: return EInOutError(QStringLiteral("I/O error 223: the file would be larger than this system allows"), errorCode);
+    case 206: return EInOutError(QStringLiteral("I/O error 206: the file name is too long. Choose a shorter name"), errorCode);
     default: return EInOutError(QStringLiteral("I/O error %1").arg(errorCode), errorCode);
   }
 }

@@ -43,7 +43,8 @@ EFOpenError CannotOpenFile(const QString& path);
 
 // The input/output error of a platform error number: "File not found" (2),
 // "Invalid filename" (3, a missing folder), "File access denied" (5), and
-// "I/O error <n>" for any other.
+// "I/O error <n>" for any other; a few numbers whose cause a user can mend
+// (a full disk, a name too long) say so after the number.
 EInOutError InOutError(int errorCode);
 
 // The platform error number that stands for an errno value. ENOENT is

@@ -1,10 +1,10 @@
 #include "platform/TextFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace qbx {
 namespace {
@@ -73,12 +73,7 @@ QStringList SplitLines(QStringView text) {
 }
 
 QStringList ReadTextLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw CannotOpenFile(path);
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EInOutError(QStringLiteral("Cannot read file %1").arg(path));
-  return SplitLines(DecodeText(bytes));
+  return SplitLines(DecodeText(ReadRegularFile(path)));
 }
 
 QByteArray EncodeLines(const QStringList& lines) {

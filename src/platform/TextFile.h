@@ -19,7 +19,8 @@ QString DecodeText(const QByteArray& bytes);
 // line break does not start another line.
 QStringList SplitLines(QStringView text);
 
-// Reads a file as lines. Throws EFOpenError "Cannot open file <path>".
+// Reads a file as lines. Throws EFOpenError "Cannot open file <path>", and
+// ENotRegularFile for a folder, a pipe or a device in the file's place.
 QStringList ReadTextLines(const QString& path);
 
 // The lines as a text file holds them: each followed by CR LF, in UTF-8.

@@ -56,8 +56,11 @@ class TDeflater {
   TDeflater& operator=(const TDeflater&) = delete;
 
   // Compresses data; out receives compressed bytes.
+  // flush: Z_NO_FLUSH, Z_FINISH to end the stream, or Z_SYNC_FLUSH to end
+  // it on a byte boundary without a last block, so that another stream's
+  // blocks may follow it in the same archive entry.
   template <class Out>
-  void Feed(std::string_view data, bool finish, Out&& out) {
+  void Feed(std::string_view data, int flush, Out&& out) {
     crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), data.size());
     size_ += data.size();
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -67,11 +70,11 @@ class TDeflater {
     do {
       z_.next_out = reinterpret_cast<Bytef*>(buffer);
       z_.avail_out = sizeof buffer;
-      rc = deflate(&z_, finish ? Z_FINISH : Z_NO_FLUSH);
+      rc = deflate(&z_, flush);
       const std::size_t made = sizeof buffer - z_.avail_out;
       compressed_ += made;
       if (made) out(buffer, made);
-    } while (z_.avail_out == 0 || (finish && rc != Z_STREAM_END));
+    } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
   }
   quint32 Crc() const { return quint32(crc_); }
   quint64 Size() const { return size_; }
@@ -130,6 +133,49 @@ const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/mai
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 
+// The style numbers of styles.xml's cellXfs.
+enum TStyle { stGeneral = 0, stHeader = 1, stDate = 2, stTime = 3, stPercent = 4 };
+
+int StyleOf(TCellFormat format) {
+  switch (format) {
+    case cfDate: return stDate;
+    case cfTime: return stTime;
+    case cfPercent: return stPercent;
+    case cfGeneral: break;
+  }
+  return stGeneral;
+}
+
+// How wide a number looks in its format, in characters.
+int NumberWidth(TCellFormat format, int digits) {
+  switch (format) {
+    case cfDate: return 10;
+    case cfTime: return 5;
+    case cfPercent: return 7;
+    case cfGeneral: break;
+  }
+  return digits;
+}
+
+void AppendSheetRef(std::string& out, const QString& name) {
+  // 'Records (2)'!$A$1:$I$9 - the name in quotes, its own quotes doubled.
+  out += '\'';
+  std::string escaped;
+  AppendXmlText(escaped, name);
+  for (char c : escaped) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  out += "'!";
+}
+
+void AppendColumn(std::string& out, int col) {
+  std::string ref;
+  AppendCellRef(ref, col, 0);
+  while (!ref.empty() && ref.back() >= '0' && ref.back() <= '9') ref.pop_back();
+  out += ref;
+}
+
 }  // namespace
 
 struct TXlsxStream::TSheet {
@@ -139,13 +185,23 @@ struct TXlsxStream::TSheet {
   std::string Xml;
   int Rows = 0;
   QString Target;  // for messages
+  // A table: a bold header row frozen in place, filters, widths to fit.
+  bool Table = false;
+  int Columns = 0;
+  std::vector<TCellFormat> Formats;
+  std::vector<int> Widths;  // in characters, per column
 
   void WriteCompressed(const char* bytes, std::size_t n) {
     if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);
   }
-  void Flush(bool finish) {
-    Deflate.Feed(Xml, finish, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
+  void Flush(int flush) {
+    Deflate.Feed(Xml, flush, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
     Xml.clear();
+  }
+  void Widen(std::size_t col, int width) {
+    if (!Table) return;
+    if (col >= Widths.size()) Widths.resize(col + 1, 0);
+    Widths[col] = std::max(Widths[col], width);
   }
 };
 
@@ -165,10 +221,25 @@ int TXlsxStream::AddSheet(const QString& name) {
   sheet->Target = path_;
   sheet->Data.setFileTemplate(QFileInfo(path_).absolutePath() + QStringLiteral("/.sheet-XXXXXX"));
   if (!sheet->Data.open()) throw CannotCreate(path_);
-  sheet->Xml = kXmlDecl;
-  sheet->Xml += std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetData>";
+  // The rows alone go into the sheet's stream; what comes before them
+  // (the frozen pane, the column widths) is known only at the end and is
+  // put in front at Commit.
   sheets_.push_back(std::move(sheet));
   return int(sheets_.size()) - 1;
+}
+
+int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats) {
+  const int index = AddSheet(name);
+  TSheet& sheet = *sheets_.back();
+  sheet.Table = true;
+  sheet.Columns = int(titles.size());
+  sheet.Formats = std::move(formats);
+  std::vector<TWorkbookCell> header;
+  for (const QString& t : titles) header.push_back(TextCell(t));
+  AppendRow(index, header);
+  // Room for the filter's button beside a bold title.
+  for (std::size_t c = 0; c < sheet.Widths.size(); ++c) sheet.Widths[c] += 3;
+  return index;
 }
 
 int TXlsxStream::RowCount(int sheet) const { return sheets_.at(std::size_t(sheet))->Rows; }
@@ -183,6 +254,7 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
       throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
                           .arg(cell.Text.size()).arg(kMaxCellText));
   const int row = sheet.Rows++;
+  const bool header = sheet.Table && row == 0;
   std::string& x = sheet.Xml;
   x += "<row r=\"";
   char digits[16];
@@ -191,22 +263,31 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const TWorkbookCell& cell = cells[c];
     if (cell.Kind == TWorkbookCell::wcNumber) {
+      const TCellFormat format = sheet.Table && !header && c < sheet.Formats.size() ? sheet.Formats[c] : cfGeneral;
       x += "<c r=\"";
       AppendCellRef(x, int(c), row);
+      if (format != cfGeneral) {
+        x += "\" s=\"";
+        x += char('0' + StyleOf(format));
+      }
       x += "\"><v>";
       char number[32];
-      x.append(number, std::to_chars(number, number + sizeof number, cell.Number).ptr);
+      char* end = std::to_chars(number, number + sizeof number, cell.Number).ptr;
+      x.append(number, std::size_t(end - number));
       x += "</v></c>";
+      sheet.Widen(c, NumberWidth(format, int(end - number)));
     } else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) {
       x += "<c r=\"";
       AppendCellRef(x, int(c), row);
+      if (header) x += "\" s=\"1";
       x += NeedsPreserve(cell.Text) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+      sheet.Widen(c, int(cell.Text.size()));
       AppendXmlText(x, cell.Text);
       x += "</t></is></c>";
     }
   }
   x += "</row>";
-  if (x.size() >= kChunk) sheet.Flush(false);
+  if (x.size() >= kChunk) sheet.Flush(Z_NO_FLUSH);
 }
 
 void TXlsxStream::Commit() {
@@ -259,7 +340,7 @@ void TXlsxStream::Commit() {
   auto smallPart = [&](std::string name, const std::string& content) {
     TDeflater deflate(6, content.size());
     std::string compressed;
-    deflate.Feed(content, true, [&](const char* b, std::size_t n) { compressed.append(b, n); });
+    deflate.Feed(content, Z_FINISH, [&](const char* b, std::size_t n) { compressed.append(b, n); });
     TPart part{std::move(name), deflate.Crc(), deflate.Size(), deflate.CompressedSize(), 0};
     localHeader(part);
     write(compressed.data(), compressed.size());
@@ -274,7 +355,16 @@ void TXlsxStream::Commit() {
       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
       "<Override PartName=\"/xl/styles.xml\" "
       "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-  std::string workbook = std::string(kXmlDecl) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheets>";
+  std::string workbook = std::string(kXmlDecl) + "<workbook xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs +
+                         "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+  // The range each table's filters cover, under the name spreadsheet
+  // programs give it.
+  std::string filters;
+  auto tableRange = [&](std::string& out, const TSheet& sheet) {
+    out += "$A$1:$";
+    AppendColumn(out, std::max(sheet.Columns, 1) - 1);
+    out += '$' + std::to_string(std::max(sheet.Rows, 1));
+  };
   std::string workbookRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\">";
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     const std::string n = std::to_string(i + 1);
@@ -285,21 +375,38 @@ void TXlsxStream::Commit() {
     workbook += "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
     workbookRels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelNs + "/worksheet\" Target=\"worksheets/sheet" + n +
                     ".xml\"/>";
+    if (sheets_[i]->Table) {
+      filters += "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"" + std::to_string(i) + "\" hidden=\"1\">";
+      AppendSheetRef(filters, sheets_[i]->Name);
+      tableRange(filters, *sheets_[i]);
+      filters += "</definedName>";
+    }
   }
   types += "</Types>";
-  workbook += "</sheets></workbook>";
+  workbook += "</sheets>";
+  if (!filters.empty()) workbook += "<definedNames>" + filters + "</definedNames>";
+  workbook += "</workbook>";
   workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 1) + "\" Type=\"" + kRelNs +
                   "/styles\" Target=\"styles.xml\"/></Relationships>";
   const std::string rootRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs +
                                "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
                                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
   const std::string styles = std::string(kXmlDecl) + "<styleSheet xmlns=\"" + kMainNs + "\">" +
-      "<fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+      "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"hh:mm\"/></numFmts>"
+      "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+      "<font><b/><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
       "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
       "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
       "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
       "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-      "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+      // In the order of TStyle: general, header, date, time, percentage.
+      "<cellXfs count=\"5\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+      "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+      "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+      "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+      "<xf numFmtId=\"10\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+      "</cellXfs>"
       "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
       "</styleSheet>";
 
@@ -312,13 +419,50 @@ void TXlsxStream::Commit() {
   std::string buffer;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     TSheet& sheet = *sheets_[i];
-    sheet.Xml += "</sheetData></worksheet>";
-    sheet.Flush(true);
-    TPart part{"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheet.Deflate.Crc(), sheet.Deflate.Size(),
-               sheet.Deflate.CompressedSize(), 0};
+    sheet.Xml += "</sheetData>";
+    if (sheet.Table) {
+      sheet.Xml += "<autoFilter ref=\"";
+      std::string range;
+      tableRange(range, sheet);
+      range.erase(std::remove(range.begin(), range.end(), '$'), range.end());
+      sheet.Xml += range + "\"/>";
+    }
+    sheet.Xml += "</worksheet>";
+    sheet.Flush(Z_FINISH);
+
+    // What comes before the rows, as a deflate stream of its own ended on a
+    // byte boundary without a last block: the rows' stream follows it in
+    // the same entry, and the two read as one.
+    std::string prolog = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+    prolog += i == 0 ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+                     : "<sheetViews><sheetView workbookViewId=\"0\">";
+    if (sheet.Table)
+      prolog += "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\"/>";
+    prolog += "</sheetView></sheetViews>";
+    if (sheet.Table && !sheet.Widths.empty()) {
+      prolog += "<cols>";
+      for (std::size_t c = 0; c < sheet.Widths.size(); ++c) {
+        // A little over the widest content; a long note is left to wrap
+        // off the edge rather than push every other column out of sight.
+        const int width = std::clamp(sheet.Widths[c] + 2, 6, 60);
+        prolog += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + "\" width=\"" +
+                  std::to_string(width) + "\" customWidth=\"1\"/>";
+      }
+      prolog += "</cols>";
+    }
+    prolog += "<sheetData>";
+    TDeflater head(6, prolog.size());
+    std::string headBytes;
+    head.Feed(prolog, Z_SYNC_FLUSH, [&](const char* b, std::size_t n) { headBytes.append(b, n); });
+
+    TPart part{"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+               quint32(crc32_combine(head.Crc(), sheet.Deflate.Crc(), z_off_t(sheet.Deflate.Size()))),
+               head.Size() + sheet.Deflate.Size(), head.CompressedSize() + sheet.Deflate.CompressedSize(), 0};
     localHeader(part);
+    write(headBytes.data(), headBytes.size());
     if (!sheet.Data.flush() || !sheet.Data.seek(0)) throw CannotCreate(path_);
-    quint64 left = part.Compressed;
+    quint64 left = sheet.Deflate.CompressedSize();
     buffer.resize(std::max(buffer.size(), std::size_t(std::min<quint64>(left, kChunk))));
     while (left > 0) {
       const qint64 got = sheet.Data.read(buffer.data(), qint64(std::min<quint64>(left, buffer.size())));
@@ -383,5 +527,13 @@ TWorkbookCell NumberCell(double number) {
   cell.Number = number;
   return cell;
 }
+
+TWorkbookCell DateCell(const QDate& date) {
+  // Day 0 of the workbook's dates, so that day 60 is 1 March 1900 as the
+  // programs that read workbooks count.
+  return NumberCell(double(QDate(1899, 12, 30).daysTo(date)));
+}
+
+TWorkbookCell TimeCell(int minutes) { return NumberCell(minutes / 1440.0); }
 
 }  // namespace qbx

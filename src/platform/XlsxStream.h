@@ -9,8 +9,11 @@
 // the cells themselves rather than in a shared table, since a shared table
 // grows with every distinct text.
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -18,6 +21,10 @@
 #include "platform/WorkbookContent.h"
 
 namespace qbx {
+
+// How a column of a table sheet shows its numbers: a date (a day number),
+// a time of day (a fraction of a day) or a share as a percentage.
+enum TCellFormat : std::uint8_t { cfGeneral, cfDate, cfTime, cfPercent };
 
 class TXlsxStream {
  public:
@@ -32,6 +39,12 @@ class TXlsxStream {
   // Adds a sheet after the others and returns its index. Names must be
   // unique, 1 to 31 characters, without []:*?/\ (EQbxError otherwise).
   int AddSheet(const QString& name);
+  // Adds a sheet laid out as a table for reading at a glance: the titles as
+  // a bold first row that stays in place while the rest scrolls, filters on
+  // every column, column widths set to what the columns hold, and the
+  // numbers of each column in its format (formats may be shorter than the
+  // titles; the rest are general).
+  int AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats = {});
   // Appends one row to the sheet. Throws EQbxError past the format's
   // kXlsxMaxRows rows or kXlsxMaxCols columns, or for a text longer than
   // kMaxCellText.
@@ -55,5 +68,9 @@ inline constexpr int kXlsxMaxCols = 16384;
 TWorkbookCell CellOf(QStringView text);
 TWorkbookCell TextCell(const QString& text);
 TWorkbookCell NumberCell(double number);
+// A date as the day number a date cell holds, and a time of day, in minutes
+// after midnight, as the fraction of a day a time cell holds.
+TWorkbookCell DateCell(const QDate& date);
+TWorkbookCell TimeCell(int minutes);
 
 }  // namespace qbx

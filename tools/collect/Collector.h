@@ -5,8 +5,8 @@
 //
 // It reads one file at a time and writes each list's rows as soon as the
 // list is read, so memory holds the per-species summary, the names of the
-// files to read and one small digest per list for the duplicate check, never
-// the lists themselves.
+// files to read and, while the files are looked over before the run, one
+// small digest per list for the duplicate check, never the lists themselves.
 
 #include <QDate>
 #include <QString>
@@ -19,6 +19,9 @@ namespace qbx::collect {
 
 struct TCollectOptions {
   QStringList Inputs;  // folders (searched for .lst files at any depth) and files
+  // The inputs as the command line gave them, byte for byte, where a name
+  // is not UTF-8 and Inputs cannot hold it; empty to take Inputs.
+  QList<QByteArray> NativeInputs;
   QString Output;      // the .xlsx workbook to write
   QString Catalogue;   // devurezi.txt for the species names; empty for none
   std::optional<QDate> From;  // lists dated before are left out
@@ -36,12 +39,15 @@ struct TCollectResult {
   int Files = 0;       // list files found
   int Collected = 0;   // lists whose records are in the workbook
   int Problems = 0;    // files that could not be read, are not lists, or stop part-way
-  int Duplicates = 0;  // lists met before, counted once
+  int Duplicates = 0;  // copies of a list collected from another file
   int LeftOut = 0;     // lists outside the dates or the area asked for
+  int Remarks = 0;     // lists collected with a remark: species keys not in
+                       // the catalogue, or a text cut to fit a cell
+  int Folders = 0;     // folders that could not be read
   QString Failure;     // set when the workbook could not be written
 
-  // 0 when every file read, 1 when some had problems, 3 when the workbook
-  // could not be written.
+  // 0 when every file read, 1 when some had problems or remarks or a folder
+  // could not be read, 3 when the workbook could not be written.
   int ExitStatus() const;
 };
 
@@ -50,17 +56,22 @@ inline constexpr int kExitBadArguments = 2;
 
 // The .lst files of the inputs (folders searched at any depth, letter case
 // of the extension ignored; files named as given), each once, sorted so that
-// a run gives the same workbook whatever order the disk lists them in.
+// a run gives the same workbook whatever order the disk lists them in. The
+// companions that archives made on a Mac carry (a __MACOSX folder, files
+// named ._*) are passed over. A folder that cannot be read is an entry of
+// its own with the reason in Problem.
 // Throws EQbxError for an input that does not exist.
 struct TInputFile {
-  QString Path;     // to open and to name on standard error
-  QString Display;  // in the Lists sheet: relative to the folder it was found in
+  QString Path;        // to name on standard error
+  QString Display;     // in the Lists sheet: relative to the folder it was found in
+  QByteArray Native;   // the name as the disk holds it, to open; names need not be UTF-8
+  QString Problem;     // for a folder that cannot be read: why
 };
-std::vector<TInputFile> FindListFiles(const QStringList& inputs);
+std::vector<TInputFile> FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
 // Runs the collection. Problems with single files are reported and passed
-// over; an unreadable catalogue or a missing input throws EQbxError before
-// anything is written.
+// over; an unreadable catalogue, a missing input or a workbook that is one
+// of the inputs throws EQbxError before anything is written.
 TCollectResult Collect(const TCollectOptions& options);
 
 }  // namespace qbx::collect

@@ -1,27 +1,136 @@
 #include "ReadAhead.h"
 
-#include <QFile>
+#include <QCryptographicHash>
+#include <exception>
+#include <new>
 
+#include "FileRead.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {
+namespace {
 
-TReadFile ReadOneListFile(const QString& path) {
-  TReadFile out;
-  QFile f(path);
-  QByteArray bytes;
-  if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-  if (!f.isOpen() || f.error() != QFileDevice::NoError) {
-    out.IoError = f.errorString();
-    return out;
+const QString kDateForm = QStringLiteral("a list's date is day/month/year, such as 07/12/2026");
+
+// The digits of a Count value, as a number; nothing for other text.
+std::optional<int> CountValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() > 7) return std::nullopt;
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  return t.toInt();
+}
+
+}  // namespace
+
+std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read) {
+  // A NUL ends the text, as when a machine stopped while writing the file
+  // and left the rest of its last block empty.
+  const qsizetype nul = bytes.indexOf('\0');
+  const QByteArrayView body = nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul);
+  if (body.trimmed().isEmpty()) return TListError{0, QStringLiteral("The file is empty: there is no list in it")};
+  const bool ended = body.endsWith('\n') || body.endsWith('\r');
+  const int last = int(lines.size());
+
+  if (read.List.Type != kListType) {
+    if (!ended && last == 1 && (QStringLiteral("Type=") + kListType).startsWith(lines[0]))
+      return TListError{1, QStringLiteral("Cut short: the file stops in its first line")};
+    const int line = LineOfKey(lines, u"Type");
+    if (read.List.Type.isEmpty())
+      return TListError{line, QStringLiteral("This is not a list file: a list starts with the line Type=QBX1")};
+    return TListError{line, QStringLiteral("This is not a list file of this program: it says Type=%1 where a list "
+                                           "says Type=QBX1")
+                                .arg(read.List.Type.left(40))};
   }
-  // Lists come from members' machines with any date separator; the reader
-  // takes "/", "-", "." and a blank alike.
-  out.Read = ReadListFile(SplitLines(DecodeText(bytes)), u'/');
+  if (last < kListHeaderLines || (last == kListHeaderLines && !ended))
+    return TListError{last, QStringLiteral("Cut short: the file stops at line %1, within the seven header lines a "
+                                           "list starts with")
+                                .arg(last)};
+  if (!ended)
+    return TListError{last, QStringLiteral("Cut short: the line stops part-way, without the line end every line of "
+                                           "a list has")};
+  const int holds = last - kListHeaderLines;
+  if (const std::optional<int> count = CountValue(read.List.Count); count && *count > holds)
+    return TListError{0, QStringLiteral("Cut short: Count says %1 species, the file holds %2").arg(*count).arg(holds)};
+
+  if (!read.Error) return std::nullopt;
+  const int line = read.Error->Line;
+  if (line == LineOfKey(lines, u"Date") && !ReadListDate(read.List.Date, u'/')) {
+    if (read.List.Date.trimmed().isEmpty()) return TListError{line, QStringLiteral("The date is missing; ") + kDateForm};
+    return TListError{line, QStringLiteral("The date '%1' cannot be read; ").arg(read.List.Date.left(40)) + kDateForm};
+  }
+  if (line > kListHeaderLines && line <= last) {
+    const QString& text = lines[line - 1];
+    if (text.trimmed().isEmpty())
+      return TListError{line, QStringLiteral("The line is empty where a species line should be")};
+    const QStringList fields = SplitListFields(text);
+    if (fields.size() < 5)
+      return TListError{line, QStringLiteral("The species line has %1 of the five fields it needs (key, s or h, No, "
+                                             "Count, breeding code)")
+                                  .arg(fields.size())};
+    return TListError{line, QStringLiteral("The breeding code '%1' is not a number; a breeding code is 1 to 5 or "
+                                           "nothing")
+                                .arg(fields[4].left(40))};
+  }
+  return read.Error;
+}
+
+TReadFile ReadOneListFile(const QByteArray& nativePath) {
+  TReadFile out;
+  // This runs on the reader thread, where an exception would end the whole
+  // program: whatever goes wrong is told for this file instead.
+  try {
+    TFileBytes file = ReadOrdinaryFile(nativePath, kMaxListFileBytes);
+    out.Modified = file.Modified;
+    if (!file.Error.isEmpty()) {
+      out.IoError = file.Error;
+      return out;
+    }
+    const QStringList lines = SplitLines(DecodeText(file.Bytes));
+    // Lists come from members' machines with any date separator; the
+    // reader takes "/", "-", "." and a blank alike.
+    out.Read = ReadListFile(lines, u'/');
+    if (std::optional<TListError> fault = ListFault(file.Bytes, lines, out.Read)) out.Read.Error = std::move(fault);
+  } catch (const std::bad_alloc&) {
+    out = {};
+    out.IoError = QStringLiteral("there was not enough memory to read it");
+  } catch (const std::exception& e) {
+    out = {};
+    out.IoError = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    out = {};
+    out.IoError = QStringLiteral("it could not be read");
+  }
   return out;
 }
 
-TReadAhead::TReadAhead(std::vector<QString> paths, std::size_t depth)
+QByteArray OutingDigest(const TListFile& list, const QDate& date) {
+  const QString key = list.Observer.trimmed().toCaseFolded() + u'\x1f' + list.Area.trimmed().toCaseFolded() +
+                      u'\x1f' + date.toString(Qt::ISODate) + u'\x1f' + list.Start.trimmed() + u'\x1f' +
+                      list.Stop.trimmed();
+  return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).first(16);
+}
+
+std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
+  try {
+    // The header is a few short lines; a header longer than this is not
+    // compared with others.
+    const TFileBytes file = ReadOrdinaryFile(nativePath, 16384, true);
+    if (!file.Error.isEmpty()) return std::nullopt;
+    QStringList lines = SplitLines(DecodeText(file.Bytes));
+    // A list cut short after its header is still a copy of its outing.
+    if (lines.size() < kListHeaderLines) return std::nullopt;
+    lines.resize(kListHeaderLines);
+    const TListFile header = ReadListHeader(lines);
+    const std::optional<QDate> date = ReadListDate(header.Date, u'/');
+    if (header.Type != kListType || !date) return std::nullopt;
+    return OutingDigest(header, *date);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth)
     : paths_(std::move(paths)), depth_(depth), reader_([this] { Run(); }) {}
 
 TReadAhead::~TReadAhead() {
@@ -34,7 +143,7 @@ TReadAhead::~TReadAhead() {
 }
 
 void TReadAhead::Run() {
-  for (const QString& path : paths_) {
+  for (const QByteArray& path : paths_) {
     TReadFile file = ReadOneListFile(path);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < depth_; });

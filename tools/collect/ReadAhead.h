@@ -4,10 +4,12 @@
 // machine's cores. The queue is short, so memory still holds only a few
 // lists at a time.
 
+#include <QByteArray>
 #include <QString>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,16 +18,34 @@
 namespace qbx::collect {
 
 struct TReadFile {
-  QString IoError;       // set when the file could not be read
-  TListReadResult Read;  // the list, or the first fault with its line
+  QString IoError;       // why the file could not be read, in plain words
+  // The list as far as it was read; Read.Error, in words a club member
+  // understands, is set for a file that is no list, a list that stops
+  // part-way, and a line that cannot be read.
+  TListReadResult Read;
+  qint64 Modified = 0;   // last change of the file, for choosing between copies
 };
 
-// One file, read and decoded line by line (UTF-8, else Windows-1252).
-TReadFile ReadOneListFile(const QString& path);
+// One file, read and decoded line by line (UTF-8, else Windows-1252). Never
+// throws: whatever goes wrong is told in IoError or Read.Error.
+TReadFile ReadOneListFile(const QByteArray& nativePath);
+
+// What is wrong with a list file that was read as bytes and lines, with the
+// line where it shows (0 for the file as a whole); nothing for a sound list.
+// A list that stops part-way is told apart from one that is merely wrong by
+// the two signs a saved list carries: its Count line and the line end after
+// every line.
+std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read);
+
+// The outing a list file records, as a short digest of its observer, area,
+// date and times (letter case and blanks around the values aside), read
+// from the header alone; nothing when the header cannot be read.
+std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath);
+QByteArray OutingDigest(const TListFile& list, const QDate& date);
 
 class TReadAhead {
  public:
-  explicit TReadAhead(std::vector<QString> paths, std::size_t depth = 32);
+  explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32);
   // Stops the reader and waits for it, also when not every file was taken.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -37,7 +57,7 @@ class TReadAhead {
  private:
   void Run();
 
-  std::vector<QString> paths_;
+  std::vector<QByteArray> paths_;
   std::size_t depth_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -19,6 +19,7 @@ struct TSpeciesTally {
   QDate First, Last;
   int HighestBreeding = 0;  // 1 to 5, 0 when no list gave a code
   qint64 Sum = 0;           // column-5 entries that are whole numbers
+  bool Counted = false;     // some list gave a whole number, so Sum means something
   int LastList = -1;        // the list that counted it last, so a list counts once
 };
 

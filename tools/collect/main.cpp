@@ -3,7 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 #include "Collector.h"
@@ -36,9 +38,9 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Collects the club members' list files (.lst, in the folders given at any depth, or named one by one) "
-      "into one workbook with the sheets Lists, Records and Species.\n"
-      "Exit status: 0 every file read, 1 some files had problems, 2 bad arguments, 3 the workbook could not "
-      "be written."));
+      "into one workbook with the sheets Lists, Species and Records.\n"
+      "Exit status: 0 every file read, 1 some files had problems or remarks or a folder could not be read, "
+      "2 bad arguments, 3 the workbook could not be written."));
   parser.addHelpOption();
   const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                      QStringLiteral("The species catalogue for the names (default: devurezi.txt "
@@ -66,6 +68,11 @@ int main(int argc, char** argv) {
 
   TCollectOptions options;
   options.Inputs = parser.positionalArguments();
+  // A file name that is not UTF-8 does not survive the decoding of the
+  // arguments; the bytes it came as are taken from argv.
+  QHash<QString, QByteArray> raw;
+  for (int i = 1; i < argc; ++i) raw.insert(QString::fromLocal8Bit(argv[i]), QByteArray(argv[i]));
+  for (const QString& input : options.Inputs) options.NativeInputs << raw.value(input, QFile::encodeName(input));
   options.Output = parser.value(output);
   options.Area = parser.value(area);
   options.Quiet = parser.isSet(quiet);

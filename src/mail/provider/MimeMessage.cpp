@@ -206,7 +206,10 @@ std::string UsableAddress(const char* text) {
   if (address.find('@') == std::string::npos || address[0] == '-') return {};
   for (char c : address) {
     const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7F || std::strchr("<>,;\"()[]\\", c)) return {};
+    // The composer gets an address inside a mailto: link, where these would
+    // start a query ("?bcc=...&attach=..."), an escape or a fragment, or
+    // make the address a link of its own ("mailto:").
+    if (u <= 0x20 || u == 0x7F || std::strchr("<>,;\"()[]\\?&%#:'", c)) return {};
   }
   return address;
 }

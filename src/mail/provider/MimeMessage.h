@@ -11,7 +11,8 @@
 namespace qbx::provider {
 
 // A recipient address the provider passes on: it holds "@" and nothing that
-// could end it early or be taken for an option or another header. A leading
+// could end it early or be taken for an option, another header or more of a
+// mailto: link (no "?", "&", "%", "#", ":" or quote). A leading
 // "SMTP:" (how some programs write addresses) is dropped. Empty when the
 // text is not such an address.
 std::string UsableAddress(const char* text);

@@ -329,6 +329,8 @@ void TF_Main::LoadFile(const QString& path) {
                                "of its own, never over a list file.")
                     .arg(line)
                     .arg(partial_->Source));
+    // The species count shows the ticks that stay.
+    CountSights();
     return;
   }
 

@@ -113,6 +113,10 @@ const std::vector<TOutsideList>& OutsideLists() {
       {QStringLiteral("08122026 Kloof.lst"),
        "Type=QBX1\r\nObserver=Ann Smith\r\nArea=Kloof\r\nDate=08/12/2026\r\nStart=05:00\r\nStop=11:45\r\n"
        "Count=2\r\n10A,s,,,3,note\r\nb7,h,\" x\",a+b,,\r\n"},
+      // Reading stops at its second detail line, whose breeding code is no number.
+      {QStringLiteral("09122026 Weir.lst"),
+       "Type=QBX1\r\nObserver=Ann Smith\r\nArea=Weir\r\nDate=09/12/2026\r\nStart=06:00\r\nStop=07:00\r\n"
+       "Count=3\r\n38,s,,,1,\r\n101,h,,,x,\r\n245,s,,,,\r\n"},
   };
   return lists;
 }

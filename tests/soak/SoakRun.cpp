@@ -89,6 +89,7 @@ struct TListM {
   QString time[4] = {QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00")};
   QMap<QString, TRowM> rows;  // by key; rows left empty are not kept
   QStringList carried;        // detail lines of keys the catalogue lacks, as read
+  bool partial = false;       // read from a file only in part: never saved over a list file
 
   // Its life.
   QString name = QStringLiteral("New list");  // CurrentListName
@@ -431,7 +432,9 @@ class TRun {
     }
     const QString stem = built.chopped(4);
     for (int n = 1;; ++n) {
-      const QString name = n == 1 ? built : stem + QStringLiteral(" (%1).lst").arg(n);
+      const QString name = m.partial ? (n == 1 ? stem + QStringLiteral(" (incomplete).lst")
+                                               : stem + QStringLiteral(" (incomplete %1).lst").arg(n))
+                                     : (n == 1 ? built : stem + QStringLiteral(" (%1).lst").arg(n));
       if (!QFileInfo::exists(Lists() + name)) {
         t.name = name;
         return t;
@@ -565,7 +568,19 @@ class TRun {
     const QStringList keys = CatalogueKeys();
     for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
       const QStringList fields = SplitListFields(lines[i]);
-      const TListEntry e = DecodeDetail(fields, int(i + 1));
+      TListEntry e;
+      try {
+        e = DecodeDetail(fields, int(i + 1));
+      } catch (...) {
+        // Reading stops here; the lines before it stay, under the name the
+        // window had, and the list is never saved over a list file.
+        m.Tidy();
+        m.partial = true;
+        m.name = QStringLiteral("New list");
+        m.title = QStringLiteral("Devurezi: New list");
+        m.cleanBytes.reset();
+        return m;
+      }
       // The species with this very key; failing that, one whose key differs
       // only in letter case.
       QString key;
@@ -762,6 +777,7 @@ class TRun {
         w().ItemLoad->trigger();
         if (ModelSave(w(), m, t, false, &msgs) && !chosen.isEmpty()) {
           if (std::optional<TListM> loaded = ModelLoad(chosen, m)) {
+            if (loaded->partial) msgs << QStringLiteral("*") << QStringLiteral("*");  // what stopped it, and what now
             m = *loaded;
             baseline_ = m;
           } else {

@@ -31,7 +31,7 @@ TEST(Soak, FixedSeedsKeepEveryPromise) {
   // differently. The lines themselves are checked; the order is known and
   // reported, and is tolerated here until the sort settles it.
   options.Tolerate = {"stable-order"};
-  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
     const std::vector<TAction> actions = Generate(seed, 1000);
     const std::optional<TSoakFailure> f = RunSoak(actions, options);
     EXPECT_FALSE(f) << "seed " << seed << ": " << Report(actions, *f, true, options);
@@ -72,6 +72,8 @@ TEST(Soak, SequencesThatOnceFailed) {
       {"Save as XLS names the list after its own file, not after another list of its date and area",
        {{A::Tick, "38", 4}, {A::Save}, {A::New}, {A::Tick, "38", 4}, {A::Save}, {A::SaveXls, "", 2}, {A::Date, "", 1},
         {A::Crash}}},
+      {"a list read only in part shows its count, and is saved beside its file, never over it",
+       {{A::Load, "", 2}, {A::Save}, {A::Tick, "7", 3}, {A::Save}, {A::New}, {A::Load, "", 3}, {A::Save}}},
       {"a fast second click on a box unticks it again", {{A::DoubleTick, "1000", 4}, {A::DoubleTick, "12", 3}}},
   };
   for (const Case& c : cases) {

@@ -95,6 +95,10 @@ std::vector<std::pair<std::string, TTolerated>> ToleratedSoFar();
 // Time spent per kind of action so far in this process.
 std::string ProfileSoFar();
 
+// A label (the seed) that a hang report names. An action that has not ended
+// after a minute ends the process with a report of the label and the action.
+void SetSoakLabel(const std::string& label);
+
 // Runs the actions from a fresh program folder; the first broken promise, if any.
 std::optional<TSoakFailure> RunSoak(const std::vector<TAction>& actions, const TSoakOptions& options = {});
 

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   for (; done < total; ++seed) {
     const int n = int(std::min<long long>(episode, total - done));
     const std::vector<TAction> actions = Generate(seed, n);
+    SetSoakLabel("seed " + std::to_string(seed));
     const std::optional<TSoakFailure> f = RunSoak(actions);
     done += f ? f->Index + 1 : n;
     if (f) {

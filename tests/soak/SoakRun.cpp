@@ -19,7 +19,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 
 #include "TestUtil.h"
@@ -55,6 +60,42 @@ void TypeText(QWidget* widget, const QString& text) {
 }
 
 [[noreturn]] void Fail(const char* promise, const QString& detail) { throw TFail{promise, detail.toStdString()}; }
+
+// The hang watch: the action running and when it started.
+std::mutex watchMutex;
+std::string watchLabel;
+std::string watchAction;
+std::atomic<qint64> watchStarted{0};  // ms since the epoch; 0 while no action runs
+
+qint64 NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void StartWatch() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::thread([] {
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const qint64 started = watchStarted.load();
+        if (started == 0 || NowMs() - started < 60000) continue;
+        std::lock_guard lock(watchMutex);
+        std::fprintf(stderr, "HANG: %s, action %s has run for a minute\n", watchLabel.c_str(), watchAction.c_str());
+        std::fflush(stderr);
+        std::abort();
+      }
+    }).detach();
+  });
+}
+
+void Watch(int index, const TAction& x) {
+  {
+    std::lock_guard lock(watchMutex);
+    watchAction = std::to_string(index) + " " + Describe(x);
+  }
+  watchStarted = NowMs();
+}
 
 std::map<int, qint64>& Profile() {
   static std::map<int, qint64> p;
@@ -253,6 +294,10 @@ class TRun {
 
   std::optional<TSoakFailure> Run(const std::vector<TAction>& actions) {
     int index = -1;
+    // An action that ends in a broken promise ends the watch too.
+    struct TUnwatch {
+      ~TUnwatch() { watchStarted = 0; }
+    } unwatch;
     try {
       StartWindow(false);
       FullCheck();
@@ -262,7 +307,9 @@ class TRun {
         QElapsedTimer timer;
         timer.start();
         dialogs_.Clear();
+        Watch(index, x);
         Apply(x);
+        watchStarted = 0;
         const qint64 ms = timer.elapsed();
         Profile()[int(x.Kind)] += timer.nsecsElapsed();
         ++ProfileCount()[int(x.Kind)];
@@ -1109,6 +1156,11 @@ class TRun {
 
 }  // namespace
 
+void SetSoakLabel(const std::string& label) {
+  std::lock_guard lock(watchMutex);
+  watchLabel = label;
+}
+
 std::vector<std::string> TSoakOptions::FromEnvironment() {
   std::vector<std::string> out;
   for (const QString& p : qEnvironmentVariable("QBX_SOAK_TOLERATE").split(u',', Qt::SkipEmptyParts))
@@ -1148,6 +1200,7 @@ std::optional<TSoakFailure> RunSoak(const std::vector<TAction>& actions, const T
     return true;
   }();
   (void)quiet;
+  StartWatch();
   qputenv("QBX_MAPI_LIBRARY", "/nonexistent/libqbxmapi.so");
   TRun run(options);
   return run.Run(actions);

@@ -38,6 +38,18 @@ TEST(Soak, FixedSeedsKeepEveryPromise) {
   }
 }
 
+// Known and reported, not yet settled: the grid's sort on a key column of
+// numbers and text mixed is not the same when run again, so two saves of one
+// unchanged list order its lines differently. Run it with
+// --gtest_also_run_disabled_tests to see whether it still fails.
+TEST(Soak, DISABLED_TwoSavesOfAnUnchangedListWriteTheSameBytes) {
+  const std::vector<TAction> actions = {{A::Tick, "18", 3}, {A::Tick, "Zz", 3}, {A::Save}, {A::Save}};
+  TSoakOptions options;
+  options.Tolerate.clear();
+  const std::optional<TSoakFailure> f = RunSoak(actions, options);
+  EXPECT_FALSE(f) << Report(actions, *f, false);
+}
+
 // The shortest sequences that once broke a promise.
 TEST(Soak, SequencesThatOnceFailed) {
   struct Case {

@@ -28,16 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qbx::TListEntry e;
   e.Key = values.value(0);
   e.Sighting = values.value(1) == u"h" ? qbx::siHeard : values.value(1) == u"s" ? qbx::siSeen : qbx::siNone;
-  e.Col5 = values.value(2);
-  e.Col6 = values.value(3);
+  e.No = values.value(2);
+  e.Count = values.value(3);
   e.Breeding = qbx::BreedingCodeOf(values.value(4));
-  if (values.size() > 5) e.Col8 = values.value(5);
+  if (values.size() > 5) e.Notes = values.value(5);
 
   const QStringList fields = qbx::SplitListFields(qbx::DetailLine(e));
   const qbx::TListEntry back = qbx::DecodeDetail(fields, 8);  // throws, and so fails, on a lost field
   const int index = e.Breeding.trimmed().isEmpty() ? 0 : e.Breeding.toInt();
-  if (back.Key != e.Key || back.Sighting != e.Sighting || back.Col5 != e.Col5 || back.Col6 != e.Col6 ||
-      back.BreedingIndex != index || back.Col8.value_or(QString()) != e.Col8.value_or(QString()))
+  if (back.Key != e.Key || back.Sighting != e.Sighting || back.No != e.No || back.Count != e.Count ||
+      back.BreedingIndex != index || back.Notes.value_or(QString()) != e.Notes.value_or(QString()))
     std::abort();
   return 0;
 }

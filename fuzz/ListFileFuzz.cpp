@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < read.List.Entries.size(); ++i) {
     const qbx::TListEntry& a = read.List.Entries[i];
     const qbx::TListEntry& b = again.List.Entries[i];
-    if (a.Key != b.Key || a.Sighting != b.Sighting || a.Col5 != b.Col5 || a.Col6 != b.Col6 ||
-        a.BreedingIndex != b.BreedingIndex || a.Col8.value_or(QString()) != b.Col8.value_or(QString()))
+    if (a.Key != b.Key || a.Sighting != b.Sighting || a.No != b.No || a.Count != b.Count ||
+        a.BreedingIndex != b.BreedingIndex || a.Notes.value_or(QString()) != b.Notes.value_or(QString()))
       std::abort();
   }
   return 0;

@@ -15,7 +15,7 @@
 
 #include "Faults.h"
 #include "TestUtil.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileReplacement.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -123,4 +123,47 @@ TEST(AtomicFile, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
   });
   ASSERT_TRUE(rc == 0 || rc == 1) << "child failed with " << rc;
   std::printf("full disk: %s\n", rc == 0 ? "64 KiB tmpfs" : "file-size limit");
+}
+
+// Workbooks are copies the user agreed to replace: the same writer goes over
+// a read-only file, keeping its permissions, and a writer that only takes a
+// file name must still be able to open the temporary file, also where
+// permission bits bind (a temporary file made read-only from the start
+// would refuse it).
+TEST(FileReplacement, ACopyGoesOverAReadOnlyFileWrittenByName) {
+  test::TScratch dir;
+  const QString path = dir.File(QStringLiteral("morning.xls"), "old workbook");
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+  {
+    test::TPermissionBitsApply asUser;
+    TFileReplacement file(path, TReplaceOptions::Copy());
+    QFile byName(file.TempPath());
+    ASSERT_TRUE(byName.open(QIODevice::WriteOnly | QIODevice::Truncate)) << byName.errorString().toStdString();
+    byName.write("new workbook");
+    byName.close();
+    file.Commit();
+  }
+  EXPECT_EQ(test::ReadBytes(path), QByteArray("new workbook"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0440u);
+  EXPECT_EQ(Entries(dir.Path()), QStringList{"morning.xls"});
+}
+
+// A copy that fails names the file it was for, and one never committed
+// leaves nothing behind.
+TEST(FileReplacement, AFailedOrAbandonedCopyLeavesNothing) {
+  test::TScratch dir;
+  const QString missing = dir.Path() + "Lists/morning.xls";
+  try {
+    TFileReplacement file(missing, TReplaceOptions::Copy());
+    ADD_FAILURE() << "a file in a missing folder was created";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file " + missing);
+  }
+  {
+    TFileReplacement file(dir.Path() + "morning.xlsx", TReplaceOptions::Copy());
+    file.Write("half a workbook");
+  }
+  EXPECT_TRUE(Entries(dir.Path()).isEmpty());
 }

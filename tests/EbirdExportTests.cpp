@@ -49,10 +49,10 @@ TListEntry Entry(const QString& key, TSighting sighting, const QString& col5, in
   TListEntry e;
   e.Key = key;
   e.Sighting = sighting;
-  e.Col5 = col5;
+  e.No = col5;
   e.BreedingIndex = breeding;
   e.Breeding = breeding ? QString::number(breeding) : QString();
-  e.Col8 = notes;
+  e.Notes = notes;
   return e;
 }
 

@@ -63,6 +63,21 @@ TEST(JournalFormat, ValuesComeBackWholeAndTheLastRecordOfAKeyWins) {
   EXPECT_EQ(s.Ticked(), 1);
 }
 
+// Journals left on disk by an earlier version must still read, and this
+// version must write the same bytes: the checksums here come from Python's
+// zlib.crc32, not from the program.
+TEST(JournalFormat, RecordsAreByteForByteThoseOfEarlierVersions) {
+  const QByteArray older =
+      "73054064 1796451600000\tJ\t1\n"
+      "3c1882e5 1796451600000\tR\t101\ts\t2\t3+4\t3 = Probably\tat the dam \xC3\xA9\n";
+  const TJournalRow row{"101", siSeen, "2", "3+4", "3 = Probably", QStringLiteral("at the dam \u00E9")};
+  EXPECT_EQ(JournalBegin(kMorning) + JournalRowRecord(kMorning, row), older);
+  const TJournalState s = ReadJournal(older);
+  EXPECT_EQ(s.Records, 2);
+  ASSERT_EQ(s.Rows.size(), 1u);
+  EXPECT_EQ(s.Rows[0], row);
+}
+
 TEST(JournalFormat, ACutAtAnyByteOfTheLastRecordKeepsTheRecordsBeforeIt) {
   const QByteArray before = JournalBegin(kMorning) + JournalHeader(kMorning, "Area", "Dam walk") +
                             JournalRowRecord(kMorning, Row("101", siSeen));

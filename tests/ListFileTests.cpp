@@ -21,10 +21,10 @@ TListFile ExampleList() {
   TListEntry a;
   a.Key = QStringLiteral("101");
   a.Sighting = siSeen;
-  a.Col5 = QStringLiteral("2");
-  a.Col6 = QStringLiteral("3+4");
+  a.No = QStringLiteral("2");
+  a.Count = QStringLiteral("3+4");
   a.Breeding = QStringLiteral("1");
-  a.Col8 = QString();
+  a.Notes = QString();
   TListEntry b;
   b.Key = QStringLiteral("245");
   b.Sighting = siHeard;
@@ -102,15 +102,15 @@ TEST(ListFileReader, EveryWrittenValueReadsBackWhole) {
     TListEntry e;
     e.Key = QStringLiteral("38");
     e.Sighting = siSeen;
-    e.Col5 = v;
-    e.Col6 = v;
+    e.No = v;
+    e.Count = v;
     e.Breeding = QStringLiteral("2");
-    e.Col8 = v;
+    e.Notes = v;
     const TListEntry back = DecodeDetail(SplitListFields(DetailLine(e)), 8);
-    EXPECT_EQ(back.Col5, v) << DetailLine(e).toStdString();
-    EXPECT_EQ(back.Col6, v) << DetailLine(e).toStdString();
+    EXPECT_EQ(back.No, v) << DetailLine(e).toStdString();
+    EXPECT_EQ(back.Count, v) << DetailLine(e).toStdString();
     EXPECT_EQ(back.BreedingIndex, 2) << DetailLine(e).toStdString() << ": no field shifted";
-    EXPECT_EQ(back.Col8.value_or(QString()), v) << DetailLine(e).toStdString();
+    EXPECT_EQ(back.Notes.value_or(QString()), v) << DetailLine(e).toStdString();
   }
 }
 
@@ -119,15 +119,15 @@ TEST(ListFileReader, DecodesADetailLine) {
   EXPECT_EQ(e.Line, 8);
   EXPECT_EQ(e.Key, QStringLiteral("101"));
   EXPECT_EQ(e.Sighting, siSeen);
-  EXPECT_EQ(e.Col5, QStringLiteral("2"));
-  EXPECT_EQ(e.Col6, QStringLiteral("3+4"));
+  EXPECT_EQ(e.No, QStringLiteral("2"));
+  EXPECT_EQ(e.Count, QStringLiteral("3+4"));
   EXPECT_EQ(e.BreedingIndex, 3);
-  EXPECT_EQ(e.Col8, QStringLiteral("Nest"));
+  EXPECT_EQ(e.Notes, QStringLiteral("Nest"));
 
   const TListEntry five = DecodeDetail({"245", "h", "", "", ""}, 9);
   EXPECT_EQ(five.Sighting, siHeard);
   EXPECT_EQ(five.BreedingIndex, 0) << "an empty code is the blank item";
-  EXPECT_FALSE(five.Col8.has_value()) << "five fields leave column 8 alone";
+  EXPECT_FALSE(five.Notes.has_value()) << "five fields leave column 8 alone";
   EXPECT_EQ(DecodeDetail({"245", "S", "", "", ""}, 9).Sighting, siNone) << "the marks are case-sensitive";
 }
 

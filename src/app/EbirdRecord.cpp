@@ -18,10 +18,10 @@ QString SpeciesComments(const TListEntry& e) {
   if (e.Sighting == siHeard) parts << QStringLiteral("Heard");
   // A number that is not a plain count ("ca 20", "3+4") is sent as "X";
   // it is kept here rather than lost.
-  if (!e.Col5.isEmpty() && !IsCount(e.Col5)) parts << QStringLiteral("No: ") + e.Col5;
+  if (!e.No.isEmpty() && !IsCount(e.No)) parts << QStringLiteral("No: ") + e.No;
   if (const QString item = BreedingItemText(e.BreedingIndex); !item.isEmpty())
     parts << QStringLiteral("Breeding: ") + item;
-  if (e.Col8 && !e.Col8->isEmpty()) parts << *e.Col8;
+  if (e.Notes && !e.Notes->isEmpty()) parts << *e.Notes;
   return parts.join(QStringLiteral("; "));
 }
 
@@ -89,7 +89,7 @@ QStringList EbirdRecordRows(const TListFile& list, const QDate& date,
         englishName(e.Key),
         QString(),  // genus and species: the English name is enough
         QString(),
-        IsCount(e.Col5) ? QString::number(e.Col5.toInt()) : QStringLiteral("X"),
+        IsCount(e.No) ? QString::number(e.No.toInt()) : QStringLiteral("X"),
         SpeciesComments(e),
         list.Area,
         QString(),  // latitude and longitude: a named location instead

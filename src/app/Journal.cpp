@@ -5,13 +5,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <array>
 #include <cerrno>
 
 #include "platform/Errors.h"
@@ -23,20 +23,10 @@ namespace {
 const QString kPrefix = QStringLiteral(".unsaved-");
 const QString kSuffix = QStringLiteral(".journal");
 
-// CRC-32 as zip files use it (reflected polynomial 0xEDB88320).
+// CRC-32 as zip files use it (reflected polynomial 0xEDB88320), which is
+// zlib's: journals already on disk keep reading.
 quint32 Crc32(const char* data, qsizetype size) {
-  static const std::array<quint32, 256> table = [] {
-    std::array<quint32, 256> t{};
-    for (quint32 n = 0; n < 256; ++n) {
-      quint32 c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  quint32 crc = 0xFFFFFFFFu;
-  for (qsizetype i = 0; i < size; ++i) crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
+  return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data), std::size_t(size)));
 }
 
 QString Escaped(const QString& field) {
@@ -115,7 +105,7 @@ bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 }  // namespace
 
 bool TJournalRow::Empty() const {
-  return Sighting == siNone && Col5.isEmpty() && Col6.isEmpty() && Col7.isEmpty() && Col8.isEmpty();
+  return Sighting == siNone && No.isEmpty() && Count.isEmpty() && Breeding.isEmpty() && Notes.isEmpty();
 }
 
 int TJournalState::Ticked() const {
@@ -145,7 +135,7 @@ QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& valu
 }
 
 QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
-  return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.Col5, row.Col6, row.Col7, row.Col8});
+  return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.No, row.Count, row.Breeding, row.Notes});
 }
 
 QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {

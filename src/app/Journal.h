@@ -41,7 +41,9 @@ inline constexpr int kJournalVersion = 1;
 struct TJournalRow {
   QString Key;
   TSighting Sighting = siNone;
-  QString Col5, Col6, Col7, Col8;  // the cells' texts as they stand in the grid
+  // The entry cells' texts as they stand in the grid; Breeding is the item
+  // shown ("3 = Probably"), not the code a list file stores.
+  QString No, Count, Breeding, Notes;
   bool Empty() const;
   bool operator==(const TJournalRow&) const = default;
 };

@@ -7,16 +7,18 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/ListSheet.h"
 #include "grid/CellGrid.h"
 
 namespace qbx {
 
 // The species rows of some keys: for each, the first species row from the
 // top whose key is the very same text; when none is, the row
-// FindCellFirst(key, WholeCell | CurrentColumnOnly) finds from (2, 1), that
-// is the first whose key equals it without regard to letter case, folded the
-// same way. A catalogue may hold keys that differ only in letter case (10a
-// and 10A); a list must tick the species it names, not the first of those. Searching the column afresh for every line
+// FindCellFirst(key, WholeCell | CurrentColumnOnly) finds from the top of the
+// key column, that is the first whose key equals it without regard to letter
+// case, folded the same way. A catalogue may hold keys that differ only in
+// letter case (10a and 10A); a list must tick the species it names, not the
+// first of those. Searching the column afresh for every line
 // made reading a full list take time in the square of its length (50 ms
 // for 950 species).
 //
@@ -36,7 +38,7 @@ class TKeyIndex {
     qsizetype left = rows_.size() + exact_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
     for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
-      const QString text = grid.GetCellText(2, r);
+      const QString text = grid.GetCellText(TListSheet::colKey, r);
       if (const auto it = exact_.find(text); it != exact_.end() && *it < 0) {
         *it = r;
         --left;

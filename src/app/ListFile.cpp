@@ -107,13 +107,13 @@ QString DetailLine(const TListEntry& e) {
   line += u',';
   line += e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"";
   line += u',';
-  line += ListField(e.Col5);
+  line += ListField(e.No);
   line += u',';
-  line += ListField(e.Col6);
+  line += ListField(e.Count);
   line += u',';
   line += e.Breeding;
   line += u',';
-  line += ListField(e.Col8.value_or(QString()));
+  line += ListField(e.Notes.value_or(QString()));
   return line;
 }
 
@@ -204,15 +204,15 @@ TListEntry DecodeDetail(const QStringList& fields, int line) {
   e.Key = fields[0];
   if (fields[1] == u"s") e.Sighting = siSeen;
   else if (fields[1] == u"h") e.Sighting = siHeard;
-  e.Col5 = fields[2];
-  e.Col6 = fields[3];
+  e.No = fields[2];
+  e.Count = fields[3];
   e.Breeding = fields[4];
   if (!e.Breeding.isEmpty()) {
     bool ok = false;
     e.BreedingIndex = e.Breeding.toInt(&ok);
     if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(e.Breeding));
   }
-  if (fields.size() > 5) e.Col8 = fields[5];
+  if (fields.size() > 5) e.Notes = fields[5];
   return e;
 }
 

@@ -3,7 +3,10 @@
 // (Type, Observer, Area, Date, Start, Stop, Count as key=value), then one
 // detail line per ticked species:
 //
-//   key,s|h,column 5,column 6,breeding code,column 8
+//   key,s|h,No,Count,breeding code,Notes
+//
+// No, Count and Notes are the observer's entry columns, named as the
+// catalogue's captions name them; the program keeps them as free text.
 //
 // This file knows the format only; it reads and writes text and never
 // touches a window, so the collector and the fuzz target use it as it is.
@@ -25,13 +28,13 @@ enum TSighting { siNone, siSeen, siHeard };
 // One detail line.
 struct TListEntry {
   int Line = 0;                 // line number in the file, from 1; 0 when not read from one
-  QString Key;                  // species key, grid column 2
-  TSighting Sighting = siNone;  // field 2 "s" or "h"; any other text ticks nothing
-  QString Col5;                 // grid column 5, as typed
-  QString Col6;                 // grid column 6
-  QString Breeding;             // field 5 as written: a digit, a blank, or nothing
-  int BreedingIndex = 0;        // position of the breeding item; read from Breeding
-  std::optional<QString> Col8;  // grid column 8; absent on a line of five fields
+  QString Key;                   // species key
+  TSighting Sighting = siNone;   // field 2 "s" or "h"; any other text ticks nothing
+  QString No;                    // field 3, as typed
+  QString Count;                 // field 4
+  QString Breeding;              // field 5 as written: a digit, a blank, or nothing
+  int BreedingIndex = 0;         // position of the breeding item; read from Breeding
+  std::optional<QString> Notes;  // field 6; absent on a line of five fields
 };
 
 // The header values and the detail lines.
@@ -60,9 +63,9 @@ struct TListReadResult {
   std::optional<TListError> Error;
 };
 
-// The breeding-code items of column 7; an item's position is the code a list
-// file stores. BreedingItemText gives the item of a code from 1 to 5, and the
-// empty text for any other.
+// The breeding-code items of the breeding column; an item's position is the
+// code a list file stores. BreedingItemText gives the item of a code from 1
+// to 5, and the empty text for any other.
 inline constexpr const char* kBreedingItems[] = {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed",
                                                  "5 = In past"};
 QString BreedingItemText(int code);

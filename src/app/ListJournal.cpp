@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "app/KeyIndex.h"
+#include "app/ListSheet.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -15,9 +15,6 @@
 
 namespace qbx {
 namespace {
-
-constexpr int kSeenCol = 3;
-constexpr int kHeardCol = 4;
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -34,7 +31,7 @@ struct TLeftover {
 
 }  // namespace
 
-TListJournal::TListJournal(TF_Main& window) : w_(window) {}
+TListJournal::TListJournal(TF_Main& window, TListSheet& sheet) : w_(window), sheet_(sheet) {}
 
 TListJournal::~TListJournal() = default;
 
@@ -71,29 +68,14 @@ QString TListJournal::HeaderValue(const QString& field) const {
   return {};
 }
 
-TJournalRow TListJournal::RowState(int row) const {
-  TJournalRow state;
-  state.Key = w_.List->GetCellText(2, row);
-  bool seen = false;
-  bool heard = false;
-  w_.List->GetCheckState(kSeenCol, row, seen);
-  w_.List->GetCheckState(kHeardCol, row, heard);
-  state.Sighting = heard ? siHeard : seen ? siSeen : siNone;
-  state.Col5 = w_.List->GetCellText(5, row);
-  state.Col6 = w_.List->GetCellText(6, row);
-  state.Col7 = w_.List->GetCellText(7, row);
-  state.Col8 = w_.List->GetCellText(8, row);
-  return state;
-}
-
 QByteArray TListJournal::Snapshot(qint64 now) const {
   QByteArray bytes = JournalBegin(now) + JournalName(now, w_.CurrentListName);
-  if (w_.partial_) bytes += JournalPartialRecord(now, {w_.partial_->Source, {}, {}});
-  if (w_.own_) bytes += JournalOwnFileRecord(now, {w_.own_->Name, w_.own_->BuiltName, w_.own_->Size, w_.own_->Crc});
-  for (const QString& line : w_.carried_) bytes += JournalCarriedRecord(now, line);
+  if (sheet_.Partial) bytes += JournalPartialRecord(now, {sheet_.Partial->Source, {}, {}});
+  if (const auto& own = sheet_.Own) bytes += JournalOwnFileRecord(now, {own->Name, own->BuiltName, own->Size, own->Crc});
+  for (const QString& line : sheet_.Carried) bytes += JournalCarriedRecord(now, line);
   for (const QString& field : kJournalHeaderFields) bytes += JournalHeader(now, field, HeaderValue(field));
-  for (int r = w_.List->FixedRows(); r < w_.List->RowCount(); ++r) {
-    const TJournalRow row = RowState(r);
+  for (int r = sheet_.Grid().FixedRows(); r < sheet_.Grid().RowCount(); ++r) {
+    const TJournalRow row = sheet_.RowState(r);
     if (!row.Empty()) bytes += JournalRowRecord(now, row);
   }
   return bytes;
@@ -127,21 +109,20 @@ void TListJournal::HeaderChanged(const QString& field) {
 }
 
 void TListJournal::RowChanged(int row) {
-  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount()) return;
-  Record(JournalRowRecord(Now(), RowState(row)));
+  if (!Recording() || !sheet_.IsSpeciesRow(row)) return;
+  Record(JournalRowRecord(Now(), sheet_.RowState(row)));
 }
 
 void TListJournal::CellCommitted(int col, int row, const QString& value) {
-  if (!Recording() || row < w_.List->FixedRows() || row >= w_.List->RowCount() || col < 5 || col > 8) return;
-  TJournalRow state = RowState(row);
-  QString* cells[] = {&state.Col5, &state.Col6, &state.Col7, &state.Col8};
-  *cells[col - 5] = value;
+  if (!Recording() || !sheet_.IsSpeciesRow(row)) return;
+  const std::optional<TJournalRow> state = sheet_.RowStateWith(col, row, value);
+  if (!state) return;
   if (!file_) {
     // The snapshot is taken before the grid holds the value.
     Record({});
     if (!file_) return;
   }
-  Record(JournalRowRecord(Now(), state));
+  Record(JournalRowRecord(Now(), *state));
 }
 
 void TListJournal::Drop() {
@@ -214,48 +195,10 @@ void TListJournal::OfferLeftovers() {
   }
 }
 
-namespace {
-QStringList KeysOf(const TJournalState& state) {
-  QStringList keys;
-  keys.reserve(qsizetype(state.Rows.size()));
-  for (const TJournalRow& row : state.Rows) keys << row.Key;
-  return keys;
-}
-}  // namespace
-
-namespace {
-// A cell's text as a list file stores it, as the window's save cleans it.
-QString Cleaned(QString t) {
-  t.replace(u',', u'+');
-  while (!t.isEmpty() && t.front().unicode() <= 32) t.remove(0, 1);
-  while (!t.isEmpty() && t.back().unicode() <= 32) t.chop(1);
-  return t;
-}
-
-// A journal row as the detail line a list file would hold for it.
-TListEntry CarriedEntry(const TJournalRow& row) {
-  TListEntry e;
-  e.Key = row.Key;
-  e.Sighting = row.Sighting;
-  e.Col5 = row.Col5;
-  e.Col6 = Cleaned(row.Col6);
-  e.Breeding = BreedingCodeOf(row.Col7);
-  e.Col8 = Cleaned(row.Col8);
-  return e;
-}
-}  // namespace
-
-int TListJournal::RestorableTicks(const TJournalState& state) const {
-  const TKeyIndex keys(*w_.List, KeysOf(state));
-  int n = 0;
-  for (const TJournalRow& row : state.Rows)
-    if (row.Sighting != siNone && keys.RowOf(row.Key) >= w_.List->FixedRows()) ++n;
-  return n;
-}
-
 QString TListJournal::Question(const TJournalState& state, bool damaged) const {
   const QDateTime when = state.LastChange.toLocalTime();
-  const int restorable = RestorableTicks(state);
+  // The species of the journal that the catalogue still has, ticked.
+  const int restorable = sheet_.RestorableTicks(state.Rows);
   QString text = QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
                      .arg(when.date().toString(FormatSettings().ShortDateFormat),
                           when.time().toString(QStringLiteral("hh:mm")))
@@ -297,33 +240,18 @@ void TListJournal::Restore(const TJournalState& state) {
   if (const auto v = header("StopH")) w_.StopH->setText(*v);
   if (const auto v = header("StopM")) w_.StopM->setText(*v);
 
-  w_.ForgetListFile();
-  w_.carried_ = state.Carried;
-  // Species the catalogue no longer has are carried along unseen, as when a
-  // list file is read, so that the saved list still holds them.
-  const TKeyIndex keys(*w_.List, KeysOf(state));
-  for (const TJournalRow& row : state.Rows) {
-    const int r = keys.RowOf(row.Key);
-    if (r < w_.List->FixedRows()) {
-      if (row.Sighting != siNone) w_.carried_ << DetailLine(CarriedEntry(row));
-      continue;
-    }
-    w_.List->SetCheckState(kSeenCol, r, row.Sighting == siSeen);
-    w_.List->SetCheckState(kHeardCol, r, row.Sighting == siHeard);
-    w_.List->SetCellText(5, r, row.Col5);
-    w_.List->SetCellText(6, r, row.Col6);
-    w_.List->SetCellText(7, r, row.Col7);
-    w_.List->SetCellText(8, r, row.Col8);
-  }
+  sheet_.Forget();
+  sheet_.Carried = state.Carried;
+  sheet_.RestoreRows(state.Rows);
 
-  if (state.Partial) w_.partial_ = TF_Main::TPartialList{state.Partial->Source};
+  if (state.Partial) sheet_.Partial = TListSheet::TPartialList{state.Partial->Source};
   // Without a record of its own file (a journal of an older version) the
   // restored list replaces no file: its first save picks a free name.
-  if (state.Own) w_.own_ = TF_Main::TOwnFile{state.Own->Name, state.Own->BuiltName, state.Own->Size, state.Own->Crc};
+  if (state.Own)
+    sheet_.Own = TListSheet::TOwnFile{state.Own->Name, state.Own->BuiltName, state.Own->Size, state.Own->Crc};
   if (!state.ListName.isEmpty()) w_.CurrentListName = state.ListName;
   w_.SetTitle(w_.CurrentListName);
-  w_.List->ScrollCellIntoView(kSeenCol, 1);
-  w_.List->SelectCellRange(2, 2, 1, 1);
+  sheet_.BackToTop();
   w_.CountSights();
 }
 

@@ -8,6 +8,9 @@
 // a snapshot of the whole list, each later change appends a record, and it is
 // removed when the list is saved or leaves the window (New, Load, closing),
 // which saves it first if it has a tick and otherwise drops it on purpose.
+//
+// The species rows and what the list carries beside them come from the list
+// sheet; the header fields and the list's name from the window.
 
 #include <QObject>
 #include <QString>
@@ -18,10 +21,11 @@
 namespace qbx {
 
 class TF_Main;
+class TListSheet;
 
 class TListJournal final : public QObject {
  public:
-  explicit TListJournal(TF_Main& window);
+  TListJournal(TF_Main& window, TListSheet& sheet);
   ~TListJournal() override;
 
   // The last step of start-up: offers the journals left behind by programs
@@ -53,7 +57,6 @@ class TListJournal final : public QObject {
  private:
   void HeaderChanged(const QString& field);
   QString HeaderValue(const QString& field) const;
-  TJournalRow RowState(int row) const;
   QByteArray Snapshot(qint64 now) const;
   // Starts a journal if none is open, then appends the record.
   void Record(const QByteArray& record);
@@ -62,14 +65,13 @@ class TListJournal final : public QObject {
 
   // Start-up.
   void OfferLeftovers();
-  // The species of the journal that the catalogue still has, ticked.
-  int RestorableTicks(const TJournalState& state) const;
   // The question that offers a journal; damaged: records after the last
   // whole one could not be read.
   QString Question(const TJournalState& state, bool damaged) const;
   void Restore(const TJournalState& state);
 
   TF_Main& w_;
+  TListSheet& sheet_;
   std::unique_ptr<TJournalFile> file_;
   // The header values the open journal holds last: a time edit that pads
   // what was typed reports the same value twice.

@@ -30,8 +30,9 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   CreateMenu();
   CreateHeader();
   CreateGrid();
+  sheet_ = std::make_unique<TListSheet>(*List);
   CreateFinder();
-  journal_ = std::make_unique<TListJournal>(*this);
+  journal_ = std::make_unique<TListJournal>(*this, *sheet_);
 
   memo_ = std::make_unique<TF_Memo>();
 

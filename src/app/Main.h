@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/ListFile.h"
+#include "app/ListSheet.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "mail/SendMail.h"
@@ -53,6 +54,8 @@ class TF_Main : public QMainWindow {
   QLineEdit* Selected;
 
   TCellGrid* List;
+  // The species list in List, by its columns' names.
+  TListSheet& Sheet() const { return *sheet_; }
 
   // The species finder: part of a name or a key typed here moves the
   // current cell to the matching species' seen box.
@@ -135,6 +138,11 @@ class TF_Main : public QMainWindow {
   // the save dialog says (MainEbird.cpp).
   void SaveForEbird();
 
+  // Sets the date picker, moving its latest date forward when need be.
+  void SetSightDate(const QDate& date);
+  // "Devurezi: " and the list's name.
+  void SetTitle(const QString& listName);
+
   // The one Lists folder beside the program, whatever letter case it has on
   // disk; "Lists" when there is none yet.
   QString ListsFolder() const;
@@ -179,13 +187,11 @@ class TF_Main : public QMainWindow {
   // by hand and where.
   void TransmitOrExplain();
   void ShowFound(int row);
-  void SetSightDate(const QDate& date);
   // Fills the Area list, leaving the field's text as it was, and widens the
   // drop-down to the longest name.
   void LoadAreas(const QStringList& areas);
   // Tells the user why a catalogue gave no species rows and how to mend it.
   void ReportCatalogueWithoutSpecies(const QString& path);
-  void SetTitle(const QString& listName);
   void TimeEditChange(QLineEdit* edit);
   void TimeEditTyped(QLineEdit* edit);
   void WireListCommands();
@@ -193,7 +199,7 @@ class TF_Main : public QMainWindow {
   void SaveList(QObject* Sender, bool sortRows);
   // The name Save writes under: the list's own file while it is as the list
   // left it and the date and area are unchanged, else the first free name of
-  // the date and area (see own_ and partial_).
+  // the date and area (see the sheet's Own and Partial).
   QString SaveNameFor(const QString& builtName);
   // The name a save dialog proposes for the list with this extension:
   // the list's date-and-area name with what a file name cannot hold as "_".
@@ -203,39 +209,14 @@ class TF_Main : public QMainWindow {
   // Asked when the list could not be saved as the window closes.
   bool CloseWithoutSaving();
 
-  // Set by a load that stopped part-way. The window then holds only the
-  // lines before the fault, under the date and area of the complete file;
-  // such a list is never saved over an existing list file, and the names
-  // its saves pick say that it is incomplete.
-  struct TPartialList {
-    QString Source;  // file name it was read from
-  };
-  std::optional<TPartialList> partial_;
-  // The list file this list was read from or last saved to, in the Lists
-  // folder, as the list left it. A save replaces a list file only when it is
-  // this one and no one has changed it since; any other save picks a free
-  // name, so that two outings of one date and area, or two copies of the
-  // program, never write over each other's list.
-  struct TOwnFile {
-    QString Name;       // file name in the Lists folder
-    QString BuiltName;  // the date-and-area name the list had then
-    qint64 Size = 0;    // the file's bytes as the list left them
-    quint32 Crc = 0;
-  };
-  std::optional<TOwnFile> own_;
-  // Detail lines of the file read that the grid cannot show (species the
-  // catalogue does not have); they are written back after the shown ones.
-  QStringList carried_;
-  // A new life for the list in the window: no file of its own yet.
-  void ForgetListFile();
   // Remembers name as the list's own file holding bytes.
   void OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes);
 
   // A fingerprint of the catalogue bytes the finder's index was made from.
   std::optional<std::size_t> indexedCatalogue_;
 
+  std::unique_ptr<TListSheet> sheet_;
   // The recovery journal of the open list (ListJournal.cpp).
-  friend class TListJournal;
   std::unique_ptr<TListJournal> journal_;
 
   bool shown_ = false;

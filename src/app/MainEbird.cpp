@@ -9,7 +9,7 @@
 #include "app/EbirdRecord.h"
 #include "app/Main.h"
 #include "app/SpeciesNames.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileReplacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -27,8 +27,7 @@ void TF_Main::SaveForEbird() {
   // the startup language; the catalogue has them either way. A key the
   // catalogue no longer holds keeps the name the grid shows.
   const TSpeciesNames names = TSpeciesNames::Read(ProgramFolder + QStringLiteral("devurezi.txt"));
-  QHash<QString, QString> shown;
-  for (int r = 1; r < List->RowCount(); ++r) shown.insert(List->GetCellText(2, r), List->GetCellText(0, r));
+  const QHash<QString, QString> shown = sheet_->NamesByKey();
   auto englishName = [&](const QString& key) {
     const TSpeciesName* s = names.Find(key);
     return s && !s->English.isEmpty() ? s->English : shown.value(key);

@@ -13,9 +13,6 @@
 namespace qbx {
 namespace {
 
-constexpr int kKeyCol = 2;
-constexpr int kSeenCol = 3;
-
 // Escape in the find field hands the keyboard back to the grid.
 class TFindEscape final : public QObject {
  public:
@@ -61,10 +58,10 @@ void TF_Main::CreateFinder() {
   addActions({focusFind, next, previous});
 }
 
-void TF_Main::FindChange() { ShowFound(Finder.FindRow(*List, kKeyCol, FindEdit->text(), List->FixedRows(), +1)); }
+void TF_Main::FindChange() { ShowFound(Finder.FindRow(*List, TListSheet::colKey, FindEdit->text(), List->FixedRows(), +1)); }
 
 void TF_Main::FindNext(int step) {
-  ShowFound(Finder.FindRow(*List, kKeyCol, FindEdit->text(), List->Row() + step, step));
+  ShowFound(Finder.FindRow(*List, TListSheet::colKey, FindEdit->text(), List->Row() + step, step));
 }
 
 void TF_Main::ShowFound(int row) {
@@ -73,7 +70,7 @@ void TF_Main::ShowFound(int row) {
   FindEdit->setStyleSheet(missed ? QStringLiteral("QLineEdit { background: #ffd6d6; }") : QString());
   if (row < 0) return;
   List->CloseEditor();
-  List->MoveCurrentCell(kSeenCol, row);
+  List->MoveCurrentCell(TListSheet::colSeen, row);
 }
 
 }  // namespace qbx

@@ -169,10 +169,11 @@ void TF_Main::CreateGrid() {
   List->setGeometry(0, 63, 792, 514 - 63);
   List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The size the grid is laid out with; the catalogue replaces it.
   List->SetColCount(5);
   List->SetRowCount(5);
   List->SetFixedRows(1);
-  List->SetFixedCols(3);
+  List->SetFixedCols(TListSheet::kFixedCols);
   List->SetDefaultRowHeight(18);
   List->SetFixedColWidth(50);
   List->SetFixedRowHeight(18);
@@ -225,7 +226,7 @@ void TF_Main::CreateGrid() {
   // species key from the start; the save-time sort uses the same settings.
   TSortSettings& sort = List->SortSettings;
   sort.AutoColumnMerge = true;
-  sort.Column = 2;
+  sort.Column = TListSheet::colKey;
   sort.Show = true;
   sort.IndexShow = false;
   sort.Full = true;

@@ -8,16 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFile>
 #include <algorithm>
 #include <vector>
 #include <zlib.h>
 
-#include "app/KeyIndex.h"
 #include "app/ListFile.h"
 #include "app/ListJournal.h"
 #include "app/Main.h"
-#include "platform/AtomicFile.h"
+#include "platform/FileReplacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
@@ -45,7 +43,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (count == 0) return;
 
   List->SortSettings.Direction = sdAscending;
-  if (sortRows) List->SortRowsByColumn(2);
+  if (sortRows) sheet_->SortByKey();
 
   const QString builtName = ListFileName(Sight->date(), Area->currentText());
 
@@ -112,33 +110,12 @@ TListFile TF_Main::CurrentList(bool inKeyOrder) const {
   list.Date = ListDateText(Sight->date(), FormatSettings().DateSeparator);
   list.Start = StartH->text() + u':' + StartM->text();
   list.Stop = StopH->text() + u':' + StopM->text();
-  list.Carried = carried_;
   // The species the file holds, those the catalogue lacks included.
   bool counted = false;
   const int ticked = Selected->text().toInt(&counted);
-  list.Count = counted && !carried_.isEmpty() ? QString::number(ticked + carried_.size()) : Selected->text();
-  std::vector<int> rows;
-  for (int r = 1; r < List->RowCount(); ++r) {
-    bool seen = false;
-    bool heard = false;
-    List->GetCheckState(3, r, seen);
-    List->GetCheckState(4, r, heard);
-    if (seen || heard) rows.push_back(r);
-  }
-  if (inKeyOrder) rows = List->RowsInSortOrder(2, std::move(rows));
-  for (const int r : rows) {
-    bool heard = false;
-    List->GetCheckState(4, r, heard);
-    TListEntry e;
-    e.Key = List->GetCellText(2, r);
-    e.Sighting = heard ? siHeard : siSeen;
-    e.Col5 = List->GetCellText(5, r);
-    e.Col6 = GetValue(6, r);
-    e.Breeding = BreedingCodeOf(List->GetCellText(7, r));
-    e.BreedingIndex = e.Breeding.toInt();
-    e.Col8 = GetValue(8, r);
-    list.Entries.push_back(std::move(e));
-  }
+  const QStringList& carried = sheet_->Carried;
+  list.Count = counted && !carried.isEmpty() ? QString::number(ticked + carried.size()) : Selected->text();
+  sheet_->FillEntries(list, inKeyOrder);
   return list;
 }
 
@@ -170,27 +147,21 @@ bool StillAsLeft(const QString& path, qint64 size, quint32 crc) {
 
 QString TF_Main::SaveNameFor(const QString& builtName) {
   const QString folder = ListsFolder() + u'/';
-  if (own_ && own_->BuiltName == builtName && StillAsLeft(folder + own_->Name, own_->Size, own_->Crc))
-    return own_->Name;
+  const std::optional<TListSheet::TOwnFile>& own = sheet_->Own;
+  if (own && own->BuiltName == builtName && StillAsLeft(folder + own->Name, own->Size, own->Crc)) return own->Name;
   // Another list has this date and area, or this list's file was changed by
   // someone else: this list gets a name of its own beside it.
   const QString stem = builtName.chopped(4);  // without ".lst"
   for (int n = 1;; ++n) {
     QString name;
-    if (partial_) name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
+    if (sheet_->Partial) name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
     else name = n == 1 ? builtName : stem + QStringLiteral(" (%1).lst").arg(n);
     if (!Taken(folder + name)) return name;
   }
 }
 
-void TF_Main::ForgetListFile() {
-  partial_.reset();
-  own_.reset();
-  carried_.clear();
-}
-
 void TF_Main::OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes) {
-  own_ = TOwnFile{name, builtName, bytes.size(), Crc(bytes)};
+  sheet_->Own = TListSheet::TOwnFile{name, builtName, bytes.size(), Crc(bytes)};
 }
 
 QString TF_Main::ProposedFileName(const QString& builtName, const QString& extension) {
@@ -213,7 +184,7 @@ bool TF_Main::MayReplace(const QString& path) {
 void TF_Main::New() {
   SaveBeforeLeaving();
   NewList();
-  ForgetListFile();
+  sheet_->Forget();
 }
 
 void TF_Main::Load() {
@@ -238,7 +209,7 @@ void TF_Main::LoadFile(const QString& path) {
   }
 
   NewList();
-  ForgetListFile();
+  sheet_->Forget();
   // Keys the file holds on more than one line with different entries: the
   // window can show only one row of each.
   QStringList clashes;
@@ -273,62 +244,17 @@ void TF_Main::LoadFile(const QString& path) {
     setTime(StartH, StartM, header.Start);
     setTime(StopH, StopM, header.Stop);
 
-    const QStringList items = List->ComboItems();
-    std::vector<QStringList> details;
-    details.reserve(std::size_t(std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
-    // Whether each line's breeding code was written as a blank: the blank
-    // item, where an empty field is no code at all.
-    std::vector<bool> blankCode;
-    blankCode.reserve(details.capacity());
-    QList<bool> blankOnly;
-    QStringList wanted;
-    for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
-      details.push_back(SplitListFields(lines[i], &blankOnly));
-      blankCode.push_back(blankOnly.value(4));
-      if (!details.back().isEmpty()) wanted << details.back().front();
-    }
-    const TKeyIndex keys(*List, wanted);
-    QHash<int, qsizetype> lineOfRow;  // the first detail line that filled a row
-    for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
-      line = int(i) + 1;
-      const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
-      if (fields.isEmpty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
-      const int r = keys.RowOf(fields.front());
-      if (r < 1) {
-        // Not in this catalogue: kept as it is and written back.
-        carried_ << lines[i];
-        continue;
-      }
-      // The line is checked whole before any of it goes in, so a faulty
-      // line leaves its row untouched.
-      const TListEntry e = DecodeDetail(fields, line);
-      if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend()) {
-        // The same line again adds nothing; a different one cannot be shown
-        // beside the first, and saving the row would lose one of them.
-        if (details[std::size_t(*first - kListHeaderLines)] == fields) continue;
-        if (!clashes.contains(fields.front(), Qt::CaseInsensitive)) clashes << fields.front();
-      } else {
-        lineOfRow.insert(r, i);
-      }
-      if (e.Sighting == siSeen) List->SetCheckState(3, r, true);
-      if (e.Sighting == siHeard) List->SetCheckState(4, r, true);
-      List->SetCellText(5, r, e.Col5);
-      List->SetCellText(6, r, e.Col6);
-      // No code stays no code; the blank item was written as a blank.
-      const bool noCode = e.Breeding.isEmpty() && !blankCode[std::size_t(i - kListHeaderLines)];
-      List->SetCellText(7, r, noCode ? QString() : items.value(e.BreedingIndex));
-      if (e.Col8) List->SetCellText(8, r, *e.Col8);
-    }
+    clashes = sheet_->ReadDetails(lines, line);
   } catch (...) {
     // The lines read so far stay in the window for the user to see, but the
     // complete file must outlive this part of it.
-    partial_ = TPartialList{QFileInfo(path).fileName()};
+    sheet_->Partial = TListSheet::TPartialList{QFileInfo(path).fileName()};
     HandleException(std::current_exception());
     ShowMessage(QStringLiteral("Reading stopped at line %1 of [%2]; the window holds the lines before it. "
                                "The file is left as it is: this incomplete list will be saved under a name "
                                "of its own, never over a list file.")
                     .arg(line)
-                    .arg(partial_->Source));
+                    .arg(sheet_->Partial->Source));
     // The species count shows the ticks that stay.
     CountSights();
     return;
@@ -348,10 +274,8 @@ void TF_Main::LoadFile(const QString& path) {
     if (file.open(QIODevice::ReadOnly))
       OwnListFile(CurrentListName, ListFileName(Sight->date(), Area->currentText()), file.readAll());
   }
-  // Back to the top of the list. The current cell stays in the key column,
-  // where a stray Space cannot tick a species.
-  List->ScrollCellIntoView(3, 1);
-  List->SelectCellRange(2, 2, 1, 1);
+  // Back to the top of the list.
+  sheet_->BackToTop();
   CountSights();
 }
 

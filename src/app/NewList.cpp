@@ -153,7 +153,8 @@ void TF_Main::NewList() {
   // as the lines go by. It knows names and keys, not rows, so the same
   // bytes read again (a New or Load on the same catalogue) need no new
   // index.
-  const int nameLeftOut = NameLanguage == QStringLiteral("Afrikaans") ? 1 : 0;
+  const int nameLeftOut =
+      NameLanguage == QStringLiteral("Afrikaans") ? TListSheet::catEnglish : TListSheet::catAfrikaans;
   const bool learn = !file.Fingerprint || file.Fingerprint != indexedCatalogue_;
   TCellGrid::TImportLine learnNames;
   if (learn) {
@@ -162,7 +163,7 @@ void TF_Main::NewList() {
     learnNames = [this](int row, std::span<const QStringView> fields) {
       if (row < 1) return;  // the captions
       const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : QStringView(); };
-      Finder.Add(field(3), field(0), field(1));
+      Finder.Add(field(TListSheet::catKey), field(TListSheet::catAfrikaans), field(TListSheet::catEnglish));
     };
   }
   List->LoadDelimitedFile(catalogue, nameLeftOut, learnNames);
@@ -171,18 +172,7 @@ void TF_Main::NewList() {
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);
 
-  // Widths of the ten catalogue columns, but for the name left out, grown
-  // or shrunk by the zoom the user chose, which stays from list to list as
-  // the row heights and fonts do.
-  const int widths[] = {180, 180, 40, 40, 40, 40, 40, 70, 70, 250};
-  for (int c = 0, to = 0; c < 10; ++c)
-    if (c != nameLeftOut) List->SetRealColumnWidth(to++, widths[c] + List->Zoom > 0 ? widths[c] + List->Zoom : widths[c]);
-  // The grid has no horizontal scroll bar: a list left scrolled sideways
-  // would hide the s and h columns of this one until Home is pressed.
-  List->SetFirstVisibleCol(List->FixedCols());
-
-  List->AddCheckCells(3, 1, List->RowCount() - 1, false);
-  List->AddCheckCells(4, 1, List->RowCount() - 1, false);
+  sheet_->LayOutColumns(nameLeftOut);
 
   Selected->setText(QStringLiteral("0"));
   Area->setEditText(QStringLiteral("New list"));

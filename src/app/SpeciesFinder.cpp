@@ -6,6 +6,7 @@
 #include <array>
 #include <type_traits>
 
+#include "app/ListSheet.h"
 #include "grid/CellGrid.h"
 
 namespace qbx {
@@ -140,7 +141,8 @@ void TSpeciesFinder::AppendToHaystack(QStringView name) {
 void TSpeciesFinder::IndexCatalogue(const TCellGrid& grid, int keyCol) {
   Begin(grid.RowCount() - grid.FixedRows());
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-    Add(grid.GetCellText(keyCol, r), grid.GetCellText(0, r), grid.GetCellText(1, r));
+    Add(grid.GetCellText(keyCol, r), grid.GetCellText(TListSheet::catAfrikaans, r),
+        grid.GetCellText(TListSheet::catEnglish, r));
 }
 
 void TSpeciesFinder::Begin(qsizetype species) {

@@ -24,7 +24,7 @@ QString FoldForSearch(QStringView text);
 class TSpeciesFinder {
  public:
   // Learns both names of every species from a grid that holds them both:
-  // names in columns 0 and 1, the key in keyCol.
+  // the catalogue's two name columns, the key in keyCol.
   void IndexCatalogue(const TCellGrid& grid, int keyCol);
   // The same learnt a species at a time, as the catalogue is read: Begin,
   // then Add for each species with its key and both names. A species

@@ -1,39 +1,69 @@
 #pragma once
-// A new version of a file, written beside it under a temporary name and put
-// in its place by one rename: the file is either as it was or complete,
-// never half written. Workbooks are written this way; a writer that only
-// takes a file name writes to TempPath().
-//
-// Unlike the list files' writer, this does not force the data to the disk
-// before the rename: a workbook is a copy that can be exported again, and
-// the wait (several milliseconds per file) would be most of the export.
+// Replacing a file whole or not at all: a new version is written beside it
+// under a hidden temporary name and put in its place by one rename, so the
+// file is either as it was or complete, never half written. A list file holds
+// a morning's records, and a full disk, a pulled plug or a crash halfway
+// through a save must not cost the copy on disk. Every file the program
+// writes goes through here: list files, side files, workbooks.
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 
 namespace qbx {
 
+// What kind of file is being replaced.
+struct TReplaceOptions {
+  // The data is forced to the disk before the name points at it, and the
+  // rename after it; otherwise a power cut just after the rename can leave
+  // an empty file under the name.
+  bool Durable = true;
+  // A file at the target that is read-only is not replaced (the platform
+  // refuses to write over a read-only file).
+  bool RefuseReadOnly = true;
+  // Failures throw EInOutError with the platform error number (see
+  // InOutError): 3 when the folder is missing, 5 when access is denied, 112
+  // when the disk is full. Otherwise EFCreateError "Cannot create file
+  // <target>".
+  bool PlatformErrors = true;
+
+  // A copy that can be made again, such as an exported workbook: the user
+  // has agreed to replace what is there, and forcing it to the disk (several
+  // milliseconds per file) would be most of the export.
+  static TReplaceOptions Copy() { return {false, false, false}; }
+};
+
 class TFileReplacement {
  public:
-  // Creates the temporary file in the target's folder. Throws EFCreateError
-  // "Cannot create file <target>".
-  explicit TFileReplacement(const QString& target);
+  // Creates the temporary file in the target's folder. A replaced file's
+  // permissions go to the new one; a new file gets those the umask leaves.
+  explicit TFileReplacement(const QString& target, TReplaceOptions options = {});
   // Removes the temporary file unless it was committed.
-  ~TFileReplacement() = default;
+  ~TFileReplacement();
   TFileReplacement(const TFileReplacement&) = delete;
   TFileReplacement& operator=(const TFileReplacement&) = delete;
 
-  QString TempPath() const { return temp_.fileName(); }
-  // Writes bytes to the temporary file (after what was written before).
+  // A writer that only takes a file name writes here.
+  QString TempPath() const;
+  // Appends bytes to the temporary file.
   void Write(const QByteArray& bytes);
-  // Gives the temporary file the permissions the target has (a new file's
-  // when there is none) and renames it over the target. Throws EFCreateError.
+  // Puts the temporary file in the target's place.
   void Commit();
 
  private:
+  [[noreturn]] void Fail(int errnum) const;
+
   QString target_;
-  QTemporaryFile temp_;
+  TReplaceOptions options_;
+  QByteArray targetPath_;  // absolute, in the file system's encoding
+  QByteArray folder_;
+  QByteArray temp_;
+  int fd_ = -1;
+  unsigned mode_ = 0;  // the replaced file's permissions, kept when keepMode_
+  bool keepMode_ = false;
+  bool committed_ = false;
 };
+
+// Writes bytes in place of path, durably, as a list file is written.
+void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace qbx

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "platform/AtomicFile.h"
+#include "platform/FileReplacement.h"
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
 

@@ -300,7 +300,7 @@ QByteArray XlsBytes(const TWorkbookContent& book) {
 
 void WriteXlsFile(const QString& path, const TWorkbookContent& book) {
   const QByteArray bytes = XlsBytes(book);
-  TFileReplacement file(path);
+  TFileReplacement file(path, TReplaceOptions::Copy());
   file.Write(bytes);
   file.Commit();
 }

@@ -54,7 +54,7 @@ void WriteXlsxFile(const QString& path, const TWorkbookContent& book) {
                               .arg(cell.Text.size()).arg(kMaxCellText));
   }
 
-  TFileReplacement file(path);
+  TFileReplacement file(path, TReplaceOptions::Copy());
   const std::string tempName = QFile::encodeName(file.TempPath()).toStdString();
   lxw_workbook* workbook = workbook_new(tempName.c_str());
   if (!workbook) throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));

@@ -300,7 +300,7 @@ void TXlsxStream::Commit() {
     quint64 Offset = 0;
   };
   std::vector<TPart> parts;
-  TFileReplacement file(path_);
+  TFileReplacement file(path_, TReplaceOptions::Copy());
   quint64 offset = 0;
 
   const QDateTime now = QDateTime::currentDateTime();

@@ -557,11 +557,11 @@ class TRun {
         Fail("read-back", QStringLiteral("key %1 is in the file, not ticked in the list").arg(e.Key));
       const TRowM& r = *it;
       const TSighting s = r.heard ? siHeard : siSeen;
-      if (e.Sighting != s || e.Col5 != r.c5 || e.Col6 != Clean(r.c6) || e.Breeding.trimmed() != CodeShown(r.c7) ||
-          e.Col8.value_or(QString()) != Clean(r.c8))
+      if (e.Sighting != s || e.No != r.c5 || e.Count != Clean(r.c6) || e.Breeding.trimmed() != CodeShown(r.c7) ||
+          e.Notes.value_or(QString()) != Clean(r.c8))
         Fail("read-back", QStringLiteral("line of %1 reads [%2|%3|%4|%5|%6], expected [%7|%8|%9|%10|%11]")
-                              .arg(e.Key, e.Sighting == siHeard ? "h" : "s", e.Col5, e.Col6, e.Breeding)
-                              .arg(e.Col8.value_or(QString()), s == siHeard ? "h" : "s", r.c5, Clean(r.c6), CodeShown(r.c7))
+                              .arg(e.Key, e.Sighting == siHeard ? "h" : "s", e.No, e.Count, e.Breeding)
+                              .arg(e.Notes.value_or(QString()), s == siHeard ? "h" : "s", r.c5, Clean(r.c6), CodeShown(r.c7))
                               .arg(Clean(r.c8)));
     }
     if (keys.size() != QSet<QString>(keys.begin(), keys.end()).size())
@@ -645,10 +645,10 @@ class TRun {
       TRowM& r = m.Row(key);
       if (e.Sighting == siSeen) r.seen = true;
       if (e.Sighting == siHeard) r.heard = true;
-      r.c5 = e.Col5;
-      r.c6 = e.Col6;
+      r.c5 = e.No;
+      r.c6 = e.Count;
       r.c7 = e.Breeding.trimmed().isEmpty() ? QString() : (e.BreedingIndex >= 0 && e.BreedingIndex < 6 ? kBreeding[e.BreedingIndex] : QString());
-      if (e.Col8) r.c8 = *e.Col8;
+      if (e.Notes) r.c8 = *e.Notes;
     }
     m.Tidy();
     m.name = QFileInfo(path).fileName();

@@ -360,7 +360,7 @@ class TRun {
           unknown << Fit(e.Key).left(40);
         }
       }
-      if (TooLong(e.Key) || TooLong(e.Col5) || TooLong(e.Col6) || (e.Col8 && TooLong(*e.Col8)))
+      if (TooLong(e.Key) || TooLong(e.No) || TooLong(e.Count) || (e.Notes && TooLong(*e.Notes)))
         cutLines << QString::number(e.Line);
     }
     QStringList parts;
@@ -395,10 +395,10 @@ class TRun {
     row_.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
     row_.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
                                                                                                : QString()));
-    row_.push_back(FitCell(e.Col5));
-    row_.push_back(FitCell(e.Col6));
+    row_.push_back(FitCell(e.No));
+    row_.push_back(FitCell(e.Count));
     row_.push_back(FitText(BreedingText(e)));
-    row_.push_back(FitText(e.Col8.value_or(QString())));
+    row_.push_back(FitText(e.Notes.value_or(QString())));
     book_.AppendRow(records_, row_);
   }
 

@@ -28,7 +28,7 @@ void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry
   if (!t.Last.isValid() || date > t.Last) t.Last = date;
   if (entry.BreedingIndex >= 1 && entry.BreedingIndex <= 5)
     t.HighestBreeding = std::max(t.HighestBreeding, entry.BreedingIndex);
-  if (const qint64 n = WholeCount(entry.Col5); n >= 0) {
+  if (const qint64 n = WholeCount(entry.No); n >= 0) {
     t.Sum += n;
     t.Counted = true;
   }

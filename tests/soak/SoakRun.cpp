@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -66,6 +67,12 @@ std::mutex watchMutex;
 std::string watchLabel;
 std::string watchAction;
 std::atomic<qint64> watchStarted{0};  // ms since the epoch; 0 while no action runs
+
+qint64 CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 qint64 NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -306,14 +313,19 @@ class TRun {
         if (options_.Trace) std::fprintf(stderr, "%d %s\n", index, Describe(x).c_str());
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuStart = CpuMs();
         dialogs_.Clear();
         Watch(index, x);
         Apply(x);
         watchStarted = 0;
         const qint64 ms = timer.elapsed();
+        const qint64 cpuMs = CpuMs() - cpuStart;
         Profile()[int(x.Kind)] += timer.nsecsElapsed();
         ++ProfileCount()[int(x.Kind)];
-        if (ms > 1000) Fail("quick", QStringLiteral("the action took %1 ms").arg(ms));
+        // Well under a second of work; a machine busy with other things may
+        // stretch the wall-clock time, not the time the program computes.
+        if ((ms > 1000 && cpuMs > 500) || ms > 5000)
+          Fail("quick", QStringLiteral("the action took %1 ms (%2 ms of processor time)").arg(ms).arg(cpuMs));
         QElapsedTimer checks;
         checks.start();
         Check();

@@ -731,14 +731,13 @@ class TRun {
         QWidget* combo = w().List->ComboEditor();
         for (int i = 0; i < x.a; ++i) QTest::keyClick(combo, Qt::Key_Down);
         QTest::keyClick(combo, x.b ? Qt::Key_Escape : Qt::Key_Return);
-        // Escape goes back to the item the cell holds, when it holds one,
-        // and commits the item selected then.
+        // Escape leaves the cell as it was; Enter takes the item reached,
+        // counted from the cell's own (the blank one for a cell of none).
         TRowM& r = m.Row(x.Key);
-        int start = -1;
+        int start = 0;
         for (int i = 0; i < 6; ++i)
           if (kBreeding[i].compare(shown, Qt::CaseInsensitive) == 0) start = i;
-        if (!x.b || start < 0) r.c7 = kBreeding[std::min(5, std::max(0, start) + x.a)];
-        else r.c7 = kBreeding[start];
+        if (!x.b) r.c7 = kBreeding[std::min(5, start + x.a)];
         m.Tidy();
         break;
       }

@@ -86,6 +86,8 @@ TEST(Soak, SequencesThatOnceFailed) {
         {A::Crash}}},
       {"a list read only in part shows its count, and is saved beside its file, never over it",
        {{A::Load, "", 2}, {A::Save}, {A::Tick, "7", 3}, {A::Save}, {A::New}, {A::Load, "", 3}, {A::Save}}},
+      {"Escape in the breeding-code list leaves an empty code empty",
+       {{A::Tick, "12", 4}, {A::Save}, {A::PickCode, "12", 2, 1}, {A::New}}},
       {"a fast second click on a box unticks it again", {{A::DoubleTick, "1000", 4}, {A::DoubleTick, "12", 3}}},
   };
   for (const Case& c : cases) {

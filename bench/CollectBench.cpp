@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 
 #include "Collector.h"
-#include "app/SpeciesNames.h"
+#include "model/SpeciesNames.h"
 
 namespace {
 

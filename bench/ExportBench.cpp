@@ -14,7 +14,7 @@
 
 #include "ProgramFolder.h"
 #include "app/Main.h"
-#include "platform/SpreadsheetServer.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace {
 

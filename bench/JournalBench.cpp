@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "app/Journal.h"
+#include "model/Journal.h"
 #include "ProgramFolder.h"
 #include "app/Main.h"
 #include "platform/Dialogs.h"

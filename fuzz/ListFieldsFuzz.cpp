@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
-#include "app/SpeciesNames.h"
+#include "model/SpeciesNames.h"
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
 
@@ -206,5 +206,44 @@ TEST_F(ImportTest, TheNamesReaderSplitsCatalogueLinesAsTheGridDoes) {
     EXPECT_EQ(s.Afrikaans, grid.GetCellText(0, 1)) << c.name;
     EXPECT_EQ(s.English, grid.GetCellText(1, 1)) << c.name;
     EXPECT_EQ(s.Key, grid.GetCellText(3, 1)) << c.name;
+  }
+}
+
+// Whole catalogues whose lines end or whose separator shows in ways the
+// club's files do not use: the names reader must find exactly the species
+// the window's grid holds, so that the collector and the eBird export never
+// name a species the window does not have.
+TEST_F(ImportTest, TheNamesReaderFindsTheSpeciesTheGridHolds) {
+  struct FileCase {
+    const char* name;
+    QByteArray file;
+    std::vector<const char*> keys;  // what both find, in order
+  };
+  const FileCase cases[] = {
+      {"CR LF", "Afr,Eng,Code,Key\r\nA,B,1,7\r\nC,D,2,8\r\n", {"7", "8"}},
+      {"CR alone", "Afr,Eng,Code,Key\rA,B,1,7\rC,D,2,8\r", {"7", "8"}},
+      // An LF alone ends no line: the whole file is the caption line.
+      {"LF alone", "Afr,Eng,Code,Key\nA,B,1,7\nC,D,2,8\n", {}},
+      {"Ctrl+Z ends the text", "Afr,Eng,Code,Key\r\nA,B,1,7\r\n\x1A" "C,D,2,8\r\n", {"7"}},
+      // The separator comes from the first two lines, not the caption alone.
+      {"separator from two lines", "Afr;Eng;Code;Key,x,y,z,w\r\nA;B;1;7\r\n", {"7"}},
+      {"a lone LF inside a field", "Afr,Eng,Code,Key\r\nA\nB,Eng,1,7\r\n", {"7"}},
+  };
+  for (const FileCase& c : cases) {
+    const QString path = Write(c.file);
+    std::vector<QString> gridKeys;
+    TCellGrid grid;
+    grid.LoadDelimitedFile(path, -1, [&](int row, std::span<const QStringView> fields) {
+      if (row >= 1 && fields.size() >= 4 && !fields[3].trimmed().isEmpty()) gridKeys.push_back(fields[3].toString());
+    });
+    std::vector<QString> expected;
+    for (const char* k : c.keys) expected.push_back(S(k));
+    EXPECT_EQ(gridKeys, expected) << c.name;
+    const TSpeciesNames names = TSpeciesNames::Read(path);
+    std::vector<QString> nameKeys;
+    for (const TSpeciesName& s : names.All()) nameKeys.push_back(s.Key);
+    EXPECT_EQ(nameKeys, expected) << c.name;
+    if (!names.All().empty())
+      EXPECT_EQ(names.All().front().Afrikaans, grid.GetCellText(0, names.All().front().Position)) << c.name;
   }
 }

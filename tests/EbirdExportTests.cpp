@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "TestUtil.h"
-#include "app/EbirdRecord.h"
+#include "model/EbirdRecord.h"
 #include "app/Main.h"
 #include "platform/FormatSettings.h"
 

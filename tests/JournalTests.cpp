@@ -20,7 +20,7 @@
 #include "Faults.h"
 #include "MainWindowTest.h"
 #include "TestUtil.h"
-#include "app/Journal.h"
+#include "model/Journal.h"
 #include "app/Main.h"
 #include "grid/InplaceEdit.h"
 #include "platform/Errors.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "platform/Errors.h"
 
 using namespace qbx;

@@ -11,10 +11,10 @@
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "grid/GridError.h"
-#include "grid/WorkbookExport.h"
+#include "workbook/SheetLimits.h"
 #include "platform/Automation.h"
-#include "platform/SpreadsheetServer.h"
-#include "platform/WorkbookContent.h"
+#include "workbook/SpreadsheetServer.h"
+#include "workbook/WorkbookContent.h"
 
 using namespace qbx;
 
@@ -145,8 +145,8 @@ TEST(WorkbookExport, ColumnLettersAndRangeAddress) {
     int n;
     const char* letters;
   } cases[] = {{1, "A"}, {9, "I"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
-  for (const auto& c : cases) EXPECT_EQ(ExportColumnLetters(c.n), QString::fromLatin1(c.letters)) << c.n;
-  EXPECT_EQ(ExportRangeAddress(9, 120), QStringLiteral("A1:I120"));
+  for (const auto& c : cases) EXPECT_EQ(ColumnLetters(c.n), QString::fromLatin1(c.letters)) << c.n;
+  EXPECT_EQ(RangeAddress(9, 120), QStringLiteral("A1:I120"));
 }
 
 TEST(WorkbookExport, OnlyTextsThatReadAsTheSameNumberBecomeNumbers) {

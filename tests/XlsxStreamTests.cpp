@@ -11,7 +11,7 @@
 
 #include "TestUtil.h"
 #include "platform/Errors.h"
-#include "platform/XlsxStream.h"
+#include "workbook/XlsxStream.h"
 
 using namespace qbx;
 

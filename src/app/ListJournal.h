@@ -16,7 +16,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/Journal.h"
+#include "model/Journal.h"
 
 namespace qbx {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/Journal.h"
-#include "app/ListFile.h"
+#include "model/Journal.h"
+#include "model/ListFile.h"
 #include "grid/CellGrid.h"
 
 namespace qbx {

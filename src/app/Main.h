@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/ListFile.h"
 #include "app/ListSheet.h"
+#include "model/ListFile.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "mail/SendMail.h"

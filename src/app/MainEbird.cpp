@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "app/EbirdRecord.h"
+#include "model/EbirdRecord.h"
 #include "app/Main.h"
-#include "app/SpeciesNames.h"
+#include "model/SpeciesNames.h"
 #include "platform/FileReplacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"

@@ -12,7 +12,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "app/ListJournal.h"
 #include "app/Main.h"
 #include "platform/FileReplacement.h"

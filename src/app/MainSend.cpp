@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "app/Main.h"
 #include "mail/MapiLibrary.h"
 #include "platform/Dialogs.h"

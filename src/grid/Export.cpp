@@ -6,9 +6,9 @@
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
-#include "grid/WorkbookExport.h"
 #include "platform/Automation.h"
-#include "platform/SpreadsheetServer.h"
+#include "workbook/SheetLimits.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace qbx {
 
@@ -25,18 +25,6 @@ class TWaitCursor {
 };
 
 }  // namespace
-
-QString ExportColumnLetters(int n) {
-  // Bijective base 26: there is no zero digit, "Z" follows "Y" and "AA"
-  // follows "Z", at every length.
-  QString letters;
-  for (; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));
-  return letters;
-}
-
-QString ExportRangeAddress(int cols, int rows) {
-  return QStringLiteral("A1:") + ExportColumnLetters(cols) + QString::number(rows);
-}
 
 void TCellGrid::ExportToWorkbook(const QString& fileName) { ExportToWorkbookSheet(fileName, QString()); }
 
@@ -87,7 +75,7 @@ void TCellGrid::ExportToWorkbookSheet(const QString& fileName, const QString& sh
         block->At(r, c) = TVariant(std::move(text));
       }
 
-    sheet.Get(QStringLiteral("Range"), {ExportRangeAddress(cols, rows)}).Put(QStringLiteral("Value"), TVariant(std::move(block)));
+    sheet.Get(QStringLiteral("Range"), {RangeAddress(cols, rows)}).Put(QStringLiteral("Value"), TVariant(std::move(block)));
     if (newFile)
       book.Call(QStringLiteral("SaveAs"), {fileName});
     else

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QStringList>
 
-#include "platform/SpreadsheetServer.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace qbx {
 namespace {

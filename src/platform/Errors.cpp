@@ -1,7 +1,5 @@
 #include "platform/Errors.h"
 
-#include "platform/Dialogs.h"
-
 #include <cerrno>
 
 namespace qbx {
@@ -54,37 +52,6 @@ int PlatformErrorFromErrno(int errnum, bool folderMissing) {
 QString DisplayMessage(const QString& message) {
   if (!message.isEmpty() && message.back() > u'.') return message + u'.';
   return message;
-}
-
-void HandleException(std::exception_ptr error) {
-  QString message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const EQbxError& e) {
-    message = e.Message();
-  } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Out of memory");
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
-  } catch (...) {
-    message = QStringLiteral("Unknown error");
-  }
-  try {
-    Dialogs().ShowMessage({TMsgKind::mkError, ApplicationTitle(), DisplayMessage(message), mbOK});
-  } catch (...) {
-    // The handler is the last stop: a failure to show the message must not
-    // escape into the event loop.
-  }
-}
-
-bool Guard(const std::function<void()>& action) {
-  try {
-    action();
-    return true;
-  } catch (...) {
-    HandleException(std::current_exception());
-    return false;
-  }
 }
 
 }  // namespace qbx

@@ -56,6 +56,9 @@ int PlatformErrorFromErrno(int errnum, bool folderMissing = false);
 // sorts after "." (so "...file x.txt" gains one, "Done." and "(ok)" do not).
 QString DisplayMessage(const QString& message);
 
+// The two below show a message box: they are defined in the part of platform
+// that has the dialogs (qbx::platform), not in the Qt Core-only part.
+
 // Shows the exception's message with the error icon and the application title.
 void HandleException(std::exception_ptr error);
 

@@ -22,11 +22,11 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "SpeciesSummary.h"
-#include "app/ListFile.h"
-#include "app/SpeciesNames.h"
+#include "model/ListFile.h"
+#include "model/SpeciesNames.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
-#include "platform/XlsxStream.h"
+#include "workbook/XlsxStream.h"
 
 namespace qbx::collect {
 namespace {
@@ -40,7 +40,7 @@ QString BreedingText(const TListEntry& e) {
 // A text that does not fit a workbook cell is cut, and the cut shows.
 const QString kCutMark = QStringLiteral(" [cut]");
 
-bool TooLong(const QString& text) { return text.size() > kMaxCellText; }
+bool TooLong(const QString& text) { return !CellTextFits(text); }
 
 QString Fit(const QString& text) {
   if (!TooLong(text)) return text;
@@ -548,7 +548,7 @@ TCollectResult Collect(const TCollectOptions& given) {
     const TFileBytes catalogue = ReadOrdinaryFile(QFile::encodeName(options.Catalogue), kMaxCatalogueBytes);
     if (!catalogue.Error.isEmpty())
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
-    names = TSpeciesNames::FromLines(SplitLines(DecodeText(catalogue.Bytes)));
+    names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
   std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
 

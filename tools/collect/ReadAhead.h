@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 
 namespace qbx::collect {
 

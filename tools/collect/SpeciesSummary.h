@@ -8,8 +8,8 @@
 #include <QString>
 #include <vector>
 
-#include "app/ListFile.h"
-#include "app/SpeciesNames.h"
+#include "model/ListFile.h"
+#include "model/SpeciesNames.h"
 
 namespace qbx::collect {
 

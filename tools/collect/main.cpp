@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "Collector.h"
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "platform/Errors.h"
 
 using namespace qbx;

@@ -1,4 +1,4 @@
-#include "app/EbirdRecord.h"
+#include "model/EbirdRecord.h"
 
 #include "platform/TextFile.h"
 

@@ -3,6 +3,7 @@
 // collector and the eBird export need the English and Afrikaans names of the
 // keys that list files hold, whichever language the window shows.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -21,14 +22,16 @@ class TSpeciesNames {
  public:
   // Reads devurezi.txt: a caption line, then one species a line with the
   // Afrikaans name, the English name, the code and the key in the first four
-  // fields. The separator is the one of , ; # TAB | that the caption line
-  // holds most often, as the catalogue files the club hands out use one of
-  // them. A field in quotes may hold the separator, as in the window's
-  // reading of the same file. Lines may end at CR, LF or CR LF. Lines with
-  // fewer than four fields are passed over; of equal keys the first counts.
+  // fields. Lines, separator and fields are read as the window reads the
+  // same file into its grid (DelimitedFields.h: lines end at CR, the
+  // separator is found from the first two lines, a Ctrl+Z ends the text),
+  // so both see the same species. Lines with fewer than four fields are
+  // passed over; of equal keys the first counts.
   // Throws EFOpenError "Cannot open file <path>".
   static TSpeciesNames Read(const QString& path);
-  static TSpeciesNames FromLines(const QStringList& lines);
+  // The same from the file's bytes, and from its decoded text.
+  static TSpeciesNames FromBytes(const QByteArray& bytes);
+  static TSpeciesNames FromText(QStringView text);
 
   // The species with the key, compared without regard to letter case as the
   // window's key search does; nullptr when the catalogue has none.

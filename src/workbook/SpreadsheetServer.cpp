@@ -1,48 +1,14 @@
-#include "platform/SpreadsheetServer.h"
+#include "workbook/SpreadsheetServer.h"
 
 #include <QFileInfo>
 #include <charconv>
 
-#include "platform/WorkbookContent.h"
+#include "workbook/SheetLimits.h"
+#include "workbook/WorkbookContent.h"
 
 namespace qbx {
 
 namespace {
-
-constexpr int kSheetRows = 1048576;
-constexpr int kSheetCols = 16384;
-
-QString ColumnName(int col) {  // zero-based
-  QString name;
-  for (int n = col + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + (n - 1) % 26));
-  return name;
-}
-
-QString CellName(int row, int col) { return ColumnName(col) + QString::number(row + 1); }
-
-// "B3" into zero-based row and column; false when it is no cell address.
-bool ParseCell(QStringView text, int& row, int& col) {
-  qsizetype i = 0;
-  long long c = 0, r = 0;
-  while (i < text.size() && text[i].toUpper() >= u'A' && text[i].toUpper() <= u'Z' && c <= kSheetCols)
-    c = c * 26 + (text[i++].toUpper().unicode() - u'A' + 1);
-  if (i == 0 || i == text.size()) return false;
-  for (; i < text.size(); ++i) {
-    if (!text[i].isDigit() || r > kSheetRows) return false;
-    r = r * 10 + text[i].digitValue();
-  }
-  if (c > kSheetCols || r < 1 || r > kSheetRows) return false;
-  row = int(r - 1);
-  col = int(c - 1);
-  return true;
-}
-
-bool ValidSheetName(const QString& name) {
-  if (name.isEmpty() || name.size() > 31 || name.startsWith(u'\'') || name.endsWith(u'\'')) return false;
-  for (QChar c : name)
-    if (QStringView(u"[]:*?/\\").contains(c)) return false;
-  return true;
-}
 
 struct TBook {
   TWorkbookContent Content;
@@ -101,9 +67,9 @@ class TRangeObject : public TAutoDispatch {
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < cols_; ++c) {
         const TVariant& v = item(r, c);
-        if (v.IsString() && v.AsString().size() > kMaxCellText)
+        if (v.IsString() && !CellTextFits(v.AsString()))
           throw EOleError(QStringLiteral("Cell %1 holds %2 characters; a workbook cell holds at most %3")
-                              .arg(CellName(row0_ + r, col0_ + c)).arg(v.AsString().size()).arg(kMaxCellText));
+                              .arg(CellAddress(row0_ + r, col0_ + c)).arg(v.AsString().size()).arg(kMaxCellText));
         if (!v.IsEmpty() && !v.IsString() && !v.IsInteger()) throw EOleError(QStringLiteral("Type mismatch"));
       }
     TWorksheet& sheet = book_->Content.Sheets[sheet_];
@@ -156,7 +122,7 @@ class TSheetObject : public TAutoDispatch {
       const QString address = args[0].AsString();
       const QStringList corners = address.split(u':');
       int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-      if (corners.size() > 2 || !ParseCell(corners.front(), r0, c0) || !ParseCell(corners.back(), r1, c1))
+      if (corners.size() > 2 || !ParseCellAddress(corners.front(), r0, c0) || !ParseCellAddress(corners.back(), r1, c1))
         throw EOleError(QStringLiteral("Invalid range address %1").arg(address));
       return TAutoRef(std::make_shared<TRangeObject>(book_, index_, std::min(r0, r1), std::min(c0, c1),
                                                      std::max(r0, r1), std::max(c0, c1)));

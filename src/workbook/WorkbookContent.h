@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "workbook/SheetLimits.h"
+
 namespace qbx {
 
 struct TWorkbookCell {
@@ -32,8 +34,8 @@ struct TWorkbookContent {
 };
 
 // The Excel 97-2003 workbook (BIFF8 records in an OLE2 compound file) as
-// bytes. Throws EQbxError when the sheets exceed the format's 65,536 rows
-// or 256 columns, or a text exceeds 32,767 characters.
+// bytes. Throws EQbxError when the content does not fit the format
+// (CheckSheetFits).
 QByteArray XlsBytes(const TWorkbookContent& book);
 
 // Write the workbook to path, replacing the file only once the whole
@@ -42,8 +44,5 @@ QByteArray XlsBytes(const TWorkbookContent& book);
 // EQbxError when the content does not fit the format.
 void WriteXlsFile(const QString& path, const TWorkbookContent& book);
 void WriteXlsxFile(const QString& path, const TWorkbookContent& book);
-
-// Limits of a cell text in both formats.
-constexpr int kMaxCellText = 32767;
 
 }  // namespace qbx

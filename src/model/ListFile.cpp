@@ -1,4 +1,4 @@
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -29,10 +29,6 @@ bool AllDigits(QStringView s) {
 }
 
 }  // namespace
-
-QString BreedingItemText(int code) {
-  return code >= 1 && code <= 5 ? QString::fromLatin1(kBreedingItems[code]) : QString();
-}
 
 QString ListFileName(const QDate& date, const QString& area) {
   return date.toString(QStringLiteral("ddMMyyyy ")) + area + QStringLiteral(".lst");
@@ -94,12 +90,6 @@ QString ListField(const QString& value) {
                      (v.isEmpty() || (!IsBlank(v.front()) && !IsBlank(v.back())));
   if (plain) return v;
   return u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-}
-
-QString BreedingCodeOf(const QString& cellText) {
-  if (cellText.isEmpty()) return {};
-  const QChar first = cellText.front();
-  return first >= u'0' && first <= u'9' ? QString(first) : QStringLiteral(" ");
 }
 
 QString DetailLine(const TListEntry& e) {

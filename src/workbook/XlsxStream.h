@@ -18,7 +18,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/WorkbookContent.h"
+#include "workbook/SheetLimits.h"
+#include "workbook/WorkbookContent.h"
 
 namespace qbx {
 
@@ -37,7 +38,7 @@ class TXlsxStream {
   TXlsxStream& operator=(const TXlsxStream&) = delete;
 
   // Adds a sheet after the others and returns its index. Names must be
-  // unique, 1 to 31 characters, without []:*?/\ (EQbxError otherwise).
+  // unique and valid (ValidSheetName; EQbxError otherwise).
   int AddSheet(const QString& name);
   // Adds a sheet laid out as a table for reading at a glance: the titles as
   // a bold first row that stays in place while the rest scrolls, filters on
@@ -59,9 +60,6 @@ class TXlsxStream {
   std::vector<std::unique_ptr<TSheet>> sheets_;
   bool committed_ = false;
 };
-
-inline constexpr int kXlsxMaxRows = 1048576;
-inline constexpr int kXlsxMaxCols = 16384;
 
 // A workbook cell from a text: a number where the text reads as one
 // (ReadCellNumber), else the text.

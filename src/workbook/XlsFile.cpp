@@ -20,15 +20,14 @@
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
-#include "platform/WorkbookContent.h"
+#include "workbook/SheetLimits.h"
+#include "workbook/WorkbookContent.h"
 
 namespace qbx {
 
 namespace {
 
 constexpr int kMaxRecordBody = 8224;  // longest record body a reader accepts
-constexpr int kMaxRows = 65536;
-constexpr int kMaxCols = 256;
 constexpr int kCellXf = 15;           // the one cell format, after the 15 style formats
 constexpr int kMinStream = 4096;      // shorter streams would go to the small-sector store
 
@@ -225,15 +224,8 @@ void Sheet(TStream& s, const TWorksheet& sheet, bool active, TSharedStrings& sst
 
 void CheckFits(const TWorkbookContent& book) {
   for (const TWorksheet& sheet : book.Sheets) {
-    if (sheet.Name.isEmpty() || sheet.Name.size() > 31) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
-    if (sheet.RowCount() > kMaxRows || sheet.ColCount() > kMaxCols)
-      throw EQbxError(QStringLiteral("Sheet %1 has %2 rows and %3 columns; an .xls workbook holds at most %4 rows and %5 columns")
-                          .arg(sheet.Name).arg(sheet.RowCount()).arg(sheet.ColCount()).arg(kMaxRows).arg(kMaxCols));
-    for (const auto& row : sheet.Rows)
-      for (const TWorkbookCell& cell : row)
-        if (cell.Text.size() > kMaxCellText)
-          throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
-                              .arg(cell.Text.size()).arg(kMaxCellText));
+    if (sheet.Name.isEmpty() || sheet.Name.size() > kMaxSheetName) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
+    CheckSheetFits(sheet, TWorkbookFormat::wfXls);
   }
 }
 

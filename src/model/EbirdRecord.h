@@ -20,7 +20,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 
 namespace qbx {
 

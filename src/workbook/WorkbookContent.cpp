@@ -1,4 +1,4 @@
-#include "platform/WorkbookContent.h"
+#include "workbook/WorkbookContent.h"
 
 #include <algorithm>
 

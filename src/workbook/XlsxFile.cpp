@@ -9,14 +9,12 @@
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
-#include "platform/WorkbookContent.h"
+#include "workbook/SheetLimits.h"
+#include "workbook/WorkbookContent.h"
 
 namespace qbx {
 
 namespace {
-
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxCols = 16384;
 
 EQbxError Failed(const QString& path, lxw_error error) {
   return EQbxError(QStringLiteral("Cannot create file %1 (%2)").arg(path, QString::fromUtf8(lxw_strerror(error))));
@@ -43,16 +41,7 @@ void WriteSheet(lxw_worksheet* sheet, const TWorksheet& content, const QString& 
 }  // namespace
 
 void WriteXlsxFile(const QString& path, const TWorkbookContent& book) {
-  for (const TWorksheet& sheet : book.Sheets) {
-    if (sheet.RowCount() > kMaxRows || sheet.ColCount() > kMaxCols)
-      throw EQbxError(QStringLiteral("Sheet %1 has %2 rows and %3 columns; an .xlsx workbook holds at most %4 rows and %5 columns")
-                          .arg(sheet.Name).arg(sheet.RowCount()).arg(sheet.ColCount()).arg(kMaxRows).arg(kMaxCols));
-    for (const auto& row : sheet.Rows)
-      for (const TWorkbookCell& cell : row)
-        if (cell.Text.size() > kMaxCellText)
-          throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
-                              .arg(cell.Text.size()).arg(kMaxCellText));
-  }
+  for (const TWorksheet& sheet : book.Sheets) CheckSheetFits(sheet, TWorkbookFormat::wfXlsx);
 
   TFileReplacement file(path, TReplaceOptions::Copy());
   const std::string tempName = QFile::encodeName(file.TempPath()).toStdString();

@@ -1,4 +1,4 @@
-#include "app/Journal.h"
+#include "model/Journal.h"
 
 #include <fcntl.h>
 #include <stdio.h>

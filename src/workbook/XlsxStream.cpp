@@ -8,9 +8,7 @@
 // of rows that took several seconds. Level 1 compresses the repetitive sheet
 // XML nearly as well at a fraction of the cost.
 
-#include "platform/XlsxStream.h"
-
-#include <zlib.h>
+#include "workbook/XlsxStream.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -22,7 +20,8 @@
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
-#include "platform/SpreadsheetServer.h"
+#include "workbook/ZipParts.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace qbx {
 namespace {
@@ -32,69 +31,6 @@ constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
 
 EFCreateError CannotCreate(const QString& path) {
   return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-}
-
-// A raw deflate stream (as zip stores it) into a file, with the CRC and
-// sizes the zip headers need.
-class TDeflater {
- public:
-  // With the size of everything it will be given, the window and hash table
-  // are made no larger than that needs: the workbook's small parts are a
-  // few hundred bytes, and zlib's full tables are a quarter of a megabyte
-  // to allocate and clear for each. A window that holds the whole input
-  // finds the same matches as the full one.
-  explicit TDeflater(int level, std::size_t wholeSize = 0) {
-    int windowBits = MAX_WBITS;
-    if (wholeSize > 0)
-      while (windowBits > 9 && (std::size_t(1) << (windowBits - 1)) >= wholeSize + kLookAhead) --windowBits;
-    const int memLevel = std::clamp(windowBits - 7, 1, 8);
-    if (deflateInit2(&z_, level, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::bad_alloc();
-  }
-  ~TDeflater() { deflateEnd(&z_); }
-  TDeflater(const TDeflater&) = delete;
-  TDeflater& operator=(const TDeflater&) = delete;
-
-  // Compresses data; out receives compressed bytes.
-  // flush: Z_NO_FLUSH, Z_FINISH to end the stream, or Z_SYNC_FLUSH to end
-  // it on a byte boundary without a last block, so that another stream's
-  // blocks may follow it in the same archive entry.
-  template <class Out>
-  void Feed(std::string_view data, int flush, Out&& out) {
-    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), data.size());
-    size_ += data.size();
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z_.avail_in = uInt(data.size());
-    char buffer[1 << 16];
-    int rc = Z_OK;
-    do {
-      z_.next_out = reinterpret_cast<Bytef*>(buffer);
-      z_.avail_out = sizeof buffer;
-      rc = deflate(&z_, flush);
-      const std::size_t made = sizeof buffer - z_.avail_out;
-      compressed_ += made;
-      if (made) out(buffer, made);
-    } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-  }
-  quint32 Crc() const { return quint32(crc_); }
-  quint64 Size() const { return size_; }
-  quint64 CompressedSize() const { return compressed_; }
-
- private:
-  static constexpr std::size_t kLookAhead = 262;  // zlib's MIN_LOOKAHEAD
-  z_stream z_{};
-  uLong crc_ = crc32_z(0, nullptr, 0);
-  quint64 size_ = 0;
-  quint64 compressed_ = 0;
-};
-
-void Put16(std::string& s, unsigned v) {
-  s += char(v & 0xFF);
-  s += char((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, quint32 v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
 }
 
 // Text as XML character data: markup characters escaped, and the characters
@@ -116,10 +52,7 @@ void AppendXmlText(std::string& out, QStringView text) {
 }
 
 void AppendCellRef(std::string& out, int col, int row) {
-  char letters[4];
-  int n = 0;
-  for (int c = col + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
-  while (n) out += letters[--n];
+  AppendColumnLetters(out, col + 1);
   char digits[16];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
 }
@@ -169,12 +102,7 @@ void AppendSheetRef(std::string& out, const QString& name) {
   out += "'!";
 }
 
-void AppendColumn(std::string& out, int col) {
-  std::string ref;
-  AppendCellRef(ref, col, 0);
-  while (!ref.empty() && ref.back() >= '0' && ref.back() <= '9') ref.pop_back();
-  out += ref;
-}
+void AppendColumn(std::string& out, int col) { AppendColumnLetters(out, col + 1); }
 
 }  // namespace
 
@@ -210,9 +138,7 @@ TXlsxStream::TXlsxStream(const QString& path) : path_(path) {}
 TXlsxStream::~TXlsxStream() = default;
 
 int TXlsxStream::AddSheet(const QString& name) {
-  static const QString kForbidden = QStringLiteral("[]:*?/\\");
-  bool bad = name.isEmpty() || name.size() > 31;
-  for (QChar c : name) bad = bad || kForbidden.contains(c);
+  bool bad = !ValidSheetName(name);
   for (const auto& s : sheets_) bad = bad || s->Name.compare(name, Qt::CaseInsensitive) == 0;
   if (bad) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(name));
 
@@ -250,9 +176,7 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
     throw EQbxError(QStringLiteral("Sheet %1 is full: an .xlsx workbook holds at most %2 rows and %3 columns")
                         .arg(sheet.Name).arg(kXlsxMaxRows).arg(kXlsxMaxCols));
   for (const TWorkbookCell& cell : cells)
-    if (cell.Kind == TWorkbookCell::wcText && cell.Text.size() > kMaxCellText)
-      throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
-                          .arg(cell.Text.size()).arg(kMaxCellText));
+    if (cell.Kind == TWorkbookCell::wcText) CheckCellText(cell.Text);
   const int row = sheet.Rows++;
   const bool header = sheet.Table && row == 0;
   std::string& x = sheet.Xml;

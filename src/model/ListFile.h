@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/BreedingCodes.h"
+
 namespace qbx {
 
 inline constexpr int kListHeaderLines = 7;
@@ -63,13 +65,6 @@ struct TListReadResult {
   std::optional<TListError> Error;
 };
 
-// The breeding-code items of the breeding column; an item's position is the
-// code a list file stores. BreedingItemText gives the item of a code from 1
-// to 5, and the empty text for any other.
-inline constexpr const char* kBreedingItems[] = {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed",
-                                                 "5 = In past"};
-QString BreedingItemText(int code);
-
 // --- Names and dates ---
 
 // "ddmmyyyy " + area + ".lst".
@@ -95,10 +90,6 @@ QString InvalidDateMessage(const QString& text);
 // in double quotes with inner quotes doubled, which the reader undoes. Line
 // breaks cannot be kept in a line-based file and become blanks.
 QString ListField(const QString& value);
-// Field 5 for a breeding-code cell: its first character when that is a
-// digit, nothing for an empty cell, a blank for any other text (the blank
-// item among them), so that every code written reads back.
-QString BreedingCodeOf(const QString& cellText);
 QString DetailLine(const TListEntry& entry);
 // All lines of the file, without line ends.
 QStringList ListFileLines(const TListFile& list);

@@ -31,7 +31,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 
 namespace qbx {
 

@@ -29,7 +29,7 @@
 #include <memory>
 
 #include "TestUtil.h"
-#include "app/ListFile.h"
+#include "model/ListFile.h"
 #include "app/Main.h"
 #include "app/Memo.h"
 #include "grid/InplaceEdit.h"

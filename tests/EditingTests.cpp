@@ -274,14 +274,18 @@ TEST_F(EditingTest, TheEditorsFitTheirCellAndWriteInItsZoomedFont) {
   EXPECT_EQ(Edit()->geometry(), grid.CellRect(8, 3).adjusted(0, 0, -1, -1));
 }
 
-TEST_F(EditingTest, EscapeInTheListEditorKeepsTheCellsOwnItem) {
-  grid.SetCellText(7, 3, QStringLiteral("2 = Possibly"));
-  Press(7, 3);
-  Key(Qt::Key_Down);
-  EXPECT_EQ(grid.ComboEditor()->currentText(), QStringLiteral("3 = Probably"));
-  Key(Qt::Key_Escape);
-  EXPECT_FALSE(grid.EditorOpen());
-  EXPECT_EQ(grid.GetCellText(7, 3), QStringLiteral("2 = Possibly"));
+TEST_F(EditingTest, EscapeInTheListEditorKeepsTheCellsOwnText) {
+  // An empty cell, or one holding no item, keeps its text too: the item the
+  // list opens on is not the cell's.
+  for (const QString& text : {QStringLiteral("2 = Possibly"), QString(), QStringLiteral("not an item")}) {
+    grid.SetCellText(7, 3, text);
+    Press(7, 3);
+    Key(Qt::Key_Down);
+    EXPECT_NE(grid.ComboEditor()->currentText(), text);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(grid.EditorOpen());
+    EXPECT_EQ(grid.GetCellText(7, 3), text);
+  }
 }
 
 TEST_F(EditingTest, ClickingElsewhereCommitsTheListEditorsItem) {

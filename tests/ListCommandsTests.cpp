@@ -247,19 +247,22 @@ TEST_F(ListCommandsTest, ReadingKeepsUnknownSpeciesAndTicksBothMarksOfOne) {
   EXPECT_EQ(w().StopM->text(), QStringLiteral("00"));
 }
 
-TEST_F(ListCommandsTest, KeysMatchWithoutRegardToCaseAndTheTopRowWins) {
+// A catalogue may hold keys that differ only in letter case; the list names
+// one of them, and reading it back must tick that one.
+TEST_F(ListCommandsTest, KeysMatchWithoutRegardToCaseUnlessOneMatchesExactly) {
   dir.File(QStringLiteral("devurezi.txt"),
            "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
            "A,First,1,k\xC3\xAB" "7,,,,,,\r\nB,Second,1,K\xC3\x8B" "7,,,,,,\r\nC,Third,1,k7x,,,,,,\r\n");
   Start();
   const QString path = dir.File(QStringLiteral("keys.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n"
-                                                            "K\xC3\x8B" "7,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
+                                                            "K\xC3\x8B" "7,s,,,,\r\nK7X,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
   LoadFile(path);
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
-  EXPECT_TRUE(Ticked(3, 1)) << "kë7 is KË7, and the first of the two rows takes it";
-  EXPECT_FALSE(Ticked(3, 2));
+  EXPECT_TRUE(Ticked(3, 2)) << "KË7 is the second row's very key";
+  EXPECT_FALSE(Ticked(3, 1)) << "and not the first's, whose key differs in letter case only";
+  EXPECT_TRUE(Ticked(3, 3)) << "K7X has no row of its very key: k7x takes it";
   EXPECT_FALSE(Ticked(4, 3)) << "the whole key must match";
-  EXPECT_EQ(w().Selected->text(), QStringLiteral("1")) << "an empty key matches nothing";
+  EXPECT_EQ(w().Selected->text(), QStringLiteral("2")) << "an empty key matches nothing";
 }
 
 TEST_F(ListCommandsTest, AListFromAnOlderMachineReadsInItsOwnCodePage) {
@@ -563,7 +566,8 @@ TEST_F(ListCommandsTest, AfterLoadingTheCurrentCellIsTheFirstKeyCell) {
 // Reading a list finds each key's row through an index; it must name the
 // row the grid's own search finds: the top one of equal keys, letter case
 // aside. Many rows and few keys, so that keys repeat.
-TEST(KeyIndex, NamesTheRowTheGridsSearchFinds) {
+// The first row of the very key, else the row the grid's search finds.
+TEST(KeyIndex, NamesTheRowOfTheKeyElseTheRowTheGridsSearchFinds) {
   TCellGrid grid;
   grid.SetColCount(3);
   grid.SetRowCount(3000);
@@ -580,6 +584,9 @@ TEST(KeyIndex, NamesTheRowTheGridsSearchFinds) {
     const QPoint found = key.isEmpty() ? QPoint(-1, -1)
                                        : grid.FindCellFirst(key, TFindOptions(TFindOption::WholeCell) |
                                                                      TFindOption::CurrentColumnOnly);
-    EXPECT_EQ(index.RowOf(key), found.y()) << key.toStdString();
+    int exact = -1;
+    for (int r = 1; exact < 0 && r < 3000 && !key.isEmpty(); ++r)
+      if (grid.GetCellText(2, r) == key) exact = r;
+    EXPECT_EQ(index.RowOf(key), exact >= 0 ? exact : found.y()) << key.toStdString();
   }
 }

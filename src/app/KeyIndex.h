@@ -12,10 +12,13 @@
 
 namespace qbx {
 
-// The species rows of some keys: for each, the row FindCellFirst(key,
-// WholeCell | CurrentColumnOnly) finds from the top of the key column, that
-// is the first species row from the top whose key equals it without regard
-// to letter case, folded the same way. Searching the column afresh for every line
+// The species rows of some keys: for each, the first species row from the
+// top whose key is the very same text; when none is, the row
+// FindCellFirst(key, WholeCell | CurrentColumnOnly) finds from the top of the
+// key column, that is the first whose key equals it without regard to letter
+// case, folded the same way. A catalogue may hold keys that differ only in
+// letter case (10a and 10A); a list must tick the species it names, not the
+// first of those. Searching the column afresh for every line
 // made reading a full list take time in the square of its length (50 ms
 // for 950 species).
 //
@@ -28,11 +31,19 @@ class TKeyIndex {
  public:
   TKeyIndex(const TCellGrid& grid, const QStringList& keys) {
     for (const QString& key : keys)
-      if (!key.isEmpty()) rows_.insert(Upper(key), -1);
-    qsizetype left = rows_.size();
+      if (!key.isEmpty()) {
+        rows_.insert(Upper(key), -1);
+        exact_.insert(key, -1);
+      }
+    qsizetype left = rows_.size() + exact_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
     for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
-      const auto it = rows_.find(Upper(grid.GetCellText(TListSheet::colKey, r)));
+      const QString text = grid.GetCellText(TListSheet::colKey, r);
+      if (const auto it = exact_.find(text); it != exact_.end() && *it < 0) {
+        *it = r;
+        --left;
+      }
+      const auto it = rows_.find(Upper(text));
       if (it != rows_.end() && *it < 0) {
         *it = r;
         --left;
@@ -40,7 +51,11 @@ class TKeyIndex {
     }
   }
   // -1 when no species row has the key, or it was not among those given.
-  int RowOf(const QString& key) const { return key.isEmpty() ? -1 : rows_.value(Upper(key), -1); }
+  int RowOf(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    const int exact = exact_.value(key, -1);
+    return exact >= 0 ? exact : rows_.value(Upper(key), -1);
+  }
 
  private:
   // Keys are nearly always numbers. A text of ASCII without a small letter
@@ -54,7 +69,8 @@ class TKeyIndex {
   }
 
   QLocale locale_;
-  QHash<QString, int> rows_;  // by upper-case key; -1: no row has it
+  QHash<QString, int> rows_;   // by upper-case key; -1: no row has it
+  QHash<QString, int> exact_;  // by the key as given; -1: no row has it
 };
 
 }  // namespace qbx

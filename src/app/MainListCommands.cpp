@@ -50,7 +50,10 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (Sender == ItemExcel) {
     // The workbook's name is the user's to choose in the dialog; only the
     // name proposed there comes from the list, made fit to be a file name.
-    if (IsValidListFileName(builtName)) CurrentListName = builtName;
+    // The list takes the name its next save would write: its own file's, or
+    // a free one beside another list of the same date and area, never that
+    // other list's.
+    if (IsValidListFileName(builtName)) CurrentListName = SaveNameFor(builtName);
     ExcelDlg.FileName = ProposedFileName(builtName, QStringLiteral(".xls"));
     const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
     if (!chosen.isEmpty() && MayReplace(chosen.front())) List->ExportToWorkbook(chosen.front());
@@ -228,12 +231,18 @@ void TF_Main::LoadFile(const QString& path) {
                           Sight->maximumDate().toString(FormatSettings().ShortDateFormat));
     Sight->setDate(*date);
 
-    // The third character (normally ":") is skipped whatever it is; the
-    // time edits pad what is short.
-    StartH->setText(header.Start.mid(0, 2));
-    StartM->setText(header.Start.mid(3, 2));
-    StopH->setText(header.Stop.mid(0, 2));
-    StopM->setText(header.Stop.mid(3, 2));
+    // Hours and minutes on either side of the ":" the program writes
+    // between them: a time edit may hold three digits, and "850:00" read by
+    // position came back as "85" and ":0". A value without a ":" is read by
+    // position, the third character skipped whatever it is. The time edits
+    // pad what is short.
+    const auto setTime = [](QLineEdit* hours, QLineEdit* minutes, const QString& value) {
+      const qsizetype colon = value.lastIndexOf(u':');
+      hours->setText(colon >= 0 ? value.left(colon) : value.mid(0, 2));
+      minutes->setText(colon >= 0 ? value.mid(colon + 1) : value.mid(3, 2));
+    };
+    setTime(StartH, StartM, header.Start);
+    setTime(StopH, StopM, header.Stop);
 
     clashes = sheet_->ReadDetails(lines, line);
   } catch (...) {
@@ -246,6 +255,8 @@ void TF_Main::LoadFile(const QString& path) {
                                "of its own, never over a list file.")
                     .arg(line)
                     .arg(sheet_->Partial->Source));
+    // The species count shows the ticks that stay.
+    CountSights();
     return;
   }
 

@@ -261,9 +261,16 @@ void TGridEditing::ComboEnter() {
 }
 
 void TGridEditing::ComboEscape() {
-  const int own = combo_->findText(grid_.GetCellText(editCol_, editRow_), Qt::MatchFixedString);
-  if (own >= 0) combo_->setCurrentIndex(own);
-  CloseEditor();
+  const QString text = grid_.GetCellText(editCol_, editRow_);
+  const int own = combo_->findText(text, Qt::MatchFixedString);
+  if (own >= 0) {
+    combo_->setCurrentIndex(own);
+    CloseEditor();
+  } else {
+    // A cell holding none of the items (an empty one) keeps its text: the
+    // item the list opened on was never the cell's, and Escape takes back.
+    CommitEditor(&text);
+  }
   grid_.setFocus(Qt::OtherFocusReason);
 }
 

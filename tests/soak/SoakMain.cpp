@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "grid/GridModule.h"
+#include "platform/DesignFonts.h"
+#include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "soak/Soak.h"
 
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
+  qbx::UseDesignFonts();
+  qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
 
   QElapsedTimer timer;

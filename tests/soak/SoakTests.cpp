@@ -50,6 +50,16 @@ TEST(Soak, DISABLED_TwoSavesOfAnUnchangedListWriteTheSameBytes) {
   EXPECT_FALSE(f) << Report(actions, *f, false);
 }
 
+// Found by the long soak and not yet mended: after a zoom out, the notes cell
+// of the last species could not be scrolled into view to be typed in.
+TEST(Soak, DISABLED_EveryCellCanBeBroughtIntoViewAfterAZoomOut) {
+  const std::vector<TAction> actions = {{A::Tick, "5", 4},        {A::SaveXls, "", 1}, {A::HeaderDouble, "", 3},
+                                        {A::Tick, "0", 3},        {A::ZoomWheel, "", -120},
+                                        {A::TypeCell, "0", 8, 0, "+310"}};
+  const std::optional<TSoakFailure> f = RunSoak(actions, TSoakOptions());
+  EXPECT_FALSE(f) << Report(actions, *f, false);
+}
+
 // The shortest sequences that once broke a promise.
 TEST(Soak, SequencesThatOnceFailed) {
   struct Case {

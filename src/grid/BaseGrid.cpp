@@ -363,11 +363,14 @@ void TBaseGrid::ScrollToShow(int col, int row) {
 void TBaseGrid::ScrollCellIntoView(int col, int row) {
   if (col >= colCount_ || row >= rowCount_) return;
   int newLeft = FirstVisibleCol();
-  int newTop = FirstVisibleRow();
   if (col < FirstVisibleCol() || col >= FirstVisibleCol() + FullyVisibleCols()) {
     MoveCurrentCell(col, row_);
     newLeft = std::max(col - FullyVisibleCols() / 2, fixedCols_);
   }
+  // Read only now: moving to the column scrolls to the current row, which
+  // may already be the one asked for, and the top row from before that move
+  // would hide it again.
+  int newTop = FirstVisibleRow();
   if (row < FirstVisibleRow() || row >= FirstVisibleRow() + FullyVisibleRows()) {
     MoveCurrentCell(col_, row);
     newTop = std::max(row - FullyVisibleRows() / 2, fixedRows_);

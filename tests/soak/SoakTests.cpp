@@ -50,9 +50,10 @@ TEST(Soak, DISABLED_TwoSavesOfAnUnchangedListWriteTheSameBytes) {
   EXPECT_FALSE(f) << Report(actions, *f, false);
 }
 
-// Found by the long soak and not yet mended: after a zoom out, the notes cell
-// of the last species could not be scrolled into view to be typed in.
-TEST(Soak, DISABLED_EveryCellCanBeBroughtIntoViewAfterAZoomOut) {
+// Found by the long soak: after a zoom that left the current row (the last
+// species) below the view, bringing its notes cell into view scrolled to
+// the row while moving to the column, then back to the top row from before.
+TEST(Soak, EveryCellCanBeBroughtIntoViewAfterAZoom) {
   const std::vector<TAction> actions = {{A::Tick, "5", 4},        {A::SaveXls, "", 1}, {A::HeaderDouble, "", 3},
                                         {A::Tick, "0", 3},        {A::ZoomWheel, "", -120},
                                         {A::TypeCell, "0", 8, 0, "+310"}};

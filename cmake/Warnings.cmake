@@ -3,3 +3,13 @@
 add_library(qbx_warnings INTERFACE)
 target_compile_options(qbx_warnings INTERFACE -Wall -Wextra)
 add_library(qbx::warnings ALIAS qbx_warnings)
+
+# One of the project's static libraries: qbx_<name> with the alias
+# qbx::<name>, its headers found from src/ (as "grid/CellGrid.h"), and the
+# project's warnings.
+function(qbx_library name)
+  add_library(qbx_${name} STATIC ${ARGN})
+  add_library(qbx::${name} ALIAS qbx_${name})
+  target_include_directories(qbx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(qbx_${name} PRIVATE qbx::warnings)
+endfunction()

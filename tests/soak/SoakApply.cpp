@@ -326,7 +326,12 @@ void TRun::SendActive(TListM& m, QStringList& msgs) {
   if (m.Count() == 0) {
     expect << QStringLiteral("No records in active file");
   } else {
-    if (m.area.isEmpty()) m.area = QStringLiteral("New list");
+    // Send names an unnamed outing before anything else, even when it
+    // then stops for a missing observer or time: the list has changed.
+    if (m.area.isEmpty()) {
+      m.area = QStringLiteral("New list");
+      m.cleanBytes.reset();
+    }
     if (m.observer.isEmpty()) expect << QStringLiteral("No observer name exist");
     else if (m.time[0] == u"00" && m.time[1] == u"00") expect << QStringLiteral("No start time set");
     else if (m.time[2] == u"00" && m.time[3] == u"00") expect << QStringLiteral("No stop time set");

@@ -100,6 +100,9 @@ TEST(Soak, SequencesThatOnceFailed) {
       {"Escape in the breeding-code list leaves an empty code empty",
        {{A::Tick, "12", 4}, {A::Save}, {A::PickCode, "12", 2, 1}, {A::New}}},
       {"a fast second click on a box unticks it again", {{A::DoubleTick, "1000", 4}, {A::DoubleTick, "12", 3}}},
+      {"Send names an outing without an area, so the list it saves differs from the one saved before",
+       {{A::AreaSet, "", 0, 0, ""}, {A::Time, "", 0, 0, "8"}, {A::Time, "", 2, 0, "9"}, {A::Tick, "7", 3}, {A::Save},
+        {A::SendActive}}},
   };
   for (const Case& c : cases) {
     const std::optional<TSoakFailure> f = RunSoak(c.actions);

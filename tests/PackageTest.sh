@@ -47,7 +47,7 @@ if [ "${1:-}" = --inside ]; then
   [ -d "$user/Lists" ] || fail "no Lists folder in $user"
   cmp "$user/defaults.txt" /usr/share/devurezi/defaults.txt || fail "defaults.txt was not seeded"
   [ ! -e "$user/devurezi.txt" ] || fail "the catalogue was copied; it is read where it was shipped"
-  echo "the user's folder $user is made and seeded"
+  echo "the user's folder $user is made and seeded (its owner: $(stat -c %U "$user"))"
 
   # The area typed over the drop-down, the first species (Common Ostrich)
   # ticked seen, Ctrl+S and the message box answered.
@@ -153,7 +153,10 @@ lists=$home/.local/share/devurezi/Lists
 status=0
 $as_user /usr/bin/devurezi-collect --quiet -o "$home/club.xlsx" "$lists" || status=$?
 [ $status -eq 0 ] || { echo "FAILED: devurezi-collect ended with $status"; exit 1; }
-python3 "$src/tests/ReadWorkbook.py" cells "$home/club.xlsx" | grep -q '"Common Ostrich"' || {
+# openpyxl belongs to the system's interpreter.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" "$src/tests/ReadWorkbook.py" cells "$home/club.xlsx" | grep -q '"Common Ostrich"' || {
   echo "FAILED: the collected workbook has no species names from the shipped catalogue"
   exit 1
 }

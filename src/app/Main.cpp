@@ -173,10 +173,12 @@ void TF_Main::ItemHelpClick() {
   }
   QStringList lines = ReadTextLines(SideFile(u"info.txt"));
   // An installed program keeps the user's files out of sight: the help
-  // says where.
+  // says where, under its title.
   if (Folders.Separate())
-    lines << QString() << QStringLiteral("Your lists and your startup settings (defaults.txt) are kept in %1")
-                              .arg(QDir::toNativeSeparators(Folders.User));
+    lines.insert(std::min<qsizetype>(1, lines.size()),
+                 QStringLiteral("\nYour lists (the Lists folder) and your startup settings (defaults.txt) are kept "
+                                "in %1")
+                     .arg(QDir::toNativeSeparators(Folders.User)));
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);
   pad->setPlainText(lines.join(u'\n'));

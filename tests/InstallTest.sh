@@ -28,3 +28,21 @@ printf 'Observer=Kept\r\n' > "$prefix/defaults.txt"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(head -c 13 "$prefix/defaults.txt")" = "Observer=Kept" ] || { echo "defaults.txt was replaced"; exit 1; }
 mv "$prefix/defaults.installed" "$prefix/defaults.txt"
+
+# The system layout the Debian package is made from, into a scratch root:
+# programs in bin/, the provider in lib/devurezi/, the data in
+# share/devurezi/, and nothing of the program folder's (no Lists/).
+system=$(mktemp -d)
+trap 'rm -rf "$system"' EXIT
+DESTDIR=$system cmake --install "$build" --component system --prefix /usr >/dev/null
+for f in bin/devurezi bin/devurezi-collect lib/devurezi/libqbxmapi.so share/devurezi/devurezi.txt \
+  share/devurezi/areas.txt share/devurezi/info.txt share/devurezi/defaults.txt \
+  share/icons/hicolor/scalable/apps/org.qbx.Devurezi.svg share/metainfo/org.qbx.Devurezi.metainfo.xml \
+  share/mime/packages/org.qbx.Devurezi.xml share/man/man1/devurezi.1 share/man/man1/devurezi-collect.1; do
+  [ -e "$system/usr/$f" ] || { echo "not in the system layout: $f"; exit 1; }
+done
+[ ! -e "$system/usr/Lists" ] || { echo "the system layout has a Lists folder"; exit 1; }
+desktop="$system/usr/share/applications/org.qbx.Devurezi.desktop"
+grep -qx 'Exec="devurezi" %f' "$desktop" || { echo "the system desktop entry does not start devurezi from the PATH"; exit 1; }
+grep -qx 'Icon=org.qbx.Devurezi' "$desktop" || { echo "the system desktop entry does not name the themed icon"; exit 1; }
+desktop-file-validate "$desktop"

@@ -19,10 +19,12 @@
 
 namespace qbx {
 
-TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
+TF_Main::TF_Main(const QString& programFolder, QWidget* parent)
+    : TF_Main(FindDataFolders(programFolder), parent) {}
+
+TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(parent), Folders(folders) {
   setObjectName(QStringLiteral("F_Main"));
-  ProgramFolder = QDir::fromNativeSeparators(programFolder);
-  if (!ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
+  ProgramFolder = Folders.Shared;
 
   setFont(QFont(QStringLiteral("Arial"), 8));
   setWindowTitle(QStringLiteral("QBX Bird lists "));
@@ -75,11 +77,11 @@ TF_Main::~TF_Main() {
 }
 
 QString TF_Main::ListsFolder() const {
-  const QDir program(ProgramFolder);
-  const QStringList dirs = program.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  const QDir user(Folders.User);
+  const QStringList dirs = user.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   for (const QString& name : dirs)
-    if (name.compare(QStringLiteral("Lists"), Qt::CaseInsensitive) == 0) return ProgramFolder + name;
-  return ProgramFolder + QStringLiteral("Lists");
+    if (name.compare(QStringLiteral("Lists"), Qt::CaseInsensitive) == 0) return Folders.User + name;
+  return Folders.User + QStringLiteral("Lists");
 }
 
 void TF_Main::SetTitle(const QString& listName) {
@@ -94,7 +96,11 @@ void TF_Main::showEvent(QShowEvent* event) {
 }
 
 void TF_Main::FormShow() {
-  // 1. ProgramFolder is given to the constructor.
+  // 1. ProgramFolder is given to the constructor. An installed program
+  //    makes the user's own folder on the first start and copies the
+  //    shipped defaults.txt into it; a failure shows up when a list is
+  //    saved, and until then the shipped settings are read.
+  Folders.Seed();
   // 2. The Lists folder; one that exists already (in any letter case) is
   //    left alone, and a failure here shows up when a list is saved.
   const QString lists = ListsFolder();
@@ -114,10 +120,10 @@ void TF_Main::FormShow() {
     List->AddComboItem(QString::fromLatin1(item));
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
-  const QStringList areas = ReadTextLines(ProgramFolder + QStringLiteral("areas.txt"));
+  const QStringList areas = ReadTextLines(SideFile(u"areas.txt"));
   LoadAreas(areas);
   // 5.-7.
-  StartupSettings = std::make_unique<QStringList>(ReadTextLines(ProgramFolder + QStringLiteral("defaults.txt")));
+  StartupSettings = std::make_unique<QStringList>(ReadTextLines(SideFile(u"defaults.txt")));
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
   Observer->setText(ObserverDefault);
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
@@ -165,7 +171,14 @@ void TF_Main::ItemHelpClick() {
     F_Memo()->raise();
     return;
   }
-  const QStringList lines = ReadTextLines(ProgramFolder + QStringLiteral("info.txt"));
+  QStringList lines = ReadTextLines(SideFile(u"info.txt"));
+  // An installed program keeps the user's files out of sight: the help
+  // says where, under its title.
+  if (Folders.Separate())
+    lines.insert(std::min<qsizetype>(1, lines.size()),
+                 QStringLiteral("\nYour lists (the Lists folder) and your startup settings (defaults.txt) are kept "
+                                "in %1")
+                     .arg(QDir::toNativeSeparators(Folders.User)));
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);
   pad->setPlainText(lines.join(u'\n'));
@@ -174,8 +187,10 @@ void TF_Main::ItemHelpClick() {
 }
 
 void TF_Main::ItemDefaultClick() {
-  const QString path = ProgramFolder + QStringLiteral("defaults.txt");
-  const QString text = unsavedDefaults_ ? *unsavedDefaults_ : ReadTextLines(path).join(u'\n');
+  // Read from the user's copy (else the shipped one), written to the
+  // user's copy.
+  const QString path = Folders.User + QStringLiteral("defaults.txt");
+  const QString text = unsavedDefaults_ ? *unsavedDefaults_ : ReadTextLines(SideFile(u"defaults.txt")).join(u'\n');
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(false);
   pad->setPlainText(text);

@@ -15,6 +15,7 @@
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "mail/SendMail.h"
+#include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
 
 class QAction;
@@ -34,8 +35,10 @@ class TF_Main : public QMainWindow {
   Q_OBJECT
 
  public:
-  // programFolder: the folder the side files and the Lists folder lie in.
+  // programFolder: the folder the program lies in; the side files and the
+  // Lists folder are found from it (FindDataFolders).
   explicit TF_Main(const QString& programFolder, QWidget* parent = nullptr);
+  explicit TF_Main(const TDataFolders& folders, QWidget* parent = nullptr);
   ~TF_Main() override;
 
   // Header panel.
@@ -93,7 +96,12 @@ class TF_Main : public QMainWindow {
   TMAPIMail* MAPI;
 
   // Session state.
-  QString ProgramFolder;    // with a trailing separator
+  QString ProgramFolder;    // the shipped side files, with a trailing separator
+  // Where the shipped files are and where the user's are kept.
+  TDataFolders Folders;
+  // The side file of this name as it is read: the user's own copy, else the
+  // shipped one.
+  QString SideFile(QStringView name) const { return Folders.SideFile(name); }
   QString CurrentListName;  // file name of the current list, or "New list"
   QString ObserverDefault;
   QString NameLanguage;
@@ -143,8 +151,9 @@ class TF_Main : public QMainWindow {
   // "Devurezi: " and the list's name.
   void SetTitle(const QString& listName);
 
-  // The one Lists folder beside the program, whatever letter case it has on
-  // disk; "Lists" when there is none yet.
+  // The one Lists folder in the user's folder (beside the program in a
+  // program folder of its own), whatever letter case it has on disk;
+  // "Lists" when there is none yet.
   QString ListsFolder() const;
 
   // Send > "Active file" (ItemSendActive): checks, saves and mails the list

@@ -26,7 +26,7 @@ void TF_Main::SaveForEbird() {
   // eBird wants the English names, which the grid shows only when that is
   // the startup language; the catalogue has them either way. A key the
   // catalogue no longer holds keeps the name the grid shows.
-  const TSpeciesNames names = TSpeciesNames::Read(ProgramFolder + QStringLiteral("devurezi.txt"));
+  const TSpeciesNames names = TSpeciesNames::Read(SideFile(u"devurezi.txt"));
   const QHash<QString, QString> shown = sheet_->NamesByKey();
   auto englishName = [&](const QString& key) {
     const TSpeciesName* s = names.Find(key);

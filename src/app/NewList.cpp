@@ -142,7 +142,7 @@ void TF_Main::NewList() {
   // The list before leaves the window: saved already, or dropped on purpose.
   journal_->ListLeft();
   const TListJournal::TPause quiet(*journal_);
-  const QString catalogue = ProgramFolder + QStringLiteral("devurezi.txt");
+  const QString catalogue = SideFile(u"devurezi.txt");
   const TCatalogueFile file = CheckCatalogueSize(catalogue);
   List->ClearAllCells();
   // The ticks are gone with the cells. Should the catalogue fail to load,

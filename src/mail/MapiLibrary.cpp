@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,7 +58,13 @@ QString ProgramFolder() {
 QString ProviderPath() {
   const QString named = qEnvironmentVariable("QBX_MAPI_LIBRARY");
   if (!named.isEmpty()) return named;
-  return ProgramFolder() + QStringLiteral("/libqbxmapi.so");
+  const QString beside = ProgramFolder() + QStringLiteral("/libqbxmapi.so");
+  if (QFileInfo::exists(beside)) return beside;
+  // An installed program (/usr/bin/devurezi) keeps it in its own library
+  // folder, /usr/lib/devurezi.
+  const QString installed = QDir::cleanPath(ProgramFolder() + QStringLiteral("/../lib/devurezi/libqbxmapi.so"));
+  if (QFileInfo::exists(installed)) return installed;
+  return beside;
 }
 
 bool ProviderAvailable() {

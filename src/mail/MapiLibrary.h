@@ -7,8 +7,8 @@
 //
 // Where the provider is: the library the environment variable
 // QBX_MAPI_LIBRARY names, else libqbxmapi.so in the program folder (the
-// folder of the running executable). It is present when that file exists and
-// loads. The library is unloaded when the process ends.
+// folder of the running executable), else in ../lib/devurezi from there (the
+// installed layout). It is present when that file exists and loads. The library is unloaded when the process ends.
 //
 // Called on the user-interface thread only; nothing here is guarded.
 

@@ -10,6 +10,7 @@
 
 #include "Collector.h"
 #include "model/ListFile.h"
+#include "platform/DataFolders.h"
 #include "platform/Errors.h"
 
 using namespace qbx;
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                      QStringLiteral("The species catalogue for the names (default: devurezi.txt "
-                                                    "beside this program, when there is one)."),
+                                                    "beside this program, or the installed one, when there is one)."),
                                      QStringLiteral("devurezi.txt"));
   const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Only lists dated on or after DATE (2026-12-07 or 07/12/2026)."),
                                 QStringLiteral("DATE"));
@@ -92,8 +93,10 @@ int main(int argc, char** argv) {
   if (parser.isSet(catalogue)) {
     options.Catalogue = parser.value(catalogue);
   } else {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/devurezi.txt");
-    if (QFileInfo::exists(beside)) options.Catalogue = beside;
+    // The catalogue the program itself reads: beside it, or for an installed
+    // program the user's own copy, else the shipped one.
+    const QString found = FindDataFolders(QCoreApplication::applicationDirPath()).SideFile(u"devurezi.txt");
+    if (QFileInfo::exists(found)) options.Catalogue = found;
   }
 
   try {

@@ -47,7 +47,7 @@ namespace {
 
 // Rows in catalogue order; a grey go-away-bird twice, under two keys, so
 // that next and previous have somewhere to go.
-const QByteArray kCatalogue =
+const QByteArray kFinderCatalogue =
     "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
     "Volstruis,Common Ostrich,3,1,,,,,,\r\n"
     "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,231,,,,,,\r\n"
@@ -58,7 +58,7 @@ const QByteArray kCatalogue =
 class FinderTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    LayOut(kCatalogue, "Rietvlei\r\n", "Observer=Ann\r\nLanguage=English\r\n");
+    LayOut(kFinderCatalogue, "Rietvlei\r\n", "Observer=Ann\r\nLanguage=English\r\n");
     Start();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -150,7 +150,7 @@ TEST_F(FinderTest, NewFindsTheNamesOfTheCatalogueAsItNowIs) {
   Type(QStringLiteral("hadeda"));
   ASSERT_EQ(CurrentKey(), QStringLiteral("38"));
 
-  QByteArray renamed = kCatalogue;
+  QByteArray renamed = kFinderCatalogue;
   renamed.replace("Hadeda Ibis", "Jadeda Ibis");  // no other name holds a j
   dir.File(QStringLiteral("devurezi.txt"), renamed);
   window->ItemNew->trigger();

@@ -16,7 +16,7 @@ namespace {
 
 // After the English names are kept: 0 name, 1 code, 2 key, 3 seen, 4 heard,
 // 5 and 6 entries, 7 breeding code, 8 notes.
-const QByteArray kCatalogue =
+const QByteArray kRulesCatalogue =
     "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
     "Volstruis,Common Ostrich,3,1,,,,,,\r\n"
     "Visarend,African Fish Eagle,5,2,,,,,,\r\n"
@@ -25,7 +25,7 @@ const QByteArray kCatalogue =
 class GridRulesTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    LayOut(kCatalogue, "Rietvlei\r\n");
+    LayOut(kRulesCatalogue, "Rietvlei\r\n");
     Start();
     ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.Texts().join(u'|').toStdString();
   }

@@ -168,13 +168,13 @@ TEST(JournalFormat, NamesThatAreNotListFileNamesAreDropped) {
 // ---------------------------------------------------------------------------
 // The main window
 
-const QByteArray& kCatalogue = test::kFourSpecies;
-const QByteArray& kExampleFile = test::kDamWalkList;
+const QByteArray& kJournalCatalogue = test::kFourSpecies;
+const QByteArray& kJournalExample = test::kDamWalkList;
 
 class JournalTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    LayOut(kCatalogue, "Dam walk\r\nPan\r\n");
+    LayOut(kJournalCatalogue, "Dam walk\r\nPan\r\n");
     FormatSettings().ShortDateFormat = QStringLiteral("dd/MM/yyyy");
   }
 
@@ -523,7 +523,7 @@ TEST_F(JournalTest, OnlyAnOrdinaryFileIsTakenForAJournal) {
 }
 
 TEST_F(JournalTest, ACommandLineFileOpensFirstAndARestoredListTakesItsPlace) {
-  const QString file = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kExampleFile);
+  const QString file = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kJournalExample);
   Leave(JournalBegin(kMorning) + JournalName(kMorning, "New list") + JournalRowRecord(kMorning, Row("38", siSeen)));
   dialogs.Answers = {mbNo};
   Start({file});
@@ -539,11 +539,11 @@ TEST_F(JournalTest, ACommandLineFileOpensFirstAndARestoredListTakesItsPlace) {
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
   EXPECT_TRUE(Ticked(3, RowOf("38")));
   EXPECT_FALSE(Ticked(3, RowOf("101")));
-  EXPECT_EQ(test::ReadBytes(file), kExampleFile);
+  EXPECT_EQ(test::ReadBytes(file), kJournalExample);
 }
 
 TEST_F(JournalTest, ARestoredPartlyReadListStillNeverReplacesTheCompleteFile) {
-  QByteArray faulty = kExampleFile;
+  QByteArray faulty = kJournalExample;
   faulty.replace("245,h,,,,", "245,h,,,x,");  // the second detail line stops reading
   const QString file = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), faulty);
   Start({file});
@@ -565,7 +565,7 @@ TEST_F(JournalTest, ARestoredPartlyReadListStillNeverReplacesTheCompleteFile) {
 // read, and Save writes it into the Lists folder under a free name.
 TEST_F(JournalTest, APlantedJournalNeverMakesSaveWriteOutsideTheListsFolder) {
   QDir(dir.Path()).mkdir("outside");
-  const QString complete = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kExampleFile);
+  const QString complete = dir.File(QStringLiteral("Lists/07122026 Dam walk.lst"), kJournalExample);
   Leave(JournalBegin(kMorning) + JournalName(kMorning, "../outside/title.lst") +
         JournalPartialRecord(kMorning, {"07122026 Dam walk.lst", "07122026 Dam walk.lst", "../outside/evil.lst"}) +
         JournalHeader(kMorning, "Area", "Dam walk") + JournalHeader(kMorning, "Date", "2026-12-07") +
@@ -578,7 +578,7 @@ TEST_F(JournalTest, APlantedJournalNeverMakesSaveWriteOutsideTheListsFolder) {
   ASSERT_EQ(Shown().size(), 1);
   EXPECT_TRUE(Shown()[0].startsWith("List saved as [07122026 Dam walk ")) << Shown()[0].toStdString();
   EXPECT_TRUE(QDir(dir.Path() + "outside").isEmpty()) << "nothing written outside the Lists folder";
-  EXPECT_EQ(test::ReadBytes(complete), kExampleFile) << "nor over the list it was read from";
+  EXPECT_EQ(test::ReadBytes(complete), kJournalExample) << "nor over the list it was read from";
   EXPECT_EQ(QDir(Lists()).entryList({"*.lst"}, QDir::Files).size(), 2);
 }
 
@@ -599,7 +599,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
 TEST_F(JournalTest, ACommandLineFileWithBlanksAndAccentsOpens) {
   QDir(dir.Path()).mkpath(QStringLiteral("Mý lists/Vlei wandeling"));
   const QString file =
-      dir.File(QStringLiteral("Mý lists/Vlei wandeling/07122026 Kwêvoël vlei.lst"), kExampleFile);
+      dir.File(QStringLiteral("Mý lists/Vlei wandeling/07122026 Kwêvoël vlei.lst"), kJournalExample);
   Start({file});
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: 07122026 Kwêvoël vlei.lst"));

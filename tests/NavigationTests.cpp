@@ -26,7 +26,7 @@ namespace {
 const std::vector<int> kWidths(12, 50);
 const std::vector<int> kHeights(30, 18);
 TNavAxis Cols(int first) { return TNavAxis{12, 3, 0, first, 3 * 50 + 4 * 50 + 25, kWidths}; }
-TNavAxis Rows(int first) { return TNavAxis{30, 1, 0, first, 18 + 10 * 18 + 9, kHeights}; }
+TNavAxis RowAxis(int first) { return TNavAxis{30, 1, 0, first, 18 + 10 * 18 + 9, kHeights}; }
 
 TNavInput Key(TNavKey key, bool shift = false, bool ctrl = false) { return TNavInput{key, shift, ctrl}; }
 TNavInput Shift(TNavKey key) { return Key(key, true, false); }
@@ -41,7 +41,7 @@ TNavPlace Sel(int col, int row, int anchorCol, int anchorRow, int left, int top)
 
 TNavPlace Press(TNavPlace place, const std::vector<TNavInput>& keys, TNavSettings settings = {}) {
   for (const TNavInput& key : keys)
-    place = Navigate(place, key, Cols(place.LeftCol), Rows(place.TopRow), settings);
+    place = Navigate(place, key, Cols(place.LeftCol), RowAxis(place.TopRow), settings);
   return place;
 }
 
@@ -130,7 +130,7 @@ TEST(Navigate, AColumnWiderThanTheViewStartsTheView) {
   const TNavAxis cols{9, 3, 0, 3, 400, widths};
   EXPECT_EQ(FullyVisible(cols, 3), 3);
   EXPECT_EQ(MaxFirst(cols), 8);
-  const TNavPlace to = Navigate(At(3, 5, 3, 1), Key(End), cols, Rows(1), {});
+  const TNavPlace to = Navigate(At(3, 5, 3, 1), Key(End), cols, RowAxis(1), {});
   EXPECT_EQ(to, At(8, 5, 8, 1));
   EXPECT_EQ(LeastScroll(cols, 3, 6), 5) << "column 6 fits with 4 and 5 dropped, not more";
 }
@@ -152,7 +152,7 @@ TEST(NavInputFromKey, TakesOnlyTheMovementKeys) {
 }
 
 TEST(Wheel, TargetRowStaysInTheNormalRows) {
-  const TNavAxis rows = Rows(1);
+  const TNavAxis rows = RowAxis(1);
   EXPECT_EQ(WheelTargetRow(1, true, 3, rows), 4);
   EXPECT_EQ(WheelTargetRow(28, true, 3, rows), 29);
   EXPECT_EQ(WheelTargetRow(2, false, 3, rows), 1);

@@ -221,11 +221,16 @@ TEST_F(SmtpTest, FailuresAreToldApartAndTheListIsNamed) {
     ULONG result;
     const char* says;      // the report, after "The list was not sent: "
     bool keptInKeyring;
+    bool systemAuthorities = false;  // the test's own authority not trusted
   } cases[] = {
       {"not reached", nullptr, "", soNotReached, MAPI_E_NETWORK_FAILURE,
        "the mail server 127.0.0.1 could not be reached.", false},
       {"certificate nobody vouches for", "untrusted", "", soNotTrusted, MAPI_E_FAILURE,
        "the mail server 127.0.0.1 could not prove that it is that server", false},
+      // Without the test's own authority only the system's are trusted, and
+      // they know nothing of it.
+      {"the system's authorities alone", "starttls", "", soNotTrusted, MAPI_E_FAILURE,
+       "the mail server 127.0.0.1 could not prove that it is that server", false, true},
       {"TLS asked of a STARTTLS server", "starttls", "SmtpSecurity=tls", soNoSecureConnection, MAPI_E_FAILURE,
        "no secure connection could be made with the mail server 127.0.0.1.", false},
       {"STARTTLS asked of a server without it", "plain", "", soNoSecureConnection, MAPI_E_FAILURE,
@@ -247,10 +252,13 @@ TEST_F(SmtpTest, FailuresAreToldApartAndTheListIsNamed) {
     if (c.mode) server = std::make_unique<TSmtpServer>(QString::fromLatin1(c.mode));
     Settings(server ? server->Port : ClosedPort(), QString::fromLatin1(c.settings));
     dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
+    const QByteArray testAuthority = qgetenv("QBX_SMTP_TEST_CA_FILE");
+    if (c.systemAuthorities) qunsetenv("QBX_SMTP_TEST_CA_FILE");
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(mail->Transmit());
     EXPECT_LT(clock.elapsed(), 15000);
+    qputenv("QBX_SMTP_TEST_CA_FILE", testAuthority);
     EXPECT_EQ(mail->LastSmtp().Outcome, c.outcome) << mail->LastSmtp().Detail.toStdString();
     EXPECT_EQ(mail->LastResult(), c.result);
     const QString report = mail->SmtpReport();

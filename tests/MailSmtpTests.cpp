@@ -209,6 +209,21 @@ TEST_F(SmtpTest, WithoutAKeyringThePasswordLastsForTheSessionOnly) {
   EXPECT_EQ(server.Received(), 2);
 }
 
+// A password typed when the server could not take it yet is not asked for
+// again, and goes to the keyring once the server has taken it.
+TEST_F(SmtpTest, APasswordTheServerHasNotSeenYetIsKeptOnceItIsTaken) {
+  TSmtpServer server(QStringLiteral("starttls"));
+  Settings(server.Port, QStringLiteral("SmtpSecurity=tls"));
+  dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
+  EXPECT_FALSE(mail->Transmit());
+  EXPECT_EQ(mail->LastSmtp().Outcome, soNoSecureConnection);
+  EXPECT_EQ(Kept(), QString());
+  Settings(server.Port);
+  EXPECT_TRUE(mail->Transmit()) << mail->SmtpReport().toStdString();
+  EXPECT_EQ(dialogs.PasswordRequests.size(), 1u);
+  EXPECT_EQ(Kept(), QStringLiteral("secret"));
+}
+
 // What goes wrong between the program and the server, told apart, each
 // with the list's file named; a password the server never took is not kept
 // in the keyring.

@@ -183,31 +183,31 @@ bool TMAPIMail::Transmit() {
   return false;
 }
 
-bool TMAPIMail::Password(const TSmtpAccount& account, QString& password, bool& prompted) {
-  prompted = false;
+bool TMAPIMail::Password(const TSmtpAccount& account, QString& password, bool& fromStore) {
+  fromStore = false;
   for (const auto& [kept, text] : sessionPasswords_)
     if (kept == account) {
       password = text;
       return true;
     }
   std::optional<QString> stored;
-  const bool storeAnswered = Store().Lookup(account, stored);
+  if (storeAnswers_ && !Store().Lookup(account, stored)) storeAnswers_ = false;
   if (stored) {
     password = *stored;
+    fromStore = true;
     return true;
   }
   const bool refusedBefore = std::find(refused_.begin(), refused_.end(), account) != refused_.end();
   QString text;
   if (refusedBefore) text += QStringLiteral("The mail server refused the password last time.\n\n");
   text += QStringLiteral("Password of %1 on the mail server %2, to send lists:").arg(account.User, account.Server);
-  text += storeAnswered
+  text += storeAnswers_
               ? QStringLiteral("\n\nIt is kept in your desktop's keyring, so you are asked only once.")
               : QStringLiteral("\n\nNo keyring is running on this desktop, so the password is kept only until "
                                "the program closes.");
   const std::optional<QString> typed = Dialogs().AskPassword({ApplicationTitle(), text});
   if (!typed) return false;
   password = *typed;
-  prompted = true;
   return true;
 }
 
@@ -249,8 +249,8 @@ bool TMAPIMail::TransmitBySmtp() {
 
   const TSmtpAccount account{Smtp.Server, Smtp.EffectivePort(), Smtp.User};
   QString password;
-  bool prompted = false;
-  if (!Smtp.User.isEmpty() && !Password(account, password, prompted)) {
+  bool fromStore = false;
+  if (!Smtp.User.isEmpty() && !Password(account, password, fromStore)) {
     lastResult_ = MAPI_USER_ABORT;
     lastSmtp_.Outcome = soCancelled;
     return false;
@@ -267,17 +267,24 @@ bool TMAPIMail::TransmitBySmtp() {
 
   const auto inSession = std::find_if(sessionPasswords_.begin(), sessionPasswords_.end(),
                                       [&](const auto& kept) { return kept.first == account; });
-  if (lastSmtp_.Outcome == soLoginRefused) {
+  if (Smtp.User.isEmpty()) {
+    // No login, no password.
+  } else if (lastSmtp_.Outcome == soLoginRefused) {
     // A refused password is dropped wherever it was kept: the next send asks.
     if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
-    Store().Forget(account);
+    if (storeAnswers_) Store().Forget(account);
     if (std::find(refused_.begin(), refused_.end(), account) == refused_.end()) refused_.push_back(account);
-  } else if (prompted) {
-    // A password the server took goes to the keyring; one it has not seen
-    // yet (the server was not reached) or that no keyring took stays for
-    // this session only.
-    if (!lastSmtp_.LoggedIn || !Store().Store(account, password)) sessionPasswords_.emplace_back(account, password);
+  } else if (!fromStore) {
+    // Typed just now, or kept for this session: once the server has taken
+    // it, it goes to the keyring. One the server has not seen yet (it was
+    // not reached), or that no keyring takes, stays for this session only.
     std::erase(refused_, account);
+    if (lastSmtp_.LoggedIn && storeAnswers_ && Store().Store(account, password)) {
+      if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
+    } else {
+      if (lastSmtp_.LoggedIn) storeAnswers_ = false;
+      if (inSession == sessionPasswords_.end()) sessionPasswords_.emplace_back(account, password);
+    }
   }
 
   switch (lastSmtp_.Outcome) {

@@ -31,11 +31,11 @@
 // (Dialogs.h), when neither this session nor the secret store has it.
 //
 // The password of the mail server's account is looked for in this session's
-// memory, then in the secret store (SecretStore.h), then asked for. One the
-// server accepted goes to the secret store, or, where none answers, stays in
-// memory until the component is destroyed. One the server refused is dropped
-// from both, so the next Transmit asks again. Nothing of it is written to a
-// file.
+// memory, then in the secret store (SecretStore.h), then asked for. Once the
+// server has accepted it, it goes to the secret store; until then (the
+// server was not reached), or where no store answers, it stays in memory
+// until the component is destroyed. One the server refused is dropped from
+// both, so the next Transmit asks again. Nothing of it is written to a file.
 
 #include <QObject>
 #include <QString>
@@ -103,8 +103,8 @@ class TMAPIMail : public QObject {
   ULONG_PTR WindowHandle() const;
   bool TransmitBySmtp();
   // The account's password: from this session, the store, or the member;
-  // false when the member cancelled. prompted: it was typed just now.
-  bool Password(const TSmtpAccount& account, QString& password, bool& prompted);
+  // false when the member cancelled. fromStore: the secret store had it.
+  bool Password(const TSmtpAccount& account, QString& password, bool& fromStore);
   ISecretStore& Store() const { return Secrets ? *Secrets : DesktopSecretStore(); }
 
   ULONG lastResult_ = SUCCESS_SUCCESS;
@@ -113,6 +113,9 @@ class TMAPIMail : public QObject {
   std::vector<std::pair<TSmtpAccount, QString>> sessionPasswords_;
   // Accounts whose password the server refused in this session.
   std::vector<TSmtpAccount> refused_;
+  // False once the secret store has not answered: it is not asked again in
+  // this session, which would only keep the member waiting.
+  bool storeAnswers_ = true;
 };
 
 // True for a plain mail address, local@domain, and nothing more. The desktop's

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 
 #include "TestUtil.h"
@@ -133,6 +134,10 @@ TEST_F(SmtpTest, MessageArrivesWholeAndThePasswordIsAskedForOnce) {
     EXPECT_EQ(headers["Subject"].toString(), QStringLiteral("QBX list from Ann Smïth"));
     EXPECT_EQ(headers["To"].toString(), QStringLiteral("lists@club.example"));
     EXPECT_EQ(headers["From"].toString(), QStringLiteral("ann@example.org"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[0-9]+\\.[0-9a-z]+@example\\.org>$"))
+                    .match(headers["Message-ID"].toString())
+                    .hasMatch())
+        << headers["Message-ID"].toString().toStdString();
     EXPECT_EQ(parsed["text"].toString(), QStringLiteral("Area: Rietvlei\r\nRecorded date: 12/12/2026"));
     const QJsonArray attachments = parsed["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -239,6 +240,15 @@ bool TMAPIMail::TransmitBySmtp() {
     lastSmtp_.Outcome = soAttachment;
     return false;
   }
+  // A message handed to a server directly names itself: not every server
+  // adds the identifier that mail programs and spam filters look for.
+  const QString domain = sender.mid(sender.lastIndexOf(u'@') + 1);
+  text = QStringLiteral("Message-ID: <%1.%2@%3>\r\n")
+             .arg(std::time(nullptr))
+             .arg(QRandomGenerator::system()->generate64(), 0, 36)
+             .arg(domain)
+             .toStdString() +
+         text;
   const std::vector<std::string> recipients = provider::EnvelopeRecipients(out.message);
   if (built != SUCCESS_SUCCESS || recipients.empty()) {
     lastResult_ = MAPI_E_INVALID_RECIPS;

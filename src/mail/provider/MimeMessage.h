@@ -1,8 +1,9 @@
 #pragma once
 // The message the provider writes to the local mail transfer agent when the
-// compose window is not wanted: an Internet message in UTF-8 with the text
-// and every attachment encoded in base64, so no byte of a list file is
-// changed on the way.
+// compose window is not wanted, and the one the mail component hands to a
+// mail server: an Internet message in UTF-8 with the text and every
+// attachment encoded in base64, so no byte of a list file is changed on the
+// way. It needs nothing but the C and C++ runtime, as the provider does.
 
 #include <string>
 #include <vector>

@@ -8,7 +8,6 @@
 
 #include "model/ListFile.h"
 #include "app/Main.h"
-#include "mail/MapiLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 
@@ -81,17 +80,28 @@ void TF_Main::Send(QObject* Sender) {
 }
 
 void TF_Main::TransmitOrExplain() {
-  if (MAPI->Transmit()) return;
+  // The mail server settings come from defaults.txt, read at start-up.
+  MAPI->Smtp = TSmtpSettings::FromLines(StartupSettings ? *StartupSettings : QStringList());
+  const bool sent = MAPI->Transmit();
+  // Through a mail server nobody else tells the user how it went: neither
+  // when it was sent nor what stopped it.
+  if (MAPI->LastSmtp().Outcome != soNone) {
+    const QString report = MAPI->SmtpReport();
+    if (!report.isEmpty()) ShowMessage(report);
+    return;
+  }
+  if (sent) return;
   // The user closing the composer is their own choice and needs no word.
   // When no mail program could be reached at all, the user is told where the
   // saved files are and where to send them, so the list still gets there.
-  const ULONG result = MAPI->LastResult();
-  const bool noService = !mapi::ProviderAvailable() || result == MAPI_E_NOT_SUPPORTED || result == MAPI_E_FAILURE;
-  if (!noService) return;
+  if (!TMAPIMail::NoMailProgram(MAPI->LastResult())) return;
   QStringList files;
   for (const QString& path : MAPI->Attachments) files << QDir::toNativeSeparators(path);
   ShowMessage(QStringLiteral("No mail program was found to send the list.\n\n"
-                             "Please mail the file yourself to %1:\n%2")
+                             "Please mail the file yourself to %1:\n%2\n\n"
+                             "To have the program send lists through your mail server instead, add its "
+                             "SmtpServer, SmtpUser and SmtpSender lines with File > Startup settings (Help "
+                             "tells how).")
                   .arg(ClubMailbox, files.join(u'\n')));
 }
 

@@ -1,12 +1,19 @@
 #include "mail/SendMail.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <vector>
 
 #include "mail/MapiLibrary.h"
+#include "mail/provider/MimeMessage.h"
+#include "platform/Dialogs.h"
 
 namespace qbx {
 namespace {
@@ -76,6 +83,69 @@ bool IsAddressPart(QStringView part, bool domain) {
   return true;
 }
 
+// One message and everything it points to. It is filled in place and never
+// moved, so the pointers into it stay valid while it is sent.
+struct TOutgoing {
+  TMessageTexts texts;
+  MapiMessage message;
+  MapiRecipDesc originator;
+  std::vector<MapiFileDesc> files;
+  std::vector<MapiRecipDesc> recips;
+  TOutgoing() {
+    std::memset(&message, 0, sizeof message);
+    std::memset(&originator, 0, sizeof originator);
+  }
+  TOutgoing(const TOutgoing&) = delete;
+  TOutgoing& operator=(const TOutgoing&) = delete;
+};
+
+// resolve: each recipient line goes through the provider's MAPIResolveName;
+// otherwise it is taken as the address it is.
+void Fill(TOutgoing& out, const TMAPIMail& mail, bool resolve) {
+  TMessageTexts& texts = out.texts;
+  MapiMessage& message = out.message;
+  if (!mail.SenderAddress.isEmpty()) {
+    out.originator.ulRecipClass = MAPI_ORIG;
+    out.originator.lpszName = texts.Text(mail.SenderName.isEmpty() ? mail.SenderAddress : mail.SenderName);
+    out.originator.lpszAddress = texts.Text(mail.SenderAddress);
+    message.lpOriginator = &out.originator;
+  }
+
+  message.lpszSubject = texts.Text(mail.Subject);
+  message.lpszNoteText = texts.Text(mail.Body);
+
+  out.files.resize(static_cast<size_t>(mail.Attachments.size()));
+  for (size_t i = 0; i < out.files.size(); ++i) {
+    const QString& path = mail.Attachments[static_cast<qsizetype>(i)];
+    MapiFileDesc& file = out.files[i];
+    std::memset(&file, 0, sizeof file);
+    file.nPosition = MAPI_NO_POSITION;
+    file.lpszPathName = texts.Path(path);
+    file.lpszFileName = texts.Path(FileNamePart(path));
+  }
+  message.nFileCount = static_cast<ULONG>(out.files.size());
+  message.lpFiles = out.files.empty() ? nullptr : out.files.data();
+
+  // One element more than needed, so that the array exists even with no
+  // recipients: the provider always gets a recipient array.
+  out.recips.resize(static_cast<size_t>(mail.Recipients.size()) + 1);
+  for (MapiRecipDesc& r : out.recips) {
+    std::memset(&r, 0, sizeof r);
+    r.ulRecipClass = MAPI_TO;
+  }
+  for (qsizetype i = 0; i < mail.Recipients.size(); ++i) {
+    MapiRecipDesc& r = out.recips[static_cast<size_t>(i)];
+    if (resolve) {
+      ResolveRecipient(mail.Recipients[i], r, texts);
+    } else {
+      r.lpszName = texts.Text(mail.Recipients[i]);
+      r.lpszAddress = texts.Text(mail.Recipients[i]);
+    }
+  }
+  message.nRecipCount = static_cast<ULONG>(mail.Recipients.size());
+  message.lpRecips = out.recips.data();
+}
+
 }  // namespace
 
 bool IsPlainMailAddress(QStringView text) {
@@ -95,52 +165,245 @@ ULONG_PTR TMAPIMail::WindowHandle() const {
   return 0;
 }
 
+bool TMAPIMail::NoMailProgram(ULONG result) {
+  return !mapi::ProviderAvailable() || result == MAPI_E_NOT_SUPPORTED || result == MAPI_E_FAILURE;
+}
+
 bool TMAPIMail::Transmit() {
-  // Everything the message points to is owned here and released when
-  // Transmit returns, whatever the provider answered.
-  TMessageTexts texts;
-  MapiMessage message;
-  std::memset(&message, 0, sizeof message);
+  lastSmtp_ = TSmtpResult();
+  if (Smtp.SendBy == sbSmtp) return TransmitBySmtp();
 
-  MapiRecipDesc originator;
-  std::memset(&originator, 0, sizeof originator);
-  if (!SenderAddress.isEmpty()) {
-    originator.ulRecipClass = MAPI_ORIG;
-    originator.lpszName = texts.Text(SenderName.isEmpty() ? SenderAddress : SenderName);
-    originator.lpszAddress = texts.Text(SenderAddress);
-    message.lpOriginator = &originator;
-  }
-
-  message.lpszSubject = texts.Text(Subject);
-  message.lpszNoteText = texts.Text(Body);
-
-  std::vector<MapiFileDesc> files(static_cast<size_t>(Attachments.size()));
-  for (size_t i = 0; i < files.size(); ++i) {
-    const QString& path = Attachments[static_cast<qsizetype>(i)];
-    MapiFileDesc& file = files[i];
-    std::memset(&file, 0, sizeof file);
-    file.nPosition = MAPI_NO_POSITION;
-    file.lpszPathName = texts.Path(path);
-    file.lpszFileName = texts.Path(FileNamePart(path));
-  }
-  message.nFileCount = static_cast<ULONG>(files.size());
-  message.lpFiles = files.empty() ? nullptr : files.data();
-
-  // One element more than needed, so that the array exists even with no
-  // recipients: the provider always gets a recipient array.
-  std::vector<MapiRecipDesc> recips(static_cast<size_t>(Recipients.size()) + 1);
-  for (size_t i = 0; i < recips.size(); ++i) {
-    std::memset(&recips[i], 0, sizeof recips[i]);
-    recips[i].ulRecipClass = MAPI_TO;
-  }
-  for (qsizetype i = 0; i < Recipients.size(); ++i)
-    ResolveRecipient(Recipients[i], recips[static_cast<size_t>(i)], texts);
-  message.nRecipCount = static_cast<ULONG>(Recipients.size());
-  message.lpRecips = recips.data();
-
+  TOutgoing out;
+  Fill(out, *this, true);
   const FLAGS flags = MAPI_LOGON_UI | (EditDialog ? MAPI_DIALOG : 0u);
-  lastResult_ = mapi::MAPISendMail(0, WindowHandle(), &message, flags, 0);
+  lastResult_ = mapi::MAPISendMail(0, WindowHandle(), &out.message, flags, 0);
+  if (lastResult_ == SUCCESS_SUCCESS) return true;
+  // No mail program took the message: the mail server does, when there is
+  // one and the member has not asked for the desktop's program only.
+  if (Smtp.SendBy == sbAuto && Smtp.Configured() && NoMailProgram(lastResult_)) return TransmitBySmtp();
+  return false;
+}
+
+bool TMAPIMail::Password(const TSmtpAccount& account, QString& password, bool& fromStore) {
+  fromStore = false;
+  for (const auto& [kept, text] : sessionPasswords_)
+    if (kept == account) {
+      password = text;
+      return true;
+    }
+  std::optional<QString> stored;
+  if (storeAnswers_ && !Store().Lookup(account, stored)) storeAnswers_ = false;
+  if (stored) {
+    password = *stored;
+    fromStore = true;
+    return true;
+  }
+  const bool refusedBefore = std::find(refused_.begin(), refused_.end(), account) != refused_.end();
+  QString text;
+  if (refusedBefore) text += QStringLiteral("The mail server refused the password last time.\n\n");
+  text += QStringLiteral("Password of %1 on the mail server %2, to send lists:").arg(account.User, account.Server);
+  text += storeAnswers_
+              ? QStringLiteral("\n\nIt is kept in your desktop's keyring, so you are asked only once.")
+              : QStringLiteral("\n\nNo keyring is running on this desktop, so the password is kept only until "
+                               "the program closes.");
+  const std::optional<QString> typed = Dialogs().AskPassword({ApplicationTitle(), text});
+  if (!typed) return false;
+  password = *typed;
+  return true;
+}
+
+bool TMAPIMail::TransmitBySmtp() {
+  lastSmtp_ = TSmtpResult();
+  lastResult_ = MAPI_E_FAILURE;
+  if (!Smtp.Problem.isEmpty() || !Smtp.Configured()) {
+    lastSmtp_.Outcome = soSettings;
+    return false;
+  }
+
+  // The recipient lines are addresses already; there is no address book to
+  // look them up in.
+  TOutgoing out;
+  Fill(out, *this, false);
+  const QString sender = SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress;
+  if (SenderAddress.isEmpty()) {
+    std::memset(&out.originator, 0, sizeof out.originator);
+    out.originator.ulRecipClass = MAPI_ORIG;
+    out.originator.lpszName = out.texts.Text(SenderName.isEmpty() ? sender : SenderName);
+    out.originator.lpszAddress = out.texts.Text(sender);
+    out.message.lpOriginator = &out.originator;
+  }
+  std::string text;
+  const ULONG built = provider::BuildMimeMessage(out.message, static_cast<long long>(std::time(nullptr)), text,
+                                                 /*bccHeader=*/false);
+  if (built == MAPI_E_ATTACHMENT_NOT_FOUND || built == MAPI_E_ATTACHMENT_OPEN_FAILURE) {
+    lastResult_ = built;
+    lastSmtp_.Outcome = soAttachment;
+    return false;
+  }
+  // A message handed to a server directly names itself: not every server
+  // adds the identifier that mail programs and spam filters look for.
+  const QString domain = sender.mid(sender.lastIndexOf(u'@') + 1);
+  text = QStringLiteral("Message-ID: <%1.%2@%3>\r\n")
+             .arg(std::time(nullptr))
+             .arg(QRandomGenerator::system()->generate64(), 0, 36)
+             .arg(domain)
+             .toStdString() +
+         text;
+  const std::vector<std::string> recipients = provider::EnvelopeRecipients(out.message);
+  if (built != SUCCESS_SUCCESS || recipients.empty()) {
+    lastResult_ = MAPI_E_INVALID_RECIPS;
+    lastSmtp_.Outcome = soRecipientRefused;
+    lastSmtp_.Detail = QStringLiteral("no recipient address");
+    return false;
+  }
+
+  const TSmtpAccount account{Smtp.Server, Smtp.EffectivePort(), Smtp.User};
+  QString password;
+  bool fromStore = false;
+  if (!Smtp.User.isEmpty() && !Password(account, password, fromStore)) {
+    lastResult_ = MAPI_USER_ABORT;
+    lastSmtp_.Outcome = soCancelled;
+    return false;
+  }
+
+  {
+    // The program waits for the server; the wait cursor says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+      ~TRestore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+    lastSmtp_ = SubmitBySmtp(Smtp, password, sender.toStdString(), recipients, text, SmtpLimits);
+  }
+
+  const auto inSession = std::find_if(sessionPasswords_.begin(), sessionPasswords_.end(),
+                                      [&](const auto& kept) { return kept.first == account; });
+  if (Smtp.User.isEmpty()) {
+    // No login, no password.
+  } else if (lastSmtp_.Outcome == soLoginRefused) {
+    // A refused password is dropped wherever it was kept: the next send asks.
+    if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
+    if (storeAnswers_) Store().Forget(account);
+    if (std::find(refused_.begin(), refused_.end(), account) == refused_.end()) refused_.push_back(account);
+  } else if (!fromStore) {
+    // Typed just now, or kept for this session: once the server has taken
+    // it, it goes to the keyring. One the server has not seen yet (it was
+    // not reached), or that no keyring takes, stays for this session only.
+    std::erase(refused_, account);
+    if (lastSmtp_.LoggedIn && storeAnswers_ && Store().Store(account, password)) {
+      if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
+    } else {
+      if (lastSmtp_.LoggedIn) storeAnswers_ = false;
+      if (inSession == sessionPasswords_.end()) sessionPasswords_.emplace_back(account, password);
+    }
+  }
+
+  switch (lastSmtp_.Outcome) {
+    case soSent: lastResult_ = SUCCESS_SUCCESS; break;
+    case soLoginRefused: lastResult_ = MAPI_E_LOGIN_FAILURE; break;
+    case soNotReached:
+    case soDropped: lastResult_ = MAPI_E_NETWORK_FAILURE; break;
+    default: lastResult_ = MAPI_E_FAILURE; break;
+  }
   return lastResult_ == SUCCESS_SUCCESS;
+}
+
+QString TMAPIMail::SmtpReport() const {
+  const QString server = Smtp.Server;
+  const bool several = Attachments.size() > 1;
+  const QString list = several ? QStringLiteral("lists") : QStringLiteral("list");
+  QStringList files;
+  for (const QString& path : Attachments) files << QDir::toNativeSeparators(path);
+  const QString mailbox = Recipients.join(QStringLiteral(", "));
+  const QString said = lastSmtp_.Detail;
+  const QString notSent = QStringLiteral("The %1 %2 not sent: ").arg(list, several ? u"were" : u"was");
+
+  QString text;
+  switch (lastSmtp_.Outcome) {
+    case soNone:
+    case soCancelled: return {};
+    case soSent:
+      return QStringLiteral("The %1 %2 sent to %3.").arg(list, several ? u"were" : u"was", mailbox);
+    case soSettings:
+      return Smtp.Problem.isEmpty()
+                 ? QStringLiteral("Nothing was sent: no mail server is set. Add a line SmtpServer= with your mail "
+                                  "server's name with File > Startup settings and restart the program, then send "
+                                  "again.")
+                 : Smtp.Problem;
+    case soAttachment:
+      return notSent + QStringLiteral("a list file could not be read. Check that it is still there and that you "
+                                      "may read it, then send again:\n") +
+             files.join(u'\n');
+    case soNotReached:
+      text = QStringLiteral("the mail server %1 could not be reached. Check that this computer is connected to "
+                            "the internet and that SmtpServer and SmtpPort in defaults.txt are right, then send "
+                            "again.")
+                 .arg(server);
+      break;
+    case soNoSecureConnection:
+      text = QStringLiteral("no secure connection could be made with the mail server %1. Check SmtpPort and "
+                            "SmtpSecurity in defaults.txt: port 587 goes with starttls, port 465 with tls. Your "
+                            "mail provider's help pages say which to use.")
+                 .arg(server);
+      break;
+    case soNotTrusted:
+      text = QStringLiteral("the mail server %1 could not prove that it is that server (its certificate is not "
+                            "trusted), so neither your password nor the %2 went to it. Check the SmtpServer name "
+                            "in defaults.txt; if it is right, tell whoever runs the server.")
+                 .arg(server, list);
+      break;
+    case soLoginRefused:
+      text = QStringLiteral("the mail server %1 refused the login of %2: the password is wrong or has changed. "
+                            "Send again and type the right password when asked.")
+                 .arg(server, Smtp.User);
+      break;
+    case soLoginNeeded:
+      text = Smtp.User.isEmpty()
+                 ? QStringLiteral("the mail server %1 wants a login before it takes mail. Add a line SmtpUser= "
+                                  "with your account's user name to defaults.txt with File > Startup settings, "
+                                  "restart the program and send again.")
+                       .arg(server)
+                 : QStringLiteral("the mail server %1 did not offer a login on this connection. Check SmtpSecurity "
+                                  "and SmtpPort in defaults.txt (most servers let you log in only with starttls "
+                                  "or tls), then send again.")
+                       .arg(server);
+      break;
+    case soTooLarge:
+      text = QStringLiteral("the mail server %1 refused the message as too large (%2 kB). Send fewer lists at a "
+                            "time, or mail the file yourself to %3.")
+                 .arg(server)
+                 .arg((lastSmtp_.MessageBytes + 1023) / 1024)
+                 .arg(mailbox);
+      break;
+    case soSenderRefused:
+      text = QStringLiteral("the mail server %1 would not send mail from %2 (it said: %3). Set SmtpSender in "
+                            "defaults.txt to the address of the account you log in with, restart the program "
+                            "and send again.")
+                 .arg(server, SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress, said);
+      break;
+    case soRecipientRefused:
+      text = QStringLiteral("the mail server %1 would not take mail for %2 (it said: %3). Check the ClubMailbox "
+                            "setting in defaults.txt, or send again later.")
+                 .arg(server, mailbox, said);
+      break;
+    case soDropped:
+      text = QStringLiteral("the connection to the mail server %1 broke off before the server confirmed the "
+                            "message. Send again in a while; if it happens every time, check SmtpPort and "
+                            "SmtpSecurity in defaults.txt.")
+                 .arg(server);
+      break;
+    case soRefused:
+      text = QStringLiteral("the mail server %1 refused it (it said: %2). Send again later; if it goes on, show "
+                            "this message to whoever runs the server.")
+                 .arg(server, said);
+      break;
+    case soFailed:
+      text = QStringLiteral("sending through the mail server %1 failed (%2). Send again; if it goes on, show this "
+                            "message to whoever looks after your computer.")
+                 .arg(server, said);
+      break;
+  }
+  return notSent + text + QStringLiteral("\n\nNothing is lost; the %1 %2 kept in:\n").arg(list, several ? u"are" : u"is") +
+         files.join(u'\n');
 }
 
 }  // namespace qbx

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace qbx {
@@ -91,6 +93,16 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
   return {name};
 }
 
+std::optional<QString> TQtDialogs::AskPassword(const TPasswordRequest& req) {
+  QInputDialog box(QApplication::activeWindow());
+  box.setWindowTitle(req.Caption);
+  box.setLabelText(req.Text);
+  box.setTextEchoMode(QLineEdit::Password);
+  box.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.textValue();
+}
+
 TMsgButton TScriptedDialogs::ShowMessage(const TMessage& msg) {
   Messages.push_back(msg);
   if (!Answers.empty()) {
@@ -111,6 +123,14 @@ QStringList TScriptedDialogs::RunFileDialog(const TFileDialogRequest& req) {
   return answer;
 }
 
+std::optional<QString> TScriptedDialogs::AskPassword(const TPasswordRequest& req) {
+  PasswordRequests.push_back(req);
+  if (PasswordAnswers.empty()) return std::nullopt;
+  std::optional<QString> answer = PasswordAnswers.front();
+  PasswordAnswers.pop_front();
+  return answer;
+}
+
 QStringList TScriptedDialogs::Texts() const {
   QStringList texts;
   for (const TMessage& m : Messages) texts << m.Text;
@@ -120,8 +140,10 @@ QStringList TScriptedDialogs::Texts() const {
 void TScriptedDialogs::Clear() {
   Messages.clear();
   FileRequests.clear();
+  PasswordRequests.clear();
   Answers.clear();
   FileAnswers.clear();
+  PasswordAnswers.clear();
 }
 
 TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace qbx {
@@ -26,6 +27,13 @@ struct TMessage {
   unsigned Buttons = mbOK;
 };
 
+// A question for a password: the text says what it is for and where it is
+// kept. What is typed is never shown.
+struct TPasswordRequest {
+  QString Caption;
+  QString Text;
+};
+
 struct TFileDialogRequest {
   bool Save = false;          // save dialog rather than open dialog
   bool MultiSelect = false;   // open dialog: several files may be chosen
@@ -43,6 +51,12 @@ class IDialogs {
   virtual TMsgButton ShowMessage(const TMessage& msg) = 0;
   // Returns the chosen files; empty when the user cancelled.
   virtual QStringList RunFileDialog(const TFileDialogRequest& req) = 0;
+  // Returns the password typed; none when the user cancelled. Dialogs that
+  // have no way to ask answer as cancelled.
+  virtual std::optional<QString> AskPassword(const TPasswordRequest& req) {
+    (void)req;
+    return std::nullopt;
+  }
 };
 
 // The dialogs in force. The program starts with the Qt implementation; tests
@@ -61,20 +75,24 @@ class TQtDialogs final : public IDialogs {
  public:
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
+  std::optional<QString> AskPassword(const TPasswordRequest& req) override;
 };
 
 // For tests: records every message and answers from queues. A message with
 // no queued answer is answered with the first button it offers (OK, Yes...);
-// a file dialog with no queued answer is cancelled.
+// a file dialog or a password question with no queued answer is cancelled.
 class TScriptedDialogs final : public IDialogs {
  public:
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
+  std::optional<QString> AskPassword(const TPasswordRequest& req) override;
 
   std::vector<TMessage> Messages;
   std::vector<TFileDialogRequest> FileRequests;
+  std::vector<TPasswordRequest> PasswordRequests;
   std::deque<TMsgButton> Answers;
   std::deque<QStringList> FileAnswers;
+  std::deque<std::optional<QString>> PasswordAnswers;
 
   QStringList Texts() const;
   void Clear();

@@ -214,7 +214,18 @@ std::string UsableAddress(const char* text) {
   return address;
 }
 
-ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& out) {
+std::vector<std::string> EnvelopeRecipients(const MapiMessage& message) {
+  std::vector<std::string> addresses;
+  for (ULONG i = 0; message.lpRecips && i < message.nRecipCount; ++i) {
+    const MapiRecipDesc& r = message.lpRecips[i];
+    std::string address = UsableAddress(r.lpszAddress);
+    if (address.empty()) address = UsableAddress(r.lpszName);
+    if (!address.empty()) addresses.push_back(address);
+  }
+  return addresses;
+}
+
+ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& out, bool bccHeader) {
   std::string to, cc, bcc;
   for (ULONG i = 0; message.lpRecips && i < message.nRecipCount; ++i) {
     const MapiRecipDesc& r = message.lpRecips[i];
@@ -246,7 +257,7 @@ ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& o
   if (!to.empty()) out += "To: " + to + "\r\n";
   if (!cc.empty()) out += "Cc: " + cc + "\r\n";
   // sendmail -t takes the blind copies from this field and removes it.
-  if (!bcc.empty()) out += "Bcc: " + bcc + "\r\n";
+  if (!bcc.empty() && bccHeader) out += "Bcc: " + bcc + "\r\n";
   out += "Subject: " + HeaderText(Text(message.lpszSubject)) + "\r\n";
   out += "Date: " + RfcDate(now) + "\r\n";
   out += "MIME-Version: 1.0\r\n";

@@ -198,7 +198,8 @@ TEST_F(SaveForEbirdTest, TheItemFollowsSaveAsXls) {
   TF_Main& w = Start("Observer=Ann\r\n");
   QStringList captions;
   for (QAction* a : w.ItemFile->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Startup settings ", "Exit"}));
+  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Print field card...", "Print list...",
+                                     "Startup settings ", "Exit"}));
 }
 
 TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {

@@ -78,6 +78,8 @@ class TF_Main : public QMainWindow {
   QAction* ItemSave;
   QAction* ItemExcel;
   QAction* ItemEbird;
+  QAction* ItemPrintCard;
+  QAction* ItemPrintList;
   QAction* ItemDefault;
   QAction* ItemExit;
   QMenu* ItemEmail;
@@ -137,6 +139,13 @@ class TF_Main : public QMainWindow {
   // File > Save for eBird: the list as an eBird record file, written where
   // the save dialog says (MainEbird.cpp).
   void SaveForEbird();
+
+  // File > Print field card: the species rows the window shows as a
+  // checklist for the field; File > Print list: the list on screen. Each
+  // goes to the printer or PDF file chosen in the print dialog
+  // (MainPrint.cpp).
+  void ItemPrintCardClick();
+  void ItemPrintListClick();
 
   // Sets the date picker, moving its latest date forward when need be.
   void SetSightDate(const QDate& date);

@@ -138,6 +138,8 @@ void TF_Main::CreateMenu() {
   ItemSave = ItemFile->addAction(QStringLiteral("Save"));
   ItemExcel = ItemFile->addAction(QStringLiteral("Save as XLS"));
   ItemEbird = ItemFile->addAction(QStringLiteral("Save for eBird"));
+  ItemPrintCard = ItemFile->addAction(QStringLiteral("Print field card..."));
+  ItemPrintList = ItemFile->addAction(QStringLiteral("Print list..."));
   ItemDefault = ItemFile->addAction(QStringLiteral("Startup settings "));
   ItemExit = ItemFile->addAction(QStringLiteral("Exit"));
   ItemEmail = bar->addMenu(QStringLiteral("Send"));
@@ -158,6 +160,8 @@ void TF_Main::CreateMenu() {
   WireListCommands();
   for (QAction* item : {ItemSendActive, ItemSendFiles})
     connect(item, &QAction::triggered, this, [this, item] { Guard([this, item] { Send(item); }); });
+  connect(ItemPrintCard, &QAction::triggered, this, [this] { Guard([this] { ItemPrintCardClick(); }); });
+  connect(ItemPrintList, &QAction::triggered, this, [this] { Guard([this] { ItemPrintListClick(); }); });
   connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
   connect(ItemDefault, &QAction::triggered, this, [this] { Guard([this] { ItemDefaultClick(); }); });
   connect(ItemHelp, &QAction::triggered, this, [this] { Guard([this] { ItemHelpClick(); }); });

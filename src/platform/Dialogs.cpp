@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace qbx {
 namespace {
@@ -91,6 +93,14 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
   return {name};
 }
 
+bool IDialogs::RunPrintDialog(QPrinter&, const QString&) { return false; }
+
+bool TQtDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle(title);
+  return dialog.exec() == QDialog::Accepted;
+}
+
 TMsgButton TScriptedDialogs::ShowMessage(const TMessage& msg) {
   Messages.push_back(msg);
   if (!Answers.empty()) {
@@ -111,6 +121,17 @@ QStringList TScriptedDialogs::RunFileDialog(const TFileDialogRequest& req) {
   return answer;
 }
 
+bool TScriptedDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
+  PrintRequests << title;
+  if (PrintAnswers.empty()) return false;
+  const TPrintAnswer answer = PrintAnswers.front();
+  PrintAnswers.pop_front();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(answer.PdfFile);
+  printer.setPageSize(QPageSize(answer.Paper));
+  return true;
+}
+
 QStringList TScriptedDialogs::Texts() const {
   QStringList texts;
   for (const TMessage& m : Messages) texts << m.Text;
@@ -122,6 +143,8 @@ void TScriptedDialogs::Clear() {
   FileRequests.clear();
   Answers.clear();
   FileAnswers.clear();
+  PrintRequests.clear();
+  PrintAnswers.clear();
 }
 
 TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) {

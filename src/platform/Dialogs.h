@@ -2,10 +2,13 @@
 // Every message box and file dialog of the program goes through this one
 // interface, so that tests can answer them and read what was shown.
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <vector>
+
+class QPrinter;
 
 namespace qbx {
 
@@ -43,6 +46,10 @@ class IDialogs {
   virtual TMsgButton ShowMessage(const TMessage& msg) = 0;
   // Returns the chosen files; empty when the user cancelled.
   virtual QStringList RunFileDialog(const TFileDialogRequest& req) = 0;
+  // The print dialog: the user picks a printer, or a PDF file, and the paper.
+  // The printer comes back set up as chosen; false when the user cancelled.
+  // Dialogs that know nothing of printing cancel.
+  virtual bool RunPrintDialog(QPrinter& printer, const QString& title);
 };
 
 // The dialogs in force. The program starts with the Qt implementation; tests
@@ -61,20 +68,31 @@ class TQtDialogs final : public IDialogs {
  public:
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
+  bool RunPrintDialog(QPrinter& printer, const QString& title) override;
+};
+
+// A print dialog's answer in a test: print to this PDF file on this paper.
+struct TPrintAnswer {
+  QString PdfFile;
+  QPageSize::PageSizeId Paper = QPageSize::A4;
 };
 
 // For tests: records every message and answers from queues. A message with
 // no queued answer is answered with the first button it offers (OK, Yes...);
-// a file dialog with no queued answer is cancelled.
+// a file or print dialog with no queued answer is cancelled.
 class TScriptedDialogs final : public IDialogs {
  public:
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
+  // Answers from PrintAnswers; with none queued, the user cancels.
+  bool RunPrintDialog(QPrinter& printer, const QString& title) override;
 
   std::vector<TMessage> Messages;
   std::vector<TFileDialogRequest> FileRequests;
   std::deque<TMsgButton> Answers;
   std::deque<QStringList> FileAnswers;
+  QStringList PrintRequests;  // the print dialogs' titles
+  std::deque<TPrintAnswer> PrintAnswers;
 
   QStringList Texts() const;
   void Clear();

@@ -70,12 +70,25 @@ class PrintTest : public TMainWindowTest {
 TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
   const QByteArray shipped = ReadBytes(QStringLiteral(QBX_DATA_DIR "/devurezi.txt"));
   ASSERT_FALSE(shipped.isEmpty());
+  // The texts the page and the dialog show in each language.
+  struct Texts {
+    const char* dialog;
+    std::vector<const char*> header;
+    const char* page;  // "Page %1 of %2"
+  };
+  const Texts english{"Print field card",
+                      {"Field card", "Observer", "Area", "Date", "Start", "Stop", "Species", "Code", "Key"},
+                      "Page %1 of %2"};
+  const Texts afrikaans{"Druk veldkaart",
+                        {"Veldkaart", "Waarnemer", "Gebied", "Datum", "Begin", "Einde", "Spesie", "Kode", "Nommer"},
+                        "Bladsy %1 van %2"};
   struct Case {
     QPageSize::PageSizeId paper;
     const char* language;
+    const Texts& texts;
   };
-  for (const Case c : {Case{QPageSize::A4, "Afrikaans"}, Case{QPageSize::Letter, "English"},
-                       Case{QPageSize::Letter, "Afrikaans"}, Case{QPageSize::A4, "English"}}) {
+  for (const Case& c : {Case{QPageSize::A4, "Afrikaans", afrikaans}, Case{QPageSize::Letter, "English", english},
+                        Case{QPageSize::Letter, "Afrikaans", afrikaans}, Case{QPageSize::A4, "English", english}}) {
     SCOPED_TRACE(QPageSize::name(c.paper).toStdString() + " " + c.language);
     LayOut(shipped, "Dam walk\r\n", QByteArray("Observer=Ann\r\nLanguage=") + c.language + "\r\n");
     Start();
@@ -85,7 +98,7 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
     QFile::remove(pdf);
     dialogs.PrintAnswers.push_back({pdf, c.paper});
     FromFileMenu(w().ItemPrintCard);
-    ASSERT_EQ(dialogs.PrintRequests, QStringList{QStringLiteral("Print field card")});
+    ASSERT_EQ(dialogs.PrintRequests, QStringList{QString::fromUtf8(c.texts.dialog)});
     ASSERT_TRUE(QFileInfo(pdf).isFile()) << Shown().join(u'\n').toStdString();
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
 
@@ -103,9 +116,9 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
     int next = 0;  // the species expected next
     for (int page = 1; page <= layout.Pages; ++page) {
       const QString whole = PdfText(pdf, page);
-      for (const char* text : {"Field card", "Observer", "Area", "Date", "Start", "Stop", "Species", "Code", "Key"})
-        EXPECT_TRUE(whole.contains(QLatin1String(text))) << text << " on page " << page;
-      EXPECT_TRUE(whole.contains(QStringLiteral("Page %1 of %2").arg(page).arg(layout.Pages))) << page;
+      for (const char* text : c.texts.header)
+        EXPECT_TRUE(whole.contains(QString::fromUtf8(text))) << text << " on page " << page;
+      EXPECT_TRUE(whole.contains(QString::fromUtf8(c.texts.page).arg(page).arg(layout.Pages))) << page;
       for (const QRectF& column : layout.Columns) {
         const QString text = PdfText(pdf, page, column);
         qsizetype at = 0;

@@ -25,7 +25,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   if (!ProgramFolder.endsWith(u'/')) ProgramFolder += u'/';
 
   setFont(QFont(QStringLiteral("Arial"), 8));
-  setWindowTitle(QStringLiteral("QBX Bird lists "));
+  setWindowTitle(tr("QBX Bird lists "));
   setCentralWidget(new QWidget(this));
   CreateMenu();
   CreateHeader();
@@ -33,6 +33,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   sheet_ = std::make_unique<TListSheet>(*List);
   CreateFinder();
   journal_ = std::make_unique<TListJournal>(*this, *sheet_);
+  RetranslateUi();
 
   memo_ = std::make_unique<TF_Memo>();
 
@@ -42,10 +43,8 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : QMainWindow(pa
   ClubMailbox = kDefaultClubMailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
 
-  LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");
   ExcelDlg.Save = true;
-  ExcelDlg.Filter = QStringLiteral("Excel file|*.xls");
   ExcelDlg.DefaultExt = QStringLiteral(".xls");
 
   // A fixed single border: the client area keeps its designed size.
@@ -109,9 +108,7 @@ void TF_Main::FormShow() {
   List->SetCheckedText(QStringLiteral("Yes"));
   List->SetUncheckedText(QString());
   // 9. The breeding codes; an item's position is the code stored in lists.
-  List->ClearComboItems();
-  for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
-    List->AddComboItem(QString::fromLatin1(item));
+  SetBreedingItems();
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
   const QStringList areas = ReadTextLines(ProgramFolder + QStringLiteral("areas.txt"));
@@ -121,6 +118,7 @@ void TF_Main::FormShow() {
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
   Observer->setText(ObserverDefault);
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
+  UseLanguage(NameLanguage);
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
@@ -165,7 +163,7 @@ void TF_Main::ItemHelpClick() {
     F_Memo()->raise();
     return;
   }
-  const QStringList lines = ReadTextLines(ProgramFolder + QStringLiteral("info.txt"));
+  const QStringList lines = ReadTextLines(ProgramFolder + HelpFile());
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);
   pad->setPlainText(lines.join(u'\n'));

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,10 @@ QString QtFilter(const QString& filter) {
     out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
   return out.join(QStringLiteral(";;"));
 }
+
+// Qt ships no translation of its own dialogs for every language the program
+// speaks, so the program names the buttons and labels the user reads.
+QString T(const char* text) { return QCoreApplication::translate("Dialogs", text); }
 
 QString WithDefaultExt(const QString& name, const QString& ext) {
   if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
@@ -65,6 +70,15 @@ TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
     if (msg.Buttons & p.ours) buttons |= p.qt;
   if (!buttons) buttons = QMessageBox::Ok;
   box.setStandardButtons(buttons);
+  static constexpr struct {
+    QMessageBox::StandardButton Button;
+    const char* Text;
+  } kTexts[] = {{QMessageBox::Ok, QT_TRANSLATE_NOOP("Dialogs", "OK")},
+                {QMessageBox::Yes, QT_TRANSLATE_NOOP("Dialogs", "&Yes")},
+                {QMessageBox::No, QT_TRANSLATE_NOOP("Dialogs", "&No")},
+                {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Dialogs", "Cancel")}};
+  for (const auto& t : kTexts)
+    if (QAbstractButton* button = box.button(t.Button)) button->setText(T(t.Text));
   const int result = box.exec();
   for (const Pair& p : kPairs)
     if (result == p.qt) return p.ours;
@@ -81,16 +95,29 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
   if (!req.FileName.isEmpty()) start = QFileInfo(req.FileName).isAbsolute()
                                            ? req.FileName
                                            : req.InitialDir + u'/' + req.FileName;
-  if (req.Save) {
-    const QString name = QFileDialog::getSaveFileName(parent, req.Title, start, filter, nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty()) return {};
-    return {WithDefaultExt(name, req.DefaultExt)};
-  }
-  if (req.MultiSelect) return QFileDialog::getOpenFileNames(parent, req.Title, start, filter);
-  const QString name = QFileDialog::getOpenFileName(parent, req.Title, start, filter);
-  if (name.isEmpty()) return {};
-  return {name};
+  const QString title = !req.Title.isEmpty() ? req.Title
+                        : req.Save            ? QCoreApplication::translate("Dialogs", "Save As")
+                                              : QCoreApplication::translate("Dialogs", "Open");
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setAcceptMode(req.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(req.Save          ? QFileDialog::AnyFile
+                     : req.MultiSelect ? QFileDialog::ExistingFiles
+                                       : QFileDialog::ExistingFile);
+  // A file chosen to be replaced is asked about by the command itself.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("Dialogs", "Look in:"));
+  dialog.setLabelText(QFileDialog::FileName, QCoreApplication::translate("Dialogs", "File name:"));
+  dialog.setLabelText(QFileDialog::FileType, QCoreApplication::translate("Dialogs", "Files of type:"));
+  dialog.setLabelText(QFileDialog::Accept, req.Save ? QCoreApplication::translate("Dialogs", "&Save")
+                                                    : QCoreApplication::translate("Dialogs", "&Open"));
+  dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("Dialogs", "Cancel"));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  QStringList names = dialog.selectedFiles();
+  names.removeAll(QString());
+  if (names.isEmpty()) return {};
+  if (req.Save) return {WithDefaultExt(names.front(), req.DefaultExt)};
+  if (!req.MultiSelect) return {names.front()};
+  return names;
 }
 
 bool IDialogs::RunPrintDialog(QPrinter&, const QString&) { return false; }

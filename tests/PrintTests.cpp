@@ -80,7 +80,7 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
                       {"Field card", "Observer", "Area", "Date", "Start", "Stop", "Species", "Code", "Key"},
                       "Page %1 of %2"};
   const Texts afrikaans{"Druk veldkaart",
-                        {"Veldkaart", "Waarnemer", "Gebied", "Datum", "Begin", "Einde", "Spesie", "Kode", "Nommer"},
+                        {"Veldkaart", "Waarnemer", "Gebied", "Datum", "Begin", "Einde", "Spesie", "Kode", "Nr."},
                         "Bladsy %1 van %2"};
   struct Case {
     QPageSize::PageSizeId paper;

@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,8 +130,11 @@ class AfrikaansWindowTest : public TMainWindowTest {
       seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
       for (QLabel* label : dialog->findChildren<QLabel*>())
         if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
-      for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->isVisible()) seen.push_back({where + QStringLiteral(" button"), button->text()});
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty())
+          seen.push_back({where + QStringLiteral(" button"), button->text()});
+      for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
+        if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
       dialog->reject();
     });
     timer.start();
@@ -200,6 +205,11 @@ class AfrikaansWindowTest : public TMainWindowTest {
                                         [&] { qt.RunFileDialog(request); }))
         seen.push_back(s);
     }
+    for (const TSeen& s : DialogTexts(QStringLiteral("print dialog"), [&] {
+           QPrinter printer;
+           qt.RunPrintDialog(printer, w().tr("Print list"));
+         }))
+      seen.push_back(s);
     window.reset();
     dialogs.Clear();
     return seen;
@@ -245,7 +255,9 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
            {QStringLiteral("message"), QStringLiteral("Lys gestoor as [12122026 Nuwe lys.lst]")},
            {QStringLiteral("help"), QStringLiteral("QBX Vo\u00EBllyste: Hulp")},
            {QStringLiteral("question button"), QStringLiteral("&Ja")},
-           {QStringLiteral("save dialog label"), QStringLiteral("L\u00EAernaam:")}})
+           {QStringLiteral("save dialog label"), QStringLiteral("L\u00EAernaam:")},
+           {QStringLiteral("print dialog button"), QStringLiteral("&Druk")},
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")}})
     EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
 }
 

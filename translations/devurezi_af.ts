@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Key</source>
-        <translation>Nommer</translation>
+        <translation>Nr.</translation>
     </message>
     <message>
         <source>s</source>
@@ -151,7 +151,7 @@
     </message>
     <message>
         <source>Key</source>
-        <translation>Nommer</translation>
+        <translation>Nr.</translation>
     </message>
     <message>
         <source>Code</source>
@@ -184,6 +184,126 @@
     <message>
         <source>Heard</source>
         <translation>Gehoor</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Back</source>
+        <translation>Terug</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorentoe</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Een vouer hoër</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Maak &apos;n nuwe vouer</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Lys</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Besonderhede</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Grootte</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Laas verander</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Rekenaar</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <comment>All other platforms</comment>
+        <translation>Tipe</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintDialog</name>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Druk na &apos;n lêer (PDF)</translation>
+    </message>
+    <message>
+        <source>Local file</source>
+        <translation>Lêer op hierdie rekenaar</translation>
+    </message>
+    <message>
+        <source>Write PDF file</source>
+        <translation>Skryf &apos;n PDF-lêer</translation>
+    </message>
+    <message>
+        <source>&amp;Options &gt;&gt;</source>
+        <translation>&amp;Opsies &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Options &lt;&lt;</source>
+        <translation>&amp;Opsies &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Druk</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintWidget</name>
+    <message>
+        <source>Printer</source>
+        <translation>Drukker</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Naam:</translation>
+    </message>
+    <message>
+        <source>P&amp;roperties</source>
+        <translation>&amp;Eienskappe</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ligging:</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Voorskou</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tipe:</translation>
+    </message>
+    <message>
+        <source>Output &amp;file:</source>
+        <translation>&amp;Lêer:</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,11 @@
 // buttons of its message boxes and file dialogs, the catalogue's captions and
 // the help file.
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "app/Main.h"
@@ -13,13 +16,14 @@ namespace {
 
 struct TLanguage {
   const char* Setting;   // as the Language setting names it
+  QLocale::Language Locale;  // month and day names in the date picker
   const char* Messages;  // the compiled translation among the program's resources
   const char* Help;      // the help text beside the program
 };
 
 // English is the source language and needs no entry.
 constexpr TLanguage kLanguages[] = {
-    {"Afrikaans", ":/translations/devurezi_af.qm", "info_af.txt"},
+    {"Afrikaans", QLocale::Afrikaans, ":/translations/devurezi_af.qm", "info_af.txt"},
 };
 
 // The captions of the shipped catalogue, and of the columns the program
@@ -37,6 +41,7 @@ constexpr TLanguage kLanguages[] = {
 void TF_Main::UseLanguage(const QString& language) {
   translator_.reset();  // a translator removes itself from the application
   helpFile_ = QStringLiteral("info.txt");
+  QLocale locale;
   for (const TLanguage& l : kLanguages) {
     if (language != QLatin1String(l.Setting)) continue;
     auto translator = std::make_unique<QTranslator>();
@@ -46,8 +51,12 @@ void TF_Main::UseLanguage(const QString& language) {
     QCoreApplication::installTranslator(translator.get());
     translator_ = std::move(translator);
     if (QFileInfo(ProgramFolder + QLatin1String(l.Help)).isFile()) helpFile_ = QString::fromLatin1(l.Help);
+    locale = QLocale(l.Locale, QLocale::SouthAfrica);
     break;
   }
+  // Only the picker's names: dates keep the format lists are written in.
+  Sight->setLocale(locale);
+  if (QCalendarWidget* calendar = Sight->calendarWidget()) calendar->setLocale(locale);
   RetranslateUi();
   SetBreedingItems();
 }

@@ -185,6 +185,10 @@
         <source>Heard</source>
         <translation>Gehoor</translation>
     </message>
+    <message>
+        <source>Species count</source>
+        <translation>Aantal spesies</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>

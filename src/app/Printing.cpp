@@ -248,7 +248,7 @@ QString ListHtml(const TPrintedList& list) {
   headerRow(QCoreApplication::translate("Printing", "Date"), list.Date);
   headerRow(QCoreApplication::translate("Printing", "Start"), list.Start);
   headerRow(QCoreApplication::translate("Printing", "Stop"), list.Stop);
-  headerRow(QCoreApplication::translate("Printing", "Species"), QString::number(list.Entries.size()));
+  headerRow(QCoreApplication::translate("Printing", "Species count"), QString::number(list.Entries.size()));
   html += QStringLiteral("</table><p></p>");
 
   html += QStringLiteral("<table width=100% cellspacing=0 cellpadding=3 border=1 style='border-collapse:collapse'>");

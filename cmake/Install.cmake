@@ -10,6 +10,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/data/devurezi.txt
   ${PROJECT_SOURCE_DIR}/data/areas.txt
   ${PROJECT_SOURCE_DIR}/data/info.txt
+  ${PROJECT_SOURCE_DIR}/data/info_af.txt
   DESTINATION .)
 install(DIRECTORY DESTINATION Lists)
 

@@ -198,7 +198,8 @@ TEST_F(SaveForEbirdTest, TheItemFollowsSaveAsXls) {
   TF_Main& w = Start("Observer=Ann\r\n");
   QStringList captions;
   for (QAction* a : w.ItemFile->actions()) captions << a->text();
-  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Startup settings ", "Exit"}));
+  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Print field card...", "Print list...",
+                                     "Startup settings ", "Exit"}));
 }
 
 TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
@@ -217,8 +218,9 @@ TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
   const TFileDialogRequest& req = dialogs.FileRequests.front();
   EXPECT_TRUE(req.Save);
   EXPECT_EQ(req.FileName, QStringLiteral("07122026 Dam walk.csv"));
-  EXPECT_EQ(req.Filter, QStringLiteral("eBird record file|*.csv"));
-  EXPECT_EQ(dialogs.Texts(), QStringList{"List saved for eBird as [outing.csv]"});
+  // The window speaks Afrikaans; the file keeps the English names.
+  EXPECT_EQ(req.Filter, QStringLiteral("eBird-rekordl\u00EAer|*.csv"));
+  EXPECT_EQ(dialogs.Texts(), QStringList{"Lys vir eBird gestoor as [outing.csv]"});
 
   const auto rows = ParseCsv(target);
   ASSERT_EQ(rows.size(), 1u);

@@ -13,7 +13,7 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in devurezi libqbxmapi.so devurezi.txt areas.txt info.txt defaults.txt Lists; do
+for f in devurezi libqbxmapi.so devurezi.txt areas.txt info.txt info_af.txt defaults.txt Lists; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 desktop="$prefix/share/applications/org.qbx.Devurezi.desktop"

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLocale>
 #include <functional>
 #include <optional>
@@ -198,6 +202,62 @@ TEST(ScriptedDialogs, AnswersFromQueuesAndRecords) {
   dialogs.FileAnswers.push_back({QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.RunFileDialog({}), QStringList{QStringLiteral("/a.lst")});
   EXPECT_EQ(dialogs.Texts(), (QStringList{"Save?", "Again?"}));
+}
+
+// The program's own file dialog, as the user gets it: a save dialog opens in
+// the folder with the proposed name, and the name typed comes back with the
+// default extension; an open dialog for several files gives them all; a
+// dialog closed without a choice gives nothing.
+TEST(QtDialogs, TheFileDialogProposesTheNameAndGivesWhatWasChosen) {
+  qbx::test::TScratch dir;
+  dir.File(QStringLiteral("a.lst"), "x");
+  dir.File(QStringLiteral("b.lst"), "x");
+  struct Case {
+    const char* name;
+    bool save;
+    bool multi;
+    QString typed;  // typed into the file name box; nothing: cancelled
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"save", true, false, QStringLiteral("outing"), {dir.Path() + QStringLiteral("outing.xls")}},
+      {"open several", false, true, QStringLiteral("\"a.lst\" \"b.lst\""),
+       {dir.Path() + QStringLiteral("a.lst"), dir.Path() + QStringLiteral("b.lst")}},
+      {"cancelled", true, false, QString(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileDialogRequest req;
+    req.Save = c.save;
+    req.MultiSelect = c.multi;
+    req.InitialDir = dir.Path();
+    req.FileName = c.save ? QStringLiteral("07122026 Dam walk.xls") : QString();
+    req.Filter = c.save ? QStringLiteral("Excel file|*.xls") : QStringLiteral("Bird lists|*.lst");
+    req.DefaultExt = QStringLiteral(".xls");
+    QString proposed;
+    QString folder;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll.stop();
+      folder = dialog->directory().absolutePath() + u'/';
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      proposed = edit->text();
+      if (c.typed.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      edit->setText(c.typed);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    poll.start();
+    EXPECT_EQ(TQtDialogs().RunFileDialog(req), c.expected);
+    EXPECT_EQ(folder, dir.Path());
+    if (c.save) EXPECT_EQ(proposed, QStringLiteral("07122026 Dam walk.xls"));
+  }
 }
 
 TEST(FormatSettings, DatesStayNumericWithASeparatorMark) {

@@ -38,8 +38,7 @@ void TF_Main::ListCheckBoxClick(TCellGrid*, int ACol, int ARow, bool State) {
   // while "10" and an empty code do not.
   const QString code = sheet_->Code(ARow);
   if (State && code > QStringLiteral("3"))
-    ShowMessage(QStringLiteral("The species you recorded is a code ") + code +
-                QStringLiteral(" species. Please confirm your selection"));
+    ShowMessage(tr("The species you recorded is a code %1 species. Please confirm your selection").arg(code));
 }
 
 void TF_Main::ListClickSort(TCellGrid*, int ACol) {

@@ -1,6 +1,7 @@
 #include "app/ListJournal.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -94,8 +95,9 @@ void TListJournal::Record(const QByteArray& record) {
     // The list itself is fine; only its safety copy is not. Saying so on
     // every tick would make the program unusable, so once is enough.
     failed_ = true;
-    ShowMessage(QStringLiteral("Changes to this list can no longer be kept safe against a crash (%1). "
-                               "Save the list to keep them.")
+    ShowMessage(QCoreApplication::translate("qbx::TListJournal",
+                                            "Changes to this list can no longer be kept safe against a crash (%1). "
+                                            "Save the list to keep them.")
                     .arg(e.Message()));
   }
 }
@@ -168,8 +170,10 @@ void TListJournal::OfferLeftovers() {
         // Nothing in it can be read back, but it may still be worth a look,
         // and the user should know that a list was lost and where it went.
         const QString kept = left.File->SetAside(QFileInfo(left.File->Path()).lastModified());
-        ShowMessage(QStringLiteral("An unsaved list was found, but it could not be read: the file that kept it is "
-                                   "damaged, so nothing of it is in the window. The file was put aside as %1.")
+        ShowMessage(QCoreApplication::translate("qbx::TListJournal",
+                                                "An unsaved list was found, but it could not be read: the file that "
+                                                "kept it is damaged, so nothing of it is in the window. The file was "
+                                                "put aside as %1.")
                         .arg(QDir::toNativeSeparators(kept)));
         return;
       }
@@ -199,23 +203,27 @@ QString TListJournal::Question(const TJournalState& state, bool damaged) const {
   const QDateTime when = state.LastChange.toLocalTime();
   // The species of the journal that the catalogue still has, ticked.
   const int restorable = sheet_.RestorableTicks(state.Rows);
-  QString text = QStringLiteral("Restore the unsaved list from %1 %2 (%3 species)?")
+  const auto T = [](const char* text) { return QCoreApplication::translate("qbx::TListJournal", text); };
+  QString text = T(QT_TRANSLATE_NOOP("qbx::TListJournal", "Restore the unsaved list from %1 %2 (%3 species)?"))
                      .arg(when.date().toString(FormatSettings().ShortDateFormat),
-                          when.time().toString(QStringLiteral("hh:mm")))
-                     .arg(restorable);
+                          when.time().toString(QStringLiteral("hh:mm")), QString::number(restorable));
   // The count is what the window will hold; when the journal held more, or
   // held more than could be read, the user is told why before choosing.
   const int ticked = state.Ticked();
   if (const int missing = ticked - restorable; missing > 0)
-    text += QStringLiteral("\n\n%1 species %2 ticked in the unsaved list; %3 of them %4 not in this catalogue: "
-                           "the list keeps them in its file, but the window cannot show them.")
-                .arg(ticked)
-                .arg(ticked == 1 ? QStringLiteral("was") : QStringLiteral("were"))
-                .arg(missing)
-                .arg(missing == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    text += T(QT_TRANSLATE_NOOP("qbx::TListJournal",
+                                 "\n\n%1 species %2 ticked in the unsaved list; %3 of them %4 not in this "
+                                 "catalogue: the list keeps them in its file, but the window cannot show them."))
+                .arg(QString::number(ticked),
+                     ticked == 1 ? T(QT_TRANSLATE_NOOP("qbx::TListJournal", "was"))
+                                 : T(QT_TRANSLATE_NOOP("qbx::TListJournal", "were")),
+                     QString::number(missing),
+                     missing == 1 ? T(QT_TRANSLATE_NOOP("qbx::TListJournal", "is"))
+                                  : T(QT_TRANSLATE_NOOP("qbx::TListJournal", "are")));
   if (damaged)
-    text += QStringLiteral("\n\nThe file that kept the list is damaged after the change made at %1, so any later "
-                           "changes cannot be restored. The file will be kept as %2.")
+    text += T(QT_TRANSLATE_NOOP("qbx::TListJournal",
+                                 "\n\nThe file that kept the list is damaged after the change made at %1, so any "
+                                 "later changes cannot be restored. The file will be kept as %2."))
                 .arg(when.time().toString(QStringLiteral("hh:mm:ss")),
                      QDir::toNativeSeparators(SetAsideName(w_.ListsFolder(), state.LastChange)));
   return text;

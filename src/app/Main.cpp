@@ -27,7 +27,7 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   ProgramFolder = Folders.Shared;
 
   setFont(QFont(QStringLiteral("Arial"), 8));
-  setWindowTitle(QStringLiteral("QBX Bird lists "));
+  setWindowTitle(tr("QBX Bird lists "));
   setCentralWidget(new QWidget(this));
   CreateMenu();
   CreateHeader();
@@ -35,6 +35,7 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   sheet_ = std::make_unique<TListSheet>(*List);
   CreateFinder();
   journal_ = std::make_unique<TListJournal>(*this, *sheet_);
+  RetranslateUi();
 
   memo_ = std::make_unique<TF_Memo>();
 
@@ -44,10 +45,8 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   ClubMailbox = kDefaultClubMailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
 
-  LoadDlg.Filter = QStringLiteral("Bird lists|*.lst");
   LoadDlg.DefaultExt = QStringLiteral("lst");
   ExcelDlg.Save = true;
-  ExcelDlg.Filter = QStringLiteral("Excel file|*.xls");
   ExcelDlg.DefaultExt = QStringLiteral(".xls");
 
   // A fixed single border: the client area keeps its designed size.
@@ -115,9 +114,7 @@ void TF_Main::FormShow() {
   List->SetCheckedText(QStringLiteral("Yes"));
   List->SetUncheckedText(QString());
   // 9. The breeding codes; an item's position is the code stored in lists.
-  List->ClearComboItems();
-  for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
-    List->AddComboItem(QString::fromLatin1(item));
+  SetBreedingItems();
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
   const QStringList areas = ReadTextLines(SideFile(u"areas.txt"));
@@ -127,6 +124,7 @@ void TF_Main::FormShow() {
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
   Observer->setText(ObserverDefault);
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
+  UseLanguage(NameLanguage);
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
@@ -171,13 +169,12 @@ void TF_Main::ItemHelpClick() {
     F_Memo()->raise();
     return;
   }
-  QStringList lines = ReadTextLines(SideFile(u"info.txt"));
+  QStringList lines = ReadTextLines(SideFile(HelpFile()));
   // An installed program keeps the user's files out of sight: the help
   // says where, under its title.
   if (Folders.Separate())
     lines.insert(std::min<qsizetype>(1, lines.size()),
-                 QStringLiteral("\nYour lists (the Lists folder) and your startup settings (defaults.txt) are kept "
-                                "in %1")
+                 tr("\nYour lists (the Lists folder) and your startup settings (defaults.txt) are kept in %1")
                      .arg(QDir::toNativeSeparators(Folders.User)));
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +82,8 @@ class TF_Main : public QMainWindow {
   QAction* ItemSave;
   QAction* ItemExcel;
   QAction* ItemEbird;
+  QAction* ItemPrintCard;
+  QAction* ItemPrintList;
   QAction* ItemDefault;
   QAction* ItemExit;
   QMenu* ItemEmail;
@@ -146,6 +149,13 @@ class TF_Main : public QMainWindow {
   // the save dialog says (MainEbird.cpp).
   void SaveForEbird();
 
+  // File > Print field card: the species rows the window shows as a
+  // checklist for the field; File > Print list: the list on screen. Each
+  // goes to the printer or PDF file chosen in the print dialog
+  // (MainPrint.cpp).
+  void ItemPrintCardClick();
+  void ItemPrintListClick();
+
   // Sets the date picker, moving its latest date forward when need be.
   void SetSightDate(const QDate& date);
   // "Devurezi: " and the list's name.
@@ -159,6 +169,15 @@ class TF_Main : public QMainWindow {
   // Send > "Active file" (ItemSendActive): checks, saves and mails the list
   // on screen; Send > "List selection" (ItemSendFiles): mails chosen files.
   void Send(QObject* Sender);
+
+  // The language of the menus, labels, messages and help: "Afrikaans" (the
+  // Language setting) puts the Afrikaans translation in force, anything
+  // else English. Start-up calls it once the setting is read
+  // (Language.cpp).
+  void UseLanguage(const QString& language);
+  // The help text's file beside the program: info.txt, or the help in the
+  // language in force when there is one.
+  QString HelpFile() const { return helpFile_; }
 
   // Help: the help text, read-only, beside the main window.
   void ItemHelpClick();
@@ -192,6 +211,15 @@ class TF_Main : public QMainWindow {
   void CreateMenu();
   void CreateGrid();
   void CreateFinder();
+  // Sets every caption, label, tip and dialog filter in the language in
+  // force.
+  void RetranslateUi();
+  // The breeding-code items in the language in force.
+  void SetBreedingItems();
+  // The catalogue's column captions in the grid, in the language in force:
+  // those the program knows are translated, others stay as the file has
+  // them.
+  void TranslateCaptions();
   // Transmit, and when no mail program answers, tell the user what to send
   // by hand and where.
   void TransmitOrExplain();
@@ -229,6 +257,19 @@ class TF_Main : public QMainWindow {
   std::unique_ptr<TListJournal> journal_;
 
   bool shown_ = false;
+  // The labels before the header's fields, retranslated with the rest.
+  struct {
+    QLabel* Observer = nullptr;
+    QLabel* Area = nullptr;
+    QLabel* Sight = nullptr;
+    QLabel* From = nullptr;
+    QLabel* To = nullptr;
+    QLabel* Count = nullptr;
+    QLabel* Find = nullptr;
+  } labels_;
+  // The translation in force; none for English.
+  std::unique_ptr<QTranslator> translator_;
+  QString helpFile_ = QStringLiteral("info.txt");
   std::unique_ptr<TF_Memo> memo_;
   // Edits of the defaults that could not be written; the next "Startup
   // settings" offers them again instead of the file's text.

@@ -19,7 +19,7 @@ void TF_Main::SaveForEbird() {
   List->CloseEditor();
   const TListFile list = CurrentList();
   if (list.Entries.empty()) {
-    ShowMessage(QStringLiteral("No records in active file"));
+    ShowMessage(tr("No records in active file"));
     return;
   }
 
@@ -37,7 +37,6 @@ void TF_Main::SaveForEbird() {
 
   EbirdDlg.Save = true;
   EbirdDlg.MultiSelect = false;
-  EbirdDlg.Filter = QStringLiteral("eBird record file|*.csv");
   EbirdDlg.DefaultExt = QStringLiteral("csv");
   EbirdDlg.InitialDir = ListsFolder();
   const QString listName = ListFileName(Sight->date(), Area->currentText());
@@ -45,7 +44,7 @@ void TF_Main::SaveForEbird() {
   const QStringList chosen = Dialogs().RunFileDialog(EbirdDlg);
   if (chosen.isEmpty() || !MayReplace(chosen.front())) return;
   WriteFileAtomically(chosen.front(), bytes);
-  ShowMessage(QStringLiteral("List saved for eBird as [") + QFileInfo(chosen.front()).fileName() + u']');
+  ShowMessage(tr("List saved for eBird as [%1]").arg(QFileInfo(chosen.front()).fileName()));
 }
 
 }  // namespace qbx

@@ -33,11 +33,10 @@ void TF_Main::CreateFinder() {
   FindEdit = new QLineEdit(Panel1);
   FindEdit->setObjectName(QStringLiteral("FindEdit"));
   FindEdit->setGeometry(560, 5, 175, 21);
-  FindEdit->setPlaceholderText(QStringLiteral("name or key (Ctrl+F)"));
   FindEdit->setClearButtonEnabled(true);
-  FindEdit->setToolTip(QStringLiteral("Type part of a species name or a species key; Enter or F3 finds the next"));
-  auto* label = new QLabel(QStringLiteral("Find"), Panel1);
-  label->setGeometry(530, 8, 28, 16);
+  // The texts are set by RetranslateUi.
+  labels_.Find = new QLabel(Panel1);
+  labels_.Find->setGeometry(530, 8, 28, 16);
   new TFindEscape(FindEdit, List);
 
   connect(FindEdit, &QLineEdit::textEdited, this, [this] { Guard([this] { FindChange(); }); });

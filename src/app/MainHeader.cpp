@@ -17,12 +17,26 @@
 namespace qbx {
 namespace {
 
-QLabel* LabelBefore(QWidget* panel, const QString& text, int right, int top, const QFont& font) {
-  auto* label = new QLabel(text, panel);
-  label->setFont(font);
-  const int width = QFontMetrics(font).horizontalAdvance(text) + 2;
-  label->setGeometry(right - 4 - width, top + 3, width, 16);
-  return label;
+// A label whose right edge stays where it is whatever its text, so that a
+// longer translation grows to the left, away from its field.
+class TLabelBefore final : public QLabel {
+ public:
+  TLabelBefore(QWidget* panel, int right, int top, const QFont& font) : QLabel(panel), right_(right), top_(top) {
+    setFont(font);
+  }
+  void SetText(const QString& text) {
+    setText(text);
+    const int width = QFontMetrics(font()).horizontalAdvance(text) + 2;
+    setGeometry(right_ - 4 - width, top_ + 3, width, 16);
+  }
+
+ private:
+  int right_;
+  int top_;
+};
+
+QLabel* LabelBefore(QWidget* panel, int right, int top, const QFont& font) {
+  return new TLabelBefore(panel, right, top, font);
 }
 
 QLineEdit* TimeEdit(QWidget* panel, const QString& name, int left, int top) {
@@ -59,7 +73,7 @@ void TF_Main::CreateHeader() {
   Observer = new QLineEdit(Panel1);
   Observer->setObjectName(QStringLiteral("Observer"));
   Observer->setGeometry(84, 5, 170, 21);
-  LabelBefore(Panel1, QStringLiteral("Observer name"), 84, 5, font);
+  labels_.Observer = LabelBefore(Panel1, 84, 5, font);
 
   Area = new QComboBox(Panel1);
   Area->setObjectName(QStringLiteral("Area"));
@@ -67,8 +81,7 @@ void TF_Main::CreateHeader() {
   Area->setInsertPolicy(QComboBox::NoInsert);
   Area->setMaxVisibleItems(20);
   Area->setGeometry(331, 5, 171, 21);
-  Area->setToolTip(QStringLiteral("Select from the list or enter the name of the area"));
-  LabelBefore(Panel1, QStringLiteral("Area name"), 331, 5, font);
+  labels_.Area = LabelBefore(Panel1, 331, 5, font);
 
   Sight = new QDateEdit(Panel1);
   Sight->setObjectName(QStringLiteral("Sight"));
@@ -78,7 +91,7 @@ void TF_Main::CreateHeader() {
   // The picker's own date until a list sets one; it stands for "no date set"
   // when start-up stops early.
   Sight->setDate(QDate(2001, 12, 31));
-  LabelBefore(Panel1, QStringLiteral("Recorded on"), 84, 32, font);
+  labels_.Sight = LabelBefore(Panel1, 84, 32, font);
 
   StartH = TimeEdit(Panel1, QStringLiteral("StartH"), 209, 33);
   UD1 = Spinner(Panel1, QStringLiteral("UD1"), StartH, 23);
@@ -86,7 +99,7 @@ void TF_Main::CreateHeader() {
   colon1->setGeometry(247, 36, 6, 16);
   StartM = TimeEdit(Panel1, QStringLiteral("StartM"), 254, 33);
   UD2 = Spinner(Panel1, QStringLiteral("UD2"), StartM, 59);
-  LabelBefore(Panel1, QStringLiteral("from"), 209, 33, font);
+  labels_.From = LabelBefore(Panel1, 209, 33, font);
 
   StopH = TimeEdit(Panel1, QStringLiteral("StopH"), 318, 33);
   UD3 = Spinner(Panel1, QStringLiteral("UD3"), StopH, 23);
@@ -94,7 +107,7 @@ void TF_Main::CreateHeader() {
   colon2->setGeometry(356, 36, 6, 16);
   StopM = TimeEdit(Panel1, QStringLiteral("StopM"), 363, 33);
   UD4 = Spinner(Panel1, QStringLiteral("UD4"), StopM, 59);
-  LabelBefore(Panel1, QStringLiteral("to"), 318, 33, font);
+  labels_.To = LabelBefore(Panel1, 318, 33, font);
 
   connect(StartH, &QLineEdit::textChanged, this, &TF_Main::StartHChange);
   connect(StartM, &QLineEdit::textChanged, this, &TF_Main::StartMChange);
@@ -114,7 +127,58 @@ void TF_Main::CreateHeader() {
   countPal.setColor(QPalette::Base, QColor(0xDF, 0xDF, 0xDF));
   Selected->setPalette(countPal);
   Selected->setGeometry(739, 32, 40, 24);
-  LabelBefore(Panel1, QStringLiteral("Species count"), 739, 34, QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+  labels_.Count = LabelBefore(Panel1, 739, 34, QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+}
+
+namespace {
+
+void SetLabelText(QLabel* label, const QString& text) {
+  if (auto* before = dynamic_cast<TLabelBefore*>(label)) before->SetText(text);
+  else label->setText(text);
+}
+
+}  // namespace
+
+void TF_Main::RetranslateUi() {
+  ItemFile->setTitle(tr("File"));
+  ItemNew->setText(tr("New"));
+  ItemLoad->setText(tr("Load"));
+  ItemSave->setText(tr("Save"));
+  ItemExcel->setText(tr("Save as XLS"));
+  ItemEbird->setText(tr("Save for eBird"));
+  ItemPrintCard->setText(tr("Print field card..."));
+  ItemPrintList->setText(tr("Print list..."));
+  ItemDefault->setText(tr("Startup settings "));
+  ItemExit->setText(tr("Exit"));
+  ItemEmail->setTitle(tr("Send"));
+  ItemSendActive->setText(tr("Active file"));
+  ItemSendFiles->setText(tr("List selection"));
+  ItemHelp->setText(tr("Help"));
+
+  SetLabelText(labels_.Observer, tr("Observer name"));
+  SetLabelText(labels_.Area, tr("Area name"));
+  Area->setToolTip(tr("Select from the list or enter the name of the area"));
+  SetLabelText(labels_.Sight, tr("Recorded on"));
+  SetLabelText(labels_.From, tr("from"));
+  SetLabelText(labels_.To, tr("to"));
+  SetLabelText(labels_.Count, tr("Species count"));
+  SetLabelText(labels_.Find, tr("Find"));
+  FindEdit->setPlaceholderText(tr("name or key (Ctrl+F)"));
+  FindEdit->setToolTip(tr("Type part of a species name or a species key; Enter or F3 finds the next"));
+
+  LoadDlg.Filter = tr("Bird lists") + QStringLiteral("|*.lst");
+  ExcelDlg.Filter = tr("Excel file") + QStringLiteral("|*.xls");
+  EbirdDlg.Filter = tr("eBird record file") + QStringLiteral("|*.csv");
+}
+
+void TF_Main::SetBreedingItems() {
+  // An item's position is the code stored in lists; the text after the
+  // digit is the reader's.
+  List->ClearComboItems();
+  List->AddComboItem(QStringLiteral(" "));
+  for (const char* item : {QT_TR_NOOP("1 = None"), QT_TR_NOOP("2 = Possibly"), QT_TR_NOOP("3 = Probably"),
+                           QT_TR_NOOP("4 = Confirmed"), QT_TR_NOOP("5 = In past")})
+    List->AddComboItem(tr(item));
 }
 
 void TF_Main::LoadAreas(const QStringList& areas) {
@@ -131,20 +195,23 @@ void TF_Main::LoadAreas(const QStringList& areas) {
 
 void TF_Main::CreateMenu() {
   QMenuBar* bar = menuBar();
-  ItemFile = bar->addMenu(QStringLiteral("File"));
+  // The captions are set by RetranslateUi.
+  ItemFile = bar->addMenu(QString());
   ItemFile->setObjectName(QStringLiteral("ItemFile"));
-  ItemNew = ItemFile->addAction(QStringLiteral("New"));
-  ItemLoad = ItemFile->addAction(QStringLiteral("Load"));
-  ItemSave = ItemFile->addAction(QStringLiteral("Save"));
-  ItemExcel = ItemFile->addAction(QStringLiteral("Save as XLS"));
-  ItemEbird = ItemFile->addAction(QStringLiteral("Save for eBird"));
-  ItemDefault = ItemFile->addAction(QStringLiteral("Startup settings "));
-  ItemExit = ItemFile->addAction(QStringLiteral("Exit"));
-  ItemEmail = bar->addMenu(QStringLiteral("Send"));
+  ItemNew = ItemFile->addAction(QString());
+  ItemLoad = ItemFile->addAction(QString());
+  ItemSave = ItemFile->addAction(QString());
+  ItemExcel = ItemFile->addAction(QString());
+  ItemEbird = ItemFile->addAction(QString());
+  ItemPrintCard = ItemFile->addAction(QString());
+  ItemPrintList = ItemFile->addAction(QString());
+  ItemDefault = ItemFile->addAction(QString());
+  ItemExit = ItemFile->addAction(QString());
+  ItemEmail = bar->addMenu(QString());
   ItemEmail->setObjectName(QStringLiteral("ItemEmail"));
-  ItemSendActive = ItemEmail->addAction(QStringLiteral("Active file"));
-  ItemSendFiles = ItemEmail->addAction(QStringLiteral("List selection"));
-  ItemHelp = bar->addAction(QStringLiteral("Help"));
+  ItemSendActive = ItemEmail->addAction(QString());
+  ItemSendFiles = ItemEmail->addAction(QString());
+  ItemHelp = bar->addAction(QString());
 
   // The keys a desktop user expects; the captions stay as they are.
   ItemNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -158,6 +225,8 @@ void TF_Main::CreateMenu() {
   WireListCommands();
   for (QAction* item : {ItemSendActive, ItemSendFiles})
     connect(item, &QAction::triggered, this, [this, item] { Guard([this, item] { Send(item); }); });
+  connect(ItemPrintCard, &QAction::triggered, this, [this] { Guard([this] { ItemPrintCardClick(); }); });
+  connect(ItemPrintList, &QAction::triggered, this, [this] { Guard([this] { ItemPrintListClick(); }); });
   connect(ItemExit, &QAction::triggered, this, [this] { ExitClick(); });
   connect(ItemDefault, &QAction::triggered, this, [this] { Guard([this] { ItemDefaultClick(); }); });
   connect(ItemHelp, &QAction::triggered, this, [this] { Guard([this] { ItemHelpClick(); }); });

@@ -2,6 +2,8 @@
 // list file into the window. The format itself is in ListFile.
 
 #include <QAction>
+
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -39,7 +41,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   List->CloseEditor();
   bool ok = false;
   const int count = Selected->text().toInt(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Selected->text()));
+  if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(Selected->text()));
   if (count == 0) return;
 
   List->SortSettings.Direction = sdAscending;
@@ -69,9 +71,9 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // fault it is.
   if (const qsizetype room = 255 - QFile::encodeName(ListFileName(Sight->date(), {})).size();
       QFile::encodeName(builtName).size() > 255 || builtName.size() > 255)
-    throw EInOutError(QStringLiteral("I/O error 206: the area name is too long to be part of the list's file name. "
-                                     "Shorten it to at most %1 letters (fewer if it has accented letters), then save "
-                                     "again")
+    throw EInOutError(tr("I/O error 206: the area name is too long to be part of the list's file name. "
+                         "Shorten it to at most %1 letters (fewer if it has accented letters), then save "
+                         "again")
                           .arg(room),
                       206);
 
@@ -79,15 +81,15 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // make the folder); the platform's "Invalid filename" would not say so.
   const QString folder = ListsFolder();
   if (const QFileInfo info(folder); info.isSymLink() && !info.exists())
-    throw EInOutError(QStringLiteral("Cannot save the list: %1 is a link to %2, which does not exist. Make that "
-                                     "folder, or remove the link so that a folder named Lists can be made in its "
-                                     "place, then save again.")
+    throw EInOutError(tr("Cannot save the list: %1 is a link to %2, which does not exist. Make that "
+                         "folder, or remove the link so that a folder named Lists can be made in its "
+                         "place, then save again.")
                           .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(info.symLinkTarget())),
                       3);
   if (const QFileInfo info(folder); info.exists() && !info.isDir())
-    throw EInOutError(QStringLiteral("Cannot save the list: %1 is a file, and lists are kept in a folder of that "
-                                     "name. Rename the file and make a folder named Lists in its place, then save "
-                                     "again.")
+    throw EInOutError(tr("Cannot save the list: %1 is a file, and lists are kept in a folder of that "
+                         "name. Rename the file and make a folder named Lists in its place, then save "
+                         "again.")
                           .arg(QDir::toNativeSeparators(folder)),
                       3);
 
@@ -99,7 +101,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // The list is safe in its file now.
   journal_->ListSaved();
 
-  ShowMessage(QStringLiteral("List saved as [") + CurrentListName + u']');
+  ShowMessage(tr("List saved as [%1]").arg(CurrentListName));
   SetTitle(CurrentListName);
 }
 
@@ -176,8 +178,8 @@ bool TF_Main::MayReplace(const QString& path) {
   const QString name = QFileInfo(path).fileName();
   const QString question =
       path.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)
-          ? QStringLiteral("%1 is a bird list. Replace it, and lose the list it holds?").arg(name)
-          : QStringLiteral("%1 already exists. Do you want to replace it?").arg(name);
+          ? tr("%1 is a bird list. Replace it, and lose the list it holds?").arg(name)
+          : tr("%1 already exists. Do you want to replace it?").arg(name);
   return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), question, mbYes | mbNo}) == mbYes;
 }
 
@@ -204,7 +206,7 @@ void TF_Main::LoadFile(const QString& path) {
   const QStringList lines = ReadTextLines(path);
   const TListFile header = ReadListHeader(lines);
   if (header.Type != kListType) {
-    ShowMessage(QStringLiteral("The list is not of Type \"QBX1\""));
+    ShowMessage(tr("The list is not of Type \"QBX1\""));
     return;
   }
 
@@ -227,8 +229,8 @@ void TF_Main::LoadFile(const QString& path) {
     const std::optional<QDate> date = ReadListDate(header.Date, sep);
     if (!date || *date < Sight->minimumDate()) throw EConvertError(InvalidDateMessage(header.Date));
     if (*date > Sight->maximumDate())
-      throw EConvertError(QStringLiteral("Date exceeds maximum of ") +
-                          Sight->maximumDate().toString(FormatSettings().ShortDateFormat));
+      throw EConvertError(
+          tr("Date exceeds maximum of %1").arg(Sight->maximumDate().toString(FormatSettings().ShortDateFormat)));
     Sight->setDate(*date);
 
     // Hours and minutes on either side of the ":" the program writes
@@ -250,11 +252,10 @@ void TF_Main::LoadFile(const QString& path) {
     // complete file must outlive this part of it.
     sheet_->Partial = TListSheet::TPartialList{QFileInfo(path).fileName()};
     HandleException(std::current_exception());
-    ShowMessage(QStringLiteral("Reading stopped at line %1 of [%2]; the window holds the lines before it. "
-                               "The file is left as it is: this incomplete list will be saved under a name "
-                               "of its own, never over a list file.")
-                    .arg(line)
-                    .arg(sheet_->Partial->Source));
+    ShowMessage(tr("Reading stopped at line %1 of [%2]; the window holds the lines before it. "
+                   "The file is left as it is: this incomplete list will be saved under a name "
+                   "of its own, never over a list file.")
+                    .arg(QString::number(line), sheet_->Partial->Source));
     // The species count shows the ticks that stay.
     CountSights();
     return;
@@ -263,9 +264,9 @@ void TF_Main::LoadFile(const QString& path) {
   CurrentListName = QFileInfo(path).fileName();
   SetTitle(CurrentListName);
   if (!clashes.isEmpty()) {
-    ShowMessage(QStringLiteral("[%1] holds more than one line with different entries for the species %2; the "
-                               "window shows them together. The file is left as it is: this list will be saved "
-                               "under a name of its own, never over it.")
+    ShowMessage(tr("[%1] holds more than one line with different entries for the species %2; the "
+                   "window shows them together. The file is left as it is: this list will be saved "
+                   "under a name of its own, never over it.")
                     .arg(CurrentListName, clashes.join(QStringLiteral(", "))));
   } else if (QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() ==
              QFileInfo(ListsFolder()).canonicalFilePath()) {
@@ -281,7 +282,7 @@ void TF_Main::LoadFile(const QString& path) {
 
 bool TF_Main::CloseWithoutSaving() {
   return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(),
-                                QStringLiteral("The list has not been saved. Close the window and lose it?"),
+                                tr("The list has not been saved. Close the window and lose it?"),
                                 mbYes | mbNo}) == mbYes;
 }
 

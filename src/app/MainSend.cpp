@@ -25,14 +25,16 @@ void TF_Main::Send(QObject* Sender) {
   // program would take anything more than an address (a "?bcc=" or
   // "&attach=") as part of the message, so nothing goes until it is one.
   if (!IsPlainMailAddress(ClubMailbox)) {
-    ShowMessage(QStringLiteral("Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. "
-                               "It holds \"%1\"; it must be the club's address alone, such as "
-                               "lists@birdclub.example. Correct it with File > Startup settings and restart the "
-                               "program, then send again.")
+    ShowMessage(tr("Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. "
+                   "It holds \"%1\"; it must be the club's address alone, such as "
+                   "lists@birdclub.example. Correct it with File > Startup settings and restart the "
+                   "program, then send again.")
                     .arg(ClubMailbox));
     return;
   }
   MAPI->Attachments.clear();
+  // The subject and text are for the club's list collectors, who get lists
+  // from every member: they stay in English whatever the window speaks.
   MAPI->Subject = QStringLiteral("QBX list from ") + Observer->text();
 
   if (Sender == ItemSendFiles) {
@@ -48,26 +50,26 @@ void TF_Main::Send(QObject* Sender) {
   }
 
   if (Selected->text().toInt() == 0) {
-    ShowMessage(QStringLiteral("No records in active file"));
+    ShowMessage(tr("No records in active file"));
     return;
   }
-  if (Area->currentText().isEmpty()) Area->setEditText(QStringLiteral("New list"));
+  if (Area->currentText().isEmpty()) Area->setEditText(tr("New list"));
   if (Observer->text().isEmpty()) {
-    ShowMessage(QStringLiteral("No observer name exist"));
+    ShowMessage(tr("No observer name exist"));
     return;
   }
   // Compared as a date, not as text, so the check holds whatever date
   // separator the machine uses.
   if (Sight->date() == kUnsetDate) {
-    ShowMessage(QStringLiteral("No date set"));
+    ShowMessage(tr("No date set"));
     return;
   }
   if (StartH->text() == u"00" && StartM->text() == u"00") {
-    ShowMessage(QStringLiteral("No start time set"));
+    ShowMessage(tr("No start time set"));
     return;
   }
   if (StopH->text() == u"00" && StopM->text() == u"00") {
-    ShowMessage(QStringLiteral("No stop time set"));
+    ShowMessage(tr("No stop time set"));
     return;
   }
 
@@ -97,11 +99,11 @@ void TF_Main::TransmitOrExplain() {
   if (!TMAPIMail::NoMailProgram(MAPI->LastResult())) return;
   QStringList files;
   for (const QString& path : MAPI->Attachments) files << QDir::toNativeSeparators(path);
-  ShowMessage(QStringLiteral("No mail program was found to send the list.\n\n"
-                             "Please mail the file yourself to %1:\n%2\n\n"
-                             "To have the program send lists through your mail server instead, add its "
-                             "SmtpServer, SmtpUser and SmtpSender lines with File > Startup settings (Help "
-                             "tells how).")
+  ShowMessage(tr("No mail program was found to send the list.\n\n"
+                 "Please mail the file yourself to %1:\n%2\n\n"
+                 "To have the program send lists through your mail server instead, add its "
+                 "SmtpServer, SmtpUser and SmtpSender lines with File > Startup settings (Help "
+                 "tells how).")
                   .arg(ClubMailbox, files.join(u'\n')));
 }
 

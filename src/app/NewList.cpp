@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -34,7 +35,9 @@ constexpr qsizetype kMaxCatalogueSpecies = 1'000'000;
 // a header cell at every paint.
 constexpr qint64 kMaxCatalogueLine = 64 * 1024;
 
-QString Megabytes(qint64 bytes) { return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1); }
+QString Megabytes(qint64 bytes) {
+  return QCoreApplication::translate("qbx::TF_Main", "%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
 
 struct TCatalogueFile {
   std::optional<std::size_t> Fingerprint;  // of its bytes; none when unread
@@ -91,16 +94,16 @@ TCatalogueFile CheckCatalogueSize(const QString& path) {
   }
   QString what;
   if (std::max(size, read) > kMaxCatalogueBytes) what = Megabytes(std::max(size, read));
-  else if (species > kMaxCatalogueSpecies) what = QStringLiteral("%1 species").arg(species);
-  else if (longest > kMaxCatalogueLine) what = QStringLiteral("a line of %1").arg(Megabytes(longest));
+  else if (species > kMaxCatalogueSpecies) what = QCoreApplication::translate("qbx::TF_Main", "%1 species").arg(species);
+  else if (longest > kMaxCatalogueLine)
+    what = QCoreApplication::translate("qbx::TF_Main", "a line of %1").arg(Megabytes(longest));
   else return {whole ? std::optional(fingerprint) : std::nullopt, species};
-  throw EQbxError(QStringLiteral("The species catalogue %1 is too large to be one (%2): a catalogue holds at most "
-                                 "%3 species in %4 MB, in lines of at most %5 KB. Put the club's catalogue in its "
-                                 "place, then choose File > New")
-                      .arg(QDir::toNativeSeparators(path), what)
-                      .arg(kMaxCatalogueSpecies)
-                      .arg(kMaxCatalogueBytes / (1024 * 1024))
-                      .arg(kMaxCatalogueLine / 1024));
+  throw EQbxError(QCoreApplication::translate("qbx::TF_Main",
+                                              "The species catalogue %1 is too large to be one (%2): a catalogue "
+                                              "holds at most %3 species in %4 MB, in lines of at most %5 KB. Put the "
+                                              "club's catalogue in its place, then choose File > New")
+                      .arg(QDir::toNativeSeparators(path), what, QString::number(kMaxCatalogueSpecies),
+                           QString::number(kMaxCatalogueBytes / (1024 * 1024)), QString::number(kMaxCatalogueLine / 1024)));
 }
 
 }  // namespace
@@ -122,16 +125,16 @@ void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
   }
   QString text;
   if (bytes.contains('\n') && !bytes.contains('\r')) {
-    text = QStringLiteral(
+    text = tr(
         "The species catalogue %1 has no species: its lines end in LF only, and a catalogue line ends only at "
         "CR (or CR LF), so the whole file was read as one caption line. Save the file with Windows line ends "
         "(CR LF), then choose File > New.");
   } else if (bytes.trimmed().isEmpty()) {
-    text = QStringLiteral(
+    text = tr(
         "The species catalogue %1 is empty, so the list has no species. Put the column captions on the first "
         "line and one species a line after it, then choose File > New.");
   } else {
-    text = QStringLiteral(
+    text = tr(
         "The species catalogue %1 has only its caption line and no species. Add one species a line after it, "
         "then choose File > New.");
   }
@@ -172,13 +175,14 @@ void TF_Main::NewList() {
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);
 
+  TranslateCaptions();
   sheet_->LayOutColumns(nameLeftOut);
 
   Selected->setText(QStringLiteral("0"));
-  Area->setEditText(QStringLiteral("New list"));
+  Area->setEditText(tr("New list"));
   SetSightDate(Today());
   for (QLineEdit* edit : {StartH, StartM, StopH, StopM}) edit->setText(QStringLiteral("00"));
-  CurrentListName = QStringLiteral("New list");
+  CurrentListName = tr("New list");
   SetTitle(CurrentListName);
   if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
 }

@@ -2,6 +2,8 @@
 // the first two lines on every load unless FieldSeparator names one.
 
 #include <QFile>
+
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -87,7 +89,8 @@ class TPieceReader {
     return n;
   }
   [[noreturn]] void Fail() {
-    throw EInOutError(QStringLiteral("Read error on file %1: %2").arg(fileName_, file_.errorString()));
+    throw EInOutError(
+        QCoreApplication::translate("grid", "Read error on file %1: %2").arg(fileName_, file_.errorString()));
   }
 
   QFile file_;

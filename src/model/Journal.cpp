@@ -246,7 +246,7 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
       if (errno == EEXIST) continue;
       // "File not found" would name no file the user knows of.
       if (errno == ENOENT || errno == ENOTDIR)
-        throw EInOutError(QStringLiteral("there is no folder %1 to keep it in").arg(QDir::toNativeSeparators(folder)),
+        throw EInOutError(QCoreApplication::translate("model", "there is no folder %1 to keep it in").arg(QDir::toNativeSeparators(folder)),
                           3);
       Fail(errno);
     }

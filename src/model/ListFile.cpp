@@ -1,5 +1,7 @@
 #include "model/ListFile.h"
 
+#include <QCoreApplication>
+
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -81,7 +83,7 @@ std::optional<QDate> ReadListDate(QStringView text, QChar separator) {
 }
 
 QString InvalidDateMessage(const QString& text) {
-  return QStringLiteral("'%1' is not a valid date").arg(text);
+  return QCoreApplication::translate("model", "'%1' is not a valid date").arg(text);
 }
 
 QString ListField(const QString& value) {
@@ -188,7 +190,7 @@ TListFile ReadListHeader(const QStringList& lines) {
 }
 
 TListEntry DecodeDetail(const QStringList& fields, int line) {
-  if (fields.size() < 5) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(fields.size()));
+  if (fields.size() < 5) throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields.size()));
   TListEntry e;
   e.Line = line;
   e.Key = fields[0];
@@ -200,7 +202,7 @@ TListEntry DecodeDetail(const QStringList& fields, int line) {
   if (!e.Breeding.isEmpty()) {
     bool ok = false;
     e.BreedingIndex = e.Breeding.toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(e.Breeding));
+    if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(e.Breeding));
   }
   if (fields.size() > 5) e.Notes = fields[5];
   return e;
@@ -215,7 +217,7 @@ TListReadResult ReadListFile(const QStringList& lines, QChar dateSeparator) {
 
   result.List = ReadListHeader(lines);
   if (result.List.Type != kListType)
-    return fail(LineOfKey(lines, u"Type"), QStringLiteral("The list is not of Type \"QBX1\""));
+    return fail(LineOfKey(lines, u"Type"), QCoreApplication::translate("model", "The list is not of Type \"QBX1\""));
   if (!ReadListDate(result.List.Date, dateSeparator))
     return fail(LineOfKey(lines, u"Date"), InvalidDateMessage(result.List.Date));
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {

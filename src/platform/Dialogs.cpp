@@ -1,11 +1,14 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace qbx {
 namespace {
@@ -26,6 +29,10 @@ QString QtFilter(const QString& filter) {
     out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
   return out.join(QStringLiteral(";;"));
 }
+
+// Qt ships no translation of its own dialogs for every language the program
+// speaks, so the program names the buttons and labels the user reads.
+QString T(const char* text) { return QCoreApplication::translate("Dialogs", text); }
 
 QString WithDefaultExt(const QString& name, const QString& ext) {
   if (name.isEmpty() || ext.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
@@ -65,6 +72,15 @@ TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
     if (msg.Buttons & p.ours) buttons |= p.qt;
   if (!buttons) buttons = QMessageBox::Ok;
   box.setStandardButtons(buttons);
+  static constexpr struct {
+    QMessageBox::StandardButton Button;
+    const char* Text;
+  } kTexts[] = {{QMessageBox::Ok, QT_TRANSLATE_NOOP("Dialogs", "OK")},
+                {QMessageBox::Yes, QT_TRANSLATE_NOOP("Dialogs", "&Yes")},
+                {QMessageBox::No, QT_TRANSLATE_NOOP("Dialogs", "&No")},
+                {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Dialogs", "Cancel")}};
+  for (const auto& t : kTexts)
+    if (QAbstractButton* button = box.button(t.Button)) button->setText(T(t.Text));
   const int result = box.exec();
   for (const Pair& p : kPairs)
     if (result == p.qt) return p.ours;
@@ -81,16 +97,37 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
   if (!req.FileName.isEmpty()) start = QFileInfo(req.FileName).isAbsolute()
                                            ? req.FileName
                                            : req.InitialDir + u'/' + req.FileName;
-  if (req.Save) {
-    const QString name = QFileDialog::getSaveFileName(parent, req.Title, start, filter, nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty()) return {};
-    return {WithDefaultExt(name, req.DefaultExt)};
-  }
-  if (req.MultiSelect) return QFileDialog::getOpenFileNames(parent, req.Title, start, filter);
-  const QString name = QFileDialog::getOpenFileName(parent, req.Title, start, filter);
-  if (name.isEmpty()) return {};
-  return {name};
+  const QString title = !req.Title.isEmpty() ? req.Title
+                        : req.Save            ? QCoreApplication::translate("Dialogs", "Save As")
+                                              : QCoreApplication::translate("Dialogs", "Open");
+  QFileDialog dialog(parent, title, start, filter);
+  dialog.setAcceptMode(req.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(req.Save          ? QFileDialog::AnyFile
+                     : req.MultiSelect ? QFileDialog::ExistingFiles
+                                       : QFileDialog::ExistingFile);
+  // A file chosen to be replaced is asked about by the command itself.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setLabelText(QFileDialog::LookIn, QCoreApplication::translate("Dialogs", "Look in:"));
+  dialog.setLabelText(QFileDialog::FileName, QCoreApplication::translate("Dialogs", "File name:"));
+  dialog.setLabelText(QFileDialog::FileType, QCoreApplication::translate("Dialogs", "Files of type:"));
+  dialog.setLabelText(QFileDialog::Accept, req.Save ? QCoreApplication::translate("Dialogs", "&Save")
+                                                    : QCoreApplication::translate("Dialogs", "&Open"));
+  dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("Dialogs", "Cancel"));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  QStringList names = dialog.selectedFiles();
+  names.removeAll(QString());
+  if (names.isEmpty()) return {};
+  if (req.Save) return {WithDefaultExt(names.front(), req.DefaultExt)};
+  if (!req.MultiSelect) return {names.front()};
+  return names;
+}
+
+bool IDialogs::RunPrintDialog(QPrinter&, const QString&) { return false; }
+
+bool TQtDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle(title);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> TQtDialogs::AskPassword(const TPasswordRequest& req) {
@@ -131,6 +168,17 @@ std::optional<QString> TScriptedDialogs::AskPassword(const TPasswordRequest& req
   return answer;
 }
 
+bool TScriptedDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
+  PrintRequests << title;
+  if (PrintAnswers.empty()) return false;
+  const TPrintAnswer answer = PrintAnswers.front();
+  PrintAnswers.pop_front();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(answer.PdfFile);
+  printer.setPageSize(QPageSize(answer.Paper));
+  return true;
+}
+
 QStringList TScriptedDialogs::Texts() const {
   QStringList texts;
   for (const TMessage& m : Messages) texts << m.Text;
@@ -144,6 +192,8 @@ void TScriptedDialogs::Clear() {
   Answers.clear();
   FileAnswers.clear();
   PasswordAnswers.clear();
+  PrintRequests.clear();
+  PrintAnswers.clear();
 }
 
 TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) {

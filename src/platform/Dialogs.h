@@ -2,11 +2,14 @@
 // Every message box and file dialog of the program goes through this one
 // interface, so that tests can answer them and read what was shown.
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <optional>
 #include <vector>
+
+class QPrinter;
 
 namespace qbx {
 
@@ -57,6 +60,10 @@ class IDialogs {
     (void)req;
     return std::nullopt;
   }
+  // The print dialog: the user picks a printer, or a PDF file, and the paper.
+  // The printer comes back set up as chosen; false when the user cancelled.
+  // Dialogs that know nothing of printing cancel.
+  virtual bool RunPrintDialog(QPrinter& printer, const QString& title);
 };
 
 // The dialogs in force. The program starts with the Qt implementation; tests
@@ -76,16 +83,26 @@ class TQtDialogs final : public IDialogs {
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
   std::optional<QString> AskPassword(const TPasswordRequest& req) override;
+  bool RunPrintDialog(QPrinter& printer, const QString& title) override;
+};
+
+// A print dialog's answer in a test: print to this PDF file on this paper.
+struct TPrintAnswer {
+  QString PdfFile;
+  QPageSize::PageSizeId Paper = QPageSize::A4;
 };
 
 // For tests: records every message and answers from queues. A message with
 // no queued answer is answered with the first button it offers (OK, Yes...);
-// a file dialog or a password question with no queued answer is cancelled.
+// a file dialog, a print dialog or a password question with no queued answer is
+// cancelled.
 class TScriptedDialogs final : public IDialogs {
  public:
   TMsgButton ShowMessage(const TMessage& msg) override;
   QStringList RunFileDialog(const TFileDialogRequest& req) override;
   std::optional<QString> AskPassword(const TPasswordRequest& req) override;
+  // Answers from PrintAnswers; with none queued, the user cancels.
+  bool RunPrintDialog(QPrinter& printer, const QString& title) override;
 
   std::vector<TMessage> Messages;
   std::vector<TFileDialogRequest> FileRequests;
@@ -93,6 +110,8 @@ class TScriptedDialogs final : public IDialogs {
   std::deque<TMsgButton> Answers;
   std::deque<QStringList> FileAnswers;
   std::deque<std::optional<QString>> PasswordAnswers;
+  QStringList PrintRequests;  // the print dialogs' titles
+  std::deque<TPrintAnswer> PrintAnswers;
 
   QStringList Texts() const;
   void Clear();

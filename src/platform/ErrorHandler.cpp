@@ -3,6 +3,8 @@
 // Core only.
 
 #include "platform/Dialogs.h"
+
+#include <QCoreApplication>
 #include "platform/Errors.h"
 
 namespace qbx {
@@ -14,11 +16,11 @@ void HandleException(std::exception_ptr error) {
   } catch (const EQbxError& e) {
     message = e.Message();
   } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Out of memory");
+    message = QCoreApplication::translate("platform", "Out of memory");
   } catch (const std::exception& e) {
     message = QString::fromUtf8(e.what());
   } catch (...) {
-    message = QStringLiteral("Unknown error");
+    message = QCoreApplication::translate("platform", "Unknown error");
   }
   try {
     Dialogs().ShowMessage({TMsgKind::mkError, ApplicationTitle(), DisplayMessage(message), mbOK});

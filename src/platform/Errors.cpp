@@ -1,23 +1,31 @@
 #include "platform/Errors.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 namespace qbx {
 
 EFOpenError CannotOpenFile(const QString& path) {
-  return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+  return EFOpenError(QCoreApplication::translate("platform", "Cannot open file %1").arg(path));
 }
 
 EInOutError InOutError(int errorCode) {
   switch (errorCode) {
-    case 2: return EInOutError(QStringLiteral("File not found"), errorCode);
-    case 3: return EInOutError(QStringLiteral("Invalid filename"), errorCode);
-    case 5: return EInOutError(QStringLiteral("File access denied"), errorCode);
+    case 2: return EInOutError(QCoreApplication::translate("platform", "File not found"), errorCode);
+    case 3: return EInOutError(QCoreApplication::translate("platform", "Invalid filename"), errorCode);
+    case 5: return EInOutError(QCoreApplication::translate("platform", "File access denied"), errorCode);
     // The number alone does not tell a user that the disk needs room.
-    case 112: return EInOutError(QStringLiteral("I/O error 112: the disk is full"), errorCode);
-    case 223: return EInOutError(QStringLiteral("I/O error 223: the file would be larger than this system allows"), errorCode);
-    case 206: return EInOutError(QStringLiteral("I/O error 206: the file name is too long. Choose a shorter name"), errorCode);
-    default: return EInOutError(QStringLiteral("I/O error %1").arg(errorCode), errorCode);
+    case 112: return EInOutError(QCoreApplication::translate("platform", "I/O error 112: the disk is full"), errorCode);
+    case 223:
+      return EInOutError(
+          QCoreApplication::translate("platform", "I/O error 223: the file would be larger than this system allows"),
+          errorCode);
+    case 206:
+      return EInOutError(
+          QCoreApplication::translate("platform", "I/O error 206: the file name is too long. Choose a shorter name"),
+          errorCode);
+    default: return EInOutError(QCoreApplication::translate("platform", "I/O error %1").arg(errorCode), errorCode);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@ bool FolderExists(const QByteArray& folder) {
 }  // namespace
 
 void TFileReplacement::Fail(int errnum) const {
-  if (!options_.PlatformErrors) throw EFCreateError(QStringLiteral("Cannot create file %1").arg(target_));
+  if (!options_.PlatformErrors) throw EFCreateError(QCoreApplication::translate("platform", "Cannot create file %1").arg(target_));
   throw InOutError(PlatformErrorFromErrno(errnum, errnum == ENOENT && !FolderExists(folder_)));
 }
 

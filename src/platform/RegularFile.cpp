@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,27 +16,30 @@ namespace qbx {
 namespace {
 
 QString KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-  if (S_ISLNK(mode)) return QStringLiteral("a symbolic link");
-  return QStringLiteral("something other than a file");
+  const auto T = [](const char* text) { return QCoreApplication::translate("platform", text); };
+  if (S_ISDIR(mode)) return T(QT_TRANSLATE_NOOP("platform", "a folder"));
+  if (S_ISFIFO(mode)) return T(QT_TRANSLATE_NOOP("platform", "a named pipe"));
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return T(QT_TRANSLATE_NOOP("platform", "a device"));
+  if (S_ISSOCK(mode)) return T(QT_TRANSLATE_NOOP("platform", "a socket"));
+  if (S_ISLNK(mode)) return T(QT_TRANSLATE_NOOP("platform", "a symbolic link"));
+  return T(QT_TRANSLATE_NOOP("platform", "something other than a file"));
 }
 
 // What is there, in words: "it is a folder" or, for a link followed to
 // something that is not a file, "it is a link to /dev/zero, a device".
 ENotRegularFile NotRegular(const QString& path, mode_t mode, bool followed) {
-  QString what = QStringLiteral("it is ") + KindOf(mode) + QStringLiteral(", not a file");
+  QString what = QCoreApplication::translate("platform", "it is %1, not a file").arg(KindOf(mode));
   if (S_ISLNK(mode)) {
-    what = QStringLiteral("it is a symbolic link, and links are not followed here");
+    what = QCoreApplication::translate("platform", "it is a symbolic link, and links are not followed here");
   } else if (followed) {
     const QFileInfo info(path);
     if (info.isSymLink())
-      what = QStringLiteral("it is a link to %1, which is %2, not a file").arg(info.symLinkTarget(), KindOf(mode));
+      what = QCoreApplication::translate("platform", "it is a link to %1, which is %2, not a file")
+                 .arg(info.symLinkTarget(), KindOf(mode));
   }
   return ENotRegularFile(
-      QStringLiteral("Cannot open file %1: %2. Put the file itself in its place, then try again").arg(path, what));
+      QCoreApplication::translate("platform", "Cannot open file %1: %2. Put the file itself in its place, then try again")
+          .arg(path, what));
 }
 
 class TDescriptor {
@@ -98,7 +103,7 @@ QByteArray ReadFromStart(int fd, qint64 maxBytes, const QString& path) {
     const qint64 want = maxBytes < 0 ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, maxBytes - offset);
     const ssize_t n = ::pread(fd, buffer, size_t(want), offset);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EInOutError(QStringLiteral("Cannot read file %1").arg(path));
+    if (n < 0) throw EInOutError(QCoreApplication::translate("platform", "Cannot read file %1").arg(path));
     if (n == 0) break;
     bytes.append(buffer, n);
     offset += n;

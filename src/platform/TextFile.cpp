@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <QCoreApplication>
+
 #include <QStringDecoder>
 
 #include "platform/FileReplacement.h"
@@ -89,7 +91,7 @@ void WriteTextLines(const QString& path, const QStringList& lines) {
   try {
     WriteFileAtomically(path, EncodeLines(lines));
   } catch (const EInOutError&) {
-    throw EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    throw EFCreateError(QCoreApplication::translate("platform", "Cannot create file %1").arg(path));
   }
 }
 

@@ -1,0 +1,72 @@
+// The language of the window: Qt's translation of the program's texts, the
+// buttons of its message boxes and file dialogs, the catalogue's captions and
+// the help file.
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/Main.h"
+
+namespace qbx {
+namespace {
+
+struct TLanguage {
+  const char* Setting;   // as the Language setting names it
+  QLocale::Language Locale;  // month and day names in the date picker
+  const char* Messages;  // the compiled translation among the program's resources
+  const char* Help;      // the help text beside the program
+};
+
+// English is the source language and needs no entry.
+constexpr TLanguage kLanguages[] = {
+    {"Afrikaans", QLocale::Afrikaans, ":/translations/devurezi_af.qm", "info_af.txt"},
+};
+
+// The captions of the shipped catalogue, and of the columns the program
+// adds to it.
+[[maybe_unused]] constexpr const char* kCaptions[] = {
+    QT_TRANSLATE_NOOP("Catalogue", "Afrikaans"), QT_TRANSLATE_NOOP("Catalogue", "English"),
+    QT_TRANSLATE_NOOP("Catalogue", "Code"),      QT_TRANSLATE_NOOP("Catalogue", "Key"),
+    QT_TRANSLATE_NOOP("Catalogue", "s"),         QT_TRANSLATE_NOOP("Catalogue", "h"),
+    QT_TRANSLATE_NOOP("Catalogue", "No"),        QT_TRANSLATE_NOOP("Catalogue", "Count"),
+    QT_TRANSLATE_NOOP("Catalogue", "Breeding"),  QT_TRANSLATE_NOOP("Catalogue", "Notes"),
+};
+
+}  // namespace
+
+void TF_Main::UseLanguage(const QString& language) {
+  translator_.reset();  // a translator removes itself from the application
+  helpFile_ = QStringLiteral("info.txt");
+  QLocale locale;
+  for (const TLanguage& l : kLanguages) {
+    if (language != QLatin1String(l.Setting)) continue;
+    auto translator = std::make_unique<QTranslator>();
+    // The translation is built into the program; should it be missing, the
+    // program stays in English rather than showing half a language.
+    if (!translator->load(QString::fromLatin1(l.Messages))) break;
+    QCoreApplication::installTranslator(translator.get());
+    translator_ = std::move(translator);
+    if (QFileInfo(ProgramFolder + QLatin1String(l.Help)).isFile()) helpFile_ = QString::fromLatin1(l.Help);
+    locale = QLocale(l.Locale, QLocale::SouthAfrica);
+    break;
+  }
+  // Only the picker's names: dates keep the format lists are written in.
+  Sight->setLocale(locale);
+  if (QCalendarWidget* calendar = Sight->calendarWidget()) calendar->setLocale(locale);
+  RetranslateUi();
+  SetBreedingItems();
+}
+
+void TF_Main::TranslateCaptions() {
+  for (int c = 0; c < List->ColCount(); ++c) {
+    const QString caption = List->GetCellText(c, 0);
+    const QString translated = QCoreApplication::translate("Catalogue", caption.toUtf8().constData());
+    if (translated != caption) List->SetCellText(c, 0, translated);
+  }
+}
+
+}  // namespace qbx

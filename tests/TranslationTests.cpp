@@ -1,0 +1,280 @@
+// The program in Afrikaans: every text of the sources has a finished
+// translation, and the window, its messages, dialogs and help, walked with
+// Language=English and again with Language=Afrikaans, show no English text
+// in Afrikaans. A text that stays English is named in the failure.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include "MainWindowTest.h"
+#include "app/Memo.h"
+
+using namespace qbx;
+using namespace qbx::test;
+
+namespace {
+
+struct TMessageText {
+  QString Context;
+  QString Source;
+  QString Translation;
+  QString Type;  // "unfinished", "vanished", "obsolete" or empty
+};
+
+std::vector<TMessageText> ReadTs(const QString& path) {
+  std::vector<TMessageText> messages;
+  QXmlStreamReader xml(ReadBytes(path));
+  QString context;
+  TMessageText m;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == u"name") context = xml.readElementText();
+    else if (xml.name() == u"message") m = TMessageText{context, {}, {}, {}};
+    else if (xml.name() == u"source") m.Source = xml.readElementText();
+    else if (xml.name() == u"translation") {
+      m.Type = xml.attributes().value(QStringLiteral("type")).toString();
+      m.Translation = xml.readElementText();
+      messages.push_back(m);
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+  return messages;
+}
+
+QSet<QString> Placeholders(const QString& text) {
+  QSet<QString> found;
+  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("%\\d")).globalMatch(text))
+    found.insert(m.captured());
+  return found;
+}
+
+// The sources are read again with lupdate into a copy of the translation
+// file, as a translator's update would: a text added to the sources and not
+// yet translated shows up here as unfinished, named with its context. A
+// translation must keep the source's placeholders, or a file name or number
+// would go missing from the message.
+TEST(Translation, EverySourceTextHasAFinishedAfrikaansTranslation) {
+  TScratch dir;
+  const QString ts = dir.File(QStringLiteral("devurezi_af.ts"), ReadBytes(QStringLiteral(QBX_TS_FILE)));
+  QProcess lupdate;
+  lupdate.start(QStringLiteral(QBX_LUPDATE), {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts,
+                                              QStringLiteral("-locations"), QStringLiteral("none"),
+                                              QStringLiteral("-no-obsolete")});
+  ASSERT_TRUE(lupdate.waitForFinished(120000));
+  ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+
+  const std::vector<TMessageText> messages = ReadTs(ts);
+  EXPECT_GT(messages.size(), 100u);
+  for (const TMessageText& m : messages) {
+    const std::string where = m.Context.toStdString() + ": \"" + m.Source.toStdString() + "\"";
+    if (m.Translation.trimmed().isEmpty() || m.Type == u"unfinished") {
+      ADD_FAILURE() << "no finished Afrikaans translation for " << where;
+      continue;
+    }
+    EXPECT_EQ(Placeholders(m.Source), Placeholders(m.Translation))
+        << "the translation of " << where << " does not keep its placeholders: \"" << m.Translation.toStdString()
+        << "\"";
+  }
+}
+
+// One catalogue species of code 5 brings up the rare-species question.
+const QByteArray kCatalogue =
+    "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+    "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
+    "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+    "Lammergier,Bearded Vulture,5,121,,,,,,\r\n";
+
+// A text the user sees: where it was seen, and the text.
+struct TSeen {
+  QString Where;
+  QString Text;
+};
+
+class AfrikaansWindowTest : public TMainWindowTest {
+ protected:
+  void LayOutIn(const QByteArray& language) {
+    LayOut(kCatalogue, "Dam walk\r\n", "Observer=Ann Smith\r\nLanguage=" + language + "\r\n");
+    for (const char* help : {"info.txt", "info_af.txt"})
+      dir.File(QString::fromLatin1(help), ReadBytes(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(help)));
+  }
+
+  // The texts of the modal dialog that the action opens, read as it shows:
+  // its labels and buttons. The dialog is then closed.
+  std::vector<TSeen> DialogTexts(const QString& where, const std::function<void()>& open) {
+    std::vector<TSeen> seen;
+    bool found = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || found) return;
+      found = true;
+      seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
+      for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !button->text().isEmpty())
+          seen.push_back({where + QStringLiteral(" button"), button->text()});
+      for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
+        if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
+      dialog->reject();
+    });
+    timer.start();
+    open();
+    EXPECT_TRUE(found) << where.toStdString();
+    return seen;
+  }
+
+  // Everything the window shows in one morning's use.
+  std::vector<TSeen> Walk() {
+    std::vector<TSeen> seen;
+    const auto add = [&](const QString& where, const QString& text) { seen.push_back({where, text}); };
+    Start();
+
+    // The window: title, menus, labels, tips, the grid's captions and the
+    // breeding codes.
+    add(QStringLiteral("window title"), w().windowTitle());
+    for (QAction* top : w().menuBar()->actions()) {
+      add(QStringLiteral("menu"), top->text());
+      if (top->menu())
+        for (QAction* item : top->menu()->actions()) add(QStringLiteral("menu item"), item->text());
+    }
+    for (QLabel* label : w().findChildren<QLabel*>()) add(QStringLiteral("label"), label->text());
+    for (QWidget* widget : w().findChildren<QWidget*>())
+      if (!widget->toolTip().isEmpty()) add(QStringLiteral("tip"), widget->toolTip());
+    add(QStringLiteral("find box"), w().FindEdit->placeholderText());
+    for (int c = 0; c < w().List->ColCount(); ++c) add(QStringLiteral("grid caption"), w().List->GetCellText(c, 0));
+    for (const QString& item : w().List->ComboItems()) add(QStringLiteral("breeding code"), item);
+
+    // The messages of a morning: sending an empty list, printing it,
+    // ticking a rare bird, sending without times, saving, loading what is
+    // no list and a file that is gone.
+    w().ItemSendActive->trigger();
+    w().ItemPrintList->trigger();
+    Click(TListSheet::colSeen, RowOf(QStringLiteral("121")));
+    w().ItemSendActive->trigger();
+    w().ItemSave->trigger();
+    dialogs.FileAnswers.push_back({dir.File(QStringLiteral("notes.lst"), "Shopping\r\n")});
+    w().ItemLoad->trigger();
+    dialogs.FileAnswers.push_back({dir.Path() + QStringLiteral("gone.lst")});
+    w().ItemLoad->trigger();
+    w().ItemExcel->trigger();
+    w().ItemEbird->trigger();
+    w().ItemPrintCard->trigger();
+    for (const TMessage& m : dialogs.Messages) add(QStringLiteral("message"), m.Text);
+    for (const TFileDialogRequest& r : dialogs.FileRequests) add(QStringLiteral("file dialog filter"), r.Filter);
+    for (const QString& title : dialogs.PrintRequests) add(QStringLiteral("print dialog"), title);
+
+    // The help.
+    w().ItemHelp->trigger();
+    add(QStringLiteral("help"), w().F_Memo()->Pad->toPlainText().section(u'\n', 0, 0));
+
+    // The program's own message box and file dialog, as the user gets them.
+    TQtDialogs qt;
+    for (const TSeen& s : DialogTexts(QStringLiteral("question"), [&] {
+           qt.ShowMessage({TMsgKind::mkConfirmation, QStringLiteral("QBX birdlists"), QStringLiteral("?"),
+                           mbYes | mbNo | mbCancel});
+         }))
+      seen.push_back(s);
+    for (const TSeen& s : DialogTexts(QStringLiteral("notice"), [&] {
+           qt.ShowMessage({TMsgKind::mkPlain, QStringLiteral("QBX birdlists"), QStringLiteral("!"), mbOK});
+         }))
+      seen.push_back(s);
+    for (const bool save : {false, true}) {
+      TFileDialogRequest request = w().LoadDlg;
+      request.Save = save;
+      for (const TSeen& s : DialogTexts(save ? QStringLiteral("save dialog") : QStringLiteral("open dialog"),
+                                        [&] { qt.RunFileDialog(request); }))
+        seen.push_back(s);
+    }
+    for (const TSeen& s : DialogTexts(QStringLiteral("print dialog"), [&] {
+           QPrinter printer;
+           qt.RunPrintDialog(printer, w().tr("Print list"));
+         }))
+      seen.push_back(s);
+    window.reset();
+    dialogs.Clear();
+    return seen;
+  }
+};
+
+// Texts that read the same in both languages.
+bool SameInBoth(const QString& text) {
+  // The program's name heads every message box.
+  static const QSet<QString> kSame{QStringLiteral("OK"), QStringLiteral("Afrikaans"), QStringLiteral("QBX birdlists")};
+  // A letter or two ("s", "h") or none at all is no English.
+  return kSame.contains(text) || !text.contains(QRegularExpression(QStringLiteral("\\p{L}{3}")));
+}
+
+TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
+  LayOutIn("English");
+  const std::vector<TSeen> english = Walk();
+  LayOutIn("Afrikaans");
+  const std::vector<TSeen> afrikaans = Walk();
+
+  // The walk is the same in both languages, so the texts pair up.
+  ASSERT_EQ(english.size(), afrikaans.size());
+  EXPECT_GT(english.size(), 60u);
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    ASSERT_EQ(english[i].Where, afrikaans[i].Where) << i;
+    const QString& text = afrikaans[i].Text;
+    EXPECT_TRUE(text != english[i].Text || SameInBoth(text))
+        << "English in Afrikaans (" << afrikaans[i].Where.toStdString() << "): \"" << text.toStdString() << "\"";
+  }
+  // The walk met what it was meant to meet.
+  const auto shown = [&](const QString& where, const QString& text) {
+    return std::any_of(afrikaans.begin(), afrikaans.end(),
+                       [&](const TSeen& s) { return s.Where == where && s.Text == text; });
+  };
+  for (const auto& [where, text] :
+       std::vector<std::pair<QString, QString>>{
+           {QStringLiteral("menu"), QStringLiteral("L\u00EAer")},
+           {QStringLiteral("menu item"), QStringLiteral("Druk veldkaart...")},
+           {QStringLiteral("message"), QStringLiteral("Geen rekords in die aktiewe l\u00EAer nie")},
+           {QStringLiteral("message"),
+            QStringLiteral("Die spesie wat jy aangeteken het, is 'n kode 5-spesie. Bevestig asseblief jou keuse")},
+           {QStringLiteral("message"), QStringLiteral("Geen begintyd gestel nie")},
+           {QStringLiteral("message"), QStringLiteral("Lys gestoor as [12122026 Nuwe lys.lst]")},
+           {QStringLiteral("help"), QStringLiteral("QBX Vo\u00EBllyste: Hulp")},
+           {QStringLiteral("question button"), QStringLiteral("&Ja")},
+           {QStringLiteral("save dialog label"), QStringLiteral("L\u00EAernaam:")},
+           {QStringLiteral("print dialog button"), QStringLiteral("&Druk")},
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")}})
+    EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
+}
+
+// English stays the default: without a Language setting, or with one the
+// program has no translation for, the window is as it always was.
+TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
+  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\n"), QByteArray("Language=Zulu\r\n")}) {
+    LayOut(kCatalogue, "Dam walk\r\n", defaults);
+    Start();
+    EXPECT_EQ(w().ItemFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
+    EXPECT_EQ(w().List->ComboItems().value(1), QStringLiteral("1 = None"));
+    w().ItemSendActive->trigger();
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("No records in active file")});
+    window.reset();
+    dialogs.Clear();
+  }
+}
+
+}  // namespace

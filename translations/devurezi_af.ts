@@ -1,0 +1,758 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="af_ZA">
+<context>
+    <name>Catalogue</name>
+    <message>
+        <source>Afrikaans</source>
+        <translation>Afrikaans</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Engels</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Kode</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Aantal</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Telling</translation>
+    </message>
+    <message>
+        <source>Breeding</source>
+        <translation>Broei</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nee</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Stoor as</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Maak oop</translation>
+    </message>
+    <message>
+        <source>Look in:</source>
+        <translation>Kyk in:</translation>
+    </message>
+    <message>
+        <source>File name:</source>
+        <translation>Lêernaam:</translation>
+    </message>
+    <message>
+        <source>Files of type:</source>
+        <translation>Lêertipe:</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Stoor</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Maak oop</translation>
+    </message>
+</context>
+<context>
+    <name>Printing</name>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Bladsy %1 van %2</translation>
+    </message>
+    <message>
+        <source>The printer could not be started. Check that it is switched on and connected, or choose another, then print again</source>
+        <translation>Die drukker wou nie begin nie. Kyk of dit aangeskakel en gekoppel is, of kies &apos;n ander een, en druk dan weer</translation>
+    </message>
+    <message>
+        <source>Cannot write the PDF file %1. Choose a folder you may write in, then print again</source>
+        <translation>Die PDF-lêer %1 kan nie geskryf word nie. Kies &apos;n vouer waarin jy mag skryf, en druk dan weer</translation>
+    </message>
+    <message>
+        <source>Printing stopped part-way: the printer took no more pages. Check the printer, then print again</source>
+        <translation>Die drukwerk het halfpad gestop: die drukker het nie meer bladsye aanvaar nie. Kyk na die drukker, en druk dan weer</translation>
+    </message>
+    <message>
+        <source>Species</source>
+        <translation>Spesie</translation>
+    </message>
+    <message>
+        <source>Field card</source>
+        <translation>Veldkaart</translation>
+    </message>
+    <message>
+        <source>Observer</source>
+        <translation>Waarnemer</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Gebied</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Einde</translation>
+    </message>
+    <message>
+        <source>S = seen, H = heard</source>
+        <translation>S = gesien, H = gehoor</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Kode</translation>
+    </message>
+    <message>
+        <source>Seen or heard</source>
+        <translation>Gesien of gehoor</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Aantal</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Telling</translation>
+    </message>
+    <message>
+        <source>Breeding code</source>
+        <translation>Broeikode</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Seen</source>
+        <translation>Gesien</translation>
+    </message>
+    <message>
+        <source>Heard</source>
+        <translation>Gehoor</translation>
+    </message>
+    <message>
+        <source>Species count</source>
+        <translation>Aantal spesies</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Back</source>
+        <translation>Terug</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorentoe</translation>
+    </message>
+    <message>
+        <source>Parent Directory</source>
+        <translation>Een vouer hoër</translation>
+    </message>
+    <message>
+        <source>Create New Folder</source>
+        <translation>Maak &apos;n nuwe vouer</translation>
+    </message>
+    <message>
+        <source>List View</source>
+        <translation>Lys</translation>
+    </message>
+    <message>
+        <source>Detail View</source>
+        <translation>Besonderhede</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Grootte</translation>
+    </message>
+    <message>
+        <source>Date Modified</source>
+        <translation>Laas verander</translation>
+    </message>
+    <message>
+        <source>Computer</source>
+        <translation>Rekenaar</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <comment>All other platforms</comment>
+        <translation>Tipe</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Kanselleer</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintDialog</name>
+    <message>
+        <source>Print to File (PDF)</source>
+        <translation>Druk na &apos;n lêer (PDF)</translation>
+    </message>
+    <message>
+        <source>Local file</source>
+        <translation>Lêer op hierdie rekenaar</translation>
+    </message>
+    <message>
+        <source>Write PDF file</source>
+        <translation>Skryf &apos;n PDF-lêer</translation>
+    </message>
+    <message>
+        <source>&amp;Options &gt;&gt;</source>
+        <translation>&amp;Opsies &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Options &lt;&lt;</source>
+        <translation>&amp;Opsies &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Druk</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintWidget</name>
+    <message>
+        <source>Printer</source>
+        <translation>Drukker</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Naam:</translation>
+    </message>
+    <message>
+        <source>P&amp;roperties</source>
+        <translation>&amp;Eienskappe</translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation>Ligging:</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Voorskou</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Tipe:</translation>
+    </message>
+    <message>
+        <source>Output &amp;file:</source>
+        <translation>&amp;Lêer:</translation>
+    </message>
+</context>
+<context>
+    <name>grid</name>
+    <message>
+        <source>Read error on file %1: %2</source>
+        <translation>Leesfout in lêer %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>model</name>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Lysindeks buite perke (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; is nie &apos;n geldige heelgetal nie</translation>
+    </message>
+    <message>
+        <source>there is no folder %1 to keep it in</source>
+        <translation>daar is geen vouer %1 om dit in te bewaar nie</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid date</source>
+        <translation>&apos;%1&apos; is nie &apos;n geldige datum nie</translation>
+    </message>
+    <message>
+        <source>The list is not of Type &quot;QBX1&quot;</source>
+        <translation>Die lys is nie van die tipe &quot;QBX1&quot; nie</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>Out of memory</source>
+        <translation>Nie genoeg geheue nie</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Onbekende fout</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1</source>
+        <translation>Kan nie lêer %1 oopmaak nie</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Lêer nie gevind nie</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Ongeldige lêernaam</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>Toegang tot die lêer is geweier</translation>
+    </message>
+    <message>
+        <source>I/O error 112: the disk is full</source>
+        <translation>I/O-fout 112: die skyf is vol</translation>
+    </message>
+    <message>
+        <source>I/O error 223: the file would be larger than this system allows</source>
+        <translation>I/O-fout 223: die lêer sou groter wees as wat hierdie stelsel toelaat</translation>
+    </message>
+    <message>
+        <source>I/O error 206: the file name is too long. Choose a shorter name</source>
+        <translation>I/O-fout 206: die lêernaam is te lank. Kies &apos;n korter naam</translation>
+    </message>
+    <message>
+        <source>I/O error %1</source>
+        <translation>I/O-fout %1</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>Kan nie lêer %1 skep nie</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>&apos;n vouer</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>&apos;n benoemde pyp</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>&apos;n toestel</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>&apos;n sok</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>&apos;n simboliese skakel</translation>
+    </message>
+    <message>
+        <source>something other than a file</source>
+        <translation>iets anders as &apos;n lêer</translation>
+    </message>
+    <message>
+        <source>it is %1, not a file</source>
+        <translation>dit is %1, nie &apos;n lêer nie</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, and links are not followed here</source>
+        <translation>dit is &apos;n simboliese skakel, en skakels word hier nie gevolg nie</translation>
+    </message>
+    <message>
+        <source>it is a link to %1, which is %2, not a file</source>
+        <translation>dit is &apos;n skakel na %1, wat %2 is, nie &apos;n lêer nie</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: %2. Put the file itself in its place, then try again</source>
+        <translation>Kan nie lêer %1 oopmaak nie: %2. Sit die lêer self in die plek daarvan, en probeer dan weer</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1</source>
+        <translation>Kan nie lêer %1 lees nie</translation>
+    </message>
+</context>
+<context>
+    <name>qbx::TF_Main</name>
+    <message>
+        <source>The species you recorded is a code %1 species. Please confirm your selection</source>
+        <translation>Die spesie wat jy aangeteken het, is &apos;n kode %1-spesie. Bevestig asseblief jou keuse</translation>
+    </message>
+    <message>
+        <source>QBX Bird lists </source>
+        <translation>QBX Voëllyste </translation>
+    </message>
+    <message>
+        <source>No records in active file</source>
+        <translation>Geen rekords in die aktiewe lêer nie</translation>
+    </message>
+    <message>
+        <source>List saved for eBird as [%1]</source>
+        <translation>Lys vir eBird gestoor as [%1]</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Lêer</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nuut</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Maak oop</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Stoor</translation>
+    </message>
+    <message>
+        <source>Save as XLS</source>
+        <translation>Stoor as XLS</translation>
+    </message>
+    <message>
+        <source>Save for eBird</source>
+        <translation>Stoor vir eBird</translation>
+    </message>
+    <message>
+        <source>Print field card...</source>
+        <translation>Druk veldkaart...</translation>
+    </message>
+    <message>
+        <source>Print list...</source>
+        <translation>Druk lys...</translation>
+    </message>
+    <message>
+        <source>Startup settings </source>
+        <translation>Opstartinstellings </translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Verlaat</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Stuur</translation>
+    </message>
+    <message>
+        <source>Active file</source>
+        <translation>Aktiewe lêer</translation>
+    </message>
+    <message>
+        <source>List selection</source>
+        <translation>Keuse van lyste</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hulp</translation>
+    </message>
+    <message>
+        <source>Observer name</source>
+        <translation>Waarnemer</translation>
+    </message>
+    <message>
+        <source>Area name</source>
+        <translation>Gebied</translation>
+    </message>
+    <message>
+        <source>Select from the list or enter the name of the area</source>
+        <translation>Kies uit die lys of tik die naam van die gebied in</translation>
+    </message>
+    <message>
+        <source>Recorded on</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>van</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>tot</translation>
+    </message>
+    <message>
+        <source>Species count</source>
+        <translation>Aantal spesies</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Soek</translation>
+    </message>
+    <message>
+        <source>name or key (Ctrl+F)</source>
+        <translation>naam of nommer (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>Type part of a species name or a species key; Enter or F3 finds the next</source>
+        <translation>Tik &apos;n deel van &apos;n spesienaam of &apos;n spesienommer; Enter of F3 soek die volgende</translation>
+    </message>
+    <message>
+        <source>Bird lists</source>
+        <translation>Voëllyste</translation>
+    </message>
+    <message>
+        <source>Excel file</source>
+        <translation>Excel-lêer</translation>
+    </message>
+    <message>
+        <source>eBird record file</source>
+        <translation>eBird-rekordlêer</translation>
+    </message>
+    <message>
+        <source>1 = None</source>
+        <translation>1 = Geen</translation>
+    </message>
+    <message>
+        <source>2 = Possibly</source>
+        <translation>2 = Moontlik</translation>
+    </message>
+    <message>
+        <source>3 = Probably</source>
+        <translation>3 = Waarskynlik</translation>
+    </message>
+    <message>
+        <source>4 = Confirmed</source>
+        <translation>4 = Bevestig</translation>
+    </message>
+    <message>
+        <source>5 = In past</source>
+        <translation>5 = In die verlede</translation>
+    </message>
+    <message>
+        <source>I/O error 206: the area name is too long to be part of the list&apos;s file name. Shorten it to at most %1 letters (fewer if it has accented letters), then save again</source>
+        <translation>I/O-fout 206: die gebied se naam is te lank om deel van die lys se lêernaam te wees. Kort dit in tot hoogstens %1 letters (minder as dit letters met kappies of deeltekens het), en stoor dan weer</translation>
+    </message>
+    <message>
+        <source>Cannot save the list: %1 is a link to %2, which does not exist. Make that folder, or remove the link so that a folder named Lists can be made in its place, then save again.</source>
+        <translation>Kan nie die lys stoor nie: %1 is &apos;n skakel na %2, wat nie bestaan nie. Maak daardie vouer, of verwyder die skakel sodat &apos;n vouer met die naam Lists in die plek daarvan gemaak kan word, en stoor dan weer.</translation>
+    </message>
+    <message>
+        <source>Cannot save the list: %1 is a file, and lists are kept in a folder of that name. Rename the file and make a folder named Lists in its place, then save again.</source>
+        <translation>Kan nie die lys stoor nie: %1 is &apos;n lêer, en lyste word in &apos;n vouer met dié naam bewaar. Hernoem die lêer en maak &apos;n vouer met die naam Lists in die plek daarvan, en stoor dan weer.</translation>
+    </message>
+    <message>
+        <source>List saved as [%1]</source>
+        <translation>Lys gestoor as [%1]</translation>
+    </message>
+    <message>
+        <source>%1 is a bird list. Replace it, and lose the list it holds?</source>
+        <translation>%1 is &apos;n voëllys. Wil jy dit vervang en die lys daarin verloor?</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 bestaan reeds. Wil jy dit vervang?</translation>
+    </message>
+    <message>
+        <source>The list is not of Type &quot;QBX1&quot;</source>
+        <translation>Die lys is nie van die tipe &quot;QBX1&quot; nie</translation>
+    </message>
+    <message>
+        <source>Date exceeds maximum of %1</source>
+        <translation>Die datum is later as %1, die laaste datum wat toegelaat word</translation>
+    </message>
+    <message>
+        <source>Reading stopped at line %1 of [%2]; the window holds the lines before it. The file is left as it is: this incomplete list will be saved under a name of its own, never over a list file.</source>
+        <translation>Die lees het by reël %1 van [%2] gestop; die venster bevat die reëls daarvoor. Die lêer bly soos dit is: hierdie onvolledige lys sal onder &apos;n eie naam gestoor word, nooit oor &apos;n lyslêer nie.</translation>
+    </message>
+    <message>
+        <source>[%1] holds more than one line with different entries for the species %2; the window shows them together. The file is left as it is: this list will be saved under a name of its own, never over it.</source>
+        <translation>[%1] bevat meer as een reël met verskillende inskrywings vir die spesie %2; die venster wys hulle saam. Die lêer bly soos dit is: hierdie lys sal onder &apos;n eie naam gestoor word, nooit daaroor nie.</translation>
+    </message>
+    <message>
+        <source>The list has not been saved. Close the window and lose it?</source>
+        <translation>Die lys is nie gestoor nie. Wil jy die venster toemaak en die lys verloor?</translation>
+    </message>
+    <message>
+        <source>The species catalogue has no species, so there is no field card to print. Put the club&apos;s catalogue in place, then choose File &gt; New</source>
+        <translation>Die spesiekatalogus het geen spesies nie, dus is daar geen veldkaart om te druk nie. Sit die klub se katalogus in sy plek, en kies dan Lêer &gt; Nuut</translation>
+    </message>
+    <message>
+        <source>Field card</source>
+        <translation>Veldkaart</translation>
+    </message>
+    <message>
+        <source>Print field card</source>
+        <translation>Druk veldkaart</translation>
+    </message>
+    <message>
+        <source>Bird list</source>
+        <translation>Voëllys</translation>
+    </message>
+    <message>
+        <source>(not in the species catalogue)</source>
+        <translation>(nie in die spesiekatalogus nie)</translation>
+    </message>
+    <message>
+        <source>Print list</source>
+        <translation>Druk lys</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. It holds &quot;%1&quot;; it must be the club&apos;s address alone, such as lists@birdclub.example. Correct it with File &gt; Startup settings and restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: die ClubMailbox-instelling in defaults.txt is nie &apos;n e-posadres nie. Dit bevat &quot;%1&quot;; dit moet net die klub se adres wees, soos lists@birdclub.example. Verbeter dit met Lêer &gt; Opstartinstellings, begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>New list</source>
+        <translation>Nuwe lys</translation>
+    </message>
+    <message>
+        <source>No observer name exist</source>
+        <translation>Die waarnemer se naam ontbreek</translation>
+    </message>
+    <message>
+        <source>No date set</source>
+        <translation>Geen datum gestel nie</translation>
+    </message>
+    <message>
+        <source>No start time set</source>
+        <translation>Geen begintyd gestel nie</translation>
+    </message>
+    <message>
+        <source>No stop time set</source>
+        <translation>Geen eindtyd gestel nie</translation>
+    </message>
+    <message>
+        <source>No mail program was found to send the list.
+
+Please mail the file yourself to %1:
+%2</source>
+        <translation>Geen e-posprogram is gevind om die lys te stuur nie.
+
+Stuur asseblief self die lêer per e-pos aan %1:
+%2</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 species</source>
+        <translation>%1 spesies</translation>
+    </message>
+    <message>
+        <source>a line of %1</source>
+        <translation>&apos;n reël van %1</translation>
+    </message>
+    <message>
+        <source>The species catalogue %1 is too large to be one (%2): a catalogue holds at most %3 species in %4 MB, in lines of at most %5 KB. Put the club&apos;s catalogue in its place, then choose File &gt; New</source>
+        <translation>Die spesiekatalogus %1 is te groot om een te wees (%2): &apos;n katalogus bevat hoogstens %3 spesies in %4 MB, in reëls van hoogstens %5 KB. Sit die klub se katalogus in sy plek, en kies dan Lêer &gt; Nuut</translation>
+    </message>
+    <message>
+        <source>The species catalogue %1 has no species: its lines end in LF only, and a catalogue line ends only at CR (or CR LF), so the whole file was read as one caption line. Save the file with Windows line ends (CR LF), then choose File &gt; New.</source>
+        <translation>Die spesiekatalogus %1 het geen spesies nie: sy reëls eindig net op LF, en &apos;n katalogusreël eindig net op CR (of CR LF), dus is die hele lêer as een opskrifreël gelees. Stoor die lêer met Windows-reëleindes (CR LF), en kies dan Lêer &gt; Nuut.</translation>
+    </message>
+    <message>
+        <source>The species catalogue %1 is empty, so the list has no species. Put the column captions on the first line and one species a line after it, then choose File &gt; New.</source>
+        <translation>Die spesiekatalogus %1 is leeg, dus het die lys geen spesies nie. Sit die kolomopskrifte op die eerste reël en een spesie per reël daarna, en kies dan Lêer &gt; Nuut.</translation>
+    </message>
+    <message>
+        <source>The species catalogue %1 has only its caption line and no species. Add one species a line after it, then choose File &gt; New.</source>
+        <translation>Die spesiekatalogus %1 het net sy opskrifreël en geen spesies nie. Voeg een spesie per reël daarna by, en kies dan Lêer &gt; Nuut.</translation>
+    </message>
+</context>
+<context>
+    <name>qbx::TListJournal</name>
+    <message>
+        <source>Changes to this list can no longer be kept safe against a crash (%1). Save the list to keep them.</source>
+        <translation>Veranderinge aan hierdie lys kan nie meer teen &apos;n ineenstorting beveilig word nie (%1). Stoor die lys om hulle te behou.</translation>
+    </message>
+    <message>
+        <source>An unsaved list was found, but it could not be read: the file that kept it is damaged, so nothing of it is in the window. The file was put aside as %1.</source>
+        <translation>&apos;n Ongestoorde lys is gevind, maar dit kon nie gelees word nie: die lêer wat dit bewaar het, is beskadig, dus is niks daarvan in die venster nie. Die lêer is eenkant gesit as %1.</translation>
+    </message>
+    <message>
+        <source>Restore the unsaved list from %1 %2 (%3 species)?</source>
+        <translation>Herstel die ongestoorde lys van %1 %2 (%3 spesies)?</translation>
+    </message>
+    <message>
+        <source>
+
+%1 species %2 ticked in the unsaved list; %3 of them %4 not in this catalogue: the list keeps them in its file, but the window cannot show them.</source>
+        <translation>
+
+%1 spesies %2 in die ongestoorde lys gemerk; %3 daarvan %4 nie in hierdie katalogus nie: die lys hou hulle in sy lêer, maar die venster kan hulle nie wys nie.</translation>
+    </message>
+    <message>
+        <source>was</source>
+        <translation>is</translation>
+    </message>
+    <message>
+        <source>were</source>
+        <translation>is</translation>
+    </message>
+    <message>
+        <source>is</source>
+        <translation>is</translation>
+    </message>
+    <message>
+        <source>are</source>
+        <translation>is</translation>
+    </message>
+    <message>
+        <source>
+
+The file that kept the list is damaged after the change made at %1, so any later changes cannot be restored. The file will be kept as %2.</source>
+        <translation>
+
+Die lêer wat die lys bewaar het, is beskadig ná die verandering om %1, dus kan latere veranderinge nie herstel word nie. Die lêer sal as %2 bewaar word.</translation>
+    </message>
+</context>
+</TS>

@@ -6,12 +6,13 @@
 install(TARGETS devurezi RUNTIME DESTINATION .)
 # The mail provider is looked for beside the program.
 install(TARGETS qbxmapi LIBRARY DESTINATION .)
-install(FILES
+# The data both layouts ship: the catalogue, the areas and the help texts.
+set(QBX_SHIPPED_DATA
   ${PROJECT_SOURCE_DIR}/data/devurezi.txt
   ${PROJECT_SOURCE_DIR}/data/areas.txt
   ${PROJECT_SOURCE_DIR}/data/info.txt
-  ${PROJECT_SOURCE_DIR}/data/info_af.txt
-  DESTINATION .)
+  ${PROJECT_SOURCE_DIR}/data/info_af.txt)
+install(FILES ${QBX_SHIPPED_DATA} DESTINATION .)
 install(DIRECTORY DESTINATION Lists)
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/org.qbx.Devurezi.svg
@@ -40,11 +41,7 @@ install(TARGETS devurezi devurezi-collect RUNTIME DESTINATION bin COMPONENT syst
 install(TARGETS qbxmapi LIBRARY DESTINATION lib/devurezi
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         COMPONENT system EXCLUDE_FROM_ALL)
-install(FILES
-  ${PROJECT_SOURCE_DIR}/data/devurezi.txt
-  ${PROJECT_SOURCE_DIR}/data/areas.txt
-  ${PROJECT_SOURCE_DIR}/data/info.txt
-  ${PROJECT_SOURCE_DIR}/data/defaults.txt
+install(FILES ${QBX_SHIPPED_DATA} ${PROJECT_SOURCE_DIR}/data/defaults.txt
   DESTINATION share/devurezi COMPONENT system EXCLUDE_FROM_ALL)
 set(QBX_DESKTOP_EXEC devurezi)
 set(QBX_DESKTOP_ICON org.qbx.Devurezi)

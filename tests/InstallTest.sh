@@ -42,6 +42,11 @@ for f in bin/devurezi bin/devurezi-collect lib/devurezi/libqbxmapi.so share/devu
   [ -e "$system/usr/$f" ] || { echo "not in the system layout: $f"; exit 1; }
 done
 [ ! -e "$system/usr/Lists" ] || { echo "the system layout has a Lists folder"; exit 1; }
+# Every data file the program folder ships, the package ships too (the
+# Afrikaans help was once missing from it).
+for f in "$prefix"/*.txt; do
+  [ -e "$system/usr/share/devurezi/$(basename "$f")" ] || { echo "in the program folder but not in the system layout: $(basename "$f")"; exit 1; }
+done
 desktop="$system/usr/share/applications/org.qbx.Devurezi.desktop"
 grep -qx 'Exec="devurezi" %f' "$desktop" || { echo "the system desktop entry does not start devurezi from the PATH"; exit 1; }
 grep -qx 'Icon=org.qbx.Devurezi' "$desktop" || { echo "the system desktop entry does not name the themed icon"; exit 1; }

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPrinter>
@@ -23,8 +24,15 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "MainWindowTest.h"
 #include "app/Memo.h"
+#include "mail/SmtpServer.h"
+#include "platform/DataFolders.h"
 
 using namespace qbx;
 using namespace qbx::test;
@@ -259,6 +267,214 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
            {QStringLiteral("print dialog button"), QStringLiteral("&Druk")},
            {QStringLiteral("print dialog group"), QStringLiteral("Drukker")}})
     EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
+}
+
+// A port on 127.0.0.1 that nothing listens on: bound and closed again.
+int PortNobodyListensOn() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// English words that no Afrikaans sentence of the program holds: a message
+// put together from pieces may have one piece left in English even when
+// the whole differs from the English message.
+QString EnglishWordIn(const QString& text) {
+  static const QRegularExpression kEnglish(
+      QStringLiteral("\\b(the|and|not|sent|password|keyring|nothing|could|again|your|was not|were)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return kEnglish.match(text).captured();
+}
+
+class AfrikaansMailTest : public AfrikaansWindowTest {
+ protected:
+  // Everything a member sees who sends through a mail server: the
+  // password question (with a keyring, without one, after a refused
+  // password), what went wrong (a server that cannot be reached, list files
+  // gone, each wrong setting), a refused login and a list sent. The parts
+  // that need a real server are left out, in both languages, where Python's
+  // aiosmtpd is missing.
+  std::vector<TSeen> SendThroughAMailServer(const QByteArray& language) {
+    // No mail program on this desktop: what is not sent through the mail
+    // server is not sent.
+    qputenv("QBX_MAPI_LIBRARY", QFile::encodeName(dir.Path() + QStringLiteral("no-mail-program.so")));
+    const int closedPort = PortNobodyListensOn();
+    const QByteArray smtp = "ClubMailbox=lists@club.example\r\nSendBy=smtp\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" +
+                            QByteArray::number(closedPort) + "\r\nSmtpUser=ann\r\nSmtpSender=ann@example.org\r\n";
+    QDir(Lists()).removeRecursively();
+    LayOut(kCatalogue, "Dam walk\r\n", "Observer=Ann Smith\r\nLanguage=" + language + "\r\n" + smtp);
+    Start();
+    TMemorySecretStore store;
+    w().MAPI->Secrets = &store;
+    w().MAPI->SmtpLimits = TSmtpLimits{5000, 10000, 30000};
+    Click(TListSheet::colSeen, RowOf(QStringLiteral("245")));
+    w().Area->setEditText(QStringLiteral("Dam walk"));
+    w().StartH->setText(QStringLiteral("06"));
+    w().StartM->setText(QStringLiteral("30"));
+    w().StopH->setText(QStringLiteral("09"));
+    w().StopM->setText(QStringLiteral("15"));
+    dialogs.Clear();
+
+    // A password typed, kept in the keyring once the server takes it; the
+    // server is not there.
+    dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
+    w().ItemSendActive->trigger();
+    // Several lists; the password is known by now.
+    const QString saved = Lists() + QStringLiteral("12122026 Dam walk.lst");
+    dialogs.FileAnswers.push_back({saved, saved});
+    w().ItemSendFiles->trigger();
+    // List files that are gone, one and two.
+    dialogs.FileAnswers.push_back({Lists() + QStringLiteral("gone.lst")});
+    w().ItemSendFiles->trigger();
+    dialogs.FileAnswers.push_back({Lists() + QStringLiteral("gone.lst"), Lists() + QStringLiteral("lost.lst")});
+    w().ItemSendFiles->trigger();
+
+    // Each wrong setting in defaults.txt, and no mail server set at all.
+    const QStringList good = w().StartupSettings->filter(QRegularExpression(QStringLiteral("^(Observer|Club)")));
+    for (const QStringList& wrong : std::vector<QStringList>{
+             {},
+             {"SendBy=post", "SmtpServer=127.0.0.1"},
+             {"SmtpServer=mail/example"},
+             {"SmtpServer=127.0.0.1", "SmtpSecurity=ssl"},
+             {"SmtpServer=127.0.0.1", "SmtpPort=smtp"},
+             {"SmtpServer=127.0.0.1", "SmtpSender=Ann Smith"},
+             {"SendBy=smtp"},
+             {"SmtpServer=127.0.0.1"},
+         }) {
+      *w().StartupSettings = good + wrong;
+      w().ItemSendActive->trigger();
+    }
+
+    std::vector<TSeen> seen;
+    const auto add = [&](const QString& where, const QString& text) { seen.push_back({where, text}); };
+    if (HaveAiosmtpd()) {
+      // No keyring on this desktop; a wrong password, then the right one.
+      TSmtpServer server(QStringLiteral("plain"));
+      store.Running = false;
+      *w().StartupSettings = good + QStringList{QStringLiteral("SmtpServer=127.0.0.1"),
+                                                QStringLiteral("SmtpPort=%1").arg(server.Port),
+                                                QStringLiteral("SmtpSecurity=none"), QStringLiteral("SmtpUser=ann"),
+                                                QStringLiteral("SmtpSender=ann@example.org")};
+      dialogs.PasswordAnswers.push_back(QStringLiteral("wrong"));
+      w().ItemSendActive->trigger();
+      dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
+      w().ItemSendActive->trigger();
+      EXPECT_EQ(server.Received(), 1);
+    }
+
+    for (const TMessage& m : dialogs.Messages) add(QStringLiteral("message"), m.Text);
+    for (const TPasswordRequest& r : dialogs.PasswordRequests) {
+      add(QStringLiteral("password question caption"), r.Caption);
+      add(QStringLiteral("password question"), r.Text);
+    }
+    // The password question as the user gets it: its buttons too.
+    TQtDialogs qt;
+    if (!dialogs.PasswordRequests.empty())
+      for (const TSeen& s : DialogTexts(QStringLiteral("password dialog"),
+                                        [&] { qt.AskPassword(dialogs.PasswordRequests.front()); }))
+        seen.push_back(s);
+    window.reset();
+    dialogs.Clear();
+    return seen;
+  }
+};
+
+TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
+  const std::vector<TSeen> english = SendThroughAMailServer("English");
+  const std::vector<TSeen> afrikaans = SendThroughAMailServer("Afrikaans");
+
+  ASSERT_EQ(english.size(), afrikaans.size());
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    ASSERT_EQ(english[i].Where, afrikaans[i].Where) << i;
+    const QString& text = afrikaans[i].Text;
+    EXPECT_TRUE(text != english[i].Text || SameInBoth(text))
+        << "English in Afrikaans (" << afrikaans[i].Where.toStdString() << "): \"" << text.toStdString() << "\"";
+    const QString word = EnglishWordIn(text);
+    EXPECT_TRUE(word.isEmpty()) << "the English \"" << word.toStdString() << "\" in Afrikaans ("
+                                << afrikaans[i].Where.toStdString() << "): \"" << text.toStdString() << "\"";
+  }
+
+  // The English is as it was, and the Afrikaans is what the translation
+  // says.
+  const QString saved = Lists() + QStringLiteral("12122026 Dam walk.lst");
+  const auto shown = [](const std::vector<TSeen>& texts, const QString& where, const QString& text) {
+    return std::any_of(texts.begin(), texts.end(), [&](const TSeen& s) { return s.Where == where && s.Text == text; });
+  };
+  const QString message = QStringLiteral("message");
+  for (const auto& [texts, where, text] : std::vector<std::tuple<const std::vector<TSeen>*, QString, QString>>{
+           {&english, message,
+            QStringLiteral("The list was not sent: the mail server 127.0.0.1 could not be reached. Check that this "
+                           "computer is connected to the internet and that SmtpServer and SmtpPort in defaults.txt "
+                           "are right, then send again.\n\nNothing is lost; the list is kept in:\n") +
+                saved},
+           {&afrikaans, message,
+            QStringLiteral("Die lys is nie gestuur nie: die e-posbediener 127.0.0.1 kon nie bereik word nie. Kyk of "
+                           "hierdie rekenaar aan die internet gekoppel is en of SmtpServer en SmtpPort in "
+                           "defaults.txt reg is, en stuur dan weer.\n\nNiks is verlore nie; die lys word bewaar "
+                           "in:\n") +
+                saved},
+           {&english, message,
+            QStringLiteral("Nothing was sent: the SmtpPort setting in defaults.txt holds \"smtp\"; it must be a port "
+                           "number such as 587. Correct it with File > Startup settings and restart the program, "
+                           "then send again.")},
+           {&afrikaans, message,
+            QStringLiteral("Niks is gestuur nie: die SmtpPort-instelling in defaults.txt bevat \"smtp\"; dit moet 'n "
+                           "poortnommer wees, soos 587. Verbeter dit met L\u00EAer > Opstartinstellings, begin die "
+                           "program weer, en stuur dan weer.")},
+           {&afrikaans, QStringLiteral("password question"),
+            QStringLiteral("Wagwoord van ann op die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDit word in jou "
+                           "werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.")},
+           {&afrikaans, QStringLiteral("password dialog button"), QStringLiteral("Kanselleer")},
+       })
+    EXPECT_TRUE(shown(*texts, where, text)) << where.toStdString() << ": " << text.toStdString();
+  if (HaveAiosmtpd()) {
+    EXPECT_TRUE(shown(english, message, QStringLiteral("The list was sent to lists@club.example.")));
+    EXPECT_TRUE(shown(afrikaans, message, QStringLiteral("Die lys is na lists@club.example gestuur.")));
+    EXPECT_TRUE(shown(afrikaans, QStringLiteral("password question"),
+                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nWagwoord van ann op "
+                                     "die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDaar loop geen sleutelring "
+                                     "op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program "
+                                     "toemaak.")));
+  }
+}
+
+// An installed program keeps the member's lists and settings in a folder of
+// their own, and the help says where, in the window's language.
+TEST_F(AfrikaansWindowTest, TheHelpSaysInAfrikaansWhereTheListsAreKept) {
+  QDir(dir.Path()).mkpath(QStringLiteral("usr/bin"));
+  QDir(dir.Path()).mkpath(QStringLiteral("home"));
+  const QString shared = dir.Path() + QStringLiteral("usr/share/devurezi/");
+  QDir().mkpath(shared);
+  WriteBytes(shared + QStringLiteral("devurezi.txt"), kCatalogue);
+  WriteBytes(shared + QStringLiteral("areas.txt"), "Dam walk\r\n");
+  WriteBytes(shared + QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=Afrikaans\r\n");
+  for (const char* help : {"info.txt", "info_af.txt"})
+    WriteBytes(shared + QLatin1String(help), ReadBytes(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(help)));
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("HOME"), dir.Path() + QStringLiteral("home"));
+  window = std::make_unique<TF_Main>(FindDataFolders(dir.Path() + QStringLiteral("usr/bin"), env));
+  w().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  w().ItemHelpClick();
+  const QStringList lines = w().F_Memo()->Pad->toPlainText().split(u'\n');
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0].toStdString(), "QBX Vo\u00EBllyste: Hulp");
+  EXPECT_EQ(lines[2].toStdString(),
+            "Jou lyste (die vouer Lists) en jou opstartinstellings (defaults.txt) word bewaar in " +
+                QDir::toNativeSeparators(w().Folders.User).toStdString());
+  // The help's part on sending through a mail server is there in Afrikaans.
+  EXPECT_TRUE(lines.contains(QStringLiteral("STUUR SONDER 'N E-POSPROGRAM")));
+  for (const QString& line : lines) {
+    const QString word = EnglishWordIn(line);
+    EXPECT_TRUE(word.isEmpty()) << "the English \"" << word.toStdString() << "\" in the Afrikaans help: \""
+                                << line.toStdString() << "\"";
+  }
 }
 
 // English stays the default: without a Language setting, or with one the

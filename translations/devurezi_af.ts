@@ -92,6 +92,165 @@
     </message>
 </context>
 <context>
+    <name>Mail</name>
+    <message>
+        <source>Devurezi: mail server %1 (%2)</source>
+        <translation>Devurezi: e-posbediener %1 (%2)</translation>
+    </message>
+    <message>
+        <source>The mail server refused the password last time.</source>
+        <translation>Die e-posbediener het die wagwoord laas keer geweier.</translation>
+    </message>
+    <message>
+        <source>Password of %1 on the mail server %2, to send lists:</source>
+        <translation>Wagwoord van %1 op die e-posbediener %2, om lyste te stuur:</translation>
+    </message>
+    <message>
+        <source>It is kept in your desktop&apos;s keyring, so you are asked only once.</source>
+        <translation>Dit word in jou werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.</translation>
+    </message>
+    <message>
+        <source>No keyring is running on this desktop, so the password is kept only until the program closes.</source>
+        <translation>Daar loop geen sleutelring op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program toemaak.</translation>
+    </message>
+    <message>
+        <source>no recipient address</source>
+        <translation>geen ontvangeradres nie</translation>
+    </message>
+    <message>
+        <source>The lists were sent to %1.</source>
+        <translation>Die lyste is na %1 gestuur.</translation>
+    </message>
+    <message>
+        <source>The list was sent to %1.</source>
+        <translation>Die lys is na %1 gestuur.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: no mail server is set. Add a line SmtpServer= with your mail server&apos;s name with File &gt; Startup settings and restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: geen e-posbediener is gestel nie. Voeg met Lêer &gt; Opstartinstellings &apos;n reël SmtpServer= met jou e-posbediener se naam by, begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>The lists were not sent: a list file could not be read. Check that it is still there and that you may read it, then send again:
+%1</source>
+        <translation>Die lyste is nie gestuur nie: &apos;n lyslêer kon nie gelees word nie. Kyk of dit nog daar is en of jy dit mag lees, en stuur dan weer:
+%1</translation>
+    </message>
+    <message>
+        <source>The list was not sent: a list file could not be read. Check that it is still there and that you may read it, then send again:
+%1</source>
+        <translation>Die lys is nie gestuur nie: &apos;n lyslêer kon nie gelees word nie. Kyk of dit nog daar is en of jy dit mag lees, en stuur dan weer:
+%1</translation>
+    </message>
+    <message>
+        <source>the mail server %1 could not be reached. Check that this computer is connected to the internet and that SmtpServer and SmtpPort in defaults.txt are right, then send again.</source>
+        <translation>die e-posbediener %1 kon nie bereik word nie. Kyk of hierdie rekenaar aan die internet gekoppel is en of SmtpServer en SmtpPort in defaults.txt reg is, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>no secure connection could be made with the mail server %1. Check SmtpPort and SmtpSecurity in defaults.txt: port 587 goes with starttls, port 465 with tls. Your mail provider&apos;s help pages say which to use.</source>
+        <translation>geen veilige verbinding kon met die e-posbediener %1 gemaak word nie. Kyk na SmtpPort en SmtpSecurity in defaults.txt: poort 587 gaan saam met starttls, poort 465 met tls. Jou e-posverskaffer se hulpbladsye sê watter een om te gebruik.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 could not prove that it is that server (its certificate is not trusted), so neither your password nor the lists went to it. Check the SmtpServer name in defaults.txt; if it is right, tell whoever runs the server.</source>
+        <translation>die e-posbediener %1 kon nie bewys dat dit werklik daardie bediener is nie (sy sertifikaat word nie vertrou nie), dus is nóg jou wagwoord nóg die lyste daarheen gestuur. Kyk na die SmtpServer-naam in defaults.txt; as dit reg is, laat weet die persoon wat die bediener bestuur.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 could not prove that it is that server (its certificate is not trusted), so neither your password nor the list went to it. Check the SmtpServer name in defaults.txt; if it is right, tell whoever runs the server.</source>
+        <translation>die e-posbediener %1 kon nie bewys dat dit werklik daardie bediener is nie (sy sertifikaat word nie vertrou nie), dus is nóg jou wagwoord nóg die lys daarheen gestuur. Kyk na die SmtpServer-naam in defaults.txt; as dit reg is, laat weet die persoon wat die bediener bestuur.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 refused the login of %2: the password is wrong or has changed. Send again and type the right password when asked.</source>
+        <translation>die e-posbediener %1 het %2 se aanmelding geweier: die wagwoord is verkeerd of het verander. Stuur weer en tik die regte wagwoord in wanneer jy daarvoor gevra word.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 wants a login before it takes mail. Add a line SmtpUser= with your account&apos;s user name to defaults.txt with File &gt; Startup settings, restart the program and send again.</source>
+        <translation>die e-posbediener %1 wil hê jy moet aanmeld voordat dit e-pos aanneem. Voeg met Lêer &gt; Opstartinstellings &apos;n reël SmtpUser= met jou rekening se gebruikersnaam by defaults.txt, begin die program weer en stuur weer.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 did not offer a login on this connection. Check SmtpSecurity and SmtpPort in defaults.txt (most servers let you log in only with starttls or tls), then send again.</source>
+        <translation>die e-posbediener %1 het op hierdie verbinding geen aanmelding aangebied nie. Kyk na SmtpSecurity en SmtpPort in defaults.txt (die meeste bedieners laat jou net met starttls of tls aanmeld), en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 refused the message as too large (%2 kB). Send fewer lists at a time, or mail the file yourself to %3.</source>
+        <translation>die e-posbediener %1 het die boodskap geweier omdat dit te groot is (%2 kB). Stuur minder lyste op &apos;n slag, of stuur self die lêer per e-pos aan %3.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 would not send mail from %2 (it said: %3). Set SmtpSender in defaults.txt to the address of the account you log in with, restart the program and send again.</source>
+        <translation>die e-posbediener %1 wou nie e-pos van %2 af stuur nie (dit het gesê: %3). Stel SmtpSender in defaults.txt op die adres van die rekening waarmee jy aanmeld, begin die program weer en stuur weer.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 would not take mail for %2 (it said: %3). Check the ClubMailbox setting in defaults.txt, or send again later.</source>
+        <translation>die e-posbediener %1 wou nie e-pos vir %2 aanneem nie (dit het gesê: %3). Kyk na die ClubMailbox-instelling in defaults.txt, of stuur later weer.</translation>
+    </message>
+    <message>
+        <source>the connection to the mail server %1 broke off before the server confirmed the message. Send again in a while; if it happens every time, check SmtpPort and SmtpSecurity in defaults.txt.</source>
+        <translation>die verbinding met die e-posbediener %1 is verbreek voordat die bediener die boodskap bevestig het. Stuur oor &apos;n rukkie weer; as dit elke keer gebeur, kyk na SmtpPort en SmtpSecurity in defaults.txt.</translation>
+    </message>
+    <message>
+        <source>the mail server %1 refused it (it said: %2). Send again later; if it goes on, show this message to whoever runs the server.</source>
+        <translation>die e-posbediener %1 het dit geweier (dit het gesê: %2). Stuur later weer; as dit aanhou gebeur, wys hierdie boodskap vir die persoon wat die bediener bestuur.</translation>
+    </message>
+    <message>
+        <source>sending through the mail server %1 failed (%2). Send again; if it goes on, show this message to whoever looks after your computer.</source>
+        <translation>dit kon nie deur die e-posbediener %1 gestuur word nie (%2). Stuur weer; as dit aanhou gebeur, wys hierdie boodskap vir die persoon wat na jou rekenaar omsien.</translation>
+    </message>
+    <message>
+        <source>The lists were not sent: %1
+
+Nothing is lost; the lists are kept in:
+%2</source>
+        <translation>Die lyste is nie gestuur nie: %1
+
+Niks is verlore nie; die lyste word bewaar in:
+%2</translation>
+    </message>
+    <message>
+        <source>The list was not sent: %1
+
+Nothing is lost; the list is kept in:
+%2</source>
+        <translation>Die lys is nie gestuur nie: %1
+
+Niks is verlore nie; die lys word bewaar in:
+%2</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the %1 setting in defaults.txt holds &quot;%2&quot;; %3 Correct it with File &gt; Startup settings and restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: die %1-instelling in defaults.txt bevat &quot;%2&quot;; %3 Verbeter dit met Lêer &gt; Opstartinstellings, begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>it must be desktop or smtp.</source>
+        <translation>dit moet desktop of smtp wees.</translation>
+    </message>
+    <message>
+        <source>it must be the mail server&apos;s name alone, such as mail.example.org.</source>
+        <translation>dit moet net die e-posbediener se naam wees, soos mail.example.org.</translation>
+    </message>
+    <message>
+        <source>it must be starttls, tls or none.</source>
+        <translation>dit moet starttls, tls of none wees.</translation>
+    </message>
+    <message>
+        <source>it must be a port number such as 587.</source>
+        <translation>dit moet &apos;n poortnommer wees, soos 587.</translation>
+    </message>
+    <message>
+        <source>it must be your mail address alone, such as ann@example.org.</source>
+        <translation>dit moet net jou e-posadres wees, soos ann@example.org.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: SendBy=smtp in defaults.txt asks for sending through a mail server, but no SmtpServer is set. Add a line SmtpServer= with your mail server&apos;s name with File &gt; Startup settings and restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: SendBy=smtp in defaults.txt vra dat lyste deur &apos;n e-posbediener gestuur word, maar geen SmtpServer is gestel nie. Voeg met Lêer &gt; Opstartinstellings &apos;n reël SmtpServer= met jou e-posbediener se naam by, begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the mail server needs a sender address. Add a line SmtpSender= with your mail address, such as ann@example.org, with File &gt; Startup settings and restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: die e-posbediener het &apos;n afsenderadres nodig. Voeg met Lêer &gt; Opstartinstellings &apos;n reël SmtpSender= met jou e-posadres by, soos ann@example.org, begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message>
+        <source>libcurl could not start</source>
+        <translation>libcurl kon nie begin nie</translation>
+    </message>
+</context>
+<context>
     <name>Printing</name>
     <message>
         <source>Page %1 of %2</source>
@@ -670,16 +829,6 @@
         <translation>Geen eindtyd gestel nie</translation>
     </message>
     <message>
-        <source>No mail program was found to send the list.
-
-Please mail the file yourself to %1:
-%2</source>
-        <translation>Geen e-posprogram is gevind om die lys te stuur nie.
-
-Stuur asseblief self die lêer per e-pos aan %1:
-%2</translation>
-    </message>
-    <message>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
     </message>
@@ -706,6 +855,26 @@ Stuur asseblief self die lêer per e-pos aan %1:
     <message>
         <source>The species catalogue %1 has only its caption line and no species. Add one species a line after it, then choose File &gt; New.</source>
         <translation>Die spesiekatalogus %1 het net sy opskrifreël en geen spesies nie. Voeg een spesie per reël daarna by, en kies dan Lêer &gt; Nuut.</translation>
+    </message>
+    <message>
+        <source>
+Your lists (the Lists folder) and your startup settings (defaults.txt) are kept in %1</source>
+        <translation>
+Jou lyste (die vouer Lists) en jou opstartinstellings (defaults.txt) word bewaar in %1</translation>
+    </message>
+    <message>
+        <source>No mail program was found to send the list.
+
+Please mail the file yourself to %1:
+%2
+
+To have the program send lists through your mail server instead, add its SmtpServer, SmtpUser and SmtpSender lines with File &gt; Startup settings (Help tells how).</source>
+        <translation>Geen e-posprogram is gevind om die lys te stuur nie.
+
+Stuur asseblief self die lêer per e-pos aan %1:
+%2
+
+As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg sy SmtpServer-, SmtpUser- en SmtpSender-reëls by met Lêer &gt; Opstartinstellings (Hulp verduidelik hoe).</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,8 @@
 
 #include "mail/SecretStore.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -122,7 +124,10 @@ class TDesktopSecretStore final : public ISecretStore {
 
   bool Store(const TSmtpAccount& account, const QString& password) override {
     auto call = NewCall(opStore, account);
-    call->Label = "Devurezi: mail server " + call->Server + " (" + call->User + ")";
+    // The name the desktop's password manager lists the password under.
+    call->Label = QCoreApplication::translate("Mail", "Devurezi: mail server %1 (%2)")
+                      .arg(QString::fromStdString(call->Server), QString::fromStdString(call->User))
+                      .toStdString();
     call->Password = password.toStdString();
     return Finish(call);
   }

@@ -1,5 +1,6 @@
 #include "mail/SendMail.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -200,12 +201,17 @@ bool TMAPIMail::Password(const TSmtpAccount& account, QString& password, bool& f
   }
   const bool refusedBefore = std::find(refused_.begin(), refused_.end(), account) != refused_.end();
   QString text;
-  if (refusedBefore) text += QStringLiteral("The mail server refused the password last time.\n\n");
-  text += QStringLiteral("Password of %1 on the mail server %2, to send lists:").arg(account.User, account.Server);
-  text += storeAnswers_
-              ? QStringLiteral("\n\nIt is kept in your desktop's keyring, so you are asked only once.")
-              : QStringLiteral("\n\nNo keyring is running on this desktop, so the password is kept only until "
-                               "the program closes.");
+  if (refusedBefore)
+    text += QCoreApplication::translate("Mail", "The mail server refused the password last time.") +
+            QStringLiteral("\n\n");
+  text += QCoreApplication::translate("Mail", "Password of %1 on the mail server %2, to send lists:")
+              .arg(account.User, account.Server);
+  text += QStringLiteral("\n\n") +
+          (storeAnswers_ ? QCoreApplication::translate(
+                               "Mail", "It is kept in your desktop's keyring, so you are asked only once.")
+                         : QCoreApplication::translate("Mail",
+                                                       "No keyring is running on this desktop, so the password is "
+                                                       "kept only until the program closes."));
   const std::optional<QString> typed = Dialogs().AskPassword({ApplicationTitle(), text});
   if (!typed) return false;
   password = *typed;
@@ -253,7 +259,7 @@ bool TMAPIMail::TransmitBySmtp() {
   if (built != SUCCESS_SUCCESS || recipients.empty()) {
     lastResult_ = MAPI_E_INVALID_RECIPS;
     lastSmtp_.Outcome = soRecipientRefused;
-    lastSmtp_.Detail = QStringLiteral("no recipient address");
+    lastSmtp_.Detail = QCoreApplication::translate("Mail", "no recipient address");
     return false;
   }
 
@@ -310,100 +316,131 @@ bool TMAPIMail::TransmitBySmtp() {
 QString TMAPIMail::SmtpReport() const {
   const QString server = Smtp.Server;
   const bool several = Attachments.size() > 1;
-  const QString list = several ? QStringLiteral("lists") : QStringLiteral("list");
   QStringList files;
   for (const QString& path : Attachments) files << QDir::toNativeSeparators(path);
   const QString mailbox = Recipients.join(QStringLiteral(", "));
   const QString said = lastSmtp_.Detail;
-  const QString notSent = QStringLiteral("The %1 %2 not sent: ").arg(list, several ? u"were" : u"was");
 
-  QString text;
+  // One list or several are whole sentences of their own, so that a
+  // translation can say each its own way.
+  QString reason;
   switch (lastSmtp_.Outcome) {
     case soNone:
     case soCancelled: return {};
     case soSent:
-      return QStringLiteral("The %1 %2 sent to %3.").arg(list, several ? u"were" : u"was", mailbox);
+      return several ? QCoreApplication::translate("Mail", "The lists were sent to %1.").arg(mailbox)
+                     : QCoreApplication::translate("Mail", "The list was sent to %1.").arg(mailbox);
     case soSettings:
       return Smtp.Problem.isEmpty()
-                 ? QStringLiteral("Nothing was sent: no mail server is set. Add a line SmtpServer= with your mail "
-                                  "server's name with File > Startup settings and restart the program, then send "
-                                  "again.")
+                 ? QCoreApplication::translate("Mail",
+                                               "Nothing was sent: no mail server is set. Add a line SmtpServer= "
+                                               "with your mail server's name with File > Startup settings and "
+                                               "restart the program, then send again.")
                  : Smtp.Problem;
     case soAttachment:
-      return notSent + QStringLiteral("a list file could not be read. Check that it is still there and that you "
-                                      "may read it, then send again:\n") +
-             files.join(u'\n');
+      return (several ? QCoreApplication::translate("Mail",
+                                                    "The lists were not sent: a list file could not be read. "
+                                                    "Check that it is still there and that you may read it, then "
+                                                    "send again:\n%1")
+                      : QCoreApplication::translate("Mail",
+                                                    "The list was not sent: a list file could not be read. Check "
+                                                    "that it is still there and that you may read it, then send "
+                                                    "again:\n%1"))
+          .arg(files.join(u'\n'));
     case soNotReached:
-      text = QStringLiteral("the mail server %1 could not be reached. Check that this computer is connected to "
-                            "the internet and that SmtpServer and SmtpPort in defaults.txt are right, then send "
-                            "again.")
-                 .arg(server);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 could not be reached. Check that this computer is "
+                                           "connected to the internet and that SmtpServer and SmtpPort in "
+                                           "defaults.txt are right, then send again.")
+                   .arg(server);
       break;
     case soNoSecureConnection:
-      text = QStringLiteral("no secure connection could be made with the mail server %1. Check SmtpPort and "
-                            "SmtpSecurity in defaults.txt: port 587 goes with starttls, port 465 with tls. Your "
-                            "mail provider's help pages say which to use.")
-                 .arg(server);
+      reason = QCoreApplication::translate("Mail",
+                                           "no secure connection could be made with the mail server %1. Check "
+                                           "SmtpPort and SmtpSecurity in defaults.txt: port 587 goes with starttls, "
+                                           "port 465 with tls. Your mail provider's help pages say which to use.")
+                   .arg(server);
       break;
     case soNotTrusted:
-      text = QStringLiteral("the mail server %1 could not prove that it is that server (its certificate is not "
-                            "trusted), so neither your password nor the %2 went to it. Check the SmtpServer name "
-                            "in defaults.txt; if it is right, tell whoever runs the server.")
-                 .arg(server, list);
+      reason = (several ? QCoreApplication::translate("Mail",
+                                                      "the mail server %1 could not prove that it is that server "
+                                                      "(its certificate is not trusted), so neither your password "
+                                                      "nor the lists went to it. Check the SmtpServer name in "
+                                                      "defaults.txt; if it is right, tell whoever runs the server.")
+                        : QCoreApplication::translate("Mail",
+                                                      "the mail server %1 could not prove that it is that server "
+                                                      "(its certificate is not trusted), so neither your password "
+                                                      "nor the list went to it. Check the SmtpServer name in "
+                                                      "defaults.txt; if it is right, tell whoever runs the server."))
+                   .arg(server);
       break;
     case soLoginRefused:
-      text = QStringLiteral("the mail server %1 refused the login of %2: the password is wrong or has changed. "
-                            "Send again and type the right password when asked.")
-                 .arg(server, Smtp.User);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 refused the login of %2: the password is wrong or "
+                                           "has changed. Send again and type the right password when asked.")
+                   .arg(server, Smtp.User);
       break;
     case soLoginNeeded:
-      text = Smtp.User.isEmpty()
-                 ? QStringLiteral("the mail server %1 wants a login before it takes mail. Add a line SmtpUser= "
-                                  "with your account's user name to defaults.txt with File > Startup settings, "
-                                  "restart the program and send again.")
-                       .arg(server)
-                 : QStringLiteral("the mail server %1 did not offer a login on this connection. Check SmtpSecurity "
-                                  "and SmtpPort in defaults.txt (most servers let you log in only with starttls "
-                                  "or tls), then send again.")
-                       .arg(server);
+      reason = Smtp.User.isEmpty()
+                   ? QCoreApplication::translate("Mail",
+                                                 "the mail server %1 wants a login before it takes mail. Add a line "
+                                                 "SmtpUser= with your account's user name to defaults.txt with "
+                                                 "File > Startup settings, restart the program and send again.")
+                         .arg(server)
+                   : QCoreApplication::translate("Mail",
+                                                 "the mail server %1 did not offer a login on this connection. Check "
+                                                 "SmtpSecurity and SmtpPort in defaults.txt (most servers let you "
+                                                 "log in only with starttls or tls), then send again.")
+                         .arg(server);
       break;
     case soTooLarge:
-      text = QStringLiteral("the mail server %1 refused the message as too large (%2 kB). Send fewer lists at a "
-                            "time, or mail the file yourself to %3.")
-                 .arg(server)
-                 .arg((lastSmtp_.MessageBytes + 1023) / 1024)
-                 .arg(mailbox);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 refused the message as too large (%2 kB). Send "
+                                           "fewer lists at a time, or mail the file yourself to %3.")
+                   .arg(server)
+                   .arg((lastSmtp_.MessageBytes + 1023) / 1024)
+                   .arg(mailbox);
       break;
     case soSenderRefused:
-      text = QStringLiteral("the mail server %1 would not send mail from %2 (it said: %3). Set SmtpSender in "
-                            "defaults.txt to the address of the account you log in with, restart the program "
-                            "and send again.")
-                 .arg(server, SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress, said);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 would not send mail from %2 (it said: %3). Set "
+                                           "SmtpSender in defaults.txt to the address of the account you log in "
+                                           "with, restart the program and send again.")
+                   .arg(server, SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress, said);
       break;
     case soRecipientRefused:
-      text = QStringLiteral("the mail server %1 would not take mail for %2 (it said: %3). Check the ClubMailbox "
-                            "setting in defaults.txt, or send again later.")
-                 .arg(server, mailbox, said);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 would not take mail for %2 (it said: %3). Check the "
+                                           "ClubMailbox setting in defaults.txt, or send again later.")
+                   .arg(server, mailbox, said);
       break;
     case soDropped:
-      text = QStringLiteral("the connection to the mail server %1 broke off before the server confirmed the "
-                            "message. Send again in a while; if it happens every time, check SmtpPort and "
-                            "SmtpSecurity in defaults.txt.")
-                 .arg(server);
+      reason = QCoreApplication::translate("Mail",
+                                           "the connection to the mail server %1 broke off before the server "
+                                           "confirmed the message. Send again in a while; if it happens every "
+                                           "time, check SmtpPort and SmtpSecurity in defaults.txt.")
+                   .arg(server);
       break;
     case soRefused:
-      text = QStringLiteral("the mail server %1 refused it (it said: %2). Send again later; if it goes on, show "
-                            "this message to whoever runs the server.")
-                 .arg(server, said);
+      reason = QCoreApplication::translate("Mail",
+                                           "the mail server %1 refused it (it said: %2). Send again later; if it "
+                                           "goes on, show this message to whoever runs the server.")
+                   .arg(server, said);
       break;
     case soFailed:
-      text = QStringLiteral("sending through the mail server %1 failed (%2). Send again; if it goes on, show this "
-                            "message to whoever looks after your computer.")
-                 .arg(server, said);
+      reason = QCoreApplication::translate("Mail",
+                                           "sending through the mail server %1 failed (%2). Send again; if it goes "
+                                           "on, show this message to whoever looks after your computer.")
+                   .arg(server, said);
       break;
   }
-  return notSent + text + QStringLiteral("\n\nNothing is lost; the %1 %2 kept in:\n").arg(list, several ? u"are" : u"is") +
-         files.join(u'\n');
+  return (several ? QCoreApplication::translate("Mail",
+                                                "The lists were not sent: %1\n\nNothing is lost; the lists are kept "
+                                                "in:\n%2")
+                  : QCoreApplication::translate("Mail",
+                                                "The list was not sent: %1\n\nNothing is lost; the list is kept "
+                                                "in:\n%2"))
+      .arg(reason, files.join(u'\n'));
 }
 
 }  // namespace qbx

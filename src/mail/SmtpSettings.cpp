@@ -1,5 +1,7 @@
 #include "mail/SmtpSettings.h"
 
+#include <QCoreApplication>
+
 #include "mail/SendMail.h"
 #include "platform/TextFile.h"
 
@@ -27,8 +29,10 @@ bool IsServerName(const QString& name) {
 }
 
 QString Wrong(const QString& key, const QString& value, const QString& rule) {
-  return QStringLiteral("Nothing was sent: the %1 setting in defaults.txt holds \"%2\"; %3 "
-                        "Correct it with File > Startup settings and restart the program, then send again.")
+  return QCoreApplication::translate("Mail",
+                                     "Nothing was sent: the %1 setting in defaults.txt holds \"%2\"; %3 "
+                                     "Correct it with File > Startup settings and restart the program, then send "
+                                     "again.")
       .arg(key, value, rule);
 }
 
@@ -45,13 +49,15 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
   } else if (sendBy.compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0) {
     s.SendBy = sbDesktop;
   } else if (!sendBy.isEmpty()) {
-    problems << Wrong(QStringLiteral("SendBy"), sendBy, QStringLiteral("it must be desktop or smtp."));
+    problems << Wrong(QStringLiteral("SendBy"), sendBy,
+                      QCoreApplication::translate("Mail", "it must be desktop or smtp."));
   }
 
   s.Server = value(u"SmtpServer");
   if (!s.Server.isEmpty() && !IsServerName(s.Server))
     problems << Wrong(QStringLiteral("SmtpServer"), s.Server,
-                      QStringLiteral("it must be the mail server's name alone, such as mail.example.org."));
+                      QCoreApplication::translate(
+                          "Mail", "it must be the mail server's name alone, such as mail.example.org."));
 
   const QString security = value(u"SmtpSecurity");
   if (security.isEmpty() || security.compare(QStringLiteral("starttls"), Qt::CaseInsensitive) == 0) {
@@ -61,7 +67,8 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
   } else if (security.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) {
     s.Security = ssNone;
   } else {
-    problems << Wrong(QStringLiteral("SmtpSecurity"), security, QStringLiteral("it must be starttls, tls or none."));
+    problems << Wrong(QStringLiteral("SmtpSecurity"), security,
+                      QCoreApplication::translate("Mail", "it must be starttls, tls or none."));
   }
 
   const QString port = value(u"SmtpPort");
@@ -71,24 +78,30 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
     if (ok && number > 0 && number < 65536)
       s.Port = number;
     else
-      problems << Wrong(QStringLiteral("SmtpPort"), port, QStringLiteral("it must be a port number such as 587."));
+      problems << Wrong(QStringLiteral("SmtpPort"), port,
+                        QCoreApplication::translate("Mail", "it must be a port number such as 587."));
   }
 
   s.User = value(u"SmtpUser");
   s.Sender = value(u"SmtpSender");
   if (!s.Sender.isEmpty() && !IsPlainMailAddress(s.Sender))
     problems << Wrong(QStringLiteral("SmtpSender"), s.Sender,
-                      QStringLiteral("it must be your mail address alone, such as ann@example.org."));
+                      QCoreApplication::translate(
+                          "Mail", "it must be your mail address alone, such as ann@example.org."));
 
   if (problems.isEmpty()) {
     if (s.SendBy == sbSmtp && s.Server.isEmpty())
-      problems << QStringLiteral("Nothing was sent: SendBy=smtp in defaults.txt asks for sending through a mail "
-                                 "server, but no SmtpServer is set. Add a line SmtpServer= with your mail server's "
-                                 "name with File > Startup settings and restart the program, then send again.");
+      problems << QCoreApplication::translate("Mail",
+                                              "Nothing was sent: SendBy=smtp in defaults.txt asks for sending "
+                                              "through a mail server, but no SmtpServer is set. Add a line "
+                                              "SmtpServer= with your mail server's name with File > Startup "
+                                              "settings and restart the program, then send again.");
     else if (s.Configured() && s.SenderAddress().isEmpty())
-      problems << QStringLiteral("Nothing was sent: the mail server needs a sender address. Add a line SmtpSender= "
-                                 "with your mail address, such as ann@example.org, with File > Startup settings "
-                                 "and restart the program, then send again.");
+      problems << QCoreApplication::translate("Mail",
+                                              "Nothing was sent: the mail server needs a sender address. Add a "
+                                              "line SmtpSender= with your mail address, such as ann@example.org, "
+                                              "with File > Startup settings and restart the program, then send "
+                                              "again.");
   }
   // One thing at a time: the first problem is the one to mend first.
   s.Problem = problems.isEmpty() ? QString() : problems.front();

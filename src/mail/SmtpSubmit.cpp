@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -126,7 +128,7 @@ TSmtpResult SubmitBySmtp(const TSmtpSettings& settings, const QString& password,
   CURL* curl = curl_easy_init();
   if (!curl) {
     result.Outcome = soFailed;
-    result.Detail = QStringLiteral("libcurl could not start");
+    result.Detail = QCoreApplication::translate("Mail", "libcurl could not start");
     return result;
   }
 

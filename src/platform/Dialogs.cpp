@@ -135,6 +135,8 @@ std::optional<QString> TQtDialogs::AskPassword(const TPasswordRequest& req) {
   box.setWindowTitle(req.Caption);
   box.setLabelText(req.Text);
   box.setTextEchoMode(QLineEdit::Password);
+  box.setOkButtonText(T("OK"));
+  box.setCancelButtonText(T("Cancel"));
   box.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   if (box.exec() != QDialog::Accepted) return std::nullopt;
   return box.textValue();

@@ -20,6 +20,7 @@
 #include "FileRead.h"
 #include "Progress.h"
 #include "ReadAhead.h"
+#include "Rows.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
@@ -30,47 +31,6 @@
 namespace qbx::collect {
 namespace {
 
-QString BreedingText(const TListEntry& e) {
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
-  // A code the program has no item for is shown as written, not dropped.
-  return e.BreedingIndex == 0 ? QString() : e.Breeding;
-}
-
-// A text that does not fit a workbook cell is cut, and the cut shows.
-const QString kCutMark = QStringLiteral(" [cut]");
-
-bool TooLong(const QString& text) { return !CellTextFits(text); }
-
-QString Fit(const QString& text) {
-  if (!TooLong(text)) return text;
-  return text.left(kMaxCellText - kCutMark.size()) + kCutMark;
-}
-
-TWorkbookCell FitText(const QString& text) { return TextCell(Fit(text)); }
-TWorkbookCell FitCell(const QString& text) { return TooLong(text) ? FitText(text) : CellOf(text); }
-
-// "06:30" as minutes after midnight; nothing for other text.
-std::optional<int> TimeOfDay(QStringView text) {
-  text = text.trimmed();
-  const qsizetype colon = text.indexOf(u':');
-  if (colon < 1 || colon > 2 || text.size() - colon != 3) return std::nullopt;
-  int h = 0, m = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (i == colon) continue;
-    const QChar c = text[i];
-    if (c < u'0' || c > u'9') return std::nullopt;
-    (i < colon ? h : m) = (i < colon ? h : m) * 10 + (c.unicode() - u'0');
-  }
-  if (h > 23 || m > 59) return std::nullopt;
-  return h * 60 + m;
-}
-
-TWorkbookCell TimeOrText(const QString& text) {
-  if (const std::optional<int> t = TimeOfDay(text)) return TimeCell(*t);
-  return FitText(text);
-}
-
-// A file name as text: UTF-8, else Windows-1252, as the lists themselves.
 
 class TRun {
  public:
@@ -80,13 +40,8 @@ class TRun {
         files_(std::move(files)),
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
-    lists_ = book_.AddTable(QStringLiteral("Lists"),
-                            {"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records", "Problem"},
-                            {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfDate, cfTime, cfTime});
-    species_ = book_.AddTable(QStringLiteral("Species"),
-                              {"Key", "English", "Afrikaans", "Lists", "Reporting rate", "First date", "Last date",
-                               "Highest breeding code", "Sum of No"},
-                              {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfPercent, cfDate, cfDate});
+    lists_ = book_.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+    species_ = book_.AddTable(QStringLiteral("Species"), SpeciesTitles(), SpeciesFormats());
     records_ = AddRecordsSheet(QStringLiteral("Records"));
   }
 
@@ -114,8 +69,7 @@ class TRun {
 
  private:
   int AddRecordsSheet(const QString& name) {
-    return book_.AddTable(name, {"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding",
-                                 "Notes"});
+    return book_.AddTable(name, RecordsTitles());
   }
 
   void Report(const TInputFile& file, int line, const QString& reason) {
@@ -126,19 +80,7 @@ class TRun {
 
   // count: the records of the list; none when it was not read whole.
   void ListRow(const TInputFile& file, const TListFile& list, std::optional<int> count, const QString& problem) {
-    row_.clear();
-    row_.push_back(NumberCell(++listNo_));
-    row_.push_back(FitText(file.Display));
-    row_.push_back(FitText(list.Observer));
-    row_.push_back(FitText(list.Area));
-    if (const std::optional<QDate> date = ReadListDate(list.Date, u'/'))
-      row_.push_back(DateCell(*date));
-    else
-      row_.push_back(FitText(list.Date));
-    row_.push_back(TimeOrText(list.Start));
-    row_.push_back(TimeOrText(list.Stop));
-    row_.push_back(count ? NumberCell(*count) : TWorkbookCell{});
-    row_.push_back(FitText(problem));
+    ListRowCells(row_, ++listNo_, file.Display, list, count, problem);
     book_.AppendRow(lists_, row_);
   }
 
@@ -154,8 +96,6 @@ class TRun {
                                .arg(folder.Problem)));
     book_.AppendRow(lists_, row_);
   }
-
-  static QString Where(int line) { return line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString(); }
 
   void Problem(const TInputFile& file, const TListFile& list, int line, const QString& reason) {
     ++result_.Problems;
@@ -245,9 +185,7 @@ class TRun {
         c.Fault = QStringLiteral("The file cannot be read: ") + r.IoError;
       else if (r.Read.Error)
         c.Fault = Where(r.Read.Error->Line) + r.Read.Error->Message;
-      QCryptographicHash hash(QCryptographicHash::Sha256);
-      for (const TListEntry& e : r.Read.List.Entries) hash.addData(DetailLine(e).toUtf8() + '\n');
-      c.Content = hash.result();
+      c.Content = ContentDigest(r.Read.List);
       g.Copies.push_back(std::move(c));
     }
     const TCopy* best = nullptr;
@@ -271,19 +209,10 @@ class TRun {
       if (c.File == *g.Kept) kept = &c;
       if (c.File == file) self = &c;
     }
-    const QString& name = files_[*g.Kept].Display;
-    if (!self->Whole)
-      return self->Fault + QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
-    if (self->Content == kept->Content) return QStringLiteral("Duplicate of %1; counted once.").arg(name);
-    if (kept->Records > self->Records)
-      return QStringLiteral("Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
-                            "instead.")
-          .arg(name).arg(kept->Records).arg(self->Records);
-    if (kept->Modified > self->Modified)
-      return QStringLiteral("Not collected: %1, a newer copy of this list, is collected instead.").arg(name);
-    return QStringLiteral("Not collected: %1, a copy of this list with the same number of records, is collected "
-                          "instead.")
-        .arg(name);
+    auto facts = [&](const TCopy& c) {
+      return TCopyFacts{files_[c.File].Display, c.Whole, c.Records, c.Modified, c.Content, c.Fault};
+    };
+    return PassedOverText(facts(*kept), facts(*self));
   }
 
   void Handle(std::size_t index, const TReadFile& got) {
@@ -315,7 +244,7 @@ class TRun {
     }
 
     const QDate date = *ReadListDate(list.Date, u'/');
-    const QString remark = Remarks(list);
+    const QString remark = ListRemarks(list, names_, &found_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
@@ -328,85 +257,18 @@ class TRun {
     }
   }
 
-  // What the secretary should know about a list that is collected: keys the
-  // catalogue lacks, whose records carry no names, and texts too long for a
-  // cell, which are cut. Keeps the catalogue's entry of each record in
-  // found_, for the records' rows.
-  QString Remarks(const TListFile& list) {
-    QStringList unknown;
-    QSet<QString> seen;
-    QStringList cutLines;
-    bool cutHeader = TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) || TooLong(list.Start) ||
-                     TooLong(list.Stop);
-    found_.assign(list.Entries.size(), nullptr);
-    const bool catalogue = !names_.All().empty();
-    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
-      const TListEntry& e = list.Entries[i];
-      if (catalogue) found_[i] = names_.Find(e.Key);
-      if (catalogue && !found_[i]) {
-        const QString folded = e.Key.toUpper();
-        if (!seen.contains(folded)) {
-          seen.insert(folded);
-          unknown << Fit(e.Key).left(40);
-        }
-      }
-      if (TooLong(e.Key) || TooLong(e.No) || TooLong(e.Count) || (e.Notes && TooLong(*e.Notes)))
-        cutLines << QString::number(e.Line);
-    }
-    QStringList parts;
-    if (!unknown.isEmpty()) {
-      constexpr int kShown = 10;
-      QString keys = unknown.mid(0, kShown).join(QStringLiteral(", "));
-      if (unknown.size() > kShown) keys += QStringLiteral(" and %1 more").arg(unknown.size() - kShown);
-      parts << QStringLiteral("Species keys not in the catalogue: %1; their records are kept without names.").arg(keys);
-    }
-    if (cutHeader)
-      parts << QStringLiteral("A header value is longer than a workbook cell holds (%1 characters) and was cut, marked "
-                              "[cut].")
-                   .arg(kMaxCellText);
-    if (!cutLines.isEmpty()) {
-      if (cutLines.size() > 10) cutLines = cutLines.mid(0, 10) << QStringLiteral("...");
-      parts << QStringLiteral("Texts longer than a workbook cell holds (%1 characters) were cut, marked [cut], in "
-                              "line %2.")
-                   .arg(kMaxCellText).arg(cutLines.join(QStringLiteral(", ")));
-    }
-    return parts.join(u' ');
-  }
-
   void Record(const TListEntry& e, const TSpeciesName* s) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
     if (book_.RowCount(records_) >= kXlsxMaxRows)
       records_ = AddRecordsSheet(QStringLiteral("Records (%1)").arg(++recordSheets_));
-    row_.clear();
-    row_.push_back(NumberCell(listNo_));
-    row_.push_back(FitCell(e.Key));
-    row_.push_back(s ? FitText(s->English) : TWorkbookCell{});
-    row_.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-    row_.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
-                                                                                               : QString()));
-    row_.push_back(FitCell(e.No));
-    row_.push_back(FitCell(e.Count));
-    row_.push_back(FitText(BreedingText(e)));
-    row_.push_back(FitText(e.Notes.value_or(QString())));
+    RecordRowCells(row_, listNo_, e, s);
     book_.AppendRow(records_, row_);
   }
 
   void WriteSpecies() {
     for (const TSpeciesTally* t : summary_.Ordered(names_)) {
-      const TSpeciesName* s = names_.Find(t->Key);
-      row_.clear();
-      row_.push_back(FitCell(t->Key));
-      row_.push_back(s ? FitText(s->English) : TWorkbookCell{});
-      row_.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-      row_.push_back(NumberCell(t->Lists));
-      row_.push_back(NumberCell(double(t->Lists) / result_.Collected));
-      row_.push_back(DateCell(t->First));
-      row_.push_back(DateCell(t->Last));
-      row_.push_back(TextCell(BreedingItemText(t->HighestBreeding)));
-      // Empty when no list gave a whole number: nothing was counted, which
-      // is not the same as a count of none.
-      row_.push_back(t->Counted ? NumberCell(double(t->Sum)) : TWorkbookCell{});
+      SpeciesRowCells(row_, *t, names_, result_.Collected);
       book_.AppendRow(species_, row_);
     }
   }

@@ -21,6 +21,7 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "Rows.h"
+#include "StoreRun.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
@@ -289,6 +290,7 @@ class TRun {
   TCollectResult result_;
 };
 
+}  // namespace
 
 // Where the workbook failed, in plain words: what the secretary can do.
 QString WorkbookFailure(const QString& output, const QString& message) {
@@ -309,8 +311,6 @@ QString WorkbookFailure(const QString& output, const QString& message) {
   return QStringLiteral("The workbook %1 was not written: %2. Any older workbook of that name is left as it was.")
       .arg(output, why);
 }
-
-}  // namespace
 
 int TCollectResult::ExitStatus() const {
   if (!Failure.isEmpty()) return 3;
@@ -348,6 +348,27 @@ TCollectResult Collect(const TCollectOptions& given) {
   }
   int total = 0;
   for (const TInputFile& f : files) total += f.Problem.isEmpty() ? 1 : 0;
+
+  if (!options.Database.isEmpty()) {
+    const TCollectResult result = CollectIntoStore(options, names, std::move(files));
+    if (!options.Quiet && result.Failure.isEmpty()) {
+      QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
+                                       "which holds %5 lists")
+                            .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
+                            .arg(options.Database).arg(result.Stored);
+      if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
+      QStringList notes;
+      if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
+      if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
+      if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
+      if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+      if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
+      if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
+      if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+      options.WriteError(summary + u'\n');
+    }
+    return result;
+  }
 
   TCollectResult result;
   try {

@@ -494,6 +494,8 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
       {"a file that is no database", {"--db", text, lists}, 3, "is not a database"},
       {"another program's database", {"--db", other, lists}, 3, "is a database of another program"},
       {"a store of a newer collector", {"--db", newer, lists}, 3, "made by a newer devurezi-collect (schema 99"},
+      {"an input that does not exist", {"--db", f.dir.Path() + "fresh.sqlite", lists + "/none"}, kExitBadArguments,
+       "no such file or folder"},
       {"--prune without a store", {"--prune", "-o", f.Out(), lists}, kExitBadArguments, "name the store with --db"},
       {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
        "cannot be opened"},
@@ -507,6 +509,7 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
   }
   EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
+  EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     db.setDatabaseName(other);

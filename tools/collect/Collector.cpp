@@ -312,6 +312,46 @@ QString WorkbookFailure(const QString& output, const QString& message) {
       .arg(output, why);
 }
 
+namespace {
+
+TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNames& names) {
+  // A workbook that is one of the files named would be lost; in a folder
+  // only .lst files are read, and the workbook is .xlsx.
+  // A missing input stops the run before the store is opened or made.
+  char resolved[PATH_MAX], other[PATH_MAX];
+  const bool output = !options.Output.isEmpty() && ::realpath(QFile::encodeName(options.Output).constData(), resolved);
+  for (qsizetype n = 0; n < options.Inputs.size(); ++n) {
+    const QByteArray input = options.NativeInputs.size() == options.Inputs.size() ? options.NativeInputs[n]
+                                                                                     : QFile::encodeName(options.Inputs[n]);
+    struct stat st {};
+    if (::stat(input.constData(), &st) != 0)
+      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(options.Inputs[n]));
+    if (output && ::realpath(input.constData(), other) && qstrcmp(resolved, other) == 0)
+      throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
+                          .arg(options.Output));
+  }
+  const TCollectResult result = CollectIntoStore(options, names);
+  if (!options.Quiet && result.Failure.isEmpty()) {
+    QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
+                                     "which holds %5 lists")
+                          .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
+                          .arg(options.Database).arg(result.Stored);
+    if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
+    QStringList notes;
+    if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
+    if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
+    if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
+    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
+    if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
+    if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+    options.WriteError(summary + u'\n');
+  }
+  return result;
+}
+
+}  // namespace
+
 int TCollectResult::ExitStatus() const {
   if (!Failure.isEmpty()) return 3;
   return Problems > 0 || Remarks > 0 || Folders > 0 ? 1 : 0;
@@ -332,6 +372,7 @@ TCollectResult Collect(const TCollectOptions& given) {
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
     names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
+  if (!options.Database.isEmpty()) return CollectWithStore(options, names);
   std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
 
   // Writing the workbook over one of the files it is made from would lose
@@ -349,26 +390,6 @@ TCollectResult Collect(const TCollectOptions& given) {
   int total = 0;
   for (const TInputFile& f : files) total += f.Problem.isEmpty() ? 1 : 0;
 
-  if (!options.Database.isEmpty()) {
-    const TCollectResult result = CollectIntoStore(options, names, std::move(files));
-    if (!options.Quiet && result.Failure.isEmpty()) {
-      QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
-                                       "which holds %5 lists")
-                            .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
-                            .arg(options.Database).arg(result.Stored);
-      if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
-      QStringList notes;
-      if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
-      if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
-      if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
-      if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
-      if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
-      if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
-      if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
-      options.WriteError(summary + u'\n');
-    }
-    return result;
-  }
 
   TCollectResult result;
   try {

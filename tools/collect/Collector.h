@@ -83,6 +83,14 @@ struct TInputFile {
 };
 std::vector<TInputFile> FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
+// The same files as FindListFiles, handed to take a folder at a time (the
+// files of one folder sorted by name, then its subfolders), so that memory
+// holds one folder's names, not a million. A file named twice, or reached
+// by two ways, comes twice. Throws EQbxError for an input that does not
+// exist, before any file is handed over.
+void ForEachListFolder(const QStringList& inputs, const QList<QByteArray>& nativeInputs,
+                       const std::function<void(std::vector<TInputFile>&&)>& take);
+
 // Runs the collection. Problems with single files are reported and passed
 // over; an unreadable catalogue, a missing input or a workbook that is one
 // of the inputs throws EQbxError before anything is written.

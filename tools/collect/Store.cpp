@@ -25,8 +25,9 @@ struct TLostRace {};
 bool LostRace(const QSqlError& error, bool server) {
   const QString code = error.nativeErrorCode();
   if (server) return code == u"40001" || code == u"40P01" || code == u"23505" || code == u"42P07";
-  return code == u"5" || code == u"6" || code.startsWith(u"5/") || code.startsWith(u"6/") ||
-         error.databaseText().contains(QStringLiteral("locked"));
+  // Extended codes carry the primary one in their low byte.
+  const int primary = code.toInt() & 0xff;
+  return primary == 5 || primary == 6 || error.databaseText().contains(QStringLiteral("database is locked"));
 }
 
 // The tables. {ID} is the list's number, made by the database; {BIN} orders

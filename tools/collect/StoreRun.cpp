@@ -88,7 +88,8 @@ void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallied>& rec
 
 // A file read in this run, as the store will hold it.
 struct TItem {
-  std::size_t File = 0;
+  QString Shown;           // as messages name it
+  QString Display;         // as the Lists sheet names it
   QString Path;            // the store's key: the absolute path
   TReadFile Read;
   bool Known = false;      // the store has a row for the path
@@ -108,70 +109,18 @@ struct TItem {
 
 class TStoreRun {
  public:
-  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names, std::vector<TInputFile> files)
+  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names)
       : options_(options),
         names_(names),
-        files_(std::move(files)),
         store_(options.Database),
-        progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
+        progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
 
   TCollectResult Gather() {
     SaveNames();
-    std::vector<std::size_t> toRead;
-    struct TKnown {
-      bool Known = false;
-      QString Outing, Hash;
-    };
-    std::vector<TKnown> known(files_.size());
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      const TInputFile& f = files_[i];
-      if (!f.Problem.isEmpty()) {
-        ++result_.Folders;
-        Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
-                              .arg(f.Problem));
-        continue;
-      }
-      ++result_.Files;
-      struct stat st {};
-      const bool stated = ::stat(f.Native.constData(), &st) == 0;
-      QSqlQuery& q = store_.Run(QStringLiteral("SELECT size, modified, outing, hash FROM files WHERE path = ?"),
-                                {KeyOf(f)});
-      if (q.next()) {
-        known[i] = {true, q.value(2).toString(), q.value(3).toString()};
-        const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (stated && q.value(0).toLongLong() == qint64(st.st_size) && q.value(1).toLongLong() == modified) {
-          ++result_.Unchanged;
-          q.finish();
-          continue;
-        }
-      }
-      q.finish();
-      toRead.push_back(i);
-    }
-
-    std::vector<QByteArray> paths;
-    paths.reserve(toRead.size());
-    for (std::size_t i : toRead) paths.push_back(files_[i].Native);
-    TReadAhead reader(std::move(paths));
-    std::vector<TItem> batch;
-    int done = result_.Unchanged + result_.Folders;
-    for (std::size_t i : toRead) {
-      TItem item;
-      item.File = i;
-      item.Path = KeyOf(files_[i]);
-      item.Read = reader.Next();
-      item.Known = known[i].Known;
-      item.OldOuting = known[i].Outing;
-      // Touched but the same bytes: nothing to read into the store.
-      item.Touched = item.Known && item.Read.IoError.isEmpty() && Hex(item.Read.Hash) == known[i].Hash;
-      Describe(item);
-      batch.push_back(std::move(item));
-      if (batch.size() >= kBatch) Flush(batch);
-      progress_.Update(++done);
-    }
-    Flush(batch);
+    ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
+    Flush(batch_);
     if (options_.Prune) Prune();
-    progress_.Finish(int(files_.size()));
+    progress_.Finish(done_);
     QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
     result_.Stored = count.next() ? count.value(0).toInt() : 0;
     count.finish();
@@ -180,9 +129,80 @@ class TStoreRun {
 
   void WriteWorkbook();
 
-  const TStore& Store() const { return store_; }
-
  private:
+  // The list files the run will look at, for the progress line: the folders
+  // are walked once more, which costs little beside reading the files.
+  int CountListFiles() const {
+    int n = 0;
+    ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) {
+      for (const TInputFile& f : folder) n += f.Problem.isEmpty() ? 1 : 0;
+    });
+    return n;
+  }
+
+  // One folder's files: those new or changed since the last run are read
+  // (a few ahead, on a thread of their own) and put into the store.
+  void Take(std::vector<TInputFile>& files) {
+    struct TKnown {
+      std::size_t File;
+      QString Outing, Hash;
+    };
+    std::vector<std::size_t> toRead;
+    std::vector<TKnown> known;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const TInputFile& f = files[i];
+      if (!f.Problem.isEmpty()) {
+        ++result_.Folders;
+        Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
+                              .arg(f.Problem));
+        continue;
+      }
+      ++result_.Files;
+      if (options_.Prune) found_.insert(KeyOf(f));
+      struct stat st {};
+      const bool stated = ::stat(f.Native.constData(), &st) == 0;
+      QSqlQuery& q = store_.Run(QStringLiteral("SELECT size, modified, outing, hash FROM files WHERE path = ?"),
+                                {KeyOf(f)});
+      if (q.next()) {
+        const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (stated && q.value(0).toLongLong() == qint64(st.st_size) && q.value(1).toLongLong() == modified) {
+          ++result_.Unchanged;
+          progress_.Update(++done_);
+          q.finish();
+          continue;
+        }
+        known.push_back({i, q.value(2).toString(), q.value(3).toString()});
+      }
+      q.finish();
+      toRead.push_back(i);
+    }
+    if (toRead.empty()) return;
+
+    std::vector<QByteArray> paths;
+    paths.reserve(toRead.size());
+    for (std::size_t i : toRead) paths.push_back(files[i].Native);
+    TReadAhead reader(std::move(paths));
+    auto old = known.begin();
+    for (std::size_t i : toRead) {
+      TItem item;
+      item.Shown = files[i].Path;
+      item.Display = files[i].Display;
+      item.Path = KeyOf(files[i]);
+      item.Read = reader.Next();
+      if (old != known.end() && old->File == i) {
+        item.Known = true;
+        item.OldOuting = old->Outing;
+        // Touched but the same bytes: nothing to read into the store.
+        item.Touched = item.Read.IoError.isEmpty() && Hex(item.Read.Hash) == old->Hash;
+        ++old;
+      }
+      Describe(item);
+      batch_.push_back(std::move(item));
+      if (batch_.size() >= kBatch) Flush(batch_);
+      progress_.Update(++done_);
+    }
+  }
+
   QString KeyOf(const TInputFile& f) const {
     QByteArray native = f.Native;
     if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
@@ -268,7 +288,6 @@ class TStoreRun {
   }
 
   void Tell(const TItem& item) {
-    const TInputFile& f = files_[item.File];
     if (item.Touched) {
       ++result_.Unchanged;
       return;
@@ -279,7 +298,7 @@ class TStoreRun {
     }
     if (!item.Whole) {
       ++result_.Problems;
-      Report(f.Path, item.Read.Read.Error ? item.Read.Read.Error->Line : 0,
+      Report(item.Shown, item.Read.Read.Error ? item.Read.Read.Error->Line : 0,
              (item.Read.IoError.isEmpty() ? item.Read.Read.Error->Message
                                           : QStringLiteral("The file cannot be read: %1").arg(item.Read.IoError)) +
                  QStringLiteral("; the list is not collected"));
@@ -287,13 +306,13 @@ class TStoreRun {
     }
     if (!item.Kept) {
       ++result_.Duplicates;
-      Report(f.Path, 0, item.PassedOver);
+      Report(item.Shown, 0, item.PassedOver);
       return;
     }
     ++result_.Collected;
     if (!item.Remark.isEmpty()) {
       ++result_.Remarks;
-      Report(f.Path, 0, item.Remark);
+      Report(item.Shown, 0, item.Remark);
     }
   }
 
@@ -307,7 +326,7 @@ class TStoreRun {
                               "excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
                               "records = excluded.records, content = excluded.content, fault = excluded.fault, "
                               "remark = excluded.remark"),
-               {item.Path, Text(files_[item.File].Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+               {item.Path, Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
                 item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
                 Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
                 item.Whole ? 1 : 0, item.Whole ? int(list.Entries.size()) : 0, Text(Hex(item.Content)),
@@ -428,7 +447,7 @@ class TStoreRun {
       kept.Display = q.value(3).toString();
     }
     q.finish();
-    const TCopyFacts self{files_[item.File].Display, true, int(item.Read.Read.List.Entries.size()),
+    const TCopyFacts self{item.Display, true, int(item.Read.Read.List.Entries.size()),
                           item.Read.Modified, item.Content, {}};
     return PassedOverText(kept, self);
   }
@@ -459,9 +478,7 @@ class TStoreRun {
   // --- Files that are gone ---
 
   void Prune() {
-    QSet<QString> found;
-    for (const TInputFile& f : files_)
-      if (f.Problem.isEmpty()) found.insert(KeyOf(f));
+    const QSet<QString>& found = found_;
     std::vector<std::pair<QString, QString>> gone;  // path, outing
     for (qsizetype n = 0; n < options_.Inputs.size(); ++n) {
       const QByteArray native = options_.NativeInputs.size() == options_.Inputs.size()
@@ -499,9 +516,11 @@ class TStoreRun {
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
-  std::vector<TInputFile> files_;
   TStore store_;
   TProgress progress_;
+  int done_ = 0;
+  std::vector<TItem> batch_;
+  QSet<QString> found_;  // with --prune: the files found in this run
   TDeltas deltas_;
   TCollectResult result_;
 };
@@ -572,28 +591,7 @@ void TStoreRun::WriteWorkbook() {
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   const int lists = total.next() ? total.value(0).toInt() : 0;
   total.finish();
-  TSpeciesSummary summary;
-  {
-    QSqlQuery& q = store_.Run(QStringLiteral(
-        "SELECT species, MIN(key), SUM(lists), MIN(day), MAX(day), SUM(counted), SUM(total), SUM(b1), SUM(b2), "
-        "SUM(b3), SUM(b4), SUM(b5) FROM tallies WHERE lists > 0 GROUP BY species"));
-    while (q.next()) {
-      TSpeciesTally t;
-      t.Key = q.value(1).toString();
-      t.Lists = q.value(2).toInt();
-      t.First = QDate::fromString(q.value(3).toString(), Qt::ISODate);
-      t.Last = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-      t.Counted = q.value(5).toLongLong() > 0;
-      t.Sum = q.value(6).toLongLong();
-      for (int b = 5; b >= 1; --b)
-        if (q.value(6 + b).toLongLong() > 0) {
-          t.HighestBreeding = b;
-          break;
-        }
-      summary.Put(t);
-    }
-    q.finish();
-  }
+  const TSpeciesSummary summary = StoreSpeciesSummary(store_);
   const std::vector<const TSpeciesTally*> ordered = summary.Ordered(names_);
   std::vector<const TSpeciesTally*> top = ordered;
   std::stable_sort(top.begin(), top.end(), [](const TSpeciesTally* a, const TSpeciesTally* b) { return a->Lists > b->Lists; });
@@ -690,12 +688,37 @@ void TStoreRun::WriteWorkbook() {
 
 }  // namespace
 
-TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
-                                std::vector<TInputFile> files) {
+TSpeciesSummary StoreSpeciesSummary(TStore& store) {
+  TSpeciesSummary summary;
+  {
+    QSqlQuery& q = store.Run(QStringLiteral(
+        "SELECT species, MIN(key), SUM(lists), MIN(day), MAX(day), SUM(counted), SUM(total), SUM(b1), SUM(b2), "
+        "SUM(b3), SUM(b4), SUM(b5) FROM tallies WHERE lists > 0 GROUP BY species"));
+    while (q.next()) {
+      TSpeciesTally t;
+      t.Key = q.value(1).toString();
+      t.Lists = q.value(2).toInt();
+      t.First = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+      t.Last = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+      t.Counted = q.value(5).toLongLong() > 0;
+      t.Sum = q.value(6).toLongLong();
+      for (int b = 5; b >= 1; --b)
+        if (q.value(6 + b).toLongLong() > 0) {
+          t.HighestBreeding = b;
+          break;
+        }
+      summary.Put(t);
+    }
+    q.finish();
+  }
+  return summary;
+}
+
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names) {
   TCollectResult result;
   std::optional<TStoreRun> run;
   try {
-    run.emplace(options, names, std::move(files));
+    run.emplace(options, names);
     result = run->Gather();
   } catch (const EQbxError& e) {
     result.Failure = QStringLiteral("The lists were not collected: %1. What earlier runs collected is kept as it "

@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "Collector.h"
+#include "SpeciesSummary.h"
 #include "model/SpeciesNames.h"
 
 namespace qbx::collect {
 
-TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
-                                std::vector<TInputFile> files);
+// The inputs are walked a folder at a time (ForEachListFolder). Throws
+// EQbxError for an input that does not exist.
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names);
+
+class TStore;
+// What each species came to over every list of the store, summed from the
+// tallies of each day.
+TSpeciesSummary StoreSpeciesSummary(TStore& store);
 
 // Where the workbook failed, in plain words: what the secretary can do.
 QString WorkbookFailure(const QString& output, const QString& message);

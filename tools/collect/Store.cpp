@@ -31,7 +31,9 @@ bool LostRace(const QSqlError& error, bool server) {
 }
 
 // The tables. {ID} is the list's number, made by the database; {BIN} orders
-// paths by their bytes, as the files are sorted for the workbook.
+// paths by their bytes, as the files are sorted for the workbook; {COMPACT}
+// keeps SQLite's small rows in their key's order alone, one tree instead of
+// a table and an index beside it.
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS devurezi_schema (version INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS species ("
@@ -53,11 +55,11 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS records ("
     " list_id BIGINT NOT NULL REFERENCES lists (id), line INTEGER NOT NULL, species TEXT NOT NULL,"
     " key TEXT NOT NULL, seen TEXT NOT NULL, no TEXT NOT NULL, count TEXT NOT NULL, breeding TEXT NOT NULL,"
-    " breeding_index INTEGER NOT NULL, notes TEXT, PRIMARY KEY (list_id, line))",
+    " breeding_index INTEGER NOT NULL, notes TEXT, PRIMARY KEY (list_id, line)) {COMPACT}",
     "CREATE TABLE IF NOT EXISTS tallies ("
     " species TEXT NOT NULL, day TEXT NOT NULL, key TEXT NOT NULL, lists INTEGER NOT NULL,"
     " counted INTEGER NOT NULL, total BIGINT NOT NULL, b1 INTEGER NOT NULL, b2 INTEGER NOT NULL,"
-    " b3 INTEGER NOT NULL, b4 INTEGER NOT NULL, b5 INTEGER NOT NULL, PRIMARY KEY (species, day))",
+    " b3 INTEGER NOT NULL, b4 INTEGER NOT NULL, b5 INTEGER NOT NULL, PRIMARY KEY (species, day)) {COMPACT}",
 };
 
 std::atomic<int> connections{0};
@@ -123,6 +125,7 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
       Exec(QStringLiteral("PRAGMA cache_size=-65536"));
+      Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
       // A file that holds some other program's tables is not taken over.
       QSqlQuery& tables = Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                              "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
@@ -147,6 +150,10 @@ TStore::~TStore() {
   db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connection_);
+}
+
+QString TStore::JsonRows() const {
+  return server_ ? QStringLiteral("json_array_elements(CAST(? AS json))") : QStringLiteral("json_each(?)");
 }
 
 QString TStore::Binary() const { return server_ ? QStringLiteral("COLLATE \"C\"") : QString(); }
@@ -211,7 +218,10 @@ void TStore::CreateSchema() {
   int version = 0;
   InTransaction([&] {
     for (const char* statement : kSchema)
-      Exec(QString::fromLatin1(statement).replace(QStringLiteral("{ID}"), id).replace(QStringLiteral("{BIN}"), Binary()));
+      Exec(QString::fromLatin1(statement)
+               .replace(QStringLiteral("{ID}"), id)
+               .replace(QStringLiteral("{BIN}"), Binary())
+               .replace(QStringLiteral("{COMPACT}"), server_ ? QString() : QStringLiteral("WITHOUT ROWID")));
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
     version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;

@@ -50,8 +50,13 @@ class TStore {
   // A statement run once, not kept.
   void Exec(const QString& sql);
 
-  // "ON CONFLICT" text that differs: the binary collation of paths.
+  // The binary collation of paths, as the schema writes it.
   QString Binary() const;
+  // The rows of a JSON array of arrays bound as one value, as a table with
+  // a column value whose fields are value ->> 0, value ->> 1, ...: many
+  // rows go in with one bound value, which Qt SQL binds far quicker than
+  // one value per field.
+  QString JsonRows() const;
 
  private:
   void CreateSchema();

@@ -35,17 +35,36 @@
 namespace qbx::collect {
 namespace {
 
-// Lists per transaction: enough that committing costs little, few enough
-// that a transaction run again after a lost race repeats little.
+// Lists per transaction: enough that committing costs little and that the
+// lists of one day share their tallies' rows, few enough that a transaction
+// run again after a lost race repeats little. SQLite lets one writer in at
+// a time, so its transactions may be longer.
 constexpr std::size_t kBatch = 500;
-// Rows per INSERT: fewer statements for the records of a list.
-constexpr int kRowsPerInsert = 50;
+constexpr std::size_t kSqliteBatch = 2000;
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 // A text for a column that holds no NULL: Qt SQL binds a null string as
 // NULL, and a value a list leaves out is read as one.
 QVariant Text(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
+
+// A text as a JSON string.
+void AppendJson(QString& out, const QString& text) {
+  out += u'"';
+  for (const QChar c : text) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c.unicode() < 0x20) {
+      out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+    }
+  }
+  out += u'"';
+}
+
+void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
 
 // What a list adds to a species' tally of a day.
 struct TDelta {
@@ -58,7 +77,8 @@ struct TDelta {
            });
   }
 };
-using TDeltas = std::map<std::pair<QString, QString>, TDelta>;  // (species, day) -> change
+// (species, day) -> change; species and day joined by a tab.
+using TDeltas = QHash<QString, TDelta>;
 
 // One record as the tallies weigh it.
 struct TTallied {
@@ -70,9 +90,10 @@ struct TTallied {
 // Adds (sign 1) or takes away (sign -1) a list's records from the tallies.
 void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallied>& records, int sign) {
   QSet<QString> counted;
+  counted.reserve(qsizetype(records.size()));
   for (const TTallied& r : records) {
     const QString species = r.Key.toUpper();
-    TDelta& d = deltas[{species, day}];
+    TDelta& d = deltas[species + u'\t' + day];
     if (d.Key.isEmpty()) d.Key = r.Key;
     if (!counted.contains(species)) {
       counted.insert(species);
@@ -198,7 +219,7 @@ class TStoreRun {
       }
       Describe(item);
       batch_.push_back(std::move(item));
-      if (batch_.size() >= kBatch) Flush(batch_);
+      if (batch_.size() >= (store_.IsServer() ? kBatch : kSqliteBatch)) Flush(batch_);
       progress_.Update(++done_);
     }
   }
@@ -368,6 +389,12 @@ class TStoreRun {
              const QByteArray& content) {
     const TListFile& list = read.Read.List;
     const QString day = date.toString(Qt::ISODate);
+    bool existed = true;
+    if (!store_.IsServer()) {
+      QSqlQuery& there = store_.Run(QStringLiteral("SELECT 1 FROM lists WHERE outing = ?"), {outing});
+      existed = there.next();
+      there.finish();
+    }
     QSqlQuery& q = store_.Run(
         QStringLiteral(
             "INSERT INTO lists (outing, file, observer, observer_key, area, date, start, stop, records, content, "
@@ -385,7 +412,9 @@ class TStoreRun {
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     // The copy it replaced, if any: its records go, and what they added.
-    DropRecords(id, day);
+    // (SQLite lets one writer in at a time, so a list that was not there
+    // before the statement was inserted by it and has no records yet.)
+    if (store_.IsServer() || existed) DropRecords(id, day);
     InsertRecords(id, list.Entries);
     std::vector<TTallied> added;
     added.reserve(list.Entries.size());
@@ -395,22 +424,41 @@ class TStoreRun {
   }
 
   void InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
-    for (std::size_t from = 0; from < entries.size(); from += kRowsPerInsert) {
-      const std::size_t n = std::min<std::size_t>(kRowsPerInsert, entries.size() - from);
-      QString sql = QStringLiteral("INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, "
-                                   "breeding_index, notes) VALUES ");
-      QVariantList values;
-      values.reserve(qsizetype(n * 10));
-      for (std::size_t k = 0; k < n; ++k) {
-        const TListEntry& e = entries[from + k];
-        sql += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        values << id << e.Line << Text(e.Key.toUpper()) << Text(e.Key)
-               << Text(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s") : QString())
-               << Text(e.No) << Text(e.Count) << Text(e.Breeding) << e.BreedingIndex
-               << (e.Notes ? QVariant(*e.Notes) : QVariant(QMetaType(QMetaType::QString)));
-      }
-      store_.Run(sql, values);
+    if (entries.empty()) return;
+    static const QString sql = QStringLiteral(
+        "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) SELECT ?, "
+        "CAST(e.value ->> 0 AS INTEGER), e.value ->> 1, e.value ->> 2, e.value ->> 3, e.value ->> 4, e.value ->> 5, "
+        "e.value ->> 6, CAST(e.value ->> 7 AS INTEGER), e.value ->> 8 FROM %1 AS e");
+    if (recordsSql_.isEmpty()) recordsSql_ = sql.arg(store_.JsonRows());
+    QString rows;
+    rows.reserve(qsizetype(entries.size()) * 48);
+    rows += u'[';
+    for (const TListEntry& e : entries) {
+      if (rows.size() > 1) rows += u',';
+      rows += u'[';
+      AppendJson(rows, e.Line);
+      rows += u',';
+      AppendJson(rows, e.Key.toUpper());
+      rows += u',';
+      AppendJson(rows, e.Key);
+      rows += e.Sighting == siHeard ? QStringLiteral(",\"h\",") : e.Sighting == siSeen ? QStringLiteral(",\"s\",")
+                                                                                    : QStringLiteral(",\"\",");
+      AppendJson(rows, e.No);
+      rows += u',';
+      AppendJson(rows, e.Count);
+      rows += u',';
+      AppendJson(rows, e.Breeding);
+      rows += u',';
+      AppendJson(rows, e.BreedingIndex);
+      rows += u',';
+      if (e.Notes)
+        AppendJson(rows, *e.Notes);
+      else
+        rows += QStringLiteral("null");
+      rows += u']';
     }
+    rows += u']';
+    store_.Run(recordsSql_, {id, rows});
   }
 
   // The kept copy of an outing went (its file changed or is gone): every
@@ -453,25 +501,46 @@ class TStoreRun {
   }
 
   void SaveTallies() {
-    std::vector<std::pair<const std::pair<QString, QString>*, const TDelta*>> changes;
-    for (const auto& [key, delta] : deltas_)
-      if (!delta.IsZero()) changes.emplace_back(&key, &delta);
-    for (std::size_t from = 0; from < changes.size(); from += kRowsPerInsert) {
-      const std::size_t n = std::min<std::size_t>(kRowsPerInsert, changes.size() - from);
-      QString sql = QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
-                                   "VALUES ");
-      QVariantList values;
-      for (std::size_t k = 0; k < n; ++k) {
-        const auto& [key, d] = changes[from + k];
-        sql += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        values << Text(key->first) << key->second << Text(d->Key) << d->Lists << d->Counted << d->Total;
-        for (qint64 b : d->Breeding) values << b;
+    // In one order, so that two collectors changing the same tallies take
+    // their rows in the same order.
+    QStringList keys;
+    for (auto it = deltas_.cbegin(); it != deltas_.cend(); ++it)
+      if (!it->IsZero()) keys << it.key();
+    if (keys.isEmpty()) return;
+    keys.sort();
+    static const QString sql = QStringLiteral(
+        "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) SELECT e.value ->> 0, "
+        "e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), CAST(e.value ->> 4 AS INTEGER), "
+        "CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS INTEGER), CAST(e.value ->> 7 AS INTEGER), "
+        "CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> 9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e "
+        "WHERE true ON CONFLICT (species, day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = "
+        "tallies.counted + excluded.counted, total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, "
+        "b2 = tallies.b2 + excluded.b2, b3 = tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = "
+        "tallies.b5 + excluded.b5");
+    if (talliesSql_.isEmpty()) talliesSql_ = sql.arg(store_.JsonRows());
+    constexpr qsizetype kPerStatement = 5000;
+    for (qsizetype from = 0; from < keys.size(); from += kPerStatement) {
+      QString rows = QStringLiteral("[");
+      for (qsizetype k = from; k < std::min(keys.size(), from + kPerStatement); ++k) {
+        const QString& key = keys[k];
+        const TDelta& d = deltas_[key];
+        if (rows.size() > 1) rows += u',';
+        rows += u'[';
+        const qsizetype tab = key.indexOf(u'\t');
+        AppendJson(rows, key.left(tab));
+        rows += u',';
+        AppendJson(rows, key.mid(tab + 1));
+        rows += u',';
+        AppendJson(rows, d.Key);
+        for (qint64 n : {d.Lists, d.Counted, d.Total, d.Breeding[0], d.Breeding[1], d.Breeding[2], d.Breeding[3],
+                         d.Breeding[4]}) {
+          rows += u',';
+          AppendJson(rows, n);
+        }
+        rows += u']';
       }
-      sql += QStringLiteral(" ON CONFLICT (species, day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted "
-                            "= tallies.counted + excluded.counted, total = tallies.total + excluded.total, b1 = "
-                            "tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = tallies.b3 + excluded.b3, "
-                            "b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5");
-      store_.Run(sql, values);
+      rows += u']';
+      store_.Run(talliesSql_, {rows});
     }
   }
 
@@ -521,6 +590,7 @@ class TStoreRun {
   int done_ = 0;
   std::vector<TItem> batch_;
   QSet<QString> found_;  // with --prune: the files found in this run
+  QString recordsSql_, talliesSql_;  // made for the store's kind on first use
   TDeltas deltas_;
   TCollectResult result_;
 };

@@ -499,7 +499,12 @@ void TXlsxStream::Commit() {
       range.erase(std::remove(range.begin(), range.end(), '$'), range.end());
       sheet.Xml += range + "\"/>";
     }
-    if (drawingOf[i]) sheet.Xml += "<drawing r:id=\"rId1\"/>";
+    if (drawingOf[i]) {
+      // Printed, the sheet is one page wide, so its charts are not cut in
+      // pieces across pages.
+      sheet.Xml += "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" bottom=\"0.5\" header=\"0.3\" footer=\"0.3\"/>"
+                   "<pageSetup orientation=\"landscape\" fitToWidth=\"1\" fitToHeight=\"0\"/><drawing r:id=\"rId1\"/>";
+    }
     sheet.Xml += "</worksheet>";
     sheet.Flush(Z_FINISH);
 
@@ -507,6 +512,7 @@ void TXlsxStream::Commit() {
     // byte boundary without a last block: the rows' stream follows it in
     // the same entry, and the two read as one.
     std::string prolog = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+    if (drawingOf[i]) prolog += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
     prolog += i == 0 ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
                      : "<sheetViews><sheetView workbookViewId=\"0\">";
     if (sheet.Table)

@@ -119,6 +119,8 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
   if (!db_.open())
     throw EQbxError(QStringLiteral("the store %1 cannot be opened: %2").arg(shown_, db_.lastError().text()));
   try {
+    // "already exists, skipping" and the like are no news to a secretary.
+    if (server_) Exec(QStringLiteral("SET client_min_messages = warning"));
     if (!server_) {
       // Readers go on while one collector writes; a crash loses at most the
       // transaction under way.

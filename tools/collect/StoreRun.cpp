@@ -687,7 +687,8 @@ void TStoreRun::WriteWorkbook() {
   }
   if (!top.empty()) {
     rates.From = {13, 1};
-    rates.To = {23, 1 + std::max<int>(22, int(top.size()) + 2)};
+    // Tall enough that every one of twenty names shows beside its bar.
+    rates.To = {23, 1 + std::max<int>(34, int(top.size()) + 2)};
     book.AddChart(speciesSheet, rates);
   }
 

@@ -40,11 +40,12 @@ const char* const kSchema[] = {
     " species TEXT PRIMARY KEY, key TEXT NOT NULL, english TEXT NOT NULL, afrikaans TEXT NOT NULL,"
     " position INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS files ("
-    " path TEXT {BIN} PRIMARY KEY, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
+    " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
     " hash TEXT NOT NULL, outing TEXT, observer TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
     " start TEXT NOT NULL, stop TEXT NOT NULL, whole INTEGER NOT NULL, records INTEGER NOT NULL,"
     " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS files_outing ON files (outing)",
+    "CREATE INDEX IF NOT EXISTS files_folder ON files (folder)",
     "CREATE TABLE IF NOT EXISTS lists ("
     " id {ID}, outing TEXT NOT NULL UNIQUE, file TEXT {BIN} NOT NULL,"
     " observer TEXT NOT NULL, observer_key TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"

@@ -170,6 +170,24 @@ class TStoreRun {
     };
     std::vector<std::size_t> toRead;
     std::vector<TKnown> known;
+    // What the store knows of the folder's files, in one query: a run over
+    // a large store that little came to spends its time here.
+    struct TStored {
+      qint64 Size = 0, Modified = 0;
+      QString Outing, Hash;
+    };
+    QHash<QString, TStored> stored;
+    for (const TInputFile& f : files) {
+      if (!f.Problem.isEmpty()) continue;
+      const QString key = KeyOf(f);
+      QSqlQuery& q = store_.Run(
+          QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE folder = ?"), {FolderOf(key)});
+      while (q.next())
+        stored.insert(q.value(0).toString(),
+                      {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toString()});
+      q.finish();
+      break;  // the files of one call share their folder, but for a file named on its own
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
       const TInputFile& f = files[i];
       if (!f.Problem.isEmpty()) {
@@ -179,22 +197,28 @@ class TStoreRun {
         continue;
       }
       ++result_.Files;
-      if (options_.Prune) found_.insert(KeyOf(f));
-      struct stat st {};
-      const bool stated = ::stat(f.Native.constData(), &st) == 0;
-      QSqlQuery& q = store_.Run(QStringLiteral("SELECT size, modified, outing, hash FROM files WHERE path = ?"),
-                                {KeyOf(f)});
-      if (q.next()) {
+      const QString key = KeyOf(f);
+      if (options_.Prune) found_.insert(key);
+      auto was = stored.constFind(key);
+      if (was == stored.constEnd() && files.size() == 1) {
+        QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE path = ?"),
+                                  {key});
+        if (q.next())
+          was = stored.insert(key, {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                                    q.value(4).toString()});
+        q.finish();
+      }
+      if (was != stored.constEnd()) {
+        struct stat st {};
+        const bool stated = ::stat(f.Native.constData(), &st) == 0;
         const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (stated && q.value(0).toLongLong() == qint64(st.st_size) && q.value(1).toLongLong() == modified) {
+        if (stated && was->Size == qint64(st.st_size) && was->Modified == modified) {
           ++result_.Unchanged;
           progress_.Update(++done_);
-          q.finish();
           continue;
         }
-        known.push_back({i, q.value(2).toString(), q.value(3).toString()});
+        known.push_back({i, was->Outing, was->Hash});
       }
-      q.finish();
       toRead.push_back(i);
     }
     if (toRead.empty()) return;
@@ -223,6 +247,8 @@ class TStoreRun {
       progress_.Update(++done_);
     }
   }
+
+  static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
 
   QString KeyOf(const TInputFile& f) const {
     QByteArray native = f.Native;
@@ -339,15 +365,15 @@ class TStoreRun {
 
   void SaveFile(const TItem& item) {
     const TListFile& list = item.Read.Read.List;
-    store_.Run(QStringLiteral("INSERT INTO files (path, display, size, modified, hash, outing, observer, area, date, "
-                              "start, stop, whole, records, content, fault, remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET display = excluded.display, "
+    store_.Run(QStringLiteral("INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, "
+                              "date, start, stop, whole, records, content, fault, remark) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (path) DO UPDATE SET display = excluded.display, "
                               "size = excluded.size, modified = excluded.modified, hash = excluded.hash, outing = "
                               "excluded.outing, observer = excluded.observer, area = excluded.area, date = "
                               "excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
                               "records = excluded.records, content = excluded.content, fault = excluded.fault, "
                               "remark = excluded.remark"),
-               {item.Path, Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+               {item.Path, FolderOf(item.Path), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
                 item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
                 Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
                 item.Whole ? 1 : 0, item.Whole ? int(list.Entries.size()) : 0, Text(Hex(item.Content)),

@@ -225,6 +225,30 @@ TEST_P(Store, TheWorkbookIsTheFileOnlyOneWithMonths) {
   EXPECT_EQ(again["Records"], got["Records"]);
 }
 
+TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
+  // Records go into the store as JSON: quotes, backslashes, control
+  // characters, letters beyond ASCII and a key that is no number.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  f.dir.File(QStringLiteral("lists/a.lst"),
+             List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
+                  "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
+                  "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
+                  "abc\"d,s,,,,\r\n"));
+  const QString store = NewStore(f);
+  CollectCapturing(Options(f));
+  const auto expected = ReadBack(f.Out());
+  const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+  const TRunResult r = CollectCapturing(StoreOptions(f, store, fromStore));
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  const auto got = ReadBack(fromStore);
+  EXPECT_EQ(got["Records"], expected["Records"]);
+  EXPECT_EQ(got["Lists"], expected["Lists"]);
+  EXPECT_EQ(Table(got["Species"]), expected["Species"]);
+  EXPECT_EQ(expected["Records"].size(), 4);
+}
+
 TEST_P(Store, ARunReadsOnlyWhatChangedAndKeepsWhatIsGone) {
   TFolder f;
   QDir(f.Lists()).removeRecursively();

@@ -3,6 +3,9 @@
 
     ReadWorkbook.py cells FILE    -> JSON {"sheets": [{"name", "rows"}]}
     ReadWorkbook.py digest FILE   -> JSON {"sheets": [{"name", "rows", "cols", "sha256"}]}
+    ReadWorkbook.py charts FILE   -> JSON {"sheets": [{"name", "charts": [{"type", "direction",
+                                      "title", "series": [{"categories", "values"}]}]}]} (.xlsx only):
+                                      the charts each sheet carries and the cells they draw
     ReadWorkbook.py layout FILE   -> JSON {"sheets": [{"name", "frozen", "filter", "widths",
                                       "bold", "formats"}]} (.xlsx only): the frozen cell, the
                                       filtered range, column widths, whether each cell of row 1
@@ -115,8 +118,34 @@ def xlsx_layout(path):
     return out
 
 
+def xlsx_charts(path):
+    import openpyxl
+    warnings.simplefilter("error")
+    book = openpyxl.load_workbook(path)
+    out = []
+    for sheet in book.worksheets:
+        charts = []
+        for chart in sheet._charts:
+            title = ""
+            if chart.title and chart.title.tx and chart.title.tx.rich:
+                title = "".join(r.t for p in chart.title.tx.rich.p for r in (p.r or []))
+            series = []
+            for s in chart.series:
+                series.append({
+                    "categories": s.cat.strRef.f if s.cat and s.cat.strRef else "",
+                    "values": s.val.numRef.f if s.val and s.val.numRef else "",
+                })
+            charts.append({"type": chart.tagname, "direction": getattr(chart, "barDir", ""),
+                           "title": title, "series": series})
+        out.append({"name": sheet.title, "charts": charts})
+    return out
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
+    if mode == "charts":
+        json.dump({"sheets": xlsx_charts(path)}, sys.stdout)
+        return
     if mode == "layout":
         json.dump({"sheets": xlsx_layout(path)}, sys.stdout)
         return

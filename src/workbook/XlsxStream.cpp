@@ -104,6 +104,112 @@ void AppendSheetRef(std::string& out, const QString& name) {
 
 void AppendColumn(std::string& out, int col) { AppendColumnLetters(out, col + 1); }
 
+std::string NumberText(double v) {
+  char number[32];
+  return std::string(number, std::to_chars(number, number + sizeof number, v).ptr);
+}
+
+// 'Sheet'!$B$2:$B$13
+std::string RangeRef(const QString& sheet, const TXlsxRange& range) {
+  std::string out;
+  AppendSheetRef(out, sheet);
+  out += '$';
+  AppendColumn(out, range.Column);
+  out += '$' + std::to_string(range.FirstRow + 1) + ":$";
+  AppendColumn(out, range.Column);
+  out += '$' + std::to_string(range.FirstRow + std::max(range.Rows, 1));
+  return out;
+}
+
+std::string RichText(const QString& text) {
+  std::string out = "<c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr b=\"1\" sz=\"1200\"/></a:pPr><a:r><a:t>";
+  AppendXmlText(out, text);
+  return out + "</a:t></a:r></a:p></c:rich>";
+}
+
+// The chart part: a bar or column chart of one or more series over one
+// block of categories, its values cached beside the cell references.
+std::string ChartXml(const QString& sheet, const TXlsxChart& chart) {
+  const char* colours[] = {"4472C4", "ED7D31", "A5A5A5", "70AD47"};
+  std::string x = std::string(kXmlDecl) +
+                  "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+                  "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+                  kRelNs + "\"><c:roundedCorners val=\"0\"/><c:chart><c:title><c:tx>" + RichText(chart.Title) +
+                  "</c:tx><c:overlay val=\"0\"/></c:title><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:layout/>"
+                  "<c:barChart><c:barDir val=\"" + (chart.Kind == TXlsxChart::ckBar ? "bar" : "col") +
+                  "\"/><c:grouping val=\"clustered\"/><c:varyColors val=\"0\"/>";
+  for (std::size_t i = 0; i < chart.Series.size(); ++i) {
+    const TXlsxChart::TSeries& series = chart.Series[i];
+    const std::string n = std::to_string(i);
+    x += "<c:ser><c:idx val=\"" + n + "\"/><c:order val=\"" + n + "\"/><c:tx><c:v>";
+    AppendXmlText(x, series.Name);
+    x += "</c:v></c:tx><c:spPr><a:solidFill><a:srgbClr val=\"" + std::string(colours[i % 4]) +
+         "\"/></a:solidFill></c:spPr><c:invertIfNegative val=\"0\"/><c:cat><c:strRef><c:f>";
+    AppendXmlText(x, QString::fromStdString(RangeRef(sheet, chart.Categories)));
+    x += "</c:f><c:strCache><c:ptCount val=\"" + std::to_string(chart.CategoryTexts.size()) + "\"/>";
+    for (qsizetype k = 0; k < chart.CategoryTexts.size(); ++k) {
+      x += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>";
+      AppendXmlText(x, chart.CategoryTexts[k]);
+      x += "</c:v></c:pt>";
+    }
+    x += "</c:strCache></c:strRef></c:cat><c:val><c:numRef><c:f>";
+    AppendXmlText(x, QString::fromStdString(RangeRef(sheet, series.Range)));
+    x += std::string("</c:f><c:numCache><c:formatCode>") + (chart.Percent ? "0%" : "General") +
+         "</c:formatCode><c:ptCount val=\"" + std::to_string(series.Values.size()) + "\"/>";
+    for (std::size_t k = 0; k < series.Values.size(); ++k)
+      x += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>" + NumberText(series.Values[k]) + "</c:v></c:pt>";
+    x += "</c:numCache></c:numRef></c:val></c:ser>";
+  }
+  const bool across = chart.Kind == TXlsxChart::ckBar;
+  // Bars across read from the top: the first category at the top, and the
+  // value axis kept below them.
+  x += "<c:gapWidth val=\"60\"/><c:axId val=\"50010\"/><c:axId val=\"50020\"/></c:barChart>"
+       "<c:catAx><c:axId val=\"50010\"/><c:scaling><c:orientation val=\"" +
+       std::string(across ? "maxMin" : "minMax") + "\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"" +
+       (across ? "l" : "b") +
+       "\"/><c:numFmt formatCode=\"General\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/>"
+       "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50020\"/>"
+       "<c:crosses val=\"autoZero\"/><c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/>"
+       "<c:noMultiLvlLbl val=\"0\"/></c:catAx>"
+       "<c:valAx><c:axId val=\"50020\"/><c:scaling><c:orientation val=\"minMax\"/>" +
+       (chart.Percent ? "<c:max val=\"1\"/><c:min val=\"0\"/>" : "") + "</c:scaling><c:delete val=\"0\"/>"
+       "<c:axPos val=\"" + (across ? "b" : "l") + "\"/><c:majorGridlines/><c:numFmt formatCode=\"" +
+       (chart.Percent ? "0%" : "General") +
+       "\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/>"
+       "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50010\"/><c:crosses val=\"" + (across ? "max" : "autoZero") +
+       "\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>";
+  if (chart.Series.size() > 1) x += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
+  // Rows a filter hides stay in the chart.
+  x += "<c:plotVisOnly val=\"0\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
+  return x;
+}
+
+// The drawing part that places a sheet's charts, chart rIdN for the N-th.
+std::string DrawingXml(const std::vector<TXlsxChart>& charts) {
+  std::string x = std::string(kXmlDecl) +
+                  "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                  "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    const TXlsxChart& c = charts[i];
+    auto corner = [&](const char* tag, const TXlsxChart::TCorner& at) {
+      x += std::string("<xdr:") + tag + "><xdr:col>" + std::to_string(at.Column) +
+           "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(at.Row) +
+           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + tag + ">";
+    };
+    x += "<xdr:twoCellAnchor editAs=\"oneCell\">";
+    corner("from", c.From);
+    corner("to", c.To);
+    x += "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(i + 2) +
+         "\" name=\"Chart " + std::to_string(i + 1) +
+         "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" "
+         "cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+         "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" +
+         std::string(kRelNs) + "\" r:id=\"rId" + std::to_string(i + 1) +
+         "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
+  }
+  return x + "</xdr:wsDr>";
+}
+
 }  // namespace
 
 struct TXlsxStream::TSheet {
@@ -118,6 +224,7 @@ struct TXlsxStream::TSheet {
   int Columns = 0;
   std::vector<TCellFormat> Formats;
   std::vector<int> Widths;  // in characters, per column
+  std::vector<TXlsxChart> Charts;
 
   void WriteCompressed(const char* bytes, std::size_t n) {
     if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);
@@ -154,7 +261,8 @@ int TXlsxStream::AddSheet(const QString& name) {
   return int(sheets_.size()) - 1;
 }
 
-int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats) {
+int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats,
+                          const QStringList& asides) {
   const int index = AddSheet(name);
   TSheet& sheet = *sheets_.back();
   sheet.Table = true;
@@ -162,10 +270,16 @@ int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::v
   sheet.Formats = std::move(formats);
   std::vector<TWorkbookCell> header;
   for (const QString& t : titles) header.push_back(TextCell(t));
+  if (!asides.isEmpty()) header.push_back(TWorkbookCell{});
+  for (const QString& t : asides) header.push_back(TextCell(t));
   AppendRow(index, header);
   // Room for the filter's button beside a bold title.
   for (std::size_t c = 0; c < sheet.Widths.size(); ++c) sheet.Widths[c] += 3;
   return index;
+}
+
+void TXlsxStream::AddChart(int sheet, TXlsxChart chart) {
+  sheets_.at(std::size_t(sheet))->Charts.push_back(std::move(chart));
 }
 
 int TXlsxStream::RowCount(int sheet) const { return sheets_.at(std::size_t(sheet))->Rows; }
@@ -306,6 +420,15 @@ void TXlsxStream::Commit() {
       filters += "</definedName>";
     }
   }
+  int chartCount = 0, drawingCount = 0;
+  for (const auto& sheet : sheets_) {
+    if (sheet->Charts.empty()) continue;
+    types += "<Override PartName=\"/xl/drawings/drawing" + std::to_string(++drawingCount) +
+             ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>";
+    for (std::size_t c = 0; c < sheet->Charts.size(); ++c)
+      types += "<Override PartName=\"/xl/charts/chart" + std::to_string(++chartCount) +
+               ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
+  }
   types += "</Types>";
   workbook += "</sheets>";
   if (!filters.empty()) workbook += "<definedNames>" + filters + "</definedNames>";
@@ -340,6 +463,31 @@ void TXlsxStream::Commit() {
   smallPart("xl/_rels/workbook.xml.rels", workbookRels);
   smallPart("xl/styles.xml", styles);
 
+  // Each sheet with charts: its drawing, the drawing's charts, and the
+  // relations that tie sheet to drawing and drawing to charts.
+  std::vector<int> drawingOf(sheets_.size(), 0);
+  {
+    int drawing = 0, chart = 0;
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+      const TSheet& sheet = *sheets_[i];
+      if (sheet.Charts.empty()) continue;
+      drawingOf[i] = ++drawing;
+      const std::string d = std::to_string(drawing);
+      smallPart("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels",
+                std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\"><Relationship Id=\"rId1\" Type=\"" +
+                    kRelNs + "/drawing\" Target=\"../drawings/drawing" + d + ".xml\"/></Relationships>");
+      std::string rels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\">";
+      for (std::size_t c = 0; c < sheet.Charts.size(); ++c) {
+        const std::string n = std::to_string(++chart);
+        rels += "<Relationship Id=\"rId" + std::to_string(c + 1) + "\" Type=\"" + kRelNs +
+                "/chart\" Target=\"../charts/chart" + n + ".xml\"/>";
+        smallPart("xl/charts/chart" + n + ".xml", ChartXml(sheet.Name, sheet.Charts[c]));
+      }
+      smallPart("xl/drawings/_rels/drawing" + d + ".xml.rels", rels + "</Relationships>");
+      smallPart("xl/drawings/drawing" + d + ".xml", DrawingXml(sheet.Charts));
+    }
+  }
+
   std::string buffer;
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     TSheet& sheet = *sheets_[i];
@@ -351,6 +499,12 @@ void TXlsxStream::Commit() {
       range.erase(std::remove(range.begin(), range.end(), '$'), range.end());
       sheet.Xml += range + "\"/>";
     }
+    if (drawingOf[i]) {
+      // Printed, the sheet is one page wide, so its charts are not cut in
+      // pieces across pages.
+      sheet.Xml += "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" bottom=\"0.5\" header=\"0.3\" footer=\"0.3\"/>"
+                   "<pageSetup orientation=\"landscape\" fitToWidth=\"1\" fitToHeight=\"0\"/><drawing r:id=\"rId1\"/>";
+    }
     sheet.Xml += "</worksheet>";
     sheet.Flush(Z_FINISH);
 
@@ -358,6 +512,7 @@ void TXlsxStream::Commit() {
     // byte boundary without a last block: the rows' stream follows it in
     // the same entry, and the two read as one.
     std::string prolog = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
+    if (drawingOf[i]) prolog += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
     prolog += i == 0 ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
                      : "<sheetViews><sheetView workbookViewId=\"0\">";
     if (sheet.Table)

@@ -27,6 +27,38 @@ namespace qbx {
 // a time of day (a fraction of a day) or a share as a percentage.
 enum TCellFormat : std::uint8_t { cfGeneral, cfDate, cfTime, cfPercent };
 
+// A block of cells a chart draws from: zero-based column, first row and
+// the number of rows.
+struct TXlsxRange {
+  int Column = 0;
+  int FirstRow = 0;
+  int Rows = 0;
+};
+
+// A chart over cells of its sheet. The values are given as well as the
+// cells they stand in, since a workbook carries both and a reader may show
+// either.
+struct TXlsxChart {
+  enum TKind : std::uint8_t { ckBar, ckColumn };  // bars across, or columns up
+  TKind Kind = ckColumn;
+  QString Title;
+  TXlsxRange Categories;
+  QStringList CategoryTexts;
+  struct TSeries {
+    QString Name;
+    TXlsxRange Range;
+    std::vector<double> Values;
+  };
+  std::vector<TSeries> Series;
+  bool Percent = false;  // the values are shares, shown as percentages
+  // Where it stands: the cells of its top left and bottom right corners.
+  struct TCorner {
+    int Column = 0;
+    int Row = 0;
+  };
+  TCorner From, To;
+};
+
 class TXlsxStream {
  public:
   // Nothing is created at path before Commit. Throws EFCreateError "Cannot
@@ -45,7 +77,12 @@ class TXlsxStream {
   // every column, column widths set to what the columns hold, and the
   // numbers of each column in its format (formats may be shorter than the
   // titles; the rest are general).
-  int AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats = {});
+  // Asides are titles of columns beside the table, after an empty column,
+  // bold as the others but outside the filter.
+  int AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats = {},
+               const QStringList& asides = {});
+  // Puts a chart on the sheet.
+  void AddChart(int sheet, TXlsxChart chart);
   // Appends one row to the sheet. Throws EQbxError past the format's
   // kXlsxMaxRows rows or kXlsxMaxCols columns, or for a text longer than
   // kMaxCellText.

@@ -20,6 +20,8 @@
 #include "FileRead.h"
 #include "Progress.h"
 #include "ReadAhead.h"
+#include "Rows.h"
+#include "StoreRun.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
@@ -30,47 +32,6 @@
 namespace qbx::collect {
 namespace {
 
-QString BreedingText(const TListEntry& e) {
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
-  // A code the program has no item for is shown as written, not dropped.
-  return e.BreedingIndex == 0 ? QString() : e.Breeding;
-}
-
-// A text that does not fit a workbook cell is cut, and the cut shows.
-const QString kCutMark = QStringLiteral(" [cut]");
-
-bool TooLong(const QString& text) { return !CellTextFits(text); }
-
-QString Fit(const QString& text) {
-  if (!TooLong(text)) return text;
-  return text.left(kMaxCellText - kCutMark.size()) + kCutMark;
-}
-
-TWorkbookCell FitText(const QString& text) { return TextCell(Fit(text)); }
-TWorkbookCell FitCell(const QString& text) { return TooLong(text) ? FitText(text) : CellOf(text); }
-
-// "06:30" as minutes after midnight; nothing for other text.
-std::optional<int> TimeOfDay(QStringView text) {
-  text = text.trimmed();
-  const qsizetype colon = text.indexOf(u':');
-  if (colon < 1 || colon > 2 || text.size() - colon != 3) return std::nullopt;
-  int h = 0, m = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (i == colon) continue;
-    const QChar c = text[i];
-    if (c < u'0' || c > u'9') return std::nullopt;
-    (i < colon ? h : m) = (i < colon ? h : m) * 10 + (c.unicode() - u'0');
-  }
-  if (h > 23 || m > 59) return std::nullopt;
-  return h * 60 + m;
-}
-
-TWorkbookCell TimeOrText(const QString& text) {
-  if (const std::optional<int> t = TimeOfDay(text)) return TimeCell(*t);
-  return FitText(text);
-}
-
-// A file name as text: UTF-8, else Windows-1252, as the lists themselves.
 
 class TRun {
  public:
@@ -80,13 +41,8 @@ class TRun {
         files_(std::move(files)),
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
-    lists_ = book_.AddTable(QStringLiteral("Lists"),
-                            {"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records", "Problem"},
-                            {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfDate, cfTime, cfTime});
-    species_ = book_.AddTable(QStringLiteral("Species"),
-                              {"Key", "English", "Afrikaans", "Lists", "Reporting rate", "First date", "Last date",
-                               "Highest breeding code", "Sum of No"},
-                              {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfPercent, cfDate, cfDate});
+    lists_ = book_.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+    species_ = book_.AddTable(QStringLiteral("Species"), SpeciesTitles(), SpeciesFormats());
     records_ = AddRecordsSheet(QStringLiteral("Records"));
   }
 
@@ -114,8 +70,7 @@ class TRun {
 
  private:
   int AddRecordsSheet(const QString& name) {
-    return book_.AddTable(name, {"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding",
-                                 "Notes"});
+    return book_.AddTable(name, RecordsTitles());
   }
 
   void Report(const TInputFile& file, int line, const QString& reason) {
@@ -126,19 +81,7 @@ class TRun {
 
   // count: the records of the list; none when it was not read whole.
   void ListRow(const TInputFile& file, const TListFile& list, std::optional<int> count, const QString& problem) {
-    row_.clear();
-    row_.push_back(NumberCell(++listNo_));
-    row_.push_back(FitText(file.Display));
-    row_.push_back(FitText(list.Observer));
-    row_.push_back(FitText(list.Area));
-    if (const std::optional<QDate> date = ReadListDate(list.Date, u'/'))
-      row_.push_back(DateCell(*date));
-    else
-      row_.push_back(FitText(list.Date));
-    row_.push_back(TimeOrText(list.Start));
-    row_.push_back(TimeOrText(list.Stop));
-    row_.push_back(count ? NumberCell(*count) : TWorkbookCell{});
-    row_.push_back(FitText(problem));
+    ListRowCells(row_, ++listNo_, file.Display, list, count, problem);
     book_.AppendRow(lists_, row_);
   }
 
@@ -154,8 +97,6 @@ class TRun {
                                .arg(folder.Problem)));
     book_.AppendRow(lists_, row_);
   }
-
-  static QString Where(int line) { return line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString(); }
 
   void Problem(const TInputFile& file, const TListFile& list, int line, const QString& reason) {
     ++result_.Problems;
@@ -245,9 +186,7 @@ class TRun {
         c.Fault = QStringLiteral("The file cannot be read: ") + r.IoError;
       else if (r.Read.Error)
         c.Fault = Where(r.Read.Error->Line) + r.Read.Error->Message;
-      QCryptographicHash hash(QCryptographicHash::Sha256);
-      for (const TListEntry& e : r.Read.List.Entries) hash.addData(DetailLine(e).toUtf8() + '\n');
-      c.Content = hash.result();
+      c.Content = ContentDigest(r.Read.List);
       g.Copies.push_back(std::move(c));
     }
     const TCopy* best = nullptr;
@@ -271,19 +210,10 @@ class TRun {
       if (c.File == *g.Kept) kept = &c;
       if (c.File == file) self = &c;
     }
-    const QString& name = files_[*g.Kept].Display;
-    if (!self->Whole)
-      return self->Fault + QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
-    if (self->Content == kept->Content) return QStringLiteral("Duplicate of %1; counted once.").arg(name);
-    if (kept->Records > self->Records)
-      return QStringLiteral("Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
-                            "instead.")
-          .arg(name).arg(kept->Records).arg(self->Records);
-    if (kept->Modified > self->Modified)
-      return QStringLiteral("Not collected: %1, a newer copy of this list, is collected instead.").arg(name);
-    return QStringLiteral("Not collected: %1, a copy of this list with the same number of records, is collected "
-                          "instead.")
-        .arg(name);
+    auto facts = [&](const TCopy& c) {
+      return TCopyFacts{files_[c.File].Display, c.Whole, c.Records, c.Modified, c.Content, c.Fault};
+    };
+    return PassedOverText(facts(*kept), facts(*self));
   }
 
   void Handle(std::size_t index, const TReadFile& got) {
@@ -315,7 +245,7 @@ class TRun {
     }
 
     const QDate date = *ReadListDate(list.Date, u'/');
-    const QString remark = Remarks(list);
+    const QString remark = ListRemarks(list, names_, &found_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
@@ -328,85 +258,18 @@ class TRun {
     }
   }
 
-  // What the secretary should know about a list that is collected: keys the
-  // catalogue lacks, whose records carry no names, and texts too long for a
-  // cell, which are cut. Keeps the catalogue's entry of each record in
-  // found_, for the records' rows.
-  QString Remarks(const TListFile& list) {
-    QStringList unknown;
-    QSet<QString> seen;
-    QStringList cutLines;
-    bool cutHeader = TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) || TooLong(list.Start) ||
-                     TooLong(list.Stop);
-    found_.assign(list.Entries.size(), nullptr);
-    const bool catalogue = !names_.All().empty();
-    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
-      const TListEntry& e = list.Entries[i];
-      if (catalogue) found_[i] = names_.Find(e.Key);
-      if (catalogue && !found_[i]) {
-        const QString folded = e.Key.toUpper();
-        if (!seen.contains(folded)) {
-          seen.insert(folded);
-          unknown << Fit(e.Key).left(40);
-        }
-      }
-      if (TooLong(e.Key) || TooLong(e.No) || TooLong(e.Count) || (e.Notes && TooLong(*e.Notes)))
-        cutLines << QString::number(e.Line);
-    }
-    QStringList parts;
-    if (!unknown.isEmpty()) {
-      constexpr int kShown = 10;
-      QString keys = unknown.mid(0, kShown).join(QStringLiteral(", "));
-      if (unknown.size() > kShown) keys += QStringLiteral(" and %1 more").arg(unknown.size() - kShown);
-      parts << QStringLiteral("Species keys not in the catalogue: %1; their records are kept without names.").arg(keys);
-    }
-    if (cutHeader)
-      parts << QStringLiteral("A header value is longer than a workbook cell holds (%1 characters) and was cut, marked "
-                              "[cut].")
-                   .arg(kMaxCellText);
-    if (!cutLines.isEmpty()) {
-      if (cutLines.size() > 10) cutLines = cutLines.mid(0, 10) << QStringLiteral("...");
-      parts << QStringLiteral("Texts longer than a workbook cell holds (%1 characters) were cut, marked [cut], in "
-                              "line %2.")
-                   .arg(kMaxCellText).arg(cutLines.join(QStringLiteral(", ")));
-    }
-    return parts.join(u' ');
-  }
-
   void Record(const TListEntry& e, const TSpeciesName* s) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
     if (book_.RowCount(records_) >= kXlsxMaxRows)
       records_ = AddRecordsSheet(QStringLiteral("Records (%1)").arg(++recordSheets_));
-    row_.clear();
-    row_.push_back(NumberCell(listNo_));
-    row_.push_back(FitCell(e.Key));
-    row_.push_back(s ? FitText(s->English) : TWorkbookCell{});
-    row_.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-    row_.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
-                                                                                               : QString()));
-    row_.push_back(FitCell(e.No));
-    row_.push_back(FitCell(e.Count));
-    row_.push_back(FitText(BreedingText(e)));
-    row_.push_back(FitText(e.Notes.value_or(QString())));
+    RecordRowCells(row_, listNo_, e, s);
     book_.AppendRow(records_, row_);
   }
 
   void WriteSpecies() {
     for (const TSpeciesTally* t : summary_.Ordered(names_)) {
-      const TSpeciesName* s = names_.Find(t->Key);
-      row_.clear();
-      row_.push_back(FitCell(t->Key));
-      row_.push_back(s ? FitText(s->English) : TWorkbookCell{});
-      row_.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-      row_.push_back(NumberCell(t->Lists));
-      row_.push_back(NumberCell(double(t->Lists) / result_.Collected));
-      row_.push_back(DateCell(t->First));
-      row_.push_back(DateCell(t->Last));
-      row_.push_back(TextCell(BreedingItemText(t->HighestBreeding)));
-      // Empty when no list gave a whole number: nothing was counted, which
-      // is not the same as a count of none.
-      row_.push_back(t->Counted ? NumberCell(double(t->Sum)) : TWorkbookCell{});
+      SpeciesRowCells(row_, *t, names_, result_.Collected);
       book_.AppendRow(species_, row_);
     }
   }
@@ -427,6 +290,7 @@ class TRun {
   TCollectResult result_;
 };
 
+}  // namespace
 
 // Where the workbook failed, in plain words: what the secretary can do.
 QString WorkbookFailure(const QString& output, const QString& message) {
@@ -446,6 +310,44 @@ QString WorkbookFailure(const QString& output, const QString& message) {
   }
   return QStringLiteral("The workbook %1 was not written: %2. Any older workbook of that name is left as it was.")
       .arg(output, why);
+}
+
+namespace {
+
+TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNames& names) {
+  // A workbook that is one of the files named would be lost; in a folder
+  // only .lst files are read, and the workbook is .xlsx.
+  // A missing input stops the run before the store is opened or made.
+  char resolved[PATH_MAX], other[PATH_MAX];
+  const bool output = !options.Output.isEmpty() && ::realpath(QFile::encodeName(options.Output).constData(), resolved);
+  for (qsizetype n = 0; n < options.Inputs.size(); ++n) {
+    const QByteArray input = options.NativeInputs.size() == options.Inputs.size() ? options.NativeInputs[n]
+                                                                                     : QFile::encodeName(options.Inputs[n]);
+    struct stat st {};
+    if (::stat(input.constData(), &st) != 0)
+      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(options.Inputs[n]));
+    if (output && ::realpath(input.constData(), other) && qstrcmp(resolved, other) == 0)
+      throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
+                          .arg(options.Output));
+  }
+  const TCollectResult result = CollectIntoStore(options, names);
+  if (!options.Quiet && result.Failure.isEmpty()) {
+    QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
+                                     "which holds %5 lists")
+                          .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
+                          .arg(options.Database).arg(result.Stored);
+    if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
+    QStringList notes;
+    if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
+    if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
+    if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
+    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
+    if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
+    if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+    options.WriteError(summary + u'\n');
+  }
+  return result;
 }
 
 }  // namespace
@@ -470,6 +372,7 @@ TCollectResult Collect(const TCollectOptions& given) {
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
     names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
+  if (!options.Database.isEmpty()) return CollectWithStore(options, names);
   std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
 
   // Writing the workbook over one of the files it is made from would lose
@@ -486,6 +389,7 @@ TCollectResult Collect(const TCollectOptions& given) {
   }
   int total = 0;
   for (const TInputFile& f : files) total += f.Problem.isEmpty() ? 1 : 0;
+
 
   TCollectResult result;
   try {

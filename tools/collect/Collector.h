@@ -27,6 +27,16 @@ struct TCollectOptions {
   std::optional<QDate> From;  // lists dated before are left out
   std::optional<QDate> To;    // lists dated after are left out
   QString Area;        // only lists whose area holds this text, any letter case
+  // The store the lists are collected into (an SQLite file or a
+  // postgresql:// name); empty to read every file afresh into the workbook
+  // alone. With a store, only files new or changed since the last run are
+  // read, and the workbook is written from the store; Output may then be
+  // empty, to bring the store up to date without a workbook.
+  QString Database;
+  bool Prune = false;  // with a store: forget the lists whose files are gone
+  // With a store: the Records sheet's rows, its title row and a closing line
+  // included; the rest of the records are in the store alone.
+  int RecordsLimit = 1048576;
   bool Quiet = false;  // no progress line and no closing summary
   // A progress line appears once the run has taken this long.
   std::chrono::milliseconds ProgressAfter{1000};
@@ -44,7 +54,11 @@ struct TCollectResult {
   int Remarks = 0;     // lists collected with a remark: species keys not in
                        // the catalogue, or a text cut to fit a cell
   int Folders = 0;     // folders that could not be read
-  QString Failure;     // set when the workbook could not be written
+  // With a store:
+  int Unchanged = 0;   // files passed over, unchanged since the last run
+  int Stored = 0;      // lists the store holds after the run
+  int Pruned = 0;      // files forgotten because they are gone (--prune)
+  QString Failure;     // set when the workbook or the store could not be written
 
   // 0 when every file read, 1 when some had problems or remarks or a folder
   // could not be read, 3 when the workbook could not be written.
@@ -68,6 +82,14 @@ struct TInputFile {
   QString Problem;     // for a folder that cannot be read: why
 };
 std::vector<TInputFile> FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
+
+// The same files as FindListFiles, handed to take a folder at a time (the
+// files of one folder sorted by name, then its subfolders), so that memory
+// holds one folder's names, not a million. A file named twice, or reached
+// by two ways, comes twice. Throws EQbxError for an input that does not
+// exist, before any file is handed over.
+void ForEachListFolder(const QStringList& inputs, const QList<QByteArray>& nativeInputs,
+                       const std::function<void(std::vector<TInputFile>&&)>& take);
 
 // Runs the collection. Problems with single files are reported and passed
 // over; an unreadable catalogue, a missing input or a workbook that is one

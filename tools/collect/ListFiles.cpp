@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "Collector.h"
 #include "FileRead.h"
@@ -63,7 +64,78 @@ void Walk(const QByteArray& folder, const QByteArray& relative, std::vector<std:
   for (const QByteArray& sub : subfolders) Walk(folder, sub, found);
 }
 
+// The folder's list files, sorted by name, handed to take, then its
+// subfolders in turn: a folder at a time, so that memory holds one
+// folder's names, never the whole tree's.
+void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix,
+                 const std::function<void(std::vector<TInputFile>&&)>& take) {
+  const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
+  DIR* dir = ::opendir(path.constData());
+  if (!dir) {
+    const QString display = relative.isEmpty() ? prefix.chopped(1) : NameText(relative) + u'/';
+    std::vector<TInputFile> problem;
+    problem.push_back({prefix + (relative.isEmpty() ? QString() : display), display, path, FileErrorText(errno)});
+    take(std::move(problem));
+    return;
+  }
+  std::vector<QByteArray> names, subfolders;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::lstat((root + '/' + child).constData(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+    }
+    if (isFolder) {
+      if (name != "__MACOSX") subfolders.push_back(child);
+    } else if (IsListFile(name) && !IsMacCompanion(name)) {
+      names.push_back(child);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  std::sort(subfolders.begin(), subfolders.end());
+  std::vector<TInputFile> files;
+  files.reserve(names.size());
+  for (const QByteArray& child : names) {
+    const QString display = NameText(child);
+    files.push_back({prefix + display, display, root + '/' + child, {}});
+  }
+  names = {};
+  if (!files.empty()) take(std::move(files));
+  for (const QByteArray& sub : subfolders) WalkFolders(root, sub, prefix, take);
+}
+
 }  // namespace
+
+void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs,
+                       const std::function<void(std::vector<TInputFile>&&)>& take) {
+  const bool raw = nativeInputs.size() == givenInputs.size();
+  auto nativeOf = [&](qsizetype n) { return raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]); };
+  // Every input is looked at before any is walked, so that a missing one
+  // stops the run before anything is written.
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    struct stat st {};
+    if (::stat(nativeOf(n).constData(), &st) != 0)
+      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(raw ? NameText(nativeInputs[n]) : givenInputs[n]));
+  }
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    const QByteArray native = nativeOf(n);
+    const QString input = raw ? NameText(native) : givenInputs[n];
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) continue;  // gone since it was looked at
+    if (S_ISDIR(st.st_mode)) {
+      WalkFolders(native, {}, input.endsWith(u'/') ? input : input + u'/', take);
+    } else {
+      std::vector<TInputFile> one;
+      one.push_back({input, input, native, {}});
+      take(std::move(one));
+    }
+  }
+}
 
 std::vector<TInputFile> FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
   std::vector<TInputFile> files;

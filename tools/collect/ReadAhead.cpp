@@ -86,6 +86,8 @@ TReadFile ReadOneListFile(const QByteArray& nativePath) {
       out.IoError = file.Error;
       return out;
     }
+    out.Size = file.Bytes.size();
+    out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
     const QStringList lines = SplitLines(DecodeText(file.Bytes));
     // Lists come from members' machines with any date separator; the
     // reader takes "/", "-", "." and a blank alike.

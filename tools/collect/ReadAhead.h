@@ -24,6 +24,8 @@ struct TReadFile {
   // part-way, and a line that cannot be read.
   TListReadResult Read;
   qint64 Modified = 0;   // last change of the file, for choosing between copies
+  qint64 Size = 0;       // bytes read
+  QByteArray Hash;       // SHA-256 of the bytes, to tell a file touched but unchanged
 };
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never

@@ -34,6 +34,8 @@ void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry
   }
 }
 
+void TSpeciesSummary::Put(const TSpeciesTally& tally) { tallies_.insert(tally.Key.toUpper(), tally); }
+
 std::vector<const TSpeciesTally*> TSpeciesSummary::Ordered(const TSpeciesNames& names) const {
   std::vector<const TSpeciesTally*> out;
   out.reserve(std::size_t(tallies_.size()));

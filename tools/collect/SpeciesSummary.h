@@ -27,6 +27,8 @@ class TSpeciesSummary {
  public:
   // One detail line of the list numbered listNo (each list its own number).
   void Add(int listNo, const QDate& date, const TListEntry& entry);
+  // A tally made elsewhere (the store's), kept as it is.
+  void Put(const TSpeciesTally& tally);
   // The tallies in catalogue order, species the catalogue lacks after them
   // by key (numbers by value).
   std::vector<const TSpeciesTally*> Ordered(const TSpeciesNames& names) const;

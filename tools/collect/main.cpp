@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Collects the club members' list files (.lst, in the folders given at any depth, or named one by one) "
-      "into one workbook with the sheets Lists, Species and Records.\n"
+      "into one workbook with the sheets Lists, Species and Records (and Months, with --db).\n"
       "Exit status: 0 every file read, 1 some files had problems or remarks or a folder could not be read, "
-      "2 bad arguments, 3 the workbook could not be written."));
+      "2 bad arguments, 3 the workbook or the store could not be written."));
   parser.addHelpOption();
   const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                      QStringLiteral("The species catalogue for the names (default: devurezi.txt "
@@ -57,7 +57,16 @@ int main(int argc, char** argv) {
   const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("The workbook to write (.xlsx)."), QStringLiteral("club.xlsx"));
   const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("No progress line and no summary."));
-  parser.addOptions({catalogue, from, to, area, output, quiet});
+  const QCommandLineOption db(QStringLiteral("db"),
+                              QStringLiteral("Keep every list collected in a store and read only the files new or "
+                                             "changed since the last run: an SQLite file (club.sqlite), or a "
+                                             "PostgreSQL database (postgresql://user@host/database). The workbook is "
+                                             "then written from the store, and -o may be left out."),
+                              QStringLiteral("STORE"));
+  const QCommandLineOption prune(QStringLiteral("prune"),
+                                 QStringLiteral("With --db: forget the lists whose files are no longer in the "
+                                                "folders given."));
+  parser.addOptions({catalogue, from, to, area, output, quiet, db, prune});
   parser.addPositionalArgument(QStringLiteral("FOLDER_OR_FILES"), QStringLiteral("Folders of list files, or list files."),
                                QStringLiteral("FOLDER_OR_FILES..."));
 
@@ -77,9 +86,15 @@ int main(int argc, char** argv) {
   options.Output = parser.value(output);
   options.Area = parser.value(area);
   options.Quiet = parser.isSet(quiet);
+  options.Database = parser.value(db);
+  options.Prune = parser.isSet(prune);
   if (options.Inputs.isEmpty()) return BadArguments(QStringLiteral("no folder or list file given"));
-  if (options.Output.isEmpty()) return BadArguments(QStringLiteral("no workbook given with -o"));
-  if (!options.Output.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+  if (parser.isSet(db) && options.Database.isEmpty()) return BadArguments(QStringLiteral("--db names no store"));
+  if (options.Prune && options.Database.isEmpty())
+    return BadArguments(QStringLiteral("--prune forgets lists of a store; name the store with --db"));
+  if (options.Output.isEmpty() && options.Database.isEmpty())
+    return BadArguments(QStringLiteral("no workbook given with -o"));
+  if (!options.Output.isEmpty() && !options.Output.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
     return BadArguments(QStringLiteral("the workbook is written as .xlsx; give a name ending in .xlsx"));
   for (const auto& [option, target] : {std::pair{&from, &options.From}, std::pair{&to, &options.To}}) {
     if (!parser.isSet(*option)) continue;

@@ -1,0 +1,546 @@
+// The collector with a store (--db): the workbook it writes from the store
+// against the one written from the files alone, runs that read only what
+// changed, copies of one outing mailed in later runs, files gone, the
+// Records sheet's limit, stores that cannot be used, and two collectors
+// feeding one store at once. Each runs against a real SQLite file and a
+// real PostgreSQL server of the test's own.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "Collector.h"
+#include "CollectorTestUtil.h"
+#include "Store.h"
+#include "model/SpeciesNames.h"
+#include "TestUtil.h"
+
+using namespace qbx;
+using namespace qbx::collect;
+using namespace qbx::collect::test_support;
+
+namespace {
+
+// --- A PostgreSQL server for the tests ---
+//
+// Its data folder is made with initdb in a temporary folder and it listens
+// on a Unix socket in that folder alone, never on the network. The server
+// refuses to run as root; a test run as root starts it as nobody.
+class TPostgres {
+ public:
+  // The server of this process, started on first use; nullptr, with the
+  // reason in Why(), when it cannot be had.
+  static TPostgres* Get() {
+    static TPostgres server;
+    return server.running_ ? &server : nullptr;
+  }
+  static QString Why() { return why_; }
+
+  // A new empty database on the server, as --db names it.
+  QString NewDatabase() {
+    const QString name = QStringLiteral("club%1").arg(++databases_);
+    {
+      QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("test-admin"));
+      admin.setHostName(dir_.path());
+      admin.setUserName(QStringLiteral("devurezi"));
+      admin.setDatabaseName(QStringLiteral("postgres"));
+      if (!admin.open()) ADD_FAILURE() << admin.lastError().text().toStdString();
+      QSqlQuery q(admin);
+      if (!q.exec(QStringLiteral("CREATE DATABASE ") + name)) ADD_FAILURE() << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("test-admin"));
+    return QStringLiteral("postgresql://devurezi@/%1?host=%2").arg(name, dir_.path());
+  }
+
+  void Stop() {
+    if (!running_) return;
+    Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dir_.path() + QStringLiteral("/data"), QStringLiteral("-m"),
+                                   QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+    running_ = false;
+  }
+
+ private:
+  TPostgres() : dir_(QStringLiteral("/tmp/qbx-pg-XXXXXX")) {
+    QStringList found = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    for (const QString& version : found)
+      if (QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/%1/bin/initdb").arg(version)))
+        bin_ = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(version);
+    if (bin_.isEmpty()) {
+      why_ = QStringLiteral("the PostgreSQL server programs are not installed (Debian package postgresql)");
+      return;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+      why_ = QStringLiteral("Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql)");
+      return;
+    }
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody || ::chown(QFile::encodeName(dir_.path()).constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+        why_ = QStringLiteral("running as root, and the user nobody to run the server as is missing");
+        return;
+      }
+      asNobody_ = true;
+    }
+    const QString data = dir_.path() + QStringLiteral("/data");
+    if (!Run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("devurezi"),
+                                        QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
+                                        QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
+      return;
+    running_ = Run(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("-D"), data, QStringLiteral("-l"), dir_.path() + QStringLiteral("/server.log"),
+                    QStringLiteral("-w"), QStringLiteral("-o"),
+                    QStringLiteral("-k %1 -h '' -c fsync=off -c max_connections=40").arg(dir_.path()),
+                    QStringLiteral("start")});
+  }
+  ~TPostgres() { Stop(); }
+
+  bool Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (asNobody_)
+      p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                                     bin_ + program} + args);
+    else
+      p.start(bin_ + program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+      why_ = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
+      return false;
+    }
+    return true;
+  }
+
+  QTemporaryDir dir_;
+  QString bin_;
+  bool asNobody_ = false;
+  bool running_ = false;
+  int databases_ = 0;
+  static inline QString why_;
+};
+
+// The server stops when the tests end, before the application object goes.
+class TStopPostgres : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (TPostgres* server = TPostgres::Get()) server->Stop();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const stopPostgres = ::testing::AddGlobalTestEnvironment(new TStopPostgres);
+
+enum TKind { kSqlite, kPostgres };
+
+// A figure the store holds.
+qint64 Count(const QString& store, const QString& sql) {
+  TStore s(store);
+  QSqlQuery& q = s.Run(sql);
+  const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+  q.finish();
+  return n;
+}
+
+class Store : public ::testing::TestWithParam<TKind> {
+ protected:
+  // A new store of the kind under test; empty when none can be had.
+  QString NewStore(const TFolder& f) {
+    if (GetParam() == kSqlite) return f.dir.Path() + QStringLiteral("store%1.sqlite").arg(++stores_);
+    TPostgres* server = TPostgres::Get();
+    return server ? server->NewDatabase() : QString();
+  }
+  void SetUp() override {
+    if (GetParam() == kPostgres && !TPostgres::Get())
+      GTEST_SKIP() << "No PostgreSQL server for the test: " << TPostgres::Why().toStdString();
+  }
+  int stores_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(, Store, ::testing::Values(kSqlite, kPostgres),
+                         [](const ::testing::TestParamInfo<TKind>& info) {
+                           return info.param == kSqlite ? "SQLite" : "PostgreSQL";
+                         });
+
+// The first nine columns of each row: the Species sheet of a store's
+// workbook has the chart's figures beside the table.
+QJsonArray Table(const QJsonArray& rows) {
+  QJsonArray out;
+  for (const QJsonValue row : rows) {
+    QJsonArray cells = row.toArray();
+    while (cells.size() > 9) cells.removeLast();
+    while (!cells.isEmpty() && cells.last() == QJsonValue(QStringLiteral(""))) cells.removeLast();
+    out.append(cells);
+  }
+  return out;
+}
+
+TCollectOptions StoreOptions(const TFolder& f, const QString& store, const QString& output) {
+  TCollectOptions o = Options(f);
+  o.Database = store;
+  o.Output = output;
+  return o;
+}
+
+}  // namespace
+
+TEST_P(Store, TheWorkbookIsTheFileOnlyOneWithMonths) {
+  TFolder f;
+  const QString store = NewStore(f);
+  const TRunResult plain = CollectCapturing(Options(f));
+  const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+  const TRunResult first = CollectCapturing(StoreOptions(f, store, fromStore));
+  ASSERT_TRUE(first.Result.Failure.isEmpty()) << first.Err.toStdString();
+  EXPECT_EQ(first.Result.Collected, plain.Result.Collected);
+  EXPECT_EQ(first.Result.Problems, plain.Result.Problems);
+  EXPECT_EQ(first.Result.Duplicates, plain.Result.Duplicates);
+  EXPECT_EQ(first.Result.Remarks, plain.Result.Remarks);
+  EXPECT_EQ(first.Result.ExitStatus(), plain.Result.ExitStatus());
+  EXPECT_EQ(first.Result.Stored, 3);
+
+  auto expected = ReadBack(f.Out());
+  auto got = ReadBack(fromStore);
+  EXPECT_EQ(SheetOrder(fromStore), (QStringList{"Lists", "Species", "Months", "Records"}));
+  EXPECT_EQ(got["Lists"], expected["Lists"]);
+  EXPECT_EQ(Table(got["Species"]), expected["Species"]);
+  EXPECT_EQ(got["Records"], expected["Records"]);
+  EXPECT_EQ(got["Months"], (QJsonArray{QJsonArray{"Month", "Lists", "Observers", "Species"},
+                                       QJsonArray{"2026-06", 3.0, 3.0, 4.0}}));
+
+  // Nothing changed: nothing is read, and the workbook is the same.
+  const TRunResult second = CollectCapturing(StoreOptions(f, store, fromStore));
+  EXPECT_EQ(second.Result.Unchanged, 6);
+  EXPECT_EQ(second.Result.Collected, 0);
+  EXPECT_EQ(second.Result.Stored, 3);
+  EXPECT_EQ(second.Result.ExitStatus(), 0) << "the problems were told in the run that read them";
+  auto again = ReadBack(fromStore);
+  EXPECT_EQ(again["Lists"], got["Lists"]);
+  EXPECT_EQ(again["Species"], got["Species"]);
+  EXPECT_EQ(again["Records"], got["Records"]);
+}
+
+TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
+  // Records go into the store as JSON: quotes, backslashes, control
+  // characters, letters beyond ASCII and a key that is no number.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  f.dir.File(QStringLiteral("lists/a.lst"),
+             List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
+                  "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
+                  "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
+                  "abc\"d,s,,,,\r\n"));
+  const QString store = NewStore(f);
+  CollectCapturing(Options(f));
+  const auto expected = ReadBack(f.Out());
+  const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+  const TRunResult r = CollectCapturing(StoreOptions(f, store, fromStore));
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  const auto got = ReadBack(fromStore);
+  EXPECT_EQ(got["Records"], expected["Records"]);
+  EXPECT_EQ(got["Lists"], expected["Lists"]);
+  EXPECT_EQ(Table(got["Species"]), expected["Species"]);
+  EXPECT_EQ(expected["Records"].size(), 4);
+}
+
+TEST_P(Store, ARunReadsOnlyWhatChangedAndKeepsWhatIsGone) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QString store = NewStore(f);
+  const QString a = f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/b.lst"), List("Ben", "Hill", "02/07/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  auto run = [&](bool prune = false) {
+    TCollectOptions o = StoreOptions(f, store, f.Out());
+    o.Prune = prune;
+    return CollectCapturing(o);
+  };
+  auto figures = [&] {
+    return std::vector<qint64>{Count(store, "SELECT COUNT(*) FROM lists"), Count(store, "SELECT COUNT(*) FROM records"),
+                               Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '101'"),
+                               Count(store, "SELECT SUM(total) FROM tallies WHERE species = '101'")};
+  };
+  ASSERT_EQ(run().Result.Collected, 2);
+  EXPECT_EQ(figures(), (std::vector<qint64>{2, 3, 2, 3}));
+
+  // Touched, the same bytes: nothing is read again.
+  QFile touched(a);
+  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+  touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  touched.close();
+  TRunResult r = run();
+  EXPECT_EQ(r.Result.Unchanged, 2);
+  EXPECT_EQ(r.Result.Collected, 0);
+
+  // Changed: what the file gave before is replaced, records and sums alike.
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,5,,,\r\n38,s,,,4,\r\n"));
+  r = run();
+  EXPECT_EQ(r.Result.Collected, 1);
+  EXPECT_EQ(r.Result.Unchanged, 1);
+  EXPECT_EQ(figures(), (std::vector<qint64>{2, 4, 2, 6}));
+
+  // A change of date is another outing: the old one goes.
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "03/06/2026", "101,s,5,,,\r\n"));
+  r = run();
+  EXPECT_EQ(figures(), (std::vector<qint64>{2, 3, 2, 6}));
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists WHERE date = '2026-06-01'"), 0);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '38'"), 0);
+
+  // A list that stops part-way now: what it gave goes, and it is told.
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "03/06/2026", "101,s,5,,,\r\n").chopped(2));
+  r = run();
+  EXPECT_EQ(r.Result.Problems, 1);
+  EXPECT_EQ(figures(), (std::vector<qint64>{1, 2, 1, 1}));
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "03/06/2026", "101,s,5,,,\r\n"));
+  run();
+
+  // Gone: kept without --prune, forgotten with it.
+  QFile::remove(a);
+  r = run();
+  EXPECT_EQ(r.Result.Files, 1);
+  EXPECT_EQ(r.Result.Stored, 2);
+  EXPECT_EQ(ReadBack(f.Out())["Lists"].size(), 3) << "the gone file's list is still in the workbook";
+  r = run(true);
+  EXPECT_EQ(r.Result.Pruned, 1);
+  EXPECT_EQ(r.Result.Stored, 1);
+  EXPECT_EQ(figures(), (std::vector<qint64>{1, 2, 1, 1}));
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 1);
+}
+
+TEST_P(Store, CopiesInLaterRunsFollowTheRuleForCopies) {
+  const QByteArray three = "101,s,1,,,\r\n245,s,2,,,\r\n38,s,,,,\r\n";
+  const QByteArray two = "101,s,1,,,\r\n245,s,2,,,\r\n";
+  struct TCopy {
+    const char* file;
+    QByteArray bytes;
+    int age;  // seconds before now the file was last changed
+  };
+  struct Case {
+    const char* name;
+    TCopy first, second;
+  } cases[] = {
+      {"a cut-short copy and a whole one",
+       {"a.lst", "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=3\r\n"
+                 "101,s,1,,,\r\n", 0},
+       {"b.lst", List("Ann", "Dam", "01/06/2026", three), 60}},
+      {"more records win over a newer file",
+       {"a.lst", List("Ann", "Dam", "01/06/2026", three), 60}, {"b.lst", List("ann", "Dam", "01/06/2026", two), 0}},
+      {"as many records: the newer file",
+       {"a.lst", List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"), 60},
+       {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
+      {"the same list twice: the first by path",
+       {"a.lst", List("Ann", "Dam", "01/06/2026", two), 60}, {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
+  };
+  for (const Case& c : cases) {
+    for (const bool firstEarlier : {true, false}) {
+      const std::string name = std::string(c.name) + (firstEarlier ? ", a.lst in the first run" : ", b.lst first");
+      TFolder f;
+      QDir(f.Lists()).removeRecursively();
+      QDir().mkpath(f.Lists());
+      auto put = [&](const TCopy& copy) {
+        const QString path = f.dir.File(QStringLiteral("lists/") + copy.file, copy.bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-copy.age), QFileDevice::FileModificationTime);
+      };
+      put(c.first);
+      put(c.second);
+      CollectCapturing(Options(f));
+      const auto expected = ReadBack(f.Out());
+
+      QDir(f.Lists()).removeRecursively();
+      QDir().mkpath(f.Lists());
+      const QString store = NewStore(f);
+      const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+      put(firstEarlier ? c.first : c.second);
+      CollectCapturing(StoreOptions(f, store, fromStore));
+      put(firstEarlier ? c.second : c.first);
+      const TRunResult later = CollectCapturing(StoreOptions(f, store, fromStore));
+      const auto got = ReadBack(fromStore);
+      EXPECT_EQ(got["Lists"], expected["Lists"]) << name << "\n" << later.Err.toStdString();
+      EXPECT_EQ(got["Records"], expected["Records"]) << name;
+      EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 1) << name;
+    }
+  }
+}
+
+TEST_P(Store, ACopyTakesOverWhenTheKeptOneIsGone) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QString store = NewStore(f);
+  const QString kept = f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
+  TRunResult r = CollectCapturing(StoreOptions(f, store, f.Out()));
+  EXPECT_EQ(r.Result.Duplicates, 1);
+  QFile::remove(kept);
+  TCollectOptions o = StoreOptions(f, store, f.Out());
+  o.Prune = true;
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Pruned, 1);
+  EXPECT_EQ(r.Result.Stored, 1) << "the other copy is collected now";
+  EXPECT_EQ(Count(store, "SELECT records FROM lists"), 1);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '245'"), 0);
+  const auto book = ReadBack(f.Out());
+  EXPECT_EQ(book["Lists"].size(), 2);
+  EXPECT_EQ(RowWith(book["Lists"], 1, "b.lst").size(), 8) << "collected, no problem";
+}
+
+TEST_P(Store, TwoCollectorsAtOnceStoreEveryListOnce) {
+  // Two secretaries' folders, a third of whose outings both hold: some the
+  // same file, some a copy with a record more.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  const int each = 300, shared = 100;
+  for (const char* who : {"one", "two"}) QDir().mkpath(f.Lists() + u'/' + who);
+  auto list = [](int n, bool more) {
+    const QDate date = QDate(2026, 1, 1).addDays(n % 200);
+    return List("Observer " + QByteArray::number(n % 7), "Area " + QByteArray::number(n),
+                date.toString(u"dd/MM/yyyy").toUtf8(), "101,s,1,,,\r\n245,s,2,,3,\r\n" + QByteArray(more ? "38,s,,,,\r\n" : ""));
+  };
+  for (int n = 0; n < each; ++n) {
+    f.dir.File(QStringLiteral("lists/one/%1.lst").arg(n), list(n, false));
+    const int other = n < shared ? n : n + each;  // the first hundred are outings of both
+    f.dir.File(QStringLiteral("lists/two/%1.lst").arg(other), list(other, n < shared && n % 2 == 0));
+  }
+  const QString store = NewStore(f);
+  QProcess one, two;
+  for (auto [p, folder] : {std::pair{&one, "one"}, std::pair{&two, "two"}})
+    p->start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--quiet"), QStringLiteral("--db"), store,
+                                               f.Lists() + u'/' + folder});
+  for (QProcess* p : {&one, &two}) {
+    ASSERT_TRUE(p->waitForFinished(240000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  const qint64 outings = 2 * each - shared;
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), outings);
+  EXPECT_EQ(Count(store, "SELECT COUNT(DISTINCT outing) FROM lists"), outings);
+  // The copies with a record more are kept: 2 records a list, 3 for fifty.
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM records"), outings * 2 + shared / 2);
+  EXPECT_EQ(Count(store, "SELECT SUM(records) FROM lists"), outings * 2 + shared / 2);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '101'"), outings);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '38'"), shared / 2);
+  EXPECT_EQ(Count(store, "SELECT SUM(b3) FROM tallies"), outings);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 2 * each);
+}
+
+TEST(StoreSheets, RecordsPastTheSheetAreLeftInTheStoreAndSaidSo) {
+  TFolder f;
+  TCollectOptions o = StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out());
+  o.RecordsLimit = 4;  // title, two records, the closing line
+  const TRunResult r = CollectCapturing(o);
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  const QJsonArray records = ReadBack(f.Out())["Records"];
+  ASSERT_EQ(records.size(), 4);
+  EXPECT_EQ(records[3].toArray(),
+            (QJsonArray{QStringLiteral("This sheet holds the first 2 of the 6 records, as many as a sheet holds. All of "
+                                       "them are in the store %1, in its table records.")
+                            .arg(o.Database)}));
+}
+
+TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  // 25 species over three months; species k is in k of the 25 lists.
+  const auto species = TSpeciesNames::Read(QStringLiteral(QBX_DATA_DIR "/devurezi.txt")).All();
+  ASSERT_GE(species.size(), 25u);
+  for (int n = 0; n < 25; ++n) {
+    QByteArray lines;
+    for (int k = 0; k < 25; ++k)
+      if (k + n >= 24) lines += species[std::size_t(k)].Key.toUtf8() + ",s,1,,,\r\n";
+    f.dir.File(QStringLiteral("lists/%1.lst").arg(n),
+               List("Ann", "Dam", QDate(2026, 4 + n % 3, 1 + n).toString(u"dd/MM/yyyy").toUtf8(), lines));
+  }
+  TCollectOptions o = StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out());
+  o.Catalogue = QStringLiteral(QBX_DATA_DIR "/devurezi.txt");
+  ASSERT_EQ(CollectCapturing(o).Result.Stored, 25);
+
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("charts"), f.Out()});
+  ASSERT_TRUE(reader.waitForFinished(120000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  ASSERT_EQ(sheets.size(), 4);
+  const QJsonArray rates = sheets[1][u"charts"].toArray();
+  ASSERT_EQ(rates.size(), 1);
+  EXPECT_EQ(rates[0][u"direction"], QJsonValue("bar"));
+  EXPECT_EQ(rates[0][u"title"], QJsonValue("The 20 species with the highest reporting rate"));
+  EXPECT_EQ(rates[0][u"series"].toArray(),
+            (QJsonArray{QJsonObject{{"categories", "'Species'!$K$2:$K$21"}, {"values", "'Species'!$L$2:$L$21"}}}));
+  const QJsonArray months = sheets[2][u"charts"].toArray();
+  ASSERT_EQ(months.size(), 1);
+  EXPECT_EQ(months[0][u"direction"], QJsonValue("col"));
+  EXPECT_EQ(months[0][u"series"].toArray(),
+            (QJsonArray{QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$B$2:$B$4"}},
+                        QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$D$2:$D$4"}}}));
+  // The cells the bar chart draws: the most reported species first.
+  const QJsonArray rows = ReadBack(f.Out())["Species"];
+  const TSpeciesName& most = species[24];
+  EXPECT_EQ(rows[1].toArray().at(10), QJsonValue(most.English));
+  EXPECT_EQ(rows[1].toArray().at(11), QJsonValue(1.0));
+  EXPECT_EQ(rows[20].toArray().at(11), QJsonValue(6.0 / 25));
+  EXPECT_EQ(rows[21].toArray().size(), 9) << "twenty, no more";
+}
+
+TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
+  TFolder f;
+  const QString other = f.dir.Path() + QStringLiteral("other.sqlite");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    db.setDatabaseName(other);
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE accounts (id INTEGER)"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  const QString newer = f.dir.Path() + QStringLiteral("newer.sqlite");
+  CollectCapturing(StoreOptions(f, newer, QString()));
+  {
+    TStore s(newer);
+    s.Exec(QStringLiteral("UPDATE devurezi_schema SET version = 99"));
+  }
+  const QString text = f.dir.File(QStringLiteral("notes.sqlite"), "my notes, not a database");
+  const QString lists = f.Lists();
+  struct Case {
+    const char* name;
+    QStringList args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"a store in a missing folder", {"--db", f.dir.Path() + "none/club.sqlite", lists}, 3, "does not exist"},
+      {"a file that is no database", {"--db", text, lists}, 3, "is not a database"},
+      {"another program's database", {"--db", other, lists}, 3, "is a database of another program"},
+      {"a store of a newer collector", {"--db", newer, lists}, 3, "made by a newer devurezi-collect (schema 99"},
+      {"an input that does not exist", {"--db", f.dir.Path() + "fresh.sqlite", lists + "/none"}, kExitBadArguments,
+       "no such file or folder"},
+      {"--prune without a store", {"--prune", "-o", f.Out(), lists}, kExitBadArguments, "name the store with --db"},
+      {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
+       "cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    QProcess p;
+    p.start(QStringLiteral(QBX_COLLECT_EXE), c.args);
+    ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.status) << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
+  }
+  EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
+  EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    db.setDatabaseName(other);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1) << "no tables of the collector were made in another program's database";
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}

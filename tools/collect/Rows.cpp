@@ -1,0 +1,191 @@
+#include "Rows.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+#include "model/BreedingCodes.h"
+
+namespace qbx::collect {
+namespace {
+
+const QString kCutMark = QStringLiteral(" [cut]");
+
+// "06:30" as minutes after midnight; nothing for other text.
+std::optional<int> TimeOfDay(QStringView text) {
+  text = text.trimmed();
+  const qsizetype colon = text.indexOf(u':');
+  if (colon < 1 || colon > 2 || text.size() - colon != 3) return std::nullopt;
+  int h = 0, m = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    const QChar c = text[i];
+    if (c < u'0' || c > u'9') return std::nullopt;
+    (i < colon ? h : m) = (i < colon ? h : m) * 10 + (c.unicode() - u'0');
+  }
+  if (h > 23 || m > 59) return std::nullopt;
+  return h * 60 + m;
+}
+
+}  // namespace
+
+bool TooLong(const QString& text) { return !CellTextFits(text); }
+
+QString Fit(const QString& text) {
+  if (!TooLong(text)) return text;
+  return text.left(kMaxCellText - kCutMark.size()) + kCutMark;
+}
+
+TWorkbookCell FitText(const QString& text) { return TextCell(Fit(text)); }
+TWorkbookCell FitCell(const QString& text) { return TooLong(text) ? FitText(text) : CellOf(text); }
+
+TWorkbookCell TimeOrText(const QString& text) {
+  if (const std::optional<int> t = TimeOfDay(text)) return TimeCell(*t);
+  return FitText(text);
+}
+
+QString BreedingText(const TListEntry& e) {
+  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
+  // A code the program has no item for is shown as written, not dropped.
+  return e.BreedingIndex == 0 ? QString() : e.Breeding;
+}
+
+QString Where(int line) { return line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString(); }
+
+const QStringList& ListsTitles() {
+  static const QStringList titles{"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records", "Problem"};
+  return titles;
+}
+const QStringList& SpeciesTitles() {
+  static const QStringList titles{"Key",       "English",   "Afrikaans", "Lists", "Reporting rate", "First date",
+                                  "Last date", "Highest breeding code", "Sum of No"};
+  return titles;
+}
+const QStringList& RecordsTitles() {
+  static const QStringList titles{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding",
+                                  "Notes"};
+  return titles;
+}
+std::vector<TCellFormat> ListsFormats() { return {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfDate, cfTime, cfTime}; }
+std::vector<TCellFormat> SpeciesFormats() {
+  return {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfPercent, cfDate, cfDate};
+}
+
+void ListRowCells(TRow& row, int number, const QString& display, const TListFile& list, std::optional<int> count,
+                  const QString& problem) {
+  row.clear();
+  row.push_back(number > 0 ? NumberCell(number) : TWorkbookCell{});
+  row.push_back(FitText(display));
+  row.push_back(FitText(list.Observer));
+  row.push_back(FitText(list.Area));
+  if (const std::optional<QDate> date = ReadListDate(list.Date, u'/'))
+    row.push_back(DateCell(*date));
+  else
+    row.push_back(FitText(list.Date));
+  row.push_back(TimeOrText(list.Start));
+  row.push_back(TimeOrText(list.Stop));
+  row.push_back(count ? NumberCell(*count) : TWorkbookCell{});
+  row.push_back(FitText(problem));
+}
+
+void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
+  row.clear();
+  row.push_back(NumberCell(number));
+  row.push_back(FitCell(e.Key));
+  row.push_back(s ? FitText(s->English) : TWorkbookCell{});
+  row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
+  row.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
+                                                                                             : QString()));
+  row.push_back(FitCell(e.No));
+  row.push_back(FitCell(e.Count));
+  row.push_back(FitText(BreedingText(e)));
+  row.push_back(FitText(e.Notes.value_or(QString())));
+}
+
+void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& names, int collected) {
+  const TSpeciesName* s = names.Find(t.Key);
+  row.clear();
+  row.push_back(FitCell(t.Key));
+  row.push_back(s ? FitText(s->English) : TWorkbookCell{});
+  row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
+  row.push_back(NumberCell(t.Lists));
+  row.push_back(NumberCell(double(t.Lists) / collected));
+  row.push_back(DateCell(t.First));
+  row.push_back(DateCell(t.Last));
+  row.push_back(TextCell(BreedingItemText(t.HighestBreeding)));
+  // Empty when no list gave a whole number: nothing was counted, which is
+  // not the same as a count of none.
+  row.push_back(t.Counted ? NumberCell(double(t.Sum)) : TWorkbookCell{});
+}
+
+QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found) {
+  QStringList unknown;
+  QSet<QString> seen;
+  QStringList cutLines;
+  const bool cutHeader = TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) ||
+                         TooLong(list.Start) || TooLong(list.Stop);
+  if (found) found->assign(list.Entries.size(), nullptr);
+  const bool catalogue = !names.All().empty();
+  for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+    const TListEntry& e = list.Entries[i];
+    const TSpeciesName* s = catalogue ? names.Find(e.Key) : nullptr;
+    if (found) (*found)[i] = s;
+    if (catalogue && !s) {
+      const QString folded = e.Key.toUpper();
+      if (!seen.contains(folded)) {
+        seen.insert(folded);
+        unknown << Fit(e.Key).left(40);
+      }
+    }
+    if (TooLong(e.Key) || TooLong(e.No) || TooLong(e.Count) || (e.Notes && TooLong(*e.Notes)))
+      cutLines << QString::number(e.Line);
+  }
+  QStringList parts;
+  if (!unknown.isEmpty()) {
+    constexpr int kShown = 10;
+    QString keys = unknown.mid(0, kShown).join(QStringLiteral(", "));
+    if (unknown.size() > kShown) keys += QStringLiteral(" and %1 more").arg(unknown.size() - kShown);
+    parts << QStringLiteral("Species keys not in the catalogue: %1; their records are kept without names.").arg(keys);
+  }
+  if (cutHeader)
+    parts << QStringLiteral("A header value is longer than a workbook cell holds (%1 characters) and was cut, marked "
+                            "[cut].")
+                 .arg(kMaxCellText);
+  if (!cutLines.isEmpty()) {
+    if (cutLines.size() > 10) cutLines = cutLines.mid(0, 10) << QStringLiteral("...");
+    parts << QStringLiteral("Texts longer than a workbook cell holds (%1 characters) were cut, marked [cut], in "
+                            "line %2.")
+                 .arg(kMaxCellText).arg(cutLines.join(QStringLiteral(", ")));
+  }
+  return parts.join(u' ');
+}
+
+QByteArray ContentDigest(const TListFile& list) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const TListEntry& e : list.Entries) hash.addData(DetailLine(e).toUtf8() + '\n');
+  return hash.result();
+}
+
+bool KeptOver(const TCopyFacts& first, const TCopyFacts& second) {
+  if (!first.Whole) return false;
+  if (!second.Whole) return true;
+  if (second.Records != first.Records) return first.Records > second.Records;
+  return first.Content == second.Content || second.Modified <= first.Modified;
+}
+
+QString PassedOverText(const TCopyFacts& kept, const TCopyFacts& self) {
+  const QString& name = kept.Display;
+  if (!self.Whole)
+    return self.Fault + QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
+  if (self.Content == kept.Content) return QStringLiteral("Duplicate of %1; counted once.").arg(name);
+  if (kept.Records > self.Records)
+    return QStringLiteral("Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
+                          "instead.")
+        .arg(name).arg(kept.Records).arg(self.Records);
+  if (kept.Modified > self.Modified)
+    return QStringLiteral("Not collected: %1, a newer copy of this list, is collected instead.").arg(name);
+  return QStringLiteral("Not collected: %1, a copy of this list with the same number of records, is collected "
+                        "instead.")
+      .arg(name);
+}
+
+}  // namespace qbx::collect

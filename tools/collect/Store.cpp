@@ -1,0 +1,242 @@
+#include "Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/Errors.h"
+
+namespace qbx::collect {
+namespace {
+
+// Thrown inside a transaction that lost a race; InTransaction runs it again.
+struct TLostRace {};
+
+// What the databases say when a transaction lost a race with another one:
+// PostgreSQL's serialization failure and deadlock, a unique key taken while
+// two collectors made the schema at once; SQLite's busy and locked.
+bool LostRace(const QSqlError& error, bool server) {
+  const QString code = error.nativeErrorCode();
+  if (server) return code == u"40001" || code == u"40P01" || code == u"23505" || code == u"42P07";
+  // Extended codes carry the primary one in their low byte.
+  const int primary = code.toInt() & 0xff;
+  return primary == 5 || primary == 6 || error.databaseText().contains(QStringLiteral("database is locked"));
+}
+
+// The tables. {ID} is the list's number, made by the database; {BIN} orders
+// paths by their bytes, as the files are sorted for the workbook; {COMPACT}
+// keeps SQLite's small rows in their key's order alone, one tree instead of
+// a table and an index beside it.
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS devurezi_schema (version INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS species ("
+    " species TEXT PRIMARY KEY, key TEXT NOT NULL, english TEXT NOT NULL, afrikaans TEXT NOT NULL,"
+    " position INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS files ("
+    " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
+    " hash TEXT NOT NULL, outing TEXT, observer TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
+    " start TEXT NOT NULL, stop TEXT NOT NULL, whole INTEGER NOT NULL, records INTEGER NOT NULL,"
+    " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS files_outing ON files (outing)",
+    "CREATE INDEX IF NOT EXISTS files_folder ON files (folder)",
+    "CREATE TABLE IF NOT EXISTS lists ("
+    " id {ID}, outing TEXT NOT NULL UNIQUE, file TEXT {BIN} NOT NULL,"
+    " observer TEXT NOT NULL, observer_key TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
+    " start TEXT NOT NULL, stop TEXT NOT NULL, records INTEGER NOT NULL, content TEXT NOT NULL,"
+    " modified BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS lists_file ON lists (file)",
+    "CREATE INDEX IF NOT EXISTS lists_date ON lists (date)",
+    "CREATE TABLE IF NOT EXISTS records ("
+    " list_id BIGINT NOT NULL REFERENCES lists (id), line INTEGER NOT NULL, species TEXT NOT NULL,"
+    " key TEXT NOT NULL, seen TEXT NOT NULL, no TEXT NOT NULL, count TEXT NOT NULL, breeding TEXT NOT NULL,"
+    " breeding_index INTEGER NOT NULL, notes TEXT, PRIMARY KEY (list_id, line)) {COMPACT}",
+    "CREATE TABLE IF NOT EXISTS tallies ("
+    " species TEXT NOT NULL, day TEXT NOT NULL, key TEXT NOT NULL, lists INTEGER NOT NULL,"
+    " counted INTEGER NOT NULL, total BIGINT NOT NULL, b1 INTEGER NOT NULL, b2 INTEGER NOT NULL,"
+    " b3 INTEGER NOT NULL, b4 INTEGER NOT NULL, b5 INTEGER NOT NULL, PRIMARY KEY (species, day)) {COMPACT}",
+};
+
+std::atomic<int> connections{0};
+
+}  // namespace
+
+bool TStore::IsServerName(const QString& name) {
+  return name.startsWith(QStringLiteral("postgresql://")) || name.startsWith(QStringLiteral("postgres://"));
+}
+
+TStore::TStore(const QString& name) : server_(IsServerName(name)) {
+  connection_ = QStringLiteral("devurezi-store-%1").arg(++connections);
+  const QString driver = server_ ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+  if (!QSqlDatabase::isDriverAvailable(driver))
+    throw EQbxError(server_ ? QStringLiteral("the PostgreSQL driver of Qt is not installed (Debian package "
+                                             "libqt6sql6-psql); install it to use %1")
+                                  .arg(name.section(u'@', -1))
+                            : QStringLiteral("the SQLite driver of Qt is not installed (Debian package "
+                                             "libqt6sql6-sqlite); install it to keep a store"));
+  db_ = QSqlDatabase::addDatabase(driver, connection_);
+  if (server_) {
+    const QUrl url(name);
+    QUrlQuery query(url);
+    QString host = url.host();
+    if (query.hasQueryItem(QStringLiteral("host"))) host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    QString user = url.userName(QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("user"))) user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+    QString database = url.path(QUrl::FullyDecoded).mid(1);
+    if (query.hasQueryItem(QStringLiteral("dbname")))
+      database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
+    if (!url.isValid() || database.isEmpty())
+      throw EQbxError(QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(name));
+    db_.setHostName(host);
+    if (url.port() > 0) db_.setPort(url.port());
+    if (query.hasQueryItem(QStringLiteral("port")))
+      db_.setPort(query.queryItemValue(QStringLiteral("port")).toInt());
+    db_.setUserName(user);
+    db_.setPassword(url.password(QUrl::FullyDecoded));
+    db_.setDatabaseName(database);
+    QStringList options;
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+      if (key != u"host" && key != u"port" && key != u"user" && key != u"dbname") options << key + u'=' + value;
+    db_.setConnectOptions(options.join(u';'));
+    shown_ = QStringLiteral("postgresql://%1@%2/%3").arg(user, host, database);
+  } else {
+    shown_ = name;
+    const QFileInfo file(name);
+    if (!file.absoluteDir().exists())
+      throw EQbxError(QStringLiteral("the store %1 cannot be made: the folder %2 does not exist")
+                          .arg(name, file.absolutePath()));
+    if (file.exists() && !file.isFile())
+      throw EQbxError(QStringLiteral("the store %1 is not a file").arg(name));
+    db_.setDatabaseName(name);
+    // Another collector writing the same file makes this one wait, not fail.
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=120000"));
+  }
+  if (!db_.open())
+    throw EQbxError(QStringLiteral("the store %1 cannot be opened: %2").arg(shown_, db_.lastError().text()));
+  try {
+    // "already exists, skipping" and the like are no news to a secretary.
+    if (server_) Exec(QStringLiteral("SET client_min_messages = warning"));
+    if (!server_) {
+      // Readers go on while one collector writes; a crash loses at most the
+      // transaction under way.
+      Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+      Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+      Exec(QStringLiteral("PRAGMA cache_size=-65536"));
+      Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+      // A file that holds some other program's tables is not taken over.
+      QSqlQuery& tables = Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                             "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
+                                             "(SELECT 1 FROM sqlite_master WHERE name = 'devurezi_schema')"));
+      const bool foreign = tables.next() && tables.value(0).toInt() > 0;
+      tables.finish();
+      if (foreign)
+        throw EQbxError(QStringLiteral("%1 is a database of another program; name a new file for the store").arg(name));
+    }
+    CreateSchema();
+  } catch (...) {
+    prepared_.clear();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+    throw;
+  }
+}
+
+TStore::~TStore() {
+  prepared_.clear();
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+QString TStore::JsonRows() const {
+  return server_ ? QStringLiteral("json_array_elements(CAST(? AS json))") : QStringLiteral("json_each(?)");
+}
+
+QString TStore::Binary() const { return server_ ? QStringLiteral("COLLATE \"C\"") : QString(); }
+
+void TStore::Fail(const QSqlError& error, const QString& what) {
+  if (LostRace(error, server_)) throw TLostRace{};
+  QString text = error.databaseText().trimmed();
+  if (text.isEmpty()) text = error.text();
+  if (text.contains(QStringLiteral("file is not a database")))
+    throw EQbxError(QStringLiteral("%1 is not a database; name the store's file or a new file").arg(shown_));
+  throw EQbxError(QStringLiteral("the store %1 could not %2: %3").arg(shown_, what, text));
+}
+
+void TStore::Exec(const QString& sql) {
+  QSqlQuery q(db_);
+  if (!q.exec(sql)) Fail(q.lastError(), QStringLiteral("be written"));
+}
+
+QSqlQuery& TStore::Run(const QString& sql, std::initializer_list<QVariant> values) {
+  return Run(sql, QVariantList(values));
+}
+
+QSqlQuery& TStore::Run(const QString& sql, const QVariantList& values) {
+  auto found = prepared_.find(sql);
+  if (found == prepared_.end()) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) Fail(q.lastError(), QStringLiteral("be read"));
+    found = prepared_.insert(sql, q);
+  }
+  QSqlQuery& q = *found;
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) Fail(q.lastError(), QStringLiteral("be written"));
+  return q;
+}
+
+void TStore::InTransaction(const std::function<void()>& work) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      Exec(server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+      work();
+      Exec(QStringLiteral("COMMIT"));
+      return;
+    } catch (const TLostRace&) {
+      QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+      if (attempt >= 100)
+        throw EQbxError(QStringLiteral("the store %1 is too busy: another collector kept it for too long; try again")
+                            .arg(shown_));
+      // The other collector goes on; a short wait, different each time,
+      // lets it finish before this one tries again.
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + QRandomGenerator::global()->bounded(20 * (attempt + 1))));
+    } catch (...) {
+      QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+      throw;
+    }
+  }
+}
+
+void TStore::CreateSchema() {
+  const QString id = server_ ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                             : QStringLiteral("INTEGER PRIMARY KEY");
+  int version = 0;
+  InTransaction([&] {
+    for (const char* statement : kSchema)
+      Exec(QString::fromLatin1(statement)
+               .replace(QStringLiteral("{ID}"), id)
+               .replace(QStringLiteral("{BIN}"), Binary())
+               .replace(QStringLiteral("{COMPACT}"), server_ ? QString() : QStringLiteral("WITHOUT ROWID")));
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
+    version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;
+    if (version == 0) {
+      Exec(QStringLiteral("INSERT INTO devurezi_schema (version) VALUES (%1)").arg(kStoreSchemaVersion));
+      version = kStoreSchemaVersion;
+    }
+  });
+  if (version > kStoreSchemaVersion)
+    throw EQbxError(QStringLiteral("the store %1 was made by a newer devurezi-collect (schema %2, this one knows %3); "
+                                   "collect with that version")
+                        .arg(shown_).arg(version).arg(kStoreSchemaVersion));
+}
+
+}  // namespace qbx::collect

@@ -1,0 +1,25 @@
+#pragma once
+// The collection into a store (Collector.h, TCollectOptions::Database).
+
+#include <QString>
+#include <vector>
+
+#include "Collector.h"
+#include "SpeciesSummary.h"
+#include "model/SpeciesNames.h"
+
+namespace qbx::collect {
+
+// The inputs are walked a folder at a time (ForEachListFolder). Throws
+// EQbxError for an input that does not exist.
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names);
+
+class TStore;
+// What each species came to over every list of the store, summed from the
+// tallies of each day.
+TSpeciesSummary StoreSpeciesSummary(TStore& store);
+
+// Where the workbook failed, in plain words: what the secretary can do.
+QString WorkbookFailure(const QString& output, const QString& message);
+
+}  // namespace qbx::collect

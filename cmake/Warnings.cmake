@@ -9,6 +9,10 @@ add_library(qbx::warnings ALIAS qbx_warnings)
 # project's warnings.
 function(qbx_library name)
   add_library(qbx_${name} STATIC ${ARGN})
+  # Most of a library file's compile time is parsing the Qt headers every
+  # file includes; compiled a few at a time as one, they are parsed once a
+  # batch.
+  set_target_properties(qbx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   add_library(qbx::${name} ALIAS qbx_${name})
   target_include_directories(qbx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(qbx_${name} PRIVATE qbx::warnings)

@@ -388,18 +388,16 @@ std::vector<int> TGridSorting::KeyRanks(const std::vector<TCellKey>& keys, int f
     for (int r = first; r <= last; ++r) ranks[r] = keys[r].Checked ? 1 : 0;
   } else if (settings.AutoFormat && head.Kind != TTextKind::tkText) {
     const bool number = head.Kind == TTextKind::tkNumber;
-    if (number && WholeNumberRanks(keys, first, last, ranks)) {
-      // done: keys, counts and codes are whole numbers not far apart
-    } else {
-    std::vector<std::pair<double, int>> values(n);
-    for (int r = first; r <= last; ++r) values[r - first] = {number ? keys[r].NumberValue : keys[r].DateTime, r};
-    std::sort(values.begin(), values.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    int rank = 0;
-    for (int i = 0; i < n; ++i) {
-      if (i > 0 && values[i - 1].first < values[i].first) ++rank;
-      ranks[values[i].second] = rank;
-    }
+    // Keys, counts and codes are whole numbers not far apart: counted.
+    if (!number || !WholeNumberRanks(keys, first, last, ranks)) {
+      std::vector<std::pair<double, int>> values(n);
+      for (int r = first; r <= last; ++r) values[r - first] = {number ? keys[r].NumberValue : keys[r].DateTime, r};
+      std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      int rank = 0;
+      for (int i = 0; i < n; ++i) {
+        if (i > 0 && values[i - 1].first < values[i].first) ++rank;
+        ranks[values[i].second] = rank;
+      }
     }
   } else {
     // Texts in byte order: the first twelve units, mapped so that they

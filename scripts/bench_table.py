@@ -6,11 +6,14 @@ import json, statistics, sys
 
 out = sys.argv[1]
 runs = {}
-for name in ("import_bench", "sort_bench", "actions_bench", "startup_bench"):
+import os
+for name in ("import_bench", "sort_bench", "actions_bench", "startup_bench", "collect_bench"):
+    if not os.path.exists(f"{out}/{name}.json"):
+        continue
     for b in json.load(open(f"{out}/{name}.json"))["benchmarks"]:
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
-        key = b["run_name"].split("/min_time")[0].split("/iterations")[0].split("/manual_time")[0]
+        key = b["run_name"].split("/min_time")[0].split("/iterations")[0].split("/manual_time")[0].split("/real_time")[0]
         runs.setdefault(key, []).append(b)
 
 def med(key, field="cpu_time"):
@@ -23,17 +26,17 @@ def row(what, ours, peer, ratio, goal, met):
     rows.append((what, ours, peer, ratio, goal, "yes" if met else "NO"))
 
 ours, peer = med("BM_GridLoadDelimitedFile"), med("BM_PeerTextStreamSplitAppendRow")
-row("import 100,000 rows (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x", ">= 10 x", peer / ours >= 10)
+row("import 100,000 rows (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x", ">= 25 x", peer / ours >= 25)
 ours, peer = med("BM_GridLoadDelimitedFile", "heap_per_cell"), med("BM_PeerTextStreamSplitAppendRow", "heap_per_cell")
-row("import heap per cell (bytes)", f"{ours:.1f}", f"{peer:.1f}", f"{ours / peer:.2f} x", "<= 24 bytes", ours <= 24)
-for arg, kind in (("2", "number"), ("0", "text")):
+row("import heap per cell (bytes)", f"{ours:.1f}", f"{peer:.1f}", f"{ours / peer:.2f} x", "<= 16 bytes", ours <= 16)
+for arg, kind, limit in (("2", "number", 16), ("0", "text", 40)):
     ours, peer = med(f"BM_GridHeaderClickSort/{arg}"), med(f"BM_PeerProxyModelSort/{arg}")
-    row(f"header-click sort, {kind} column (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x", ">= 3 x",
-        peer / ours >= 3)
+    row(f"header-click sort, {kind} column (ms)", f"{ours:.1f}", f"{peer:.1f}", f"{peer / ours:.1f} x",
+        f"<= {limit} ms", ours <= limit)
 for action, label in (("Tick", "tick"), ("TypedCharacterCommitted", "typed character committed"),
                       ("HeaderClickSort", "header-click sort"), ("New", "New"), ("Save", "Save"), ("Load", "Load"),
                       ("WheelNotch", "wheel notch"), ("PageDown", "Page Down")):
-    for rows_, limit in (("0", 16), ("100000", 50)):
+    for rows_, limit in (("0", 4), ("100000", 25)):
         key = f"BM_{action}/{rows_}"
         if key not in runs:
             continue
@@ -45,18 +48,22 @@ m = "BM_StartToFirstFrameProgramAndPeer"
 ours, peer = med(m, "ours_cpu_ms"), med(m, "peer_cpu_ms")
 wo, wp = med(m, "ours_wall_ms"), med(m, "peer_wall_ms")
 row(f"start to first frame, process CPU (ms; wall {wo:.0f} vs {wp:.0f})", f"{ours:.1f}", f"{peer:.1f}",
-    f"{ours / peer:.2f} x", "<= 1.0 x", ours / peer <= 1.0)
+    f"{ours / peer:.2f} x", "<= 0.9 x", ours / peer <= 0.9)
 m = "BM_ProgramStartMillionRows"
 wall = med(m, "real_time")
-row(f"1,000,000 rows: start to first frame (ms; CPU of the whole run {med(m, 'cpu_ms'):.0f})", f"{wall:.0f}", "-", "-", "< 1000 ms",
-    wall < 1000)
+row(f"1,000,000 rows: start to first frame (ms; CPU of the whole run {med(m, 'cpu_ms'):.0f})", f"{wall:.0f}", "-", "-", "< 300 ms",
+    wall < 300)
 ratio = med(m, "peak_per_file")
 row(f"1,000,000 rows: peak memory / file ({med(m, 'peak_MB'):.0f} MB / {med(m, 'file_MB'):.0f} MB)", f"{ratio:.1f} x",
-    "-", "-", "< 5 x", ratio < 5)
+    "-", "-", "<= 3 x", ratio <= 3)
 for field, label in (("tick_ms", "tick"), ("sort_ms", "sort"), ("search_ms", "search")):
     if field in runs[m][0]:
         v = med(m, field)
         row(f"1,000,000 rows: {label} (ms)", f"{v:.0f}", "-", "-", "< 1000 ms", v < 1000)
+m = "BM_Collect/10000"
+if m in runs:
+    v = med(m)
+    row(f"collector, 10,000 lists (ms CPU, wall {med(m, 'real_time'):.0f})", f"{v:.0f}", "-", "-", "<= 1000 ms", v <= 1000)
 
 head = ("what", "ours", "peer", "ratio", "goal", "met?")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]

@@ -307,6 +307,13 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
       grid.AddCheckCell(3, r, next(3) == 0, false);
       grid.SetCellText(5, r, next(6) == 0 ? QStringLiteral("x%1").arg(next(3)) : QString::number(next(30) / 4.0));
       grid.SetCellText(6, r, QStringLiteral("%1/0%2/2004").arg(next(28) + 1).arg(next(9) + 1));
+      // Numbers far apart and below zero; names that differ early or only
+      // after their first dozen characters, in characters past ASCII and
+      // past U+FFFF too.
+      grid.SetCellText(4, r, QString::number(int(next(200000)) - 100000));
+      static const char16_t* const ends[] = {u"", u"a", u"\u00e9", u"\uFFFD", u"\U0001F426", u"A b"};
+      grid.SetCellText(7, r, (next(2) ? QStringLiteral("Grey go-away-bird ") : QString()) +
+                                 QString::fromUtf16(ends[next(6)]) + QString::number(next(3)));
       grid.SetRowHeights(r, 18 + r % 5);
     }
     grid.show();
@@ -320,7 +327,7 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
                   {"texts as texts, ties to the right", true, false, false},
                   {"texts as texts, blanks last", true, true, false}};
   for (const Setting& s : settings) {
-    for (int col : {0, 1, 3, 5, 6}) {
+    for (int col : {0, 1, 3, 4, 5, 6, 7}) {
       TCellGrid atOnce;
       TCellGrid moving;
       for (TCellGrid* g : {&atOnce, &moving}) {

@@ -127,6 +127,14 @@ void TBaseGrid::SwapRowHeights(int row1, int row2) {
   std::swap(rowHeights_[row1], rowHeights_[row2]);
 }
 
+void TBaseGrid::PermuteRowHeights(int first, const std::vector<int>& order) {
+  const int n = static_cast<int>(order.size());
+  if (first < 0 || first + n > rowCount_) return;
+  std::vector<int> heights(n);
+  for (int i = 0; i < n; ++i) heights[i] = rowHeights_[order[i]];
+  std::copy(heights.begin(), heights.end(), rowHeights_.begin() + first);
+}
+
 void TBaseGrid::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   UpdateScrollBars();

@@ -139,6 +139,8 @@ class TBaseGrid : public QAbstractScrollArea {
   // Exchanges two rows' heights without repainting; sorting repaints once
   // when it is done.
   void SwapRowHeights(int row1, int row2);
+  // New row first + i takes the height old row order[i] had.
+  void PermuteRowHeights(int first, const std::vector<int>& order);
   // Goes up whenever a column width changes, so a mouse release can tell
   // whether the press that preceded it dragged a border.
   unsigned ColWidthsVersion() const { return colWidthsVersion_; }

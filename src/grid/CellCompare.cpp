@@ -132,6 +132,19 @@ TTextKind ClassifyText(QStringView text, const TFormatSettings& fs) {
 
 TNumberValue ConvertNumber(QStringView text, QChar decimalSeparator) {
   if (text.isEmpty()) return {true, 0};
+  // Keys, counts and codes: up to fifteen digits, maybe after a '-', are a
+  // whole number a double holds exactly, the value the full read gives.
+  {
+    const bool negative = text.front() == u'-';
+    const qsizetype from = negative ? 1 : 0;
+    const qsizetype digits = text.size() - from;
+    if (digits > 0 && digits <= 15) {
+      std::int64_t value = 0;
+      qsizetype i = from;
+      for (; i < text.size() && IsDigit(text[i].unicode()); ++i) value = value * 10 + (text[i].unicode() - u'0');
+      if (i == text.size()) return {true, negative ? -double(value) : double(value)};
+    }
+  }
   // Texts are short; a long one takes the slow road through the heap.
   std::array<char, 64> small;
   std::string large;
@@ -247,10 +260,17 @@ TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs) {
   TCellKey key;
   key.SetText(text);
   key.Kind = ClassifyText(text, fs);
-  const TNumberValue number = ConvertNumber(text, fs.DecimalSeparator);
-  key.NumberConverted = number.Converted;
-  key.NumberValue = number.Value;
-  key.DateTime = ConvertDateTime(text, fs);
+  // Most cells of a sort column are names. A text that starts with none of
+  // blank, sign, digit or decimal separator neither reads as a number nor has
+  // leading digits, and one without the date separator is no date: both give
+  // what the conversions would, without their work.
+  const char16_t c = text.isEmpty() ? u'0' : text.front().unicode();
+  if (IsDigit(c) || c == u' ' || c == u'+' || c == u'-' || c == u'.' || c == fs.DecimalSeparator.unicode()) {
+    const TNumberValue number = ConvertNumber(text, fs.DecimalSeparator);
+    key.NumberConverted = number.Converted;
+    key.NumberValue = number.Value;
+  }
+  if (text.contains(fs.DateSeparator)) key.DateTime = ConvertDateTime(text, fs);
   return key;
 }
 

@@ -38,6 +38,7 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   sizing_ = std::make_unique<TColumnSizing>(*this);
   sorting_ = std::make_unique<TGridSorting>(
       *this, TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
+                                      [this](int first, const std::vector<int>& order) { PermuteRowHeights(first, order); },
                                       [this] { UpdateScrollBars(); }});
   pictures_ = new TPictureContainer(this);
   connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });

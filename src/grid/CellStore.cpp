@@ -169,6 +169,23 @@ QStringView TCellStore::TextView(int col, int row) const {
   return QStringView(Units(r->Packed) + start, length);
 }
 
+void TCellStore::PrefetchText(int col, int row, int step) const {
+  const TRow* r = FindRow(row);
+  if (!r || col < 0) return;
+  if (!r->CellList) {
+    // A packed row: the block is all there is.
+    if (step == 0) __builtin_prefetch(r->Packed.constData());
+    return;
+  }
+  const std::vector<TCell>& cells = *r->CellList;
+  if (step == 2) {
+    __builtin_prefetch(&cells);
+  } else if (col < static_cast<int>(cells.size())) {
+    if (step == 1) __builtin_prefetch(&cells[col]);
+    else __builtin_prefetch(cells[col].Text.constData());
+  }
+}
+
 std::vector<TCell>& TCellStore::Cells(int row, int minCount) {
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];

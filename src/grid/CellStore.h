@@ -71,6 +71,12 @@ class TCellStore {
   // written and its row not cleared.
   QStringView TextView(int col, int row) const;
   void SetText(int col, int row, QString text);
+  // Asks the processor to start fetching what reading the cell's text will
+  // touch, one step of its chain of pointers per call: a loop over many
+  // rows calls it with step 2 for a row far ahead, 1 for a nearer one and 0
+  // for the next few, so that each step finds the one before it in cache.
+  // Changes nothing and costs a few loads.
+  void PrefetchText(int col, int row, int step) const;
   // The cell's record; nullptr for a cell without one, a compact box too.
   TCellProperties* Properties(int col, int row) const;
   // Creates the record on first need; a compact box becomes a record with

@@ -26,6 +26,7 @@ class TGridSorting {
   struct TRowAccess {
     TCellStore& Store;
     std::function<void(int row1, int row2)> SwapRowHeights;
+    std::function<void(int first, const std::vector<int>& order)> PermuteRowHeights;
     std::function<void()> RowsMoved;
   };
 
@@ -55,6 +56,9 @@ class TGridSorting {
   void ExchangeRowContent(int row1, int row2);
   bool SortStableWhereSafe(int col, int first, int last, int sign);
   bool OneConsistentKind(std::span<const TCellKey> keys) const;
+  bool OrderWithoutTies(int col, int first, int last, std::vector<int>& at, const std::vector<int>& ranks,
+                        const std::function<const std::vector<int>&(int)>& columnRanks);
+  std::vector<int> KeyRanks(const std::vector<TCellKey>& keys, int first, int last, int sign) const;
   void AdjacentSwapSort(int col, int first, int last, int sign);
   bool BuildSortKeys(int col, int first, int last);
   void DropSortKeys();

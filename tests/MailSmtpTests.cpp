@@ -37,19 +37,6 @@ const char kFakeXdgEmail[] =
     "touch \"$QBX_FAKE_DIR/xdg-email-ran\"\n"
     "exit \"${QBX_FAKE_EXIT:-3}\"\n";
 
-// A port on 127.0.0.1 that nothing listens on: bound and closed again.
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 class SmtpTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -270,7 +257,7 @@ TEST_F(SmtpTest, FailuresAreToldApartAndTheListIsNamed) {
     dialogs.Clear();
     std::unique_ptr<TSmtpServer> server;
     if (c.mode) server = std::make_unique<TSmtpServer>(QString::fromLatin1(c.mode));
-    Settings(server ? server->Port : ClosedPort(), QString::fromLatin1(c.settings));
+    Settings(server ? server->Port : ClosedLocalPort(), QString::fromLatin1(c.settings));
     dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
     const QByteArray testAuthority = qgetenv("QBX_SMTP_TEST_CA_FILE");
     if (c.systemAuthorities) qunsetenv("QBX_SMTP_TEST_CA_FILE");

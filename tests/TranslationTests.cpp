@@ -269,19 +269,6 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
     EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
 }
 
-// A port on 127.0.0.1 that nothing listens on: bound and closed again.
-int PortNobodyListensOn() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // English words that no Afrikaans sentence of the program holds: a message
 // put together from pieces may have one piece left in English even when
 // the whole differs from the English message.
@@ -304,7 +291,7 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
     // No mail program on this desktop: what is not sent through the mail
     // server is not sent.
     qputenv("QBX_MAPI_LIBRARY", QFile::encodeName(dir.Path() + QStringLiteral("no-mail-program.so")));
-    const int closedPort = PortNobodyListensOn();
+    const int closedPort = ClosedLocalPort();
     const QByteArray smtp = "ClubMailbox=lists@club.example\r\nSendBy=smtp\r\nSmtpServer=127.0.0.1\r\nSmtpPort=" +
                             QByteArray::number(closedPort) + "\r\nSmtpUser=ann\r\nSmtpSender=ann@example.org\r\n";
     QDir(Lists()).removeRecursively();

@@ -11,14 +11,31 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "TestUtil.h"
 #include "mail/SecretStore.h"
 
 namespace qbx::test {
+
+// A port on 127.0.0.1 that nothing listens on: bound and closed again.
+inline int ClosedLocalPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
 
 // Whether the system's Python has aiosmtpd; asked once.
 inline bool HaveAiosmtpd() {

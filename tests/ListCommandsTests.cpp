@@ -40,12 +40,8 @@ class ListCommandsTest : public test::TMainWindowTest {
 
   void FillHeader(const QString& area = QStringLiteral("Dam walk")) {
     w().Observer->setText(QStringLiteral("Observer One"));
-    w().Area->setEditText(area);
     w().Sight->setDate(QDate(2026, 12, 7));
-    w().StartH->setText(QStringLiteral("06"));
-    w().StartM->setText(QStringLiteral("30"));
-    w().StopH->setText(QStringLiteral("09"));
-    w().StopM->setText(QStringLiteral("15"));
+    SetAreaAndTimes(area);
   }
   // The recovery journal of the open list records every change, whatever a
   // save does; it is not a list file.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -75,6 +77,15 @@ class TMainWindowTest : public ::testing::Test {
     QStringList texts;
     for (int r = 1; r < window->List->RowCount(); ++r) texts << window->List->GetCellText(col, r);
     return texts;
+  }
+  // The outing's area and its times, 06:30 to 09:15: what Save and Send ask
+  // for besides the observer and the date.
+  void SetAreaAndTimes(const QString& area) {
+    w().Area->setEditText(area);
+    w().StartH->setText(QStringLiteral("06"));
+    w().StartM->setText(QStringLiteral("30"));
+    w().StopH->setText(QStringLiteral("09"));
+    w().StopM->setText(QStringLiteral("15"));
   }
   QString Lists() const { return dir.Path() + QStringLiteral("Lists/"); }
   QStringList Shown() const { return dialogs.Texts(); }

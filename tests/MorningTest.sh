@@ -44,28 +44,7 @@ touch "$prefix/xvfb-started"
 unset QT_QPA_PLATFORM
 log=$prefix/program.log
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- program output:"
-  cat "$log" || true
-  kill "$pid" 2>/dev/null || true
-  exit 1
-}
-
-# Waits until a visible window's title matches, and prints its id.
-wait_window() {
-  local title=$1 id
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/DesktopDriver.sh"
 wait_gone() {
   for _ in $(seq 150); do
     xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0

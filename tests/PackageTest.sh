@@ -20,23 +20,7 @@ if [ "${1:-}" = --inside ]; then
   touch "$work/xvfb-started"
   unset QT_QPA_PLATFORM
   log=$work/program.log
-  fail() {
-    echo "FAILED: $*"
-    echo "--- program output:"
-    cat "$log" || true
-    kill "$pid" 2>/dev/null || true
-    exit 1
-  }
-  wait_window() {
-    local id
-    for _ in $(seq 300); do
-      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      kill -0 "$pid" 2>/dev/null || return 1
-      sleep 0.1
-    done
-    return 1
-  }
+  source "$(dirname "$0")/DesktopDriver.sh"
   # shellcheck disable=SC2086
   $as_user env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" /usr/bin/devurezi >"$log" 2>&1 &
   pid=$!

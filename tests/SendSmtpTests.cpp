@@ -35,11 +35,7 @@ class SendSmtpTest : public TMainWindowTest {
     w().MAPI->SmtpLimits = TSmtpLimits{5000, 10000, 30000};
     w().List->SetCheckState(3, 1, true);
     w().CountSights();
-    w().Area->setEditText(QStringLiteral("Rietvlei"));
-    w().StartH->setText(QStringLiteral("06"));
-    w().StartM->setText(QStringLiteral("30"));
-    w().StopH->setText(QStringLiteral("09"));
-    w().StopM->setText(QStringLiteral("15"));
+    SetAreaAndTimes(QStringLiteral("Rietvlei"));
     dialogs.Clear();
   }
   void SendActive() { Guard([&] { w().Send(w().ItemSendActive); }); }

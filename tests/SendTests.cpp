@@ -44,11 +44,7 @@ class SendTest : public TMainWindowTest {
     // A list ready to send: one species ticked, the header filled.
     w().List->SetCheckState(3, 1, true);
     w().CountSights();
-    w().Area->setEditText(QStringLiteral("Rietvlei"));
-    w().StartH->setText(QStringLiteral("06"));
-    w().StartM->setText(QStringLiteral("30"));
-    w().StopH->setText(QStringLiteral("09"));
-    w().StopM->setText(QStringLiteral("15"));
+    SetAreaAndTimes(QStringLiteral("Rietvlei"));
     dialogs.Clear();
   }
 

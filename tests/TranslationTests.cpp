@@ -301,11 +301,7 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
     w().MAPI->Secrets = &store;
     w().MAPI->SmtpLimits = TSmtpLimits{5000, 10000, 30000};
     Click(TListSheet::colSeen, RowOf(QStringLiteral("245")));
-    w().Area->setEditText(QStringLiteral("Dam walk"));
-    w().StartH->setText(QStringLiteral("06"));
-    w().StartM->setText(QStringLiteral("30"));
-    w().StopH->setText(QStringLiteral("09"));
-    w().StopM->setText(QStringLiteral("15"));
+    SetAreaAndTimes(QStringLiteral("Dam walk"));
     dialogs.Clear();
 
     // A password typed, kept in the keyring once the server takes it; the

@@ -72,7 +72,8 @@ TEST(XlsxStream, ATableReadsAtAGlance) {
   };
   const QJsonArray cells = run("cells");
   ASSERT_EQ(cells.size(), 2);
-  EXPECT_EQ(cells[0][u"rows"].toArray(), (QJsonArray{QJsonArray{1.0}})) << "a plain sheet stays plain";
+  // One row of one cell: a lone array in braces would be copied, not nested.
+  EXPECT_EQ(cells[0][u"rows"].toArray(), (QJsonArray{QJsonValue(QJsonArray{1.0})})) << "a plain sheet stays plain";
   const QJsonArray rows = cells[1][u"rows"].toArray();
   ASSERT_EQ(rows.size(), 3);
   EXPECT_EQ(rows[1].toArray(), (QJsonArray{"date:2026-06-01", "time:06:30", 0.0655, QString(90, u'x')}));

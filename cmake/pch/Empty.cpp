@@ -1,0 +1,1 @@
+// The translation unit the shared precompiled headers are made for.

@@ -4,6 +4,11 @@ add_library(qbx_warnings INTERFACE)
 target_compile_options(qbx_warnings INTERFACE -Wall -Wextra)
 add_library(qbx::warnings ALIAS qbx_warnings)
 
+# Files of a library compiled as one: a few at a time where files are
+# changed and rebuilt one by one, all of a library at once (0) for builds
+# that are made once, such as the release build a package comes from.
+set(QBX_LIBRARY_BATCH 6 CACHE STRING "Files of a library compiled as one (0: all)")
+
 # One of the project's static libraries: qbx_<name> with the alias
 # qbx::<name>, its headers found from src/ (as "grid/CellGrid.h"), and the
 # project's warnings.
@@ -12,7 +17,7 @@ function(qbx_library name)
   # Most of a library file's compile time is parsing the Qt headers every
   # file includes; compiled a few at a time as one, they are parsed once a
   # batch.
-  set_target_properties(qbx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  set_target_properties(qbx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QBX_LIBRARY_BATCH})
   add_library(qbx::${name} ALIAS qbx_${name})
   target_include_directories(qbx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(qbx_${name} PRIVATE qbx::warnings)

@@ -15,7 +15,7 @@ constexpr int kMinPointSize = 5;
 // Nor does a check box shrink below this.
 constexpr int kMinCheckSize = 5;
 
-enum class TTextKind { Plain, Calculated, Rich, Html };
+enum class TDrawnTextKind { Plain, Calculated, Rich, Html };
 
 struct TCellLook {
   QFont Font;
@@ -25,15 +25,15 @@ struct TCellLook {
   bool Selected = false;
 };
 
-TTextKind KindOf(const QString& raw, bool enableHtml) {
+TDrawnTextKind KindOf(const QString& raw, bool enableHtml) {
   const QString text = raw + u' ';
-  if (text.size() < 2) return TTextKind::Plain;
-  if (text.startsWith(u'=')) return TTextKind::Calculated;
-  if (text.startsWith(QLatin1String("{\\"))) return TTextKind::Rich;
+  if (text.size() < 2) return TDrawnTextKind::Plain;
+  if (text.startsWith(u'=')) return TDrawnTextKind::Calculated;
+  if (text.startsWith(QLatin1String("{\\"))) return TDrawnTextKind::Rich;
   if (enableHtml && (text.contains(QLatin1String("</")) || text.contains(QLatin1String("<B")) ||
                      text.contains(QLatin1String("<I"))))
-    return TTextKind::Html;
-  return TTextKind::Plain;
+    return TDrawnTextKind::Html;
+  return TDrawnTextKind::Plain;
 }
 
 // The font, font colour and brush of a cell, as the grid's settings, the
@@ -214,9 +214,9 @@ void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& 
   const int graphicSize = isCheck ? CheckBoxSize(g.ControlLook, g.Zoom) : 0;
 
   QString text = cell.Text;
-  const TTextKind kind = KindOf(text, g.EnableHTML);
-  if (kind == TTextKind::Rich) text = RtfToPlainText(text);
-  if (kind != TTextKind::Html && !g.Multilinecells && !g.WordWrap) {
+  const TDrawnTextKind kind = KindOf(text, g.EnableHTML);
+  if (kind == TDrawnTextKind::Rich) text = RtfToPlainText(text);
+  if (kind != TDrawnTextKind::Html && !g.Multilinecells && !g.WordWrap) {
     const qsizetype cr = text.indexOf(u'\r');
     if (cr >= 0) text.truncate(cr);
   }
@@ -246,7 +246,7 @@ void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& 
   format |= hAlign == taRightJustify ? dtRight : hAlign == taCenter ? dtCenter : dtLeft;
   format |= vAlign == vtaCenter ? dtVCenter : vAlign == vtaBottom ? dtBottom : dtTop;
   int textWidth = 0;
-  if (!text.isEmpty() && kind == TTextKind::Html) {
+  if (!text.isEmpty() && kind == TDrawnTextKind::Html) {
     // Markup lays itself out; the cell's alignment does not apply to it.
     const int width = DrawCellHtml(c, g, tr, text, state.Selected).Width;
     if (graphic) textWidth = width + 2;

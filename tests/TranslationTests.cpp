@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -458,6 +459,20 @@ TEST_F(AfrikaansWindowTest, TheHelpSaysInAfrikaansWhereTheListsAreKept) {
     EXPECT_TRUE(word.isEmpty()) << "the English \"" << word.toStdString() << "\" in the Afrikaans help: \""
                                 << line.toStdString() << "\"";
   }
+}
+
+// The date picker's calendar is made when it is first opened, after the
+// language is chosen; one made before a change of language follows it too.
+TEST_F(AfrikaansWindowTest, TheDatePickersCalendarSpeaksTheWindowsLanguage) {
+  LayOutIn("Afrikaans");
+  Start();
+  QCalendarWidget* calendar = w().Sight->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->locale().language(), QLocale::Afrikaans);
+  w().UseLanguage(QStringLiteral("English"));
+  EXPECT_EQ(calendar->locale().language(), QLocale().language());
+  w().UseLanguage(QStringLiteral("Afrikaans"));
+  EXPECT_EQ(calendar->locale().language(), QLocale::Afrikaans);
 }
 
 // English stays the default: without a Language setting, or with one the

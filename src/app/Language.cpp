@@ -54,9 +54,11 @@ void TF_Main::UseLanguage(const QString& language) {
     locale = QLocale(l.Locale, QLocale::SouthAfrica);
     break;
   }
-  // Only the picker's names: dates keep the format lists are written in.
+  // Only the picker's names: dates keep the format lists are written in. A
+  // calendar made later takes the locale from its date edit; asking for it
+  // here would make it before the first frame, which does not show it.
   Sight->setLocale(locale);
-  if (QCalendarWidget* calendar = Sight->calendarWidget()) calendar->setLocale(locale);
+  if (auto* calendar = Sight->findChild<QCalendarWidget*>()) calendar->setLocale(locale);
   RetranslateUi();
   SetBreedingItems();
 }

@@ -37,8 +37,6 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   journal_ = std::make_unique<TListJournal>(*this, *sheet_);
   RetranslateUi();
 
-  memo_ = std::make_unique<TF_Memo>();
-
   MAPI = new TMAPIMail(this);
   MAPI->setObjectName(QStringLiteral("MAPI"));
   MAPI->EditDialog = true;
@@ -73,6 +71,11 @@ TF_Main::~TF_Main() {
   List->OnCheckBoxClick = nullptr;
   List->OnClickSort = nullptr;
   List->OnCellValidate = nullptr;
+}
+
+TF_Memo* TF_Main::F_Memo() const {
+  if (!memo_) memo_ = std::make_unique<TF_Memo>();
+  return memo_.get();
 }
 
 QString TF_Main::ListsFolder() const {

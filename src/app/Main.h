@@ -93,7 +93,9 @@ class TF_Main : public QMainWindow {
 
   // The notes window: help text and the startup-defaults editor. A window of
   // its own, made hidden with the main window and living as long as it.
-  TF_Memo* F_Memo() const { return memo_.get(); }
+  // The help and settings window, made when it is first wanted: the first
+  // frame of the main window does not wait for it.
+  TF_Memo* F_Memo() const;
 
   // The mail component Send hands its messages to, addressed to the club.
   TMAPIMail* MAPI;
@@ -270,7 +272,7 @@ class TF_Main : public QMainWindow {
   // The translation in force; none for English.
   std::unique_ptr<QTranslator> translator_;
   QString helpFile_ = QStringLiteral("info.txt");
-  std::unique_ptr<TF_Memo> memo_;
+  mutable std::unique_ptr<TF_Memo> memo_;
   // Edits of the defaults that could not be written; the next "Startup
   // settings" offers them again instead of the file's text.
   std::optional<QString> unsavedDefaults_;

@@ -53,12 +53,21 @@ class TRun {
       if (f.Problem.isEmpty()) paths.push_back(f.Native);
     result_.Files = int(paths.size());
     FindCopies();
-    TReadAhead reader(std::move(paths));
+    // The reader thread works out the remarks and makes the Records rows of
+    // each list, so that this thread only writes them.
+    TReadAhead reader(std::move(paths), 32, [this](TReadFile& file) {
+      PrepareList(file, names_);
+      if (!file.Prepared) return;
+      const std::vector<TListEntry>& entries = file.Read.List.Entries;
+      file.Rows.resize(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
+    });
     for (std::size_t i = 0; i < files_.size(); ++i) {
       if (!files_[i].Problem.isEmpty()) {
         FolderRow(files_[i]);
       } else {
-        Handle(i, reader.Next());
+        TReadFile got = reader.Next();
+        Handle(i, got);
       }
       progress_.Update(int(i) + 1);
     }
@@ -216,7 +225,7 @@ class TRun {
     return PassedOverText(facts(*kept), facts(*self));
   }
 
-  void Handle(std::size_t index, const TReadFile& got) {
+  void Handle(std::size_t index, TReadFile& got) {
     const TInputFile& file = files_[index];
     const TListFile& list = got.Read.List;
     if (const auto group = groupOf_.constFind(index); group != groupOf_.constEnd()) {
@@ -245,26 +254,34 @@ class TRun {
     }
 
     const QDate date = *ReadListDate(list.Date, u'/');
-    const QString remark = ListRemarks(list, names_, &found_);
+    const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
+    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
     }
     ++result_.Collected;
     ListRow(file, list, int(list.Entries.size()), remark);
+    const TWorkbookCell number = NumberCell(listNo_);
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
       summary_.Add(listNo_, date, list.Entries[i]);
-      Record(list.Entries[i], found_[i]);
+      if (prepared) {
+        TRow& row = got.Rows[i];
+        row[0] = number;
+        Record(row);
+      } else {
+        RecordRowCells(row_, listNo_, list.Entries[i], found_[i]);
+        Record(row_);
+      }
     }
   }
 
-  void Record(const TListEntry& e, const TSpeciesName* s) {
+  void Record(const TRow& row) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
     if (book_.RowCount(records_) >= kXlsxMaxRows)
       records_ = AddRecordsSheet(QStringLiteral("Records (%1)").arg(++recordSheets_));
-    RecordRowCells(row_, listNo_, e, s);
-    book_.AppendRow(records_, row_);
+    book_.AppendRow(records_, row);
   }
 
   void WriteSpecies() {

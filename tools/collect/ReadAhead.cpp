@@ -5,6 +5,7 @@
 #include <new>
 
 #include "FileRead.h"
+#include "Rows.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {
@@ -132,8 +133,15 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth)
-    : paths_(std::move(paths)), depth_(depth), reader_([this] { Run(); }) {}
+void PrepareList(TReadFile& file, const TSpeciesNames& names) {
+  if (!file.IoError.isEmpty() || file.Read.Error) return;
+  file.Content = ContentDigest(file.Read.List);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
+  file.Prepared = true;
+}
+
+TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth, std::function<void(TReadFile&)> prepare)
+    : paths_(std::move(paths)), depth_(depth), prepare_(std::move(prepare)), reader_([this] { Run(); }) {}
 
 TReadAhead::~TReadAhead() {
   {
@@ -147,6 +155,13 @@ TReadAhead::~TReadAhead() {
 void TReadAhead::Run() {
   for (const QByteArray& path : paths_) {
     TReadFile file = ReadOneListFile(path);
+    if (prepare_) {
+      try {
+        prepare_(file);
+      } catch (...) {  // what the thread could not work out, the run does
+        file.Prepared = false;
+      }
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < depth_; });
     if (stop_) return;

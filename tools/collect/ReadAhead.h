@@ -46,11 +46,15 @@ struct TReadFile {
 
 // Fills a whole list's Prepared, Content, Remark and Found; a file that is
 // no whole list is left as it is.
-void PrepareList(TReadFile& file, const TSpeciesNames& names);
+// The content digest only with digest: a run without a store needs it
+// only for copies of one outing, which it reads again.
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.
-TReadFile ReadOneListFile(const QByteArray& nativePath);
+// The SHA-256 of the bytes only with hash: a run without a store has no
+// use for it.
+TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 
 // What is wrong with a list file that was read as bytes and lines, with the
 // line where it shows (0 for the file as a whole); nothing for a sound list.
@@ -69,7 +73,7 @@ class TReadAhead {
  public:
   // prepare, when given, runs on the reader thread on each file read.
   explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32,
-                      std::function<void(TReadFile&)> prepare = {});
+                      std::function<void(TReadFile&)> prepare = {}, bool hash = true);
   // Stops the reader and waits for it, also when not every file was taken.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -84,6 +88,7 @@ class TReadAhead {
   std::vector<QByteArray> paths_;
   std::size_t depth_;
   std::function<void(TReadFile&)> prepare_;
+  bool hash_ = true;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TReadFile> ready_;

@@ -18,9 +18,15 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlQuery>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "FileRead.h"
 #include "Progress.h"
@@ -38,9 +44,11 @@ namespace {
 // Lists per transaction: enough that committing costs little and that the
 // lists of one day share their tallies' rows, few enough that a transaction
 // run again after a lost race repeats little. SQLite lets one writer in at
-// a time, so its transactions may be longer.
+// a time, so its transactions may be longer; a batch is held in memory with
+// its records packed, so the records bound it too.
 constexpr std::size_t kBatch = 500;
-constexpr std::size_t kSqliteBatch = 2000;
+constexpr std::size_t kSqliteBatch = 5000;
+constexpr qint64 kSqliteBatchRecords = 200000;
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
@@ -78,35 +86,60 @@ struct TDelta {
            });
   }
 };
-// A tally's row: the species (in capitals) and the day, YYYY-MM-DD, both
-// in UTF-8 as the store holds them.
-struct TTallyKey {
-  QByteArray Species;
-  QByteArray Day;
-  bool operator==(const TTallyKey&) const = default;
-  // The order the rows are written in: by species, then day.
-  bool operator<(const TTallyKey& other) const {
-    if (const int c = Species.compare(other.Species); c != 0) return c < 0;
-    return Day < other.Day;
+// The species keys in capitals (UTF-8, as the store holds them) by a
+// number of their own. The reader thread numbers the species of the lists
+// it packs, and this thread those of the lists it reads again, so a tally
+// is found by two numbers rather than by its texts.
+class TSpeciesNumbers {
+ public:
+  std::uint32_t Of(QByteArrayView species) {
+    std::lock_guard lock(mutex_);
+    return OfLocked(species);
   }
+  // For many at once, under one lock.
+  template <class Work>
+  void Locked(Work work) {
+    std::lock_guard lock(mutex_);
+    work();
+  }
+  std::uint32_t OfLocked(QByteArrayView species) {
+    const auto found = numbers_.constFind(QByteArray::fromRawData(species.data(), species.size()));
+    if (found != numbers_.constEnd()) return *found;
+    const auto n = std::uint32_t(texts_.size());
+    texts_.push_back(species.toByteArray());
+    numbers_.insert(texts_.back(), n);
+    return n;
+  }
+  const QByteArray& TextLocked(std::uint32_t number) const { return texts_[number]; }
+
+ private:
+  std::mutex mutex_;
+  QHash<QByteArray, std::uint32_t> numbers_;
+  std::vector<QByteArray> texts_;
 };
-size_t qHash(const TTallyKey& key, size_t seed = 0) { return qHashMulti(seed, key.Species, key.Day); }
 
 class TDeltas {
  public:
-  // Before each list's records: a list counts once in a tally, however
-  // many of its lines name the species.
-  void NextList() { ++stamp_; }
-  // Adds (sign 1) or takes away (sign -1) one record. written gives the
-  // key as written, asked for only when the tally is new.
-  template <class Written>
-  void Add(const QByteArray& day, QByteArrayView species, Written written, qint64 whole, int breeding, int sign) {
-    auto found = map_.find(TTallyKey{QByteArray::fromRawData(species.data(), species.size()), day});
-    if (found == map_.end()) {
-      found = map_.insert(TTallyKey{species.toByteArray(), day}, TDelta{});
-      found->Key = written();
+  explicit TDeltas(TSpeciesNumbers& species) : species_(species) {}
+
+  // Before each list's records, with the list's day (YYYY-MM-DD): a list
+  // counts once in a tally, however many of its lines name the species.
+  void NextList(const QString& day) {
+    ++stamp_;
+    const QByteArray text = day.toUtf8();
+    auto found = days_.constFind(text);
+    if (found == days_.constEnd()) {
+      found = days_.insert(text, std::uint32_t(dayTexts_.size()));
+      dayTexts_.push_back(text);
     }
-    TDelta& d = *found;
+    day_ = *found;
+  }
+  // Adds (sign 1) or takes away (sign -1) one record of the species
+  // numbered so. written gives the key as written, asked for only when the
+  // tally is new.
+  template <class Written>
+  void Add(std::uint32_t species, Written written, qint64 whole, int breeding, int sign) {
+    TDelta& d = map_[quint64(species) << 32 | day_];
     if (d.Key.isEmpty()) d.Key = written();
     if (d.Stamp != stamp_) {
       d.Stamp = stamp_;
@@ -118,22 +151,41 @@ class TDeltas {
     }
     if (breeding >= 1 && breeding <= 5) d.Breeding[std::size_t(breeding - 1)] += sign;
   }
+  std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
   void clear() { map_.clear(); }
-  qsizetype size() const { return map_.size(); }
-  // The changes that change something, in the order of their rows, so
-  // that two collectors changing the same tallies take their rows in the
-  // same order.
-  std::vector<std::pair<const TTallyKey*, const TDelta*>> Ordered() const {
-    std::vector<std::pair<const TTallyKey*, const TDelta*>> out;
+
+  // A tally's row: the species (in capitals) and the day, as the store
+  // holds them, and what changes in it.
+  struct TRow {
+    QByteArray Species;
+    QByteArray Day;
+    const TDelta* Delta;
+  };
+  // The changes that change something, in the order of their rows (by
+  // species, then day), so that two collectors changing the same tallies
+  // take their rows in the same order.
+  std::vector<TRow> Ordered() {
+    std::vector<TRow> out;
     out.reserve(std::size_t(map_.size()));
-    for (auto it = map_.cbegin(); it != map_.cend(); ++it)
-      if (!it->IsZero()) out.emplace_back(&it.key(), &it.value());
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    species_.Locked([&] {
+      for (auto it = map_.cbegin(); it != map_.cend(); ++it)
+        if (!it->IsZero())
+          out.push_back({species_.TextLocked(std::uint32_t(it.key() >> 32)),
+                         dayTexts_[std::size_t(it.key() & 0xffffffffu)], &it.value()});
+    });
+    std::sort(out.begin(), out.end(), [](const TRow& a, const TRow& b) {
+      if (const int c = a.Species.compare(b.Species); c != 0) return c < 0;
+      return a.Day < b.Day;
+    });
     return out;
   }
 
  private:
-  QHash<TTallyKey, TDelta> map_;
+  TSpeciesNumbers& species_;
+  QHash<quint64, TDelta> map_;
+  QHash<QByteArray, std::uint32_t> days_;
+  std::vector<QByteArray> dayTexts_;
+  std::uint32_t day_ = 0;
   int stamp_ = 0;
 };
 
@@ -145,17 +197,17 @@ struct TTallied {
 };
 
 void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallied>& records, int sign) {
-  const QByteArray d = day.toUtf8();
-  deltas.NextList();
+  deltas.NextList(day);
   for (const TTallied& r : records)
-    deltas.Add(d, r.Key.toUpper().toUtf8(), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex, sign);
+    deltas.Add(deltas.Species(r.Key.toUpper().toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex,
+               sign);
 }
 
 void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries, int sign) {
-  const QByteArray d = day.toUtf8();
-  deltas.NextList();
+  deltas.NextList(day);
   for (const TListEntry& e : entries)
-    deltas.Add(d, e.Key.toUpper().toUtf8(), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex, sign);
+    deltas.Add(deltas.Species(e.Key.toUpper().toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex,
+               sign);
 }
 
 }  // namespace
@@ -168,6 +220,7 @@ struct TPackedList {
   enum TField { pfSpecies, pfKey, pfSeen, pfNo, pfCount, pfBreeding, pfNotes, pfEnd };
   struct TRecord {
     qint64 Line = 0;
+    std::uint32_t Species = 0;  // its number in the run's TSpeciesNumbers
     int BreedingIndex = 0;
     bool Notes = false;  // the line has notes (else they are NULL)
     qint64 Whole = -1;   // No as a whole number; -1 when it is none
@@ -180,7 +233,7 @@ struct TPackedList {
     return std::string_view(Text).substr(r.At[f], r.At[f + 1] - r.At[f]);
   }
 
-  static std::shared_ptr<const TPackedList> Of(const TListFile& list) {
+  static std::shared_ptr<const TPackedList> Of(const TListFile& list, TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
     auto put = [&](const QString& text) {
@@ -220,6 +273,12 @@ struct TPackedList {
       mark(pfEnd);
       packed->Records.push_back(r);
     }
+    numbers.Locked([&] {
+      for (TRecord& r : packed->Records) {
+        const std::string_view species = packed->Field(r, pfSpecies);
+        r.Species = numbers.OfLocked(QByteArrayView(species.data(), qsizetype(species.size())));
+      }
+    });
     return packed;
   }
 };
@@ -227,17 +286,14 @@ struct TPackedList {
 namespace {
 
 void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, int sign) {
-  const QByteArray d = day.toUtf8();
-  deltas.NextList();
-  for (const TPackedList::TRecord& r : list.Records) {
-    const std::string_view species = list.Field(r, TPackedList::pfSpecies);
-    deltas.Add(d, QByteArrayView(species.data(), qsizetype(species.size())),
+  deltas.NextList(day);
+  for (const TPackedList::TRecord& r : list.Records)
+    deltas.Add(r.Species,
                [&] {
                  const std::string_view key = list.Field(r, TPackedList::pfKey);
                  return QString::fromUtf8(key.data(), qsizetype(key.size()));
                },
                r.Whole, r.BreedingIndex, sign);
-  }
 }
 
 // A file read in this run, as the store will hold it.
@@ -363,7 +419,7 @@ class TStoreRun {
     const bool pack = store_.Sqlite() != nullptr;
     TReadAhead reader(std::move(paths), 32, [this, pack](TReadFile& file) {
       PrepareList(file, names_);
-      if (pack && file.Prepared) file.Packed = TPackedList::Of(file.Read.List);
+      if (pack && file.Prepared) file.Packed = TPackedList::Of(file.Read.List, species_);
     });
     auto old = known.begin();
     for (std::size_t i : toRead) {
@@ -380,8 +436,13 @@ class TStoreRun {
         ++old;
       }
       Describe(item);
+      batchRecords_ += item.Records;
       batch_.push_back(std::move(item));
-      if (batch_.size() >= (store_.IsServer() ? kBatch : kSqliteBatch)) Flush(batch_);
+      if (store_.IsServer() ? batch_.size() >= kBatch
+                            : batch_.size() >= kSqliteBatch || batchRecords_ >= kSqliteBatchRecords) {
+        Flush(batch_);
+        batchRecords_ = 0;
+      }
       progress_.Update(++done_);
     }
   }
@@ -787,9 +848,9 @@ class TStoreRun {
                         .toLatin1()
                         .constData());
       TFastStatement& tally = *fastTally_;
-      for (const auto& [key, d] : ordered) {
-        tally.BindUtf8(1, key->Species);
-        tally.BindUtf8(2, key->Day);
+      for (const auto& [species, day, d] : ordered) {
+        tally.BindUtf8(1, species);
+        tally.BindUtf8(2, day);
         tally.Bind(3, d->Key);
         int position = 4;
         for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
@@ -812,12 +873,12 @@ class TStoreRun {
     for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
       QString rows = QStringLiteral("[");
       for (std::size_t k = from; k < std::min(ordered.size(), from + kPerStatement); ++k) {
-        const auto& [key, d] = ordered[k];
+        const auto& [species, day, d] = ordered[k];
         if (rows.size() > 1) rows += u',';
         rows += u'[';
-        AppendJson(rows, QString::fromUtf8(key->Species));
+        AppendJson(rows, QString::fromUtf8(species));
         rows += u',';
-        AppendJson(rows, QString::fromUtf8(key->Day));
+        AppendJson(rows, QString::fromUtf8(day));
         rows += u',';
         AppendJson(rows, d->Key);
         for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
@@ -877,15 +938,155 @@ class TStoreRun {
   TProgress progress_;
   int done_ = 0;
   std::vector<TItem> batch_;
+  qint64 batchRecords_ = 0;
   QSet<QString> found_;  // with --prune: the files found in this run
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
-  TDeltas deltas_;
+  TSpeciesNumbers species_;  // before deltas_, which uses it
+  TDeltas deltas_{species_};
   TCollectResult result_;
   // The SQLite store's busiest statements; before store_ is gone.
   std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastTally_, fastFile_;
 };
 
 // --- The workbook from the store ---
+
+// A list whose records the Records sheet shows, under its number.
+struct TCollected {
+  qint64 Id;
+  int Number;
+};
+
+// The Records sheet's rows, made on a thread of their own over a
+// connection of their own to an SQLite store, while the workbook's thread
+// writes the other sheets and then these rows. The queue is short, so
+// memory holds a few thousand rows at most.
+class TRecordRows {
+ public:
+  TRecordRows(const QString& file, const QString& shown, std::vector<TCollected> lists, qint64 room,
+              const QHash<QString, const TSpeciesName*>& byKey)
+      : file_(file), shown_(shown), lists_(std::move(lists)), room_(room), byKey_(byKey), thread_([this] { Run(); }) {}
+  ~TRecordRows() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // The next rows; none when every row was handed over. Throws EQbxError
+  // when the store could not be read.
+  std::vector<TRow> Next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+    if (ready_.empty()) {
+      if (!failure_.isEmpty()) throw EQbxError(failure_);
+      return {};
+    }
+    std::vector<TRow> rows = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return rows;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 512;
+  static constexpr std::size_t kDepth = 8;
+
+  void Run() {
+    QString failure;
+    try {
+      failure = Make();
+    } catch (const std::exception& e) {
+      failure = QString::fromLocal8Bit(e.what());
+    }
+    std::lock_guard lock(mutex_);
+    if (!failure.isEmpty()) failure_ = QStringLiteral("the store %1 could not be read: %2").arg(shown_, failure);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  // Returns what went wrong; nothing when every row was made.
+  QString Make() {
+    sqlite3* db = nullptr;
+    struct TClose {
+      sqlite3*& db;
+      sqlite3_stmt* statement = nullptr;
+      ~TClose() {
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+      }
+    } close{db};
+    auto error = [&] { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); };
+    if (sqlite3_open_v2(QFile::encodeName(file_).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      return error();
+    sqlite3_busy_timeout(db, 120000);
+    if (sqlite3_prepare_v2(db,
+                           "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records "
+                           "WHERE list_id = ? ORDER BY line",
+                           -1, &close.statement, nullptr) != SQLITE_OK)
+      return error();
+    sqlite3_stmt* q = close.statement;
+    auto text = [&](int column) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q, column));
+      return t ? QString::fromUtf8(t, sqlite3_column_bytes(q, column)) : QString();
+    };
+    qint64 made = 0;
+    std::vector<TRow> rows;
+    TListEntry e;
+    for (const TCollected& c : lists_) {
+      if (made >= room_) break;
+      sqlite3_reset(q);
+      sqlite3_bind_int64(q, 1, c.Id);
+      int rc = SQLITE_ROW;
+      while (made < room_ && (rc = sqlite3_step(q)) == SQLITE_ROW) {
+        e.Key = text(0);
+        const QString seen = text(1);
+        e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+        e.No = text(2);
+        e.Count = text(3);
+        e.Breeding = text(4);
+        e.BreedingIndex = sqlite3_column_int(q, 5);
+        if (sqlite3_column_type(q, 6) == SQLITE_NULL)
+          e.Notes.reset();
+        else
+          e.Notes = text(6);
+        rows.emplace_back();
+        RecordRowCells(rows.back(), c.Number, e, byKey_.value(text(7)));
+        ++made;
+        if (rows.size() >= kChunk && !Hand(rows)) return {};
+      }
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return error();
+    }
+    if (!rows.empty()) Hand(rows);
+    return {};
+  }
+
+  // False when the reader is no longer wanted.
+  bool Hand(std::vector<TRow>& rows) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stop_ || ready_.size() < kDepth; });
+    if (stop_) return false;
+    ready_.push_back(std::move(rows));
+    rows = {};
+    lock.unlock();
+    changed_.notify_all();
+    return true;
+  }
+
+  const QString file_, shown_;
+  const std::vector<TCollected> lists_;
+  const qint64 room_;
+  const QHash<QString, const TSpeciesName*>& byKey_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<TRow>> ready_;
+  QString failure_;
+  bool stop_ = false, done_ = false;
+  std::thread thread_;  // last, so that it starts after the rest is set up
+};
 
 // The rows of a query, through SQLite itself for an SQLite store and
 // through Qt SQL for PostgreSQL, read alike.
@@ -939,10 +1140,6 @@ void TStoreRun::WriteWorkbook() {
 
   // Lists: every file the store knows, by path, numbered as the file-only
   // workbook numbers them.
-  struct TCollected {
-    qint64 Id;
-    int Number;
-  };
   std::vector<TCollected> collected;
   qint64 records = 0;
   const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
@@ -982,6 +1179,15 @@ void TStoreRun::WriteWorkbook() {
       book.AppendRow(listsSheet, row);
     }
   }
+
+  // The Records rows are made on a thread of their own from here on.
+  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
+  // The catalogue by the key in capitals, as the store keeps it beside the
+  // key as written.
+  QHash<QString, const TSpeciesName*> byKey;
+  for (const TSpeciesName& s : names_.All()) byKey.insert(s.Key.toUpper(), &s);
+  std::optional<TRecordRows> made;
+  if (store_.Sqlite()) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, byKey);
 
   // Species, summed from the tallies of each day.
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -1051,35 +1257,38 @@ void TStoreRun::WriteWorkbook() {
   }
 
   // Records, as far as a sheet holds them.
-  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
   qint64 written = 0;
-  // The catalogue by the key in capitals, as the store keeps it beside the
-  // key as written.
-  QHash<QString, const TSpeciesName*> byKey;
-  for (const TSpeciesName& s : names_.All()) byKey.insert(s.Key.toUpper(), &s);
-  TListEntry e;
-  TRows q(store_,
-          "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records WHERE list_id = ? "
-          "ORDER BY line");
-  for (const TCollected& c : collected) {
-    q.Run(c.Id);
-    while (written < room && q.Next()) {
-      e.Key = q.Text(0);
-      const QString seen = q.Text(1);
-      e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
-      e.No = q.Text(2);
-      e.Count = q.Text(3);
-      e.Breeding = q.Text(4);
-      e.BreedingIndex = int(q.Number(5));
-      if (q.IsNull(6))
-        e.Notes.reset();
-      else
-        e.Notes = q.Text(6);
-      RecordRowCells(row, c.Number, e, byKey.value(q.Text(7)));
-      book.AppendRow(recordsSheet, row);
-      ++written;
+  if (made) {
+    for (std::vector<TRow> rows = made->Next(); !rows.empty(); rows = made->Next())
+      for (const TRow& r : rows) {
+        book.AppendRow(recordsSheet, r);
+        ++written;
+      }
+  } else {
+    TListEntry e;
+    TRows q(store_,
+            "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records WHERE list_id = ? "
+            "ORDER BY line");
+    for (const TCollected& c : collected) {
+      q.Run(c.Id);
+      while (written < room && q.Next()) {
+        e.Key = q.Text(0);
+        const QString seen = q.Text(1);
+        e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+        e.No = q.Text(2);
+        e.Count = q.Text(3);
+        e.Breeding = q.Text(4);
+        e.BreedingIndex = int(q.Number(5));
+        if (q.IsNull(6))
+          e.Notes.reset();
+        else
+          e.Notes = q.Text(6);
+        RecordRowCells(row, c.Number, e, byKey.value(q.Text(7)));
+        book.AppendRow(recordsSheet, row);
+        ++written;
+      }
+      if (written >= room) break;
     }
-    if (written >= room) break;
   }
   if (written < records) {
     row = {TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet holds. All "

@@ -719,19 +719,38 @@ class TStoreRun {
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   }
 
+  // Records go in eight to a statement, which spares SQLite starting and
+  // ending a statement for each; the rest of a list one by one.
+  static constexpr int kRecordsPerInsert = 8;
+
   void InsertPacked(qint64 id, const TPackedList& list) {
-    TFastStatement& insert = RecordStatement();
-    for (const TPackedList::TRecord& r : list.Records) {
-      insert.Bind(1, id);
-      insert.Bind(2, r.Line);
+    if (!fastRecords_) {
+      QByteArray sql =
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
+      for (int k = 0; k < kRecordsPerInsert; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+      fastRecords_ = std::make_unique<TFastStatement>(store_, sql.constData());
+    }
+    auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
+      insert.Bind(first, id);
+      insert.Bind(first + 1, r.Line);
       for (int f = TPackedList::pfSpecies; f <= TPackedList::pfBreeding; ++f)
-        insert.BindUtf8(3 + f, list.Field(r, TPackedList::TField(f)));
-      insert.Bind(9, qint64(r.BreedingIndex));
+        insert.BindUtf8(first + 2 + f, list.Field(r, TPackedList::TField(f)));
+      insert.Bind(first + 8, qint64(r.BreedingIndex));
       if (r.Notes)
-        insert.BindUtf8(10, list.Field(r, TPackedList::pfNotes));
+        insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
       else
-        insert.BindNull(10);
-      insert.Step();
+        insert.BindNull(first + 9);
+    };
+    const std::size_t n = list.Records.size();
+    std::size_t i = 0;
+    for (; i + kRecordsPerInsert <= n; i += kRecordsPerInsert) {
+      for (int k = 0; k < kRecordsPerInsert; ++k) bind(*fastRecords_, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+      fastRecords_->Step();
+    }
+    TFastStatement& one = RecordStatement();
+    for (; i < n; ++i) {
+      bind(one, 1, list.Records[i]);
+      one.Step();
     }
   }
 
@@ -945,7 +964,7 @@ class TStoreRun {
   TDeltas deltas_{species_};
   TCollectResult result_;
   // The SQLite store's busiest statements; before store_ is gone.
-  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastTally_, fastFile_;
+  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastFile_;
 };
 
 // --- The workbook from the store ---

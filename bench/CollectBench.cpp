@@ -82,6 +82,16 @@ QString ListsFolder(int n) {
   return dir->path();
 }
 
+// CPU seconds of the whole process so far, every thread's: the benchmark's
+// own CPU column counts the thread that runs it alone, and the collector
+// reads files and compresses the workbook on threads of their own.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -109,10 +119,13 @@ void BM_Collect(benchmark::State& state) {
   options.Catalogue = Catalogue();
   options.Quiet = true;
   options.WriteError = [](const QString&) {};
+  const double cpu = ProcessCpuSeconds();
   for (auto _ : state) {
     const auto result = qbx::collect::Collect(options);
     if (result.Collected != n) state.SkipWithError("not every list was collected");
   }
+  state.counters["process_cpu_s"] =
+      benchmark::Counter(ProcessCpuSeconds() - cpu, benchmark::Counter::kAvgIterations);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["files/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
@@ -129,15 +142,19 @@ void BM_CollectIntoStore(benchmark::State& state) {
   const int n = int(state.range(0));
   const bool workbook = state.range(1) != 0;
   const QString folder = ListsFolder(n);
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir out;
     const auto options = StoreOptions(folder, out.path() + QStringLiteral("/club.sqlite"),
                                       workbook ? out.path() + QStringLiteral("/club.xlsx") : QString());
     state.ResumeTiming();
+    const double before = ProcessCpuSeconds();
     const auto result = qbx::collect::Collect(options);
+    cpu += ProcessCpuSeconds() - before;
     if (result.Stored != n || !result.Failure.isEmpty()) state.SkipWithError("not every list was stored");
   }
+  state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
   state.counters["files/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_MB"] = PeakMegabytes();
 }

@@ -226,8 +226,10 @@ TEST_P(Store, TheWorkbookIsTheFileOnlyOneWithMonths) {
 }
 
 TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
-  // Records go into the store as JSON: quotes, backslashes, control
-  // characters, letters beyond ASCII and a key that is no number.
+  // Records go into the store bound one by one or eight to a statement
+  // (SQLite), or as JSON (PostgreSQL): quotes, backslashes, control
+  // characters, letters beyond ASCII, a key that is no number, and notes
+  // left out (five fields) beside notes that are empty.
   TFolder f;
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
@@ -236,6 +238,12 @@ TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
                   "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
                   "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
                   "abc\"d,s,,,,\r\n"));
+  QByteArray many;
+  for (int i = 0; i < 19; ++i)
+    many += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
+            (i % 6 || i % 3 == 0 ? QByteArray::number(1 + i % 5) : QByteArray()) +
+            (i % 3 == 0 ? QByteArray() : i % 3 == 1 ? QByteArray(",") : ",v\xC3\xA5l " + QByteArray::number(i)) + "\r\n";
+  f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Vlei", "02/06/2026", many));
   const QString store = NewStore(f);
   CollectCapturing(Options(f));
   const auto expected = ReadBack(f.Out());
@@ -246,7 +254,7 @@ TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
   EXPECT_EQ(got["Records"], expected["Records"]);
   EXPECT_EQ(got["Lists"], expected["Lists"]);
   EXPECT_EQ(Table(got["Species"]), expected["Species"]);
-  EXPECT_EQ(expected["Records"].size(), 4);
+  EXPECT_EQ(expected["Records"].size(), 4 + 19);
 }
 
 TEST_P(Store, ARunReadsOnlyWhatChangedAndKeepsWhatIsGone) {

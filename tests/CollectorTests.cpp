@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -15,10 +16,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "Collector.h"
 #include "CollectorTestUtil.h"
+#include "Rows.h"
 #include "TestUtil.h"
+#include "model/ListFile.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -488,5 +493,44 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
     while (formats.size() < sheets[i].formats.size()) formats << QStringLiteral("General");
     EXPECT_EQ(formats, sheets[i].formats) << sheets[i].name;
     for (const QJsonValue w : s[u"widths"].toArray()) EXPECT_GE(w.toDouble(), 6) << sheets[i].name;
+  }
+}
+
+// A list's content digest is kept in the store and compared with the
+// digests of copies read in later runs, so it must stay what it was: the
+// SHA-256 of the species lines as a list file holds them. Made field by
+// field, each kind of field that the lines quote or change is checked.
+TEST(Collector, TheContentDigestIsThatOfTheSpeciesLines) {
+  struct TCase {
+    const char* Key;
+    TSighting Sighting;
+    const char* No;
+    const char* Count;
+    const char* Breeding;
+    std::optional<std::string_view> Notes;
+  };
+  const TCase cases[] = {
+      {"101", siSeen, "2", "", "1", "in the reeds"},
+      {"245", siHeard, "ca 5", "12", "", std::nullopt},
+      {"abc,d", siNone, "\"3\"", " 4", "2 ", "near, the \"dam\""},
+      {" 38", siSeen, "7 ", "\t", "\x01", "tab\there"},
+      {"K\xC3\xAA", siSeen, "\xC3\xA9\xC3\xA9n", "", "\xC3\xA9", "line\r\nbreak \xF0\x9F\x90\xA6"},
+      {"", siNone, "", "", "", ""},
+      {"9 9", siHeard, "1,000", "", "5", std::string_view("nul\0in", 6)},
+  };
+  TListFile list;
+  QByteArray lines;
+  for (const TCase& c : cases) {
+    TListEntry e;
+    e.Key = QString::fromUtf8(c.Key);
+    e.Sighting = c.Sighting;
+    e.No = QString::fromUtf8(c.No);
+    e.Count = QString::fromUtf8(c.Count);
+    e.Breeding = QString::fromUtf8(c.Breeding);
+    if (c.Notes) e.Notes = QString::fromUtf8(c.Notes->data(), qsizetype(c.Notes->size()));
+    list.Entries.push_back(e);
+    lines += DetailLine(e).toUtf8() + '\n';
+    EXPECT_EQ(ContentDigest(list), QCryptographicHash::hash(lines, QCryptographicHash::Sha256))
+        << "after the line of key " << c.Key;
   }
 }

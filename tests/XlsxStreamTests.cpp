@@ -3,6 +3,9 @@
 // blanks at the ends of a text, numbers.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,4 +96,87 @@ TEST(XlsxStream, ATableReadsAtAGlance) {
   EXPECT_GE(widths[0].toDouble(), 10) << "a date is shown whole";
   EXPECT_GE(widths[3].toDouble(), 21) << "the header with its filter button";
   EXPECT_LE(widths[3].toDouble(), 60) << "a long text does not push the other columns away";
+}
+
+// The sheets are compressed on a thread of their own, a chunk at a time.
+// Two sheets written turn about, each many chunks long, come out whole and
+// each in the order its rows were given.
+TEST(XlsxStream, LongSheetsWrittenTurnAboutKeepTheirRowsInOrder) {
+  test::TScratch dir;
+  const QString path = dir.Path() + QStringLiteral("book.xlsx");
+  constexpr int kRows = 30000;
+  {
+    TXlsxStream book(path);
+    const int a = book.AddSheet(QStringLiteral("A"));
+    const int b = book.AddSheet(QStringLiteral("B"));
+    for (int i = 0; i < kRows; ++i) {
+      book.AppendRow(a, std::vector{NumberCell(i), TextCell(QStringLiteral("a row of the first sheet %1").arg(i))});
+      book.AppendRow(b, std::vector{TextCell(QStringLiteral("b%1").arg(i)), NumberCell(-i)});
+    }
+    book.Commit();
+  }
+  // The rows as the sheets' XML holds them: the row numbers in the order
+  // they come, and the first cell of each.
+  QProcess check;
+  check.start(QStringLiteral(QBX_PYTHON3),
+              {QStringLiteral("-c"),
+               QStringLiteral("import re, sys, zipfile\n"
+                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                              "for n in ('xl/worksheets/sheet1.xml', 'xl/worksheets/sheet2.xml'):\n"
+                              "    rows = [int(r) for r in re.findall(rb'<row r=\"(\\d+)\"', z.read(n))]\n"
+                              "    print(len(rows), int(rows == sorted(rows)), rows[0], rows[-1])\n"),
+               path});
+  ASSERT_TRUE(check.waitForFinished(120000));
+  ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+  const QString expected = QStringLiteral("%1 1 1 %1\n").arg(kRows);
+  EXPECT_EQ(QString::fromLatin1(check.readAllStandardOutput()), expected + expected);
+
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("cells"), path});
+  ASSERT_TRUE(reader.waitForFinished(120000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  ASSERT_EQ(sheets.size(), 2);
+  const QJsonArray first = sheets[0][u"rows"].toArray(), second = sheets[1][u"rows"].toArray();
+  ASSERT_EQ(first.size(), kRows);
+  ASSERT_EQ(second.size(), kRows);
+  for (int i : {0, 1, kRows / 2, kRows - 1}) {
+    EXPECT_EQ(first[i].toArray(), (QJsonArray{double(i), QStringLiteral("a row of the first sheet %1").arg(i)}));
+    EXPECT_EQ(second[i].toArray(), (QJsonArray{QStringLiteral("b%1").arg(i), double(-i)}));
+  }
+}
+
+// A sheet that cannot be written (here: past the largest file the process
+// may write) is told as the workbook that could not be made, from the
+// thread that compresses it, and nothing is left behind.
+TEST(XlsxStream, ASheetThatCannotBeWrittenIsToldAndNothingIsLeft) {
+  test::TScratch dir;
+  const QString path = dir.Path() + QStringLiteral("book.xlsx");
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool told = false;
+  try {
+    TXlsxStream book(path);
+    const int sheet = book.AddSheet(QStringLiteral("Big"));
+    // Numbers that do not repeat, so that the compressed sheet passes the
+    // limit.
+    quint64 x = 88172645463325252ull;
+    for (int i = 0; i < 400000; ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      book.AppendRow(sheet, std::vector{NumberCell(double(x % 1000000007)), TextCell(QString::number(x, 36))});
+    }
+    book.Commit();
+  } catch (const EQbxError&) {
+    told = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "no workbook, no temporary files";
 }

@@ -15,8 +15,14 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
@@ -37,7 +43,23 @@ EFCreateError CannotCreate(const QString& path) {
 // XML 1.0 cannot hold at all (most control characters) left out, since a
 // workbook holding one does not open.
 void AppendXmlText(std::string& out, QStringView text) {
-  const QByteArray utf8 = text.toUtf8();
+  // Most texts are plain ASCII with nothing to escape: they go in as they
+  // are, without a UTF-8 copy made first.
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype plain = 0;
+  while (plain < n) {
+    const char16_t c = p[plain];
+    if (c >= 0x80 || c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"') break;
+    ++plain;
+  }
+  if (plain > 0) {
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(plain));
+    for (qsizetype i = 0; i < plain; ++i) out[at + std::size_t(i)] = char(p[i]);
+  }
+  if (plain == n) return;
+  const QByteArray utf8 = text.mid(plain).toUtf8();
   for (char ch : utf8) {
     const auto b = static_cast<unsigned char>(ch);
     switch (ch) {
@@ -229,8 +251,11 @@ struct TXlsxStream::TSheet {
   void WriteCompressed(const char* bytes, std::size_t n) {
     if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);
   }
+  void Compress(const std::string& xml, int flush) {
+    Deflate.Feed(xml, flush, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
+  }
   void Flush(int flush) {
-    Deflate.Feed(Xml, flush, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
+    Compress(Xml, flush);
     Xml.clear();
   }
   void Widen(std::size_t col, int width) {
@@ -240,9 +265,110 @@ struct TXlsxStream::TSheet {
   }
 };
 
-TXlsxStream::TXlsxStream(const QString& path) : path_(path) {}
+// Compressing the sheets' XML takes as long as making it: a thread of its
+// own compresses and writes each sheet's finished chunks, in the order they
+// came, while the caller makes the next rows. The queue is short, so memory
+// holds a few chunks at most; a failure to write is thrown to the caller at
+// its next chunk or at Commit.
+class TXlsxStream::TCompressor {
+ public:
+  ~TCompressor() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
 
-TXlsxStream::~TXlsxStream() = default;
+  // Hands the chunk over and gives back an empty buffer to go on with.
+  void Add(TSheet& sheet, std::string& xml) {
+    if (!started_) {
+      started_ = true;
+      try {
+        worker_ = std::thread([this] { Run(); });
+      } catch (const std::system_error&) {  // no thread to be had: compressed here
+      }
+    }
+    if (!worker_.joinable()) {
+      sheet.Compress(xml, Z_NO_FLUSH);
+      xml.clear();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.size() < kDepth || failure_; });
+    Rethrow();
+    std::string next;
+    if (!spare_.empty()) {
+      next = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    jobs_.push_back({&sheet, std::move(xml)});
+    xml = std::move(next);
+    xml.clear();
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  // Waits until every chunk handed over is written.
+  void Finish() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return (jobs_.empty() && !busy_) || failure_; });
+    Rethrow();
+  }
+
+ private:
+  static constexpr std::size_t kDepth = 4;
+  struct TJob {
+    TSheet* Sheet;
+    std::string Xml;
+  };
+
+  void Rethrow() {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      TJob job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      std::exception_ptr failed;
+      try {
+        job.Sheet->Compress(job.Xml, Z_NO_FLUSH);
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      job.Xml.clear();
+      lock.lock();
+      busy_ = false;
+      if (failed && !failure_) failure_ = failed;
+      if (spare_.size() < kDepth) spare_.push_back(std::move(job.Xml));
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TJob> jobs_;
+  std::vector<std::string> spare_;
+  std::exception_ptr failure_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool started_ = false;
+  std::thread worker_;
+};
+
+TXlsxStream::TXlsxStream(const QString& path) : path_(path), compressor_(std::make_unique<TCompressor>()) {}
+
+TXlsxStream::~TXlsxStream() {
+  // The thread goes before the sheets whose files it writes.
+  compressor_.reset();
+}
 
 int TXlsxStream::AddSheet(const QString& name) {
   bool bad = !ValidSheetName(name);
@@ -325,11 +451,12 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
     }
   }
   x += "</row>";
-  if (x.size() >= kChunk) sheet.Flush(Z_NO_FLUSH);
+  if (x.size() >= kChunk) compressor_->Add(sheet, x);
 }
 
 void TXlsxStream::Commit() {
   if (committed_) return;
+  compressor_->Finish();
   struct TPart {
     std::string Name;
     quint32 Crc = 0;

@@ -93,8 +93,10 @@ class TXlsxStream {
 
  private:
   struct TSheet;
+  class TCompressor;
   QString path_;
   std::vector<std::unique_ptr<TSheet>> sheets_;
+  std::unique_ptr<TCompressor> compressor_;
   bool committed_ = false;
 };
 

@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +55,21 @@ class TRun {
       if (f.Problem.isEmpty()) paths.push_back(f.Native);
     result_.Files = int(paths.size());
     FindCopies();
-    TReadAhead reader(std::move(paths));
+    // The reader thread works out the remarks and makes the Records rows of
+    // each list, so that this thread only writes them.
+    TReadAhead reader(std::move(paths), 32, [this](TReadFile& file) {
+      PrepareList(file, names_, false);
+      if (!file.Prepared) return;
+      const std::vector<TListEntry>& entries = file.Read.List.Entries;
+      file.Rows.resize(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
+    }, false);
     for (std::size_t i = 0; i < files_.size(); ++i) {
       if (!files_[i].Problem.isEmpty()) {
         FolderRow(files_[i]);
       } else {
-        Handle(i, reader.Next());
+        TReadFile got = reader.Next();
+        Handle(i, got);
       }
       progress_.Update(int(i) + 1);
     }
@@ -136,11 +147,18 @@ class TRun {
 
   void FindCopies() {
     // Opening every file costs more waiting than work: two threads, each
-    // every other file, keep both cores busy.
-    std::vector<std::optional<QByteArray>> outings(files_.size());
+    // every other file, keep both cores busy. Each file's outing is 16
+    // bytes, kept in one array.
+    std::vector<std::array<char, 16>> outings(files_.size());
+    std::vector<char> has(files_.size(), 0);
     auto read = [&](std::size_t from) {
-      for (std::size_t i = from; i < files_.size(); i += 2)
-        if (files_[i].Problem.isEmpty()) outings[i] = OutingOfFile(files_[i].Native);
+      for (std::size_t i = from; i < files_.size(); i += 2) {
+        if (!files_[i].Problem.isEmpty()) continue;
+        const std::optional<QByteArray> outing = OutingOfFile(files_[i].Native);
+        if (!outing || outing->size() != qsizetype(outings[i].size())) continue;
+        std::memcpy(outings[i].data(), outing->constData(), outings[i].size());
+        has[i] = 1;
+      }
     };
     try {
       std::thread other(read, 1);
@@ -150,24 +168,24 @@ class TRun {
       read(0);
       read(1);
     }
-    QHash<QByteArray, std::size_t> first;  // outing -> the file that has it first
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      const std::optional<QByteArray>& outing = outings[i];
-      if (!outing) continue;
-      const auto found = first.constFind(*outing);
-      if (found == first.constEnd()) {
-        first.insert(*outing, i);
-        continue;
-      }
-      const std::size_t f = *found;
-      auto group = groupOf_.constFind(f);
-      if (group == groupOf_.constEnd()) {
+    // The files by outing, and in the order given within one outing: each
+    // run of two or more is a group of copies.
+    std::vector<std::uint32_t> order;
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      if (has[i]) order.push_back(std::uint32_t(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return outings[a] < outings[b]; });
+    for (std::size_t from = 0; from < order.size();) {
+      std::size_t to = from + 1;
+      while (to < order.size() && outings[order[to]] == outings[order[from]]) ++to;
+      if (to - from > 1) {
         groups_.emplace_back();
-        groups_.back().Files.push_back(f);
-        group = groupOf_.insert(f, groups_.size() - 1);
+        for (std::size_t k = from; k < to; ++k) {
+          groups_.back().Files.push_back(order[k]);
+          groupOf_.insert(order[k], groups_.size() - 1);
+        }
       }
-      groups_[*group].Files.push_back(i);
-      groupOf_.insert(i, *group);
+      from = to;
     }
   }
 
@@ -216,7 +234,7 @@ class TRun {
     return PassedOverText(facts(*kept), facts(*self));
   }
 
-  void Handle(std::size_t index, const TReadFile& got) {
+  void Handle(std::size_t index, TReadFile& got) {
     const TInputFile& file = files_[index];
     const TListFile& list = got.Read.List;
     if (const auto group = groupOf_.constFind(index); group != groupOf_.constEnd()) {
@@ -245,26 +263,34 @@ class TRun {
     }
 
     const QDate date = *ReadListDate(list.Date, u'/');
-    const QString remark = ListRemarks(list, names_, &found_);
+    const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
+    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
     }
     ++result_.Collected;
     ListRow(file, list, int(list.Entries.size()), remark);
+    const TWorkbookCell number = NumberCell(listNo_);
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
       summary_.Add(listNo_, date, list.Entries[i]);
-      Record(list.Entries[i], found_[i]);
+      if (prepared) {
+        TRow& row = got.Rows[i];
+        row[0] = number;
+        Record(row);
+      } else {
+        RecordRowCells(row_, listNo_, list.Entries[i], found_[i]);
+        Record(row_);
+      }
     }
   }
 
-  void Record(const TListEntry& e, const TSpeciesName* s) {
+  void Record(const TRow& row) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
     if (book_.RowCount(records_) >= kXlsxMaxRows)
       records_ = AddRecordsSheet(QStringLiteral("Records (%1)").arg(++recordSheets_));
-    RecordRowCells(row_, listNo_, e, s);
-    book_.AppendRow(records_, row_);
+    book_.AppendRow(records_, row);
   }
 
   void WriteSpecies() {

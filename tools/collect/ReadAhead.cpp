@@ -5,6 +5,7 @@
 #include <new>
 
 #include "FileRead.h"
+#include "Rows.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {
@@ -75,7 +76,7 @@ std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& 
   return read.Error;
 }
 
-TReadFile ReadOneListFile(const QByteArray& nativePath) {
+TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
   TReadFile out;
   // This runs on the reader thread, where an exception would end the whole
   // program: whatever goes wrong is told for this file instead.
@@ -87,7 +88,7 @@ TReadFile ReadOneListFile(const QByteArray& nativePath) {
       return out;
     }
     out.Size = file.Bytes.size();
-    out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
+    if (hash) out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
     const QStringList lines = SplitLines(DecodeText(file.Bytes));
     // Lists come from members' machines with any date separator; the
     // reader takes "/", "-", "." and a blank alike.
@@ -132,8 +133,16 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth)
-    : paths_(std::move(paths)), depth_(depth), reader_([this] { Run(); }) {}
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
+  if (!file.IoError.isEmpty() || file.Read.Error) return;
+  if (digest) file.Content = ContentDigest(file.Read.List);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
+  file.Prepared = true;
+}
+
+TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth, std::function<void(TReadFile&)> prepare,
+                       bool hash)
+    : paths_(std::move(paths)), depth_(depth), prepare_(std::move(prepare)), hash_(hash), reader_([this] { Run(); }) {}
 
 TReadAhead::~TReadAhead() {
   {
@@ -146,7 +155,14 @@ TReadAhead::~TReadAhead() {
 
 void TReadAhead::Run() {
   for (const QByteArray& path : paths_) {
-    TReadFile file = ReadOneListFile(path);
+    TReadFile file = ReadOneListFile(path, hash_);
+    if (prepare_) {
+      try {
+        prepare_(file);
+      } catch (...) {  // what the thread could not work out, the run does
+        file.Prepared = false;
+      }
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return stop_ || ready_.size() < depth_; });
     if (stop_) return;

@@ -8,12 +8,16 @@
 #include <QString>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "model/ListFile.h"
+#include "model/SpeciesNames.h"
+#include "workbook/WorkbookContent.h"
 
 namespace qbx::collect {
 
@@ -26,11 +30,31 @@ struct TReadFile {
   qint64 Modified = 0;   // last change of the file, for choosing between copies
   qint64 Size = 0;       // bytes read
   QByteArray Hash;       // SHA-256 of the bytes, to tell a file touched but unchanged
+  // What the run works out from a whole list, worked out on the reader
+  // thread when TReadAhead is given a Prepare (PrepareList), so that the
+  // thread writing the workbook or the store need not.
+  bool Prepared = false;
+  QByteArray Content;                      // ContentDigest
+  QString Remark;                          // ListRemarks
+  std::vector<const TSpeciesName*> Found;  // the catalogue's entry of each record
+  // The Records sheet's rows of the list, when the reader was asked to make
+  // them: all but the list's number, which only the writer knows.
+  std::vector<std::vector<TWorkbookCell>> Rows;
+  // The records packed for an SQLite store, when the reader was asked to.
+  std::shared_ptr<const struct TPackedList> Packed;
 };
+
+// Fills a whole list's Prepared, Content, Remark and Found; a file that is
+// no whole list is left as it is.
+// The content digest only with digest: a run without a store needs it
+// only for copies of one outing, which it reads again.
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.
-TReadFile ReadOneListFile(const QByteArray& nativePath);
+// The SHA-256 of the bytes only with hash: a run without a store has no
+// use for it.
+TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 
 // What is wrong with a list file that was read as bytes and lines, with the
 // line where it shows (0 for the file as a whole); nothing for a sound list.
@@ -47,7 +71,9 @@ QByteArray OutingDigest(const TListFile& list, const QDate& date);
 
 class TReadAhead {
  public:
-  explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32);
+  // prepare, when given, runs on the reader thread on each file read.
+  explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32,
+                      std::function<void(TReadFile&)> prepare = {}, bool hash = true);
   // Stops the reader and waits for it, also when not every file was taken.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -61,6 +87,8 @@ class TReadAhead {
 
   std::vector<QByteArray> paths_;
   std::size_t depth_;
+  std::function<void(TReadFile&)> prepare_;
+  bool hash_ = true;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TReadFile> ready_;

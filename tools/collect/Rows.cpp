@@ -159,10 +159,50 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   return parts.join(u' ');
 }
 
+namespace {
+
+// A field of a species line in UTF-8, as ListField (quoted) or as it is
+// written: most fields are short ASCII that needs nothing done to it, and
+// go in as they are; the rest go the long way.
+void AppendLineField(QByteArray& out, const QString& value, bool quoted) {
+  const char16_t* p = QStringView(value).utf16();
+  const qsizetype n = value.size();
+  bool plain = true;
+  for (qsizetype i = 0; i < n && plain; ++i) {
+    const char16_t c = p[i];
+    plain = c < 0x80 && (!quoted || (c >= 0x20 && c != u',' && c != u'"'));
+  }
+  // A blank at either end is quoted.
+  if (plain && quoted && n > 0 && (p[0] <= 0x20 || p[n - 1] <= 0x20)) plain = false;
+  if (!plain) {
+    out += (quoted ? ListField(value) : value).toUtf8();
+    return;
+  }
+  const qsizetype at = out.size();
+  out.resize(at + n);
+  for (qsizetype i = 0; i < n; ++i) out[at + i] = char(p[i]);
+}
+
+}  // namespace
+
 QByteArray ContentDigest(const TListFile& list) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  for (const TListEntry& e : list.Entries) hash.addData(DetailLine(e).toUtf8() + '\n');
-  return hash.result();
+  // The species lines as a list file holds them (DetailLine), one after
+  // another in UTF-8, digested at once: the same digest as line by line,
+  // for a fraction of the work.
+  QByteArray lines;
+  for (const TListEntry& e : list.Entries) {
+    AppendLineField(lines, e.Key, true);
+    lines += e.Sighting == siHeard ? ",h," : e.Sighting == siSeen ? ",s," : ",,";
+    AppendLineField(lines, e.No, true);
+    lines += ',';
+    AppendLineField(lines, e.Count, true);
+    lines += ',';
+    AppendLineField(lines, e.Breeding, false);
+    lines += ',';
+    AppendLineField(lines, e.Notes.value_or(QString()), true);
+    lines += '\n';
+  }
+  return QCryptographicHash::hash(lines, QCryptographicHash::Sha256);
 }
 
 bool KeptOver(const TCopyFacts& first, const TCopyFacts& second) {

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -129,6 +131,9 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
       Exec(QStringLiteral("PRAGMA cache_size=-65536"));
       Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+      const QVariant handle = db_.driver()->handle();
+      if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
       // A file that holds some other program's tables is not taken over.
       QSqlQuery& tables = Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                              "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
@@ -169,6 +174,91 @@ void TStore::Fail(const QSqlError& error, const QString& what) {
     throw EQbxError(QStringLiteral("%1 is not a database; name the store's file or a new file").arg(shown_));
   throw EQbxError(QStringLiteral("the store %1 could not %2: %3").arg(shown_, what, text));
 }
+
+void TStore::FailSqlite(int code, const QString& what) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw TLostRace{};
+  const QString text = QString::fromUtf8(sqlite_ ? sqlite3_errmsg(sqlite_) : sqlite3_errstr(code));
+  if (primary == SQLITE_NOTADB)
+    throw EQbxError(QStringLiteral("%1 is not a database; name the store's file or a new file").arg(shown_));
+  throw EQbxError(QStringLiteral("the store %1 could not %2: %3").arg(shown_, what, text));
+}
+
+TFastStatement::TFastStatement(TStore& store, const char* sql) : store_(store) {
+  if (!store.Sqlite()) throw EQbxError(QStringLiteral("a fast statement needs an SQLite store"));
+  const int rc = sqlite3_prepare_v3(store.Sqlite(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    store.FailSqlite(rc, QStringLiteral("be read"));
+  }
+  // Made once: a short text lives inside its buffer, which must not move
+  // while SQLite points at it.
+  texts_.resize(std::size_t(sqlite3_bind_parameter_count(statement_)) + 1);
+}
+
+TFastStatement::~TFastStatement() { sqlite3_finalize(statement_); }
+
+void TFastStatement::Bind(int position, QStringView text) {
+  if (position < 1 || std::size_t(position) >= texts_.size()) store_.FailSqlite(SQLITE_RANGE, QStringLiteral("be written"));
+  std::string& utf8 = texts_[std::size_t(position)];
+  utf8.clear();
+  const char16_t* p = text.utf16();
+  const qsizetype n = text.size();
+  qsizetype ascii = 0;
+  while (ascii < n && p[ascii] < 0x80) ++ascii;
+  if (ascii == n) {
+    utf8.resize(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i) utf8[std::size_t(i)] = char(p[i]);
+  } else {
+    const QByteArray bytes = text.toUtf8();
+    utf8.assign(bytes.constData(), std::size_t(bytes.size()));
+  }
+  // The buffer stays as it is until the text at this position is bound
+  // again, after the row was written.
+  const int rc = sqlite3_bind_text(statement_, position, utf8.data(), int(utf8.size()), SQLITE_STATIC);
+  if (rc != SQLITE_OK) store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+void TFastStatement::BindUtf8(int position, std::string_view text) {
+  // A pointer SQLite is never given for an empty text: the empty one it
+  // knows stands in.
+  const int rc = sqlite3_bind_text(statement_, position, text.empty() ? "" : text.data(), int(text.size()),
+                                   SQLITE_STATIC);
+  if (rc != SQLITE_OK) store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+void TFastStatement::Bind(int position, qint64 number) {
+  const int rc = sqlite3_bind_int64(statement_, position, number);
+  if (rc != SQLITE_OK) store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+void TFastStatement::BindNull(int position) {
+  const int rc = sqlite3_bind_null(statement_, position);
+  if (rc != SQLITE_OK) store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+bool TFastStatement::Step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  // Reset also when it failed, so that the statement holds nothing open
+  // when the transaction is rolled back and run again.
+  sqlite3_reset(statement_);
+  if (rc == SQLITE_DONE) return false;
+  store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+void TFastStatement::Reset() { sqlite3_reset(statement_); }
+
+qint64 TFastStatement::Number(int column) const { return sqlite3_column_int64(statement_, column); }
+
+QString TFastStatement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(statement_, column);
+  if (!text) return QString();
+  return QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column));
+}
+
+bool TFastStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 void TStore::Exec(const QString& sql) {
   QSqlQuery q(db_);

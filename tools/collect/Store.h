@@ -14,8 +14,15 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QStringView>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qbx::collect {
 
@@ -50,6 +57,13 @@ class TStore {
   // A statement run once, not kept.
   void Exec(const QString& sql);
 
+  // The SQLite store's own connection, for TFastStatement; none for a
+  // PostgreSQL store.
+  sqlite3* Sqlite() const { return sqlite_; }
+  // Throws what a failed SQLite call means: a lost race (run again by
+  // InTransaction) or EQbxError with SQLite's message.
+  [[noreturn]] void FailSqlite(int code, const QString& what);
+
   // The binary collation of paths, as the schema writes it.
   QString Binary() const;
   // The rows of a JSON array of arrays bound as one value, as a table with
@@ -67,6 +81,47 @@ class TStore {
   bool server_ = false;
   QSqlDatabase db_;
   QHash<QString, QSqlQuery> prepared_;
+  sqlite3* sqlite_ = nullptr;
+};
+
+// A statement on an SQLite store's connection, prepared once, its values
+// bound straight from the program's strings and numbers. A first
+// collection writes a row per record and per species and day; through Qt
+// SQL every value of those rows became a QVariant and a copy, which cost
+// several times SQLite's own work. It runs in the store's transactions,
+// since it shares their connection. Destroy it before the store.
+class TFastStatement {
+ public:
+  TFastStatement(TStore& store, const char* sql);
+  ~TFastStatement();
+  TFastStatement(const TFastStatement&) = delete;
+  TFastStatement& operator=(const TFastStatement&) = delete;
+
+  // Values by position, from 1. A null string is bound as an empty text,
+  // as the store's columns hold no NULL but where BindNull says so.
+  void Bind(int position, QStringView text);
+  void Bind(int position, qint64 number);
+  // A text already in UTF-8, read where it is: it must stay as it is until
+  // the statement has run.
+  void BindUtf8(int position, std::string_view text);
+  void BindUtf8(int position, const QByteArray& text) { BindUtf8(position, std::string_view(text.constData(), std::size_t(text.size()))); }
+  void BindNull(int position);
+  // Runs the statement or fetches its next row: true for a row, false when
+  // done (and the statement is ready to bind and run again). Throws as
+  // TStore::FailSqlite does.
+  bool Step();
+  // Makes the statement ready again before all its rows were fetched.
+  void Reset();
+  qint64 Number(int column) const;
+  QString Text(int column) const;
+  bool IsNull(int column) const;
+
+ private:
+  TStore& store_;
+  sqlite3_stmt* statement_ = nullptr;
+  // The texts bound, as UTF-8, per position: SQLite reads them where they
+  // are, and the buffers are used again for the next row.
+  std::vector<std::string> texts_;
 };
 
 }  // namespace qbx::collect

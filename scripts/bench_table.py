@@ -62,8 +62,12 @@ for field, label in (("tick_ms", "tick"), ("sort_ms", "sort"), ("search_ms", "se
         row(f"1,000,000 rows: {label} (ms)", f"{v:.0f}", "-", "-", "< 1000 ms", v < 1000)
 m = "BM_Collect/10000"
 if m in runs:
-    v = med(m)
-    row(f"collector, 10,000 lists (ms CPU, wall {med(m, 'real_time'):.0f})", f"{v:.0f}", "-", "-", "<= 1000 ms", v <= 1000)
+    # The whole process's CPU: the collector reads the files and compresses
+    # the workbook on threads of their own, which the benchmark's own CPU
+    # column (its thread alone) leaves out.
+    v = med(m, "process_cpu_s") * 1000
+    row(f"collector, 10,000 lists (ms CPU of the process, wall {med(m, 'real_time'):.0f})", f"{v:.0f}", "-", "-",
+        "<= 1000 ms", v <= 1000)
 
 head = ("what", "ours", "peer", "ratio", "goal", "met?")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]

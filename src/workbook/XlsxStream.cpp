@@ -12,66 +12,22 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/FileReplacement.h"
-#include "workbook/ZipParts.h"
 #include "workbook/SpreadsheetServer.h"
+#include "workbook/XlsxSheet.h"
+#include "workbook/XlsxXml.h"
+#include "workbook/ZipParts.h"
 
 namespace qbx {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
 constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
-
-EFCreateError CannotCreate(const QString& path) {
-  return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
-}
-
-// Text as XML character data: markup characters escaped, and the characters
-// XML 1.0 cannot hold at all (most control characters) left out, since a
-// workbook holding one does not open.
-void AppendXmlText(std::string& out, QStringView text) {
-  // Most texts are plain ASCII with nothing to escape: they go in as they
-  // are, without a UTF-8 copy made first.
-  const char16_t* p = text.utf16();
-  const qsizetype n = text.size();
-  qsizetype plain = 0;
-  while (plain < n) {
-    const char16_t c = p[plain];
-    if (c >= 0x80 || c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"') break;
-    ++plain;
-  }
-  if (plain > 0) {
-    const std::size_t at = out.size();
-    out.resize(at + std::size_t(plain));
-    for (qsizetype i = 0; i < plain; ++i) out[at + std::size_t(i)] = char(p[i]);
-  }
-  if (plain == n) return;
-  const QByteArray utf8 = text.mid(plain).toUtf8();
-  for (char ch : utf8) {
-    const auto b = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        if (b >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r') out += ch;
-    }
-  }
-}
 
 void AppendCellRef(std::string& out, int col, int row) {
   AppendColumnLetters(out, col + 1);
@@ -82,11 +38,6 @@ void AppendCellRef(std::string& out, int col, int row) {
 bool NeedsPreserve(QStringView text) {
   return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
 }
-
-const char kXmlDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-const char kMainNs[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const char kPkgRelNs[] = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // The style numbers of styles.xml's cellXfs.
 enum TStyle { stGeneral = 0, stHeader = 1, stDate = 2, stTime = 3, stPercent = 4 };
@@ -112,256 +63,7 @@ int NumberWidth(TCellFormat format, int digits) {
   return digits;
 }
 
-void AppendSheetRef(std::string& out, const QString& name) {
-  // 'Records (2)'!$A$1:$I$9 - the name in quotes, its own quotes doubled.
-  out += '\'';
-  std::string escaped;
-  AppendXmlText(escaped, name);
-  for (char c : escaped) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  out += "'!";
-}
-
-void AppendColumn(std::string& out, int col) { AppendColumnLetters(out, col + 1); }
-
-std::string NumberText(double v) {
-  char number[32];
-  return std::string(number, std::to_chars(number, number + sizeof number, v).ptr);
-}
-
-// 'Sheet'!$B$2:$B$13
-std::string RangeRef(const QString& sheet, const TXlsxRange& range) {
-  std::string out;
-  AppendSheetRef(out, sheet);
-  out += '$';
-  AppendColumn(out, range.Column);
-  out += '$' + std::to_string(range.FirstRow + 1) + ":$";
-  AppendColumn(out, range.Column);
-  out += '$' + std::to_string(range.FirstRow + std::max(range.Rows, 1));
-  return out;
-}
-
-std::string RichText(const QString& text) {
-  std::string out = "<c:rich><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:defRPr b=\"1\" sz=\"1200\"/></a:pPr><a:r><a:t>";
-  AppendXmlText(out, text);
-  return out + "</a:t></a:r></a:p></c:rich>";
-}
-
-// The chart part: a bar or column chart of one or more series over one
-// block of categories, its values cached beside the cell references.
-std::string ChartXml(const QString& sheet, const TXlsxChart& chart) {
-  const char* colours[] = {"4472C4", "ED7D31", "A5A5A5", "70AD47"};
-  std::string x = std::string(kXmlDecl) +
-                  "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
-                  "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
-                  kRelNs + "\"><c:roundedCorners val=\"0\"/><c:chart><c:title><c:tx>" + RichText(chart.Title) +
-                  "</c:tx><c:overlay val=\"0\"/></c:title><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:layout/>"
-                  "<c:barChart><c:barDir val=\"" + (chart.Kind == TXlsxChart::ckBar ? "bar" : "col") +
-                  "\"/><c:grouping val=\"clustered\"/><c:varyColors val=\"0\"/>";
-  for (std::size_t i = 0; i < chart.Series.size(); ++i) {
-    const TXlsxChart::TSeries& series = chart.Series[i];
-    const std::string n = std::to_string(i);
-    x += "<c:ser><c:idx val=\"" + n + "\"/><c:order val=\"" + n + "\"/><c:tx><c:v>";
-    AppendXmlText(x, series.Name);
-    x += "</c:v></c:tx><c:spPr><a:solidFill><a:srgbClr val=\"" + std::string(colours[i % 4]) +
-         "\"/></a:solidFill></c:spPr><c:invertIfNegative val=\"0\"/><c:cat><c:strRef><c:f>";
-    AppendXmlText(x, QString::fromStdString(RangeRef(sheet, chart.Categories)));
-    x += "</c:f><c:strCache><c:ptCount val=\"" + std::to_string(chart.CategoryTexts.size()) + "\"/>";
-    for (qsizetype k = 0; k < chart.CategoryTexts.size(); ++k) {
-      x += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>";
-      AppendXmlText(x, chart.CategoryTexts[k]);
-      x += "</c:v></c:pt>";
-    }
-    x += "</c:strCache></c:strRef></c:cat><c:val><c:numRef><c:f>";
-    AppendXmlText(x, QString::fromStdString(RangeRef(sheet, series.Range)));
-    x += std::string("</c:f><c:numCache><c:formatCode>") + (chart.Percent ? "0%" : "General") +
-         "</c:formatCode><c:ptCount val=\"" + std::to_string(series.Values.size()) + "\"/>";
-    for (std::size_t k = 0; k < series.Values.size(); ++k)
-      x += "<c:pt idx=\"" + std::to_string(k) + "\"><c:v>" + NumberText(series.Values[k]) + "</c:v></c:pt>";
-    x += "</c:numCache></c:numRef></c:val></c:ser>";
-  }
-  const bool across = chart.Kind == TXlsxChart::ckBar;
-  // Bars across read from the top: the first category at the top, and the
-  // value axis kept below them.
-  x += "<c:gapWidth val=\"60\"/><c:axId val=\"50010\"/><c:axId val=\"50020\"/></c:barChart>"
-       "<c:catAx><c:axId val=\"50010\"/><c:scaling><c:orientation val=\"" +
-       std::string(across ? "maxMin" : "minMax") + "\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"" +
-       (across ? "l" : "b") +
-       "\"/><c:numFmt formatCode=\"General\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/>"
-       "<c:minorTickMark val=\"none\"/><c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50020\"/>"
-       "<c:crosses val=\"autoZero\"/><c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/>"
-       "<c:noMultiLvlLbl val=\"0\"/></c:catAx>"
-       "<c:valAx><c:axId val=\"50020\"/><c:scaling><c:orientation val=\"minMax\"/>" +
-       (chart.Percent ? "<c:max val=\"1\"/><c:min val=\"0\"/>" : "") + "</c:scaling><c:delete val=\"0\"/>"
-       "<c:axPos val=\"" + (across ? "b" : "l") + "\"/><c:majorGridlines/><c:numFmt formatCode=\"" +
-       (chart.Percent ? "0%" : "General") +
-       "\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/>"
-       "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50010\"/><c:crosses val=\"" + (across ? "max" : "autoZero") +
-       "\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>";
-  if (chart.Series.size() > 1) x += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
-  // Rows a filter hides stay in the chart.
-  x += "<c:plotVisOnly val=\"0\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
-  return x;
-}
-
-// The drawing part that places a sheet's charts, chart rIdN for the N-th.
-std::string DrawingXml(const std::vector<TXlsxChart>& charts) {
-  std::string x = std::string(kXmlDecl) +
-                  "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                  "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">";
-  for (std::size_t i = 0; i < charts.size(); ++i) {
-    const TXlsxChart& c = charts[i];
-    auto corner = [&](const char* tag, const TXlsxChart::TCorner& at) {
-      x += std::string("<xdr:") + tag + "><xdr:col>" + std::to_string(at.Column) +
-           "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(at.Row) +
-           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + tag + ">";
-    };
-    x += "<xdr:twoCellAnchor editAs=\"oneCell\">";
-    corner("from", c.From);
-    corner("to", c.To);
-    x += "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(i + 2) +
-         "\" name=\"Chart " + std::to_string(i + 1) +
-         "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" "
-         "cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-         "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" +
-         std::string(kRelNs) + "\" r:id=\"rId" + std::to_string(i + 1) +
-         "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
-  }
-  return x + "</xdr:wsDr>";
-}
-
 }  // namespace
-
-struct TXlsxStream::TSheet {
-  QString Name;
-  QTemporaryFile Data;
-  TDeflater Deflate{1};
-  std::string Xml;
-  int Rows = 0;
-  QString Target;  // for messages
-  // A table: a bold header row frozen in place, filters, widths to fit.
-  bool Table = false;
-  int Columns = 0;
-  std::vector<TCellFormat> Formats;
-  std::vector<int> Widths;  // in characters, per column
-  std::vector<TXlsxChart> Charts;
-
-  void WriteCompressed(const char* bytes, std::size_t n) {
-    if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);
-  }
-  void Compress(const std::string& xml, int flush) {
-    Deflate.Feed(xml, flush, [this](const char* b, std::size_t n) { WriteCompressed(b, n); });
-  }
-  void Flush(int flush) {
-    Compress(Xml, flush);
-    Xml.clear();
-  }
-  void Widen(std::size_t col, int width) {
-    if (!Table) return;
-    if (col >= Widths.size()) Widths.resize(col + 1, 0);
-    Widths[col] = std::max(Widths[col], width);
-  }
-};
-
-// Compressing the sheets' XML takes as long as making it: a thread of its
-// own compresses and writes each sheet's finished chunks, in the order they
-// came, while the caller makes the next rows. The queue is short, so memory
-// holds a few chunks at most; a failure to write is thrown to the caller at
-// its next chunk or at Commit.
-class TXlsxStream::TCompressor {
- public:
-  ~TCompressor() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
-  }
-
-  // Hands the chunk over and gives back an empty buffer to go on with.
-  void Add(TSheet& sheet, std::string& xml) {
-    if (!started_) {
-      started_ = true;
-      try {
-        worker_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {  // no thread to be had: compressed here
-      }
-    }
-    if (!worker_.joinable()) {
-      sheet.Compress(xml, Z_NO_FLUSH);
-      xml.clear();
-      return;
-    }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.size() < kDepth || failure_; });
-    Rethrow();
-    std::string next;
-    if (!spare_.empty()) {
-      next = std::move(spare_.back());
-      spare_.pop_back();
-    }
-    jobs_.push_back({&sheet, std::move(xml)});
-    xml = std::move(next);
-    xml.clear();
-    lock.unlock();
-    changed_.notify_all();
-  }
-
-  // Waits until every chunk handed over is written.
-  void Finish() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (jobs_.empty() && !busy_) || failure_; });
-    Rethrow();
-  }
-
- private:
-  static constexpr std::size_t kDepth = 4;
-  struct TJob {
-    TSheet* Sheet;
-    std::string Xml;
-  };
-
-  void Rethrow() {
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;
-      TJob job = std::move(jobs_.front());
-      jobs_.pop_front();
-      busy_ = true;
-      lock.unlock();
-      std::exception_ptr failed;
-      try {
-        job.Sheet->Compress(job.Xml, Z_NO_FLUSH);
-      } catch (...) {
-        failed = std::current_exception();
-      }
-      job.Xml.clear();
-      lock.lock();
-      busy_ = false;
-      if (failed && !failure_) failure_ = failed;
-      if (spare_.size() < kDepth) spare_.push_back(std::move(job.Xml));
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<TJob> jobs_;
-  std::vector<std::string> spare_;
-  std::exception_ptr failure_;
-  bool busy_ = false;
-  bool stop_ = false;
-  bool started_ = false;
-  std::thread worker_;
-};
 
 TXlsxStream::TXlsxStream(const QString& path) : path_(path), compressor_(std::make_unique<TCompressor>()) {}
 

@@ -1,0 +1,111 @@
+#pragma once
+// The collection into a store as one run: the class its files share. The
+// run itself (which files are read, the batches, the files that are gone)
+// is in StoreRun.cpp, the rule for copies in StoreCopies.cpp, the rows
+// written in StoreWrite.cpp and the workbook from the store in
+// StoreWorkbook.cpp.
+
+#include <QByteArray>
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "Collector.h"
+#include "Progress.h"
+#include "ReadAhead.h"
+#include "Store.h"
+#include "StoreTallies.h"
+#include "model/SpeciesNames.h"
+
+namespace qbx::collect {
+
+inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+// A text for a column that holds no NULL: Qt SQL binds a null string as
+// NULL, and a value a list leaves out is read as one.
+inline QVariant Text(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
+
+// A file read in this run, as the store will hold it.
+struct TItem {
+  QString Shown;           // as messages name it
+  QString Display;         // as the Lists sheet names it
+  QString Path;            // the store's key: the absolute path
+  TReadFile Read;
+  bool Known = false;      // the store has a row for the path
+  QString OldOuting;       // what the file recorded before, when known
+  bool Touched = false;    // known, same bytes: only its size and time are new
+  bool LeftOut = false;
+  bool Whole = false;
+  QDate Date;
+  QString Outing;          // empty when the header cannot be read
+  QString Fault;
+  QString Remark;
+  QByteArray Content;
+  int Records = 0;         // the list's records
+  // After the transaction:
+  bool Kept = false;
+  QString PassedOver;      // why another copy was kept
+};
+
+class TStoreRun {
+ public:
+  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names)
+      : options_(options),
+        names_(names),
+        store_(options.Database),
+        progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
+
+  TCollectResult Gather();
+  void WriteWorkbook();
+
+ private:
+  // Which files are read, and what the run tells of them (StoreRun.cpp).
+  int CountListFiles() const;
+  void Take(std::vector<TInputFile>& files);
+  static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
+  QString KeyOf(const TInputFile& f) const;
+  void Report(const QString& path, int line, const QString& reason);
+  bool LeftOut(const TListFile& list) const;
+  void Describe(TItem& item);
+  void SaveNames();
+  void Flush(std::vector<TItem>& batch);
+  void Tell(const TItem& item);
+  void Prune();
+
+  // The rule for copies across runs (StoreCopies.cpp).
+  bool RemoveListOf(const QString& path, const QString& outing);
+  void DropRecords(qint64 id, const QString& day);
+  bool Offer(const QString& path, const TReadFile& read, int records, const QDate& date, const QString& outing,
+             const QByteArray& content);
+  void Reweigh(const QString& outing, const QSet<QString>& inBatch);
+  QString PassedOverFor(const TItem& item);
+
+  // The rows written, through SQLite itself or as JSON for PostgreSQL
+  // (StoreWrite.cpp).
+  void SaveFile(const TItem& item);
+  TFastStatement& Fast(std::unique_ptr<TFastStatement>& slot, const char* sql);
+  TFastStatement& RecordStatement();
+  void InsertPacked(qint64 id, const TPackedList& list);
+  void InsertRecords(qint64 id, const std::vector<TListEntry>& entries);
+  void SaveTallies();
+
+  const TCollectOptions& options_;
+  const TSpeciesNames& names_;
+  TStore store_;
+  TProgress progress_;
+  int done_ = 0;
+  std::vector<TItem> batch_;
+  qint64 batchRecords_ = 0;
+  QSet<QString> found_;  // with --prune: the files found in this run
+  QString recordsSql_, talliesSql_;  // made for the store's kind on first use
+  TSpeciesNumbers species_;  // before deltas_, which uses it
+  TDeltas deltas_{species_};
+  TCollectResult result_;
+  // The SQLite store's busiest statements; before store_ is gone.
+  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastFile_;
+};
+
+}  // namespace qbx::collect

@@ -1,0 +1,260 @@
+// The workbook written from the store: every file it knows on the Lists
+// sheet, the Species sheet summed from the tallies of each day, the months,
+// and as many records as a sheet holds.
+
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+#include "Rows.h"
+#include "StoreRecordRows.h"
+#include "StoreRun.h"
+#include "StoreRunner.h"
+#include "workbook/XlsxStream.h"
+
+namespace qbx::collect {
+namespace {
+
+// The rows of a query, through SQLite itself for an SQLite store and
+// through Qt SQL for PostgreSQL, read alike.
+class TRows {
+ public:
+  TRows(TStore& store, const char* sql) : store_(store), sql_(sql) {
+    if (store.Sqlite()) fast_ = std::make_unique<TFastStatement>(store, sql);
+  }
+  ~TRows() { Done(); }
+  // Runs the query, with the value given for its one parameter.
+  void Run(std::optional<qint64> value = std::nullopt) {
+    Done();
+    if (fast_) {
+      if (value) fast_->Bind(1, *value);
+    } else {
+      query_ = value ? &store_.Run(QString::fromLatin1(sql_), {*value}) : &store_.Run(QString::fromLatin1(sql_));
+    }
+  }
+  bool Next() { return more_ = fast_ ? fast_->Step() : query_->next(); }
+  QString Text(int column) const { return fast_ ? fast_->Text(column) : query_->value(column).toString(); }
+  qint64 Number(int column) const { return fast_ ? fast_->Number(column) : query_->value(column).toLongLong(); }
+  bool IsNull(int column) const { return fast_ ? fast_->IsNull(column) : query_->value(column).isNull(); }
+
+ private:
+  void Done() {
+    if (fast_ && more_) fast_->Reset();
+    if (query_) query_->finish();
+    more_ = false;
+  }
+
+  TStore& store_;
+  const char* sql_;
+  std::unique_ptr<TFastStatement> fast_;
+  QSqlQuery* query_ = nullptr;
+  bool more_ = false;
+};
+
+}  // namespace
+
+void TStoreRun::WriteWorkbook() {
+  TXlsxStream book(options_.Output);
+  TRow row;
+  const int listsSheet = book.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+  std::vector<TCellFormat> speciesFormats = SpeciesFormats();
+  speciesFormats.resize(12, cfGeneral);
+  speciesFormats[11] = cfPercent;
+  const int speciesSheet = book.AddTable(QStringLiteral("Species"), SpeciesTitles(), speciesFormats,
+                                         {QStringLiteral("Highest reporting rates"), QStringLiteral("Reporting rate")});
+  const int monthsSheet =
+      book.AddTable(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Lists"),
+                                               QStringLiteral("Observers"), QStringLiteral("Species")});
+  const int recordsSheet = book.AddTable(QStringLiteral("Records"), RecordsTitles());
+
+  // Lists: every file the store knows, by path, numbered as the file-only
+  // workbook numbers them.
+  std::vector<TCollected> collected;
+  qint64 records = 0;
+  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
+  {
+    TRows q(store_,
+            "SELECT f.path, f.display, f.observer, f.area, f.date, f.start, f.stop, f.whole, f.records, f.content, "
+            "f.modified, f.fault, f.remark, l.id, l.file, l.records, l.content, l.modified, k.display FROM files f "
+            "LEFT JOIN lists l ON l.outing = f.outing LEFT JOIN files k ON k.path = l.file ORDER BY f.path");
+    q.Run();
+    int number = 0;
+    while (q.Next()) {
+      ++number;
+      TListFile header;
+      header.Observer = q.Text(2);
+      header.Area = q.Text(3);
+      header.Date = q.Text(4);
+      header.Start = q.Text(5);
+      header.Stop = q.Text(6);
+      const bool whole = q.Number(7) != 0;
+      const int count = int(q.Number(8));
+      const std::optional<int> shown = whole ? std::optional<int>(count) : std::nullopt;
+      QString problem;
+      if (!q.IsNull(14) && q.Text(14) == q.Text(0)) {
+        problem = q.Text(12);
+        if (records < recordRows) collected.push_back({q.Number(13), number});
+        records += count;
+      } else if (!q.IsNull(13)) {
+        const TCopyFacts kept{q.Text(18), true, int(q.Number(15)), q.Number(17),
+                              QByteArray::fromHex(q.Text(16).toLatin1()), {}};
+        const TCopyFacts self{q.Text(1), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
+                              q.Text(11)};
+        problem = PassedOverText(kept, self);
+      } else if (!whole) {
+        problem = q.Text(11) + QStringLiteral(". Not collected.");
+      }
+      ListRowCells(row, number, q.Text(1), header, shown, problem);
+      book.AppendRow(listsSheet, row);
+    }
+  }
+
+  // The Records rows are made on a thread of their own from here on.
+  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
+  // The catalogue by the key in capitals, as the store keeps it beside the
+  // key as written.
+  QHash<QString, const TSpeciesName*> byKey;
+  for (const TSpeciesName& s : names_.All()) byKey.insert(s.Key.toUpper(), &s);
+  std::optional<TRecordRows> made;
+  if (store_.Sqlite()) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, byKey);
+
+  // Species, summed from the tallies of each day.
+  QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
+  const int lists = total.next() ? total.value(0).toInt() : 0;
+  total.finish();
+  const TSpeciesSummary summary = StoreSpeciesSummary(store_);
+  const std::vector<const TSpeciesTally*> ordered = summary.Ordered(names_);
+  std::vector<const TSpeciesTally*> top = ordered;
+  std::stable_sort(top.begin(), top.end(), [](const TSpeciesTally* a, const TSpeciesTally* b) { return a->Lists > b->Lists; });
+  top.resize(std::min<std::size_t>(top.size(), 20));
+  TXlsxChart rates;
+  rates.Kind = TXlsxChart::ckBar;
+  rates.Title = QStringLiteral("The %1 species with the highest reporting rate").arg(top.size());
+  rates.Categories = {10, 1, int(top.size())};
+  rates.Series.push_back({QStringLiteral("Reporting rate"), {11, 1, int(top.size())}, {}});
+  rates.Percent = true;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    SpeciesRowCells(row, *ordered[i], names_, lists);
+    if (i < top.size()) {
+      const TSpeciesName* s = names_.Find(top[i]->Key);
+      const QString name = s && !s->English.isEmpty() ? s->English : top[i]->Key;
+      row.push_back(TWorkbookCell{});
+      row.push_back(FitText(name));
+      row.push_back(NumberCell(double(top[i]->Lists) / lists));
+      rates.CategoryTexts << Fit(name);
+      rates.Series[0].Values.push_back(double(top[i]->Lists) / lists);
+    }
+    book.AppendRow(speciesSheet, row);
+  }
+  if (!top.empty()) {
+    rates.From = {13, 1};
+    // Tall enough that every one of twenty names shows beside its bar.
+    rates.To = {23, 1 + std::max<int>(34, int(top.size()) + 2)};
+    book.AddChart(speciesSheet, rates);
+  }
+
+  // Months: lists, observers and species.
+  {
+    std::map<QString, std::array<qint64, 3>> months;
+    QSqlQuery& q = store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
+                                             "lists GROUP BY substr(date, 1, 7)"));
+    while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
+    q.finish();
+    QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies WHERE "
+                                             "lists > 0 GROUP BY substr(day, 1, 7)"));
+    while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
+    s.finish();
+    TXlsxChart chart;
+    chart.Kind = TXlsxChart::ckColumn;
+    chart.Title = QStringLiteral("Lists and species per month");
+    const int n = int(months.size());
+    chart.Categories = {0, 1, n};
+    chart.Series = {{QStringLiteral("Lists"), {1, 1, n}, {}}, {QStringLiteral("Species"), {3, 1, n}, {}}};
+    for (const auto& [month, figures] : months) {
+      row = {TextCell(month), NumberCell(double(figures[0])), NumberCell(double(figures[1])),
+             NumberCell(double(figures[2]))};
+      book.AppendRow(monthsSheet, row);
+      chart.CategoryTexts << month;
+      chart.Series[0].Values.push_back(double(figures[0]));
+      chart.Series[1].Values.push_back(double(figures[2]));
+    }
+    if (n > 0) {
+      chart.From = {5, 1};
+      chart.To = {5 + std::max(9, n), 22};
+      book.AddChart(monthsSheet, chart);
+    }
+  }
+
+  // Records, as far as a sheet holds them.
+  qint64 written = 0;
+  if (made) {
+    for (std::vector<TRow> rows = made->Next(); !rows.empty(); rows = made->Next())
+      for (const TRow& r : rows) {
+        book.AppendRow(recordsSheet, r);
+        ++written;
+      }
+  } else {
+    TListEntry e;
+    TRows q(store_,
+            "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records WHERE list_id = ? "
+            "ORDER BY line");
+    for (const TCollected& c : collected) {
+      q.Run(c.Id);
+      while (written < room && q.Next()) {
+        e.Key = q.Text(0);
+        const QString seen = q.Text(1);
+        e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+        e.No = q.Text(2);
+        e.Count = q.Text(3);
+        e.Breeding = q.Text(4);
+        e.BreedingIndex = int(q.Number(5));
+        if (q.IsNull(6))
+          e.Notes.reset();
+        else
+          e.Notes = q.Text(6);
+        RecordRowCells(row, c.Number, e, byKey.value(q.Text(7)));
+        book.AppendRow(recordsSheet, row);
+        ++written;
+      }
+      if (written >= room) break;
+    }
+  }
+  if (written < records) {
+    row = {TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet holds. All "
+                                   "of them are in the store %3, in its table records.")
+                        .arg(written).arg(records).arg(store_.Shown()))};
+    book.AppendRow(recordsSheet, row);
+  }
+  book.Commit();
+}
+
+TSpeciesSummary StoreSpeciesSummary(TStore& store) {
+  TSpeciesSummary summary;
+  {
+    QSqlQuery& q = store.Run(QStringLiteral(
+        "SELECT species, MIN(key), SUM(lists), MIN(day), MAX(day), SUM(counted), SUM(total), SUM(b1), SUM(b2), "
+        "SUM(b3), SUM(b4), SUM(b5) FROM tallies WHERE lists > 0 GROUP BY species"));
+    while (q.next()) {
+      TSpeciesTally t;
+      t.Key = q.value(1).toString();
+      t.Lists = q.value(2).toInt();
+      t.First = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+      t.Last = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+      t.Counted = q.value(5).toLongLong() > 0;
+      t.Sum = q.value(6).toLongLong();
+      for (int b = 5; b >= 1; --b)
+        if (q.value(6 + b).toLongLong() > 0) {
+          t.HighestBreeding = b;
+          break;
+        }
+      summary.Put(t);
+    }
+    q.finish();
+  }
+  return summary;
+}
+
+}  // namespace qbx::collect

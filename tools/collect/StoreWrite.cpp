@@ -1,0 +1,242 @@
+// The rows a run writes into the store: an SQLite store's through SQLite
+// itself, on statements prepared once (TFastStatement); a PostgreSQL
+// store's many rows at a time, as one JSON value per statement.
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include "StoreRunner.h"
+
+namespace qbx::collect {
+namespace {
+
+// A text as a JSON string.
+void AppendJson(QString& out, const QString& text) {
+  out += u'"';
+  for (const QChar c : text) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c.unicode() < 0x20) {
+      out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+    }
+  }
+  out += u'"';
+}
+
+void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
+
+// Records go in eight to a statement, which spares SQLite starting and
+// ending a statement for each; the rest of a list one by one.
+constexpr int kRecordsPerInsert = 8;
+
+}  // namespace
+
+void TStoreRun::SaveFile(const TItem& item) {
+  const TListFile& list = item.Read.Read.List;
+  static const char* const sql =
+      "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, date, start, stop, "
+      "whole, records, content, fault, remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+      "CONFLICT (path) DO UPDATE SET display = excluded.display, size = excluded.size, modified = "
+      "excluded.modified, hash = excluded.hash, outing = excluded.outing, observer = excluded.observer, area = "
+      "excluded.area, date = excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
+      "records = excluded.records, content = excluded.content, fault = excluded.fault, remark = excluded.remark";
+  if (!store_.IsServer()) {
+    TFastStatement& file = Fast(fastFile_, sql);
+    file.Bind(1, item.Path);
+    file.Bind(2, QStringView(item.Path).left(item.Path.lastIndexOf(u'/')));
+    file.Bind(3, item.Display);
+    file.Bind(4, item.Read.Size);
+    file.Bind(5, item.Read.Modified);
+    file.Bind(6, Hex(item.Read.Hash));
+    if (item.Outing.isEmpty())
+      file.BindNull(7);
+    else
+      file.Bind(7, item.Outing);
+    file.Bind(8, list.Observer);
+    file.Bind(9, list.Area);
+    file.Bind(10, list.Date);
+    file.Bind(11, list.Start);
+    file.Bind(12, list.Stop);
+    file.Bind(13, qint64(item.Whole ? 1 : 0));
+    file.Bind(14, qint64(item.Whole ? item.Records : 0));
+    file.Bind(15, Hex(item.Content));
+    file.Bind(16, item.Fault);
+    file.Bind(17, item.Remark);
+    file.Step();
+    return;
+  }
+  store_.Run(QString::fromLatin1(sql),
+             {item.Path, FolderOf(item.Path), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+              item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
+              Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
+              item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)),
+              Text(item.Fault), Text(item.Remark)});
+}
+
+// The SQLite store's statement in slot, prepared on first use.
+TFastStatement& TStoreRun::Fast(std::unique_ptr<TFastStatement>& slot, const char* sql) {
+  if (!slot) slot = std::make_unique<TFastStatement>(store_, sql);
+  return *slot;
+}
+
+TFastStatement& TStoreRun::RecordStatement() {
+  return Fast(fastRecord_,
+              "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
+  if (!fastRecords_) {
+    QByteArray sql =
+        "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
+    for (int k = 0; k < kRecordsPerInsert; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    fastRecords_ = std::make_unique<TFastStatement>(store_, sql.constData());
+  }
+  auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
+    insert.Bind(first, id);
+    insert.Bind(first + 1, r.Line);
+    for (int f = TPackedList::pfSpecies; f <= TPackedList::pfBreeding; ++f)
+      insert.BindUtf8(first + 2 + f, list.Field(r, TPackedList::TField(f)));
+    insert.Bind(first + 8, qint64(r.BreedingIndex));
+    if (r.Notes)
+      insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
+    else
+      insert.BindNull(first + 9);
+  };
+  const std::size_t n = list.Records.size();
+  std::size_t i = 0;
+  for (; i + kRecordsPerInsert <= n; i += kRecordsPerInsert) {
+    for (int k = 0; k < kRecordsPerInsert; ++k) bind(*fastRecords_, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+    fastRecords_->Step();
+  }
+  TFastStatement& one = RecordStatement();
+  for (; i < n; ++i) {
+    bind(one, 1, list.Records[i]);
+    one.Step();
+  }
+}
+
+void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
+  if (entries.empty()) return;
+  if (!store_.IsServer()) {
+    TFastStatement& insert = RecordStatement();
+    for (const TListEntry& e : entries) {
+      insert.Bind(1, id);
+      insert.Bind(2, qint64(e.Line));
+      insert.Bind(3, e.Key.toUpper());
+      insert.Bind(4, e.Key);
+      insert.Bind(5, e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"");
+      insert.Bind(6, e.No);
+      insert.Bind(7, e.Count);
+      insert.Bind(8, e.Breeding);
+      insert.Bind(9, qint64(e.BreedingIndex));
+      if (e.Notes)
+        insert.Bind(10, *e.Notes);
+      else
+        insert.BindNull(10);
+      insert.Step();
+    }
+    return;
+  }
+  static const QString sql = QStringLiteral(
+      "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) SELECT ?, "
+      "CAST(e.value ->> 0 AS INTEGER), e.value ->> 1, e.value ->> 2, e.value ->> 3, e.value ->> 4, e.value ->> 5, "
+      "e.value ->> 6, CAST(e.value ->> 7 AS INTEGER), e.value ->> 8 FROM %1 AS e");
+  if (recordsSql_.isEmpty()) recordsSql_ = sql.arg(store_.JsonRows());
+  QString rows;
+  rows.reserve(qsizetype(entries.size()) * 48);
+  rows += u'[';
+  for (const TListEntry& e : entries) {
+    if (rows.size() > 1) rows += u',';
+    rows += u'[';
+    AppendJson(rows, e.Line);
+    rows += u',';
+    AppendJson(rows, e.Key.toUpper());
+    rows += u',';
+    AppendJson(rows, e.Key);
+    rows += e.Sighting == siHeard ? QStringLiteral(",\"h\",") : e.Sighting == siSeen ? QStringLiteral(",\"s\",")
+                                                                                  : QStringLiteral(",\"\",");
+    AppendJson(rows, e.No);
+    rows += u',';
+    AppendJson(rows, e.Count);
+    rows += u',';
+    AppendJson(rows, e.Breeding);
+    rows += u',';
+    AppendJson(rows, e.BreedingIndex);
+    rows += u',';
+    if (e.Notes)
+      AppendJson(rows, *e.Notes);
+    else
+      rows += QStringLiteral("null");
+    rows += u']';
+  }
+  rows += u']';
+  store_.Run(recordsSql_, {id, rows});
+}
+
+void TStoreRun::SaveTallies() {
+  const auto ordered = deltas_.Ordered();
+  if (ordered.empty()) return;
+  static const char* const upsert =
+      "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
+      "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
+      "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
+      "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
+  if (!store_.IsServer()) {
+    if (!fastTally_)
+      fastTally_ = std::make_unique<TFastStatement>(
+          store_, QString::fromLatin1(upsert)
+                      .arg(QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                      .toLatin1()
+                      .constData());
+    TFastStatement& tally = *fastTally_;
+    for (const auto& [species, day, d] : ordered) {
+      tally.BindUtf8(1, species);
+      tally.BindUtf8(2, day);
+      tally.Bind(3, d->Key);
+      int position = 4;
+      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
+                       d->Breeding[3], d->Breeding[4]})
+        tally.Bind(position++, n);
+      tally.Step();
+    }
+    return;
+  }
+  // PostgreSQL binds one value far quicker than many: the rows go in as
+  // one JSON value per statement.
+  if (talliesSql_.isEmpty())
+    talliesSql_ = QString::fromLatin1(upsert).arg(
+        QStringLiteral("SELECT e.value ->> 0, e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), "
+                       "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
+                       "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
+                       "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
+            .arg(store_.JsonRows()));
+  constexpr std::size_t kPerStatement = 5000;
+  for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
+    QString rows = QStringLiteral("[");
+    for (std::size_t k = from; k < std::min(ordered.size(), from + kPerStatement); ++k) {
+      const auto& [species, day, d] = ordered[k];
+      if (rows.size() > 1) rows += u',';
+      rows += u'[';
+      AppendJson(rows, QString::fromUtf8(species));
+      rows += u',';
+      AppendJson(rows, QString::fromUtf8(day));
+      rows += u',';
+      AppendJson(rows, d->Key);
+      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
+                       d->Breeding[3], d->Breeding[4]}) {
+        rows += u',';
+        AppendJson(rows, n);
+      }
+      rows += u']';
+    }
+    rows += u']';
+    store_.Run(talliesSql_, {rows});
+  }
+}
+
+}  // namespace qbx::collect

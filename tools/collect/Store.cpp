@@ -122,6 +122,19 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
   if (!db_.open())
     throw EQbxError(QStringLiteral("the store %1 cannot be opened: %2").arg(shown_, db_.lastError().text()));
   try {
+    // Two collectors that open a new store at once race for it too.
+    Retried([&] { Prepare(name); });
+  } catch (...) {
+    prepared_.clear();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+    throw;
+  }
+}
+
+void TStore::Prepare(const QString& name) {
+  {
     // "already exists, skipping" and the like are no news to a secretary.
     if (server_) Exec(QStringLiteral("SET client_min_messages = warning"));
     if (!server_) {
@@ -144,12 +157,6 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
         throw EQbxError(QStringLiteral("%1 is a database of another program; name a new file for the store").arg(name));
     }
     CreateSchema();
-  } catch (...) {
-    prepared_.clear();
-    db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connection_);
-    throw;
   }
 }
 
@@ -166,8 +173,36 @@ QString TStore::JsonRows() const {
 
 QString TStore::Binary() const { return server_ ? QStringLiteral("COLLATE \"C\"") : QString(); }
 
+QString TStore::Busy() const {
+  return QStringLiteral("the store %1 is too busy: another collector kept it for too long; try again").arg(shown_);
+}
+
+void TStore::RaceLost() {
+  if (retrying_ > 0) throw TLostRace{};
+  throw EQbxError(Busy());
+}
+
+// Runs work, and again after a short wait, different each time, so that
+// the other collector can finish, while it loses races (up to a bound).
+template <typename Work> void TStore::Retried(Work&& work) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      ++retrying_;
+      struct TDone {
+        int& depth;
+        ~TDone() { --depth; }
+      } done{retrying_};
+      work();
+      return;
+    } catch (const TLostRace&) {
+      if (attempt >= 100) throw EQbxError(Busy());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5 + QRandomGenerator::global()->bounded(20 * (attempt + 1))));
+    }
+  }
+}
+
 void TStore::Fail(const QSqlError& error, const QString& what) {
-  if (LostRace(error, server_)) throw TLostRace{};
+  if (LostRace(error, server_)) RaceLost();
   QString text = error.databaseText().trimmed();
   if (text.isEmpty()) text = error.text();
   if (text.contains(QStringLiteral("file is not a database")))
@@ -177,7 +212,7 @@ void TStore::Fail(const QSqlError& error, const QString& what) {
 
 void TStore::FailSqlite(int code, const QString& what) {
   const int primary = code & 0xff;
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw TLostRace{};
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) RaceLost();
   const QString text = QString::fromUtf8(sqlite_ ? sqlite3_errmsg(sqlite_) : sqlite3_errstr(code));
   if (primary == SQLITE_NOTADB)
     throw EQbxError(QStringLiteral("%1 is not a database; name the store's file or a new file").arg(shown_));
@@ -284,25 +319,16 @@ QSqlQuery& TStore::Run(const QString& sql, const QVariantList& values) {
 }
 
 void TStore::InTransaction(const std::function<void()>& work) {
-  for (int attempt = 0;; ++attempt) {
+  Retried([&] {
+    Exec(server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     try {
-      Exec(server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
       work();
       Exec(QStringLiteral("COMMIT"));
-      return;
-    } catch (const TLostRace&) {
-      QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-      if (attempt >= 100)
-        throw EQbxError(QStringLiteral("the store %1 is too busy: another collector kept it for too long; try again")
-                            .arg(shown_));
-      // The other collector goes on; a short wait, different each time,
-      // lets it finish before this one tries again.
-      std::this_thread::sleep_for(std::chrono::milliseconds(5 + QRandomGenerator::global()->bounded(20 * (attempt + 1))));
     } catch (...) {
       QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
       throw;
     }
-  }
+  });
 }
 
 void TStore::CreateSchema() {

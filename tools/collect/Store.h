@@ -73,8 +73,14 @@ class TStore {
   QString JsonRows() const;
 
  private:
+  void Prepare(const QString& name);
   void CreateSchema();
   [[noreturn]] void Fail(const QSqlError& error, const QString& what);
+  // A lost race is run again where something can (a transaction, the
+  // store's opening); anywhere else it is the store being too busy.
+  [[noreturn]] void RaceLost();
+  QString Busy() const;
+  template <typename Work> void Retried(Work&& work);
 
   QString connection_;
   QString shown_;
@@ -82,6 +88,7 @@ class TStore {
   QSqlDatabase db_;
   QHash<QString, QSqlQuery> prepared_;
   sqlite3* sqlite_ = nullptr;
+  int retrying_ = 0;  // how many of the calls under way run a lost race again
 };
 
 // A statement on an SQLite store's connection, prepared once, its values

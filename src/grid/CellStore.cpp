@@ -306,6 +306,10 @@ void TCellStore::ReserveRows(int rows) {
   if (rows > static_cast<int>(rows_.capacity())) rows_.reserve(rows);
 }
 
+void TCellStore::FitRows() {
+  if (rows_.capacity() > rows_.size() + rows_.size() / 8 + 1024) rows_.shrink_to_fit();
+}
+
 void TCellStore::SetText(int col, int row, QString text) {
   if (col < 0 || row < 0) return;
   const TRow* found = FindRow(row);

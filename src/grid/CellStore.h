@@ -146,6 +146,8 @@ class TCellStore {
   void DetachRow(int row);
 
   void ReserveRows(int rows);
+  // Gives back room reserved for rows well beyond the last one stored.
+  void FitRows();
   int StoredRows() const { return static_cast<int>(rows_.size()); }
 
  private:

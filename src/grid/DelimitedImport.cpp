@@ -107,7 +107,8 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   // that holds more grows them as it goes.
   const qsizetype lines = [&] {
     const qsizetype firstLines = text.count(u'\r') + 1;
-    if (bytes.AtEnd()) return firstLines;
+    // A first piece cut short by a long line after it tells nothing.
+    if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
     const double bytesPerLine = double(firstBytes) / double(firstLines);
     return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
   }();
@@ -167,6 +168,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   }
 
   SetRowCount(row + FixedFooters());
+  store.FitRows();
   FieldSeparator = savedSeparator;
   viewport()->update();
   RaiseCellsChanged(0, 0, ColCount(), RowCount());

@@ -350,7 +350,11 @@ bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& tex
     all.append(texts.data(), static_cast<qsizetype>(texts.size()));
     if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()))) return false;
   }
-  if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  if (row == static_cast<int>(rows_.size())) {
+    rows_.push_back(std::move(written));  // a file's rows come in order
+    return true;
+  }
+  if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
   rows_[row] = std::move(written);
   CompactIfWasteful();
   return true;

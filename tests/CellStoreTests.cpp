@@ -120,8 +120,9 @@ TEST(CellStore, TextReadFromPackedRowOutlivesTheRow) {
   EXPECT_EQ(name, QStringLiteral("Gewone Kwêvoël (grey)"));
 }
 
-// Writes, clears, column removals, row moves and whole-row writes at random
-// against a plain table of the same texts. A row's block is rewritten in
+// Writes, records, clears, column removals, row and cell exchanges and
+// whole-row writes at random against a plain table of the same texts and
+// records. A row's block is rewritten in
 // place when it was the last one written, moved to the end of the chunk
 // otherwise, kept as cells when too long for a block, and every block laid
 // out anew once enough is dead; through all of it the store must read as the
@@ -133,6 +134,7 @@ TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
   constexpr int kCols = 6;
   TCellStore store;
   std::vector<std::vector<QString>> table(kRows, std::vector<QString>(kCols));
+  std::vector<std::vector<bool>> records(kRows, std::vector<bool>(kCols));
   unsigned seed = 2004;
   auto next = [&seed](unsigned n) {
     seed = seed * 1103515245u + 12345u;
@@ -153,6 +155,7 @@ TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
         const QString want = c < kCols ? table[r][c] : QString();
         ASSERT_EQ(store.Text(c, r), want) << "step " << step << " at " << c << "," << r;
         ASSERT_EQ(store.TextView(c, r), want) << "step " << step << " at " << c << "," << r;
+        ASSERT_EQ(store.Properties(c, r) != nullptr, c < kCols && records[r][c]) << "step " << step << " at " << c << "," << r;
       }
     for (const auto& [read, was] : held) ASSERT_EQ(read, was) << "step " << step;
   };
@@ -161,17 +164,30 @@ TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
     const int col = next(kCols);
     switch (next(12)) {
       case 0: {
-        const int col2 = col + next(3);
+        const int col1 = next(3) == 0 ? 0 : col;  // now and then whole rows
+        const int col2 = col1 == 0 ? kCols + 1 : col + next(3);
         const int row2 = std::min(row + next(2), kRows - 1);
-        store.ClearRange(col, row, col2, row2);
+        store.ClearRange(col1, row, col2, row2);
         for (int r = row; r <= row2; ++r)
-          for (int c = col; c <= std::min(col2, kCols - 1); ++c) table[r][c].clear();
+          for (int c = col1; c <= std::min(col2, kCols - 1); ++c) {
+            table[r][c].clear();
+            records[r][c] = false;
+          }
         break;
       }
       case 1: {
         const int other = next(kRows);
-        store.SwapRows(row, other);
-        std::swap(table[row], table[other]);
+        if (next(2)) {
+          store.SwapRows(row, other);
+          std::swap(table[row], table[other]);
+          std::swap(records[row], records[other]);
+        } else {
+          store.SwapCells(col, row, other);
+          std::swap(table[row][col], table[other][col]);
+          const bool had = records[row][col];
+          records[row][col] = records[other][col];
+          records[other][col] = had;
+        }
         break;
       }
       case 2: {
@@ -187,6 +203,13 @@ TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
             cells.erase(cells.begin() + col);
             cells.emplace_back();
           }
+          for (auto& has : records) {
+            has.erase(has.begin() + col);
+            has.push_back(false);
+          }
+        } else if (next(3) == 0) {
+          store.EnsureProperties(nullptr, col, row).FontSize = 9;
+          records[row][col] = true;
         }
         break;
       case 4:

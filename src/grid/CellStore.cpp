@@ -133,24 +133,26 @@ QString TCellStore::SharedText(const TRow& r, int col) const {
 QString TCellStore::Text(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return QString();
+  if (r->Packed()) return SharedText(*r, col);
   if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? (*r->CellList)[col].Text : kEmpty;
-  if (!r->Packed()) return QString();
-  return SharedText(*r, col);
+  return QString();
 }
 
 QStringView TCellStore::TextView(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return {};
+  if (r->Packed()) {
+    const char16_t* u = BlockOf(*r);
+    return col < BlockCount(u) ? BlockText(u, col) : QStringView();
+  }
   if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
-  if (!r->Packed()) return {};
-  const char16_t* u = BlockOf(*r);
-  return col < BlockCount(u) ? BlockText(u, col) : QStringView();
+  return {};
 }
 
 void TCellStore::PrefetchText(int col, int row, int step) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return;
-  if (!r->CellList) {
+  if (r->Packed() || !r->CellList) {
     // A block: its start and, for a long one, the line the text is on.
     if (step == 1 && r->Packed()) __builtin_prefetch(BlockOf(*r));
     if (step == 0 && r->Packed()) {
@@ -285,18 +287,23 @@ void TCellStore::CompactIfWasteful() {
 }
 
 std::vector<TCell>& TCellStore::Cells(int row, int minCount) {
+  std::vector<TCell>& cells = Records(row, minCount);
+  TRow& r = rows_[row];
+  if (r.Packed()) {
+    // Each cell shares the chunk until it is written.
+    const int n = BlockCount(BlockOf(r));
+    if (static_cast<int>(cells.size()) < n) cells.resize(n);
+    for (int i = 0; i < n; ++i) cells[i].Text = SharedText(r, i);
+    ReleaseBlock(r);
+  }
+  return cells;
+}
+
+std::vector<TCell>& TCellStore::Records(int row, int minCount) {
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];
-  if (!r.CellList) {
-    // Each cell shares the chunk until it is written.
-    const int n = r.Packed() ? BlockCount(BlockOf(r)) : 0;
-    auto cells = std::make_unique<std::vector<TCell>>(std::max(n, minCount));
-    for (int i = 0; i < n; ++i) (*cells)[i].Text = SharedText(r, i);
-    ReleaseBlock(r);
-    r.CellList = std::move(cells);
-  } else if (static_cast<int>(r.CellList->size()) < minCount) {
-    r.CellList->resize(minCount);
-  }
+  if (!r.CellList) r.CellList = std::make_unique<std::vector<TCell>>(minCount);
+  else if (static_cast<int>(r.CellList->size()) < minCount) r.CellList->resize(minCount);
   return *r.CellList;
 }
 
@@ -313,7 +320,7 @@ void TCellStore::FitRows() {
 void TCellStore::SetText(int col, int row, QString text) {
   if (col < 0 || row < 0) return;
   const TRow* found = FindRow(row);
-  if (found && found->CellList) {
+  if (found && found->CellList && !found->Packed()) {
     // Cells: an empty text past the last cell stores nothing.
     if (text.isEmpty() && col >= static_cast<int>(found->CellList->size())) return;
     At(col, row).Text = std::move(text);
@@ -368,7 +375,8 @@ TCellProperties* TCellStore::Properties(int col, int row) const {
 
 TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row) {
   const std::optional<TCompactBox> box = CompactBox(col, row);
-  TCell& cell = At(col, row);
+  // A record leaves the texts where they are.
+  TCell& cell = Records(row, col + 1)[col];
   if (!cell.Properties) cell.Properties = std::make_unique<TCellProperties>(owner, col, row);
   if (box) {
     // The same box, now as a record.
@@ -419,7 +427,10 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
         cells[c].Properties.reset();
         if (!cells[c].Text.isEmpty()) cells[c].Text.clear();
       }
-      continue;
+      // Cells left with nothing go, so that the row's texts go into a block
+      // again when it is next written.
+      if (std::all_of(cells.begin(), cells.end(), [](const TCell& cell) { return cell.Text.isEmpty() && !cell.Properties; }))
+        row.CellList.reset();
     }
     if (!row.Packed()) continue;
     const int n = BlockCount(BlockOf(row));
@@ -445,10 +456,8 @@ void TCellStore::RemoveColumns(int col, int count) {
     }
     if (row.CellList) {
       auto& cells = *row.CellList;
-      if (col >= static_cast<int>(cells.size())) continue;
       const int end = std::min(col + count, static_cast<int>(cells.size()));
-      cells.erase(cells.begin() + col, cells.begin() + end);
-      continue;
+      if (col < end) cells.erase(cells.begin() + col, cells.begin() + end);
     }
     if (!row.Packed()) continue;
     const int n = BlockCount(BlockOf(row));
@@ -473,7 +482,7 @@ void TCellStore::SwapCells(int col, int row1, int row2) {
     const TRow* r = FindRow(row);
     if (!r) return false;
     if (col < kCompactBoxCols && BoxBits(r->Boxes, col) != 0) return true;
-    if (r->CellList) return col < static_cast<int>(r->CellList->size());
+    if (r->CellList && col < static_cast<int>(r->CellList->size())) return true;
     return r->Packed() && col < BlockCount(BlockOf(*r));
   };
   if (!stored(row1) && !stored(row2)) return;
@@ -506,30 +515,27 @@ void TCellStore::ShareRow(int from, int to) {
   DetachRow(to);
   if (from < 0 || to < 0 || from >= static_cast<int>(rows_.size())) return;
   if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
+  // Grow first: once a record is shared, nothing here may throw.
+  const std::size_t count = rows_[from].CellList ? rows_[from].CellList->size() : 0;
+  std::vector<TCell>* cells = count > 0 ? &Records(to, static_cast<int>(count)) : nullptr;
   const TRow& source = rows_[from];
   TRow& target = rows_[to];
   target.Boxes = source.Boxes;
-  if (!source.CellList) {
-    // A block has no records: pointing at it is the whole copy. Neither
-    // row may now be rewritten in place.
-    target.CellList.reset();
-    if (source.Packed()) {
-      TChunk& chunk = chunks_[source.Chunk];
-      const qsizetype units = BlockSize(BlockOf(source));
-      if (source.Chunk == filling_ && source.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
-      target.Chunk = source.Chunk;
-      target.Offset = source.Offset;
-      ++chunk.Rows;
-      chunk.Live += units;
-      liveUnits_ += units;
-    }
-    return;
+  if (source.Packed()) {
+    // Pointing at the block is the whole copy of the texts. Neither row may
+    // now be rewritten in place.
+    TChunk& chunk = chunks_[source.Chunk];
+    const qsizetype units = BlockSize(BlockOf(source));
+    if (source.Chunk == filling_ && source.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
+    target.Chunk = source.Chunk;
+    target.Offset = source.Offset;
+    ++chunk.Rows;
+    chunk.Live += units;
+    liveUnits_ += units;
   }
-  // Grow first: once a record is shared, nothing here may throw.
-  auto& cells = Cells(to, static_cast<int>(source.CellList->size()));
-  for (std::size_t c = 0; c < source.CellList->size(); ++c) {
-    cells[c].Text = (*source.CellList)[c].Text;
-    cells[c].Properties.reset((*source.CellList)[c].Properties.get());
+  for (std::size_t c = 0; c < count; ++c) {
+    (*cells)[c].Text = (*source.CellList)[c].Text;
+    (*cells)[c].Properties.reset((*source.CellList)[c].Properties.get());
   }
 }
 

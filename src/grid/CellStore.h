@@ -19,16 +19,17 @@
 // filled, where the row that was written last is simply rewritten in place,
 // so a row filled cell by cell ends as one block too. A block left behind is
 // dead space; a chunk goes when no row is left in it, and once the dead space
-// outgrows what is still in use, every row is laid out anew. A row with a
-// record for a cell, or too long for a block (16-bit positions), is kept as
-// one cell per column instead, each cell still sharing the chunk until it is
-// written.
+// outgrows what is still in use, every row is laid out anew. A record for a
+// cell is kept beside the block. A row too long for a block (16-bit
+// positions), or one whose cells were exchanged with another row's or given
+// records before any text, is kept as one cell per column instead, each cell
+// still sharing the chunk until it is written.
 //
 // The catalogue's rows also carry two check boxes each. A plain box as the
 // grid makes it (no settings of its own) is kept as four bits of its row
 // rather than as a record, so neither the boxes nor a first look at them
-// unpack a packed row; the record is made from the bits the first time
-// anyone asks for it, and from then on the cell is an ordinary one.
+// touch a block; the record is made from the bits the first time anyone
+// asks for it, and from then on the cell is an ordinary one.
 
 #include <QString>
 #include <QStringView>
@@ -49,8 +50,10 @@ struct TCell {
 
 class TCellStore {
  public:
-  // One row's content: either a block of texts or cells, never both. Only
-  // the store reads and writes its members; others move a row's content
+  // One row's content: its texts in a block or in cells. A row with a
+  // block may have cells too, holding only records (their texts stay
+  // empty), so that a record does not take the row's texts out of its
+  // block. Only the store reads and writes its members; others move a row's content
   // whole (TakeRow, PutRow) or ask whether it is empty. A row taken out
   // must be put back before the store is next written: its block is counted
   // as in use, and may be moved, only while it is in the store.
@@ -169,6 +172,9 @@ class TCellStore {
   // The row's cells, turning a block into cells first; at least minCount
   // of them.
   std::vector<TCell>& Cells(int row, int minCount);
+  // The row's cells for records, leaving a block where it is; at least
+  // minCount of them.
+  std::vector<TCell>& Records(int row, int minCount);
   TCell& At(int col, int row);
   // Gives the row the block built from texts [0, count), laid at the end of
   // the chunk being filled; the old block, if any, is let go. The texts may

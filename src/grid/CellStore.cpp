@@ -152,15 +152,20 @@ QStringView TCellStore::TextView(int col, int row) const {
 void TCellStore::PrefetchText(int col, int row, int step) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return;
-  if (r->Packed() || !r->CellList) {
-    // A block: its start and, for a long one, the line the text is on.
-    if (step == 1 && r->Packed()) __builtin_prefetch(BlockOf(*r));
-    if (step == 0 && r->Packed()) {
-      const char16_t* u = BlockOf(*r);
-      if (col < BlockCount(u)) __builtin_prefetch(u + u[1 + col]);
+  if (r->Packed()) {
+    // A block: its start and, for a long one, the line the text is on; and
+    // the cells holding the row's records, which a look at the cell's check
+    // box reads next.
+    const char16_t* u = BlockOf(*r);
+    if (step == 2 && r->CellList) __builtin_prefetch(r->CellList.get());
+    if (step == 1) {
+      __builtin_prefetch(u);
+      if (r->CellList && col < static_cast<int>(r->CellList->size())) __builtin_prefetch(&(*r->CellList)[col]);
     }
+    if (step == 0 && col < BlockCount(u)) __builtin_prefetch(u + u[1 + col]);
     return;
   }
+  if (!r->CellList) return;
   const std::vector<TCell>& cells = *r->CellList;
   if (step == 2) {
     __builtin_prefetch(&cells);

@@ -37,7 +37,12 @@ const QString& CatalogueFile() {
 
 qint64 FileSize() { return QFile(CatalogueFile()).size(); }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Blocks in use on the heap and blocks the allocator mapped on their own
+// (large ones, such as a vector of all rows): both are retained memory.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void BM_GridLoadDelimitedFile(benchmark::State& state) {
   size_t retained = 0;

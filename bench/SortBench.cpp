@@ -60,13 +60,17 @@ const TTable& Table() {
   return table;
 }
 
+// The texts cell by cell, and the two box columns as the main window makes
+// them for a new list (plain boxes for every row at once), then ticked.
 void FillGrid(qbx::TCellGrid& grid) {
   const TTable& t = Table();
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) grid.SetCellText(c, r, t.text[std::size_t(r) * kCols + c]);
+  grid.AddCheckCells(3, 1, kRows - 1, false);
+  grid.AddCheckCells(4, 1, kRows - 1, false);
   for (int r = 1; r < kRows; ++r) {
-    grid.AddCheckCell(3, r, t.seen[r], false);
-    grid.AddCheckCell(4, r, t.heard[r], false);
+    grid.SetCheckState(3, r, t.seen[r]);
+    grid.SetCheckState(4, r, t.heard[r]);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "grid/CellStore.h"
@@ -117,4 +118,139 @@ TEST(CellStore, TextReadFromPackedRowOutlivesTheRow) {
   EXPECT_EQ(key, QStringLiteral("4129"));
   name.append(QStringLiteral(" (grey)"));
   EXPECT_EQ(name, QStringLiteral("Gewone Kwêvoël (grey)"));
+}
+
+// Writes, records, clears, column removals, row and cell exchanges and
+// whole-row writes at random against a plain table of the same texts and
+// records. A row's block is rewritten in
+// place when it was the last one written, moved to the end of the chunk
+// otherwise, kept as cells when too long for a block, and every block laid
+// out anew once enough is dead; through all of it the store must read as the
+// table does, and texts read out on the way must keep what they were. Long
+// texts (two of them pass a block) come often enough that the dead space
+// is reclaimed many times over.
+TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
+  constexpr int kRows = 12;
+  constexpr int kCols = 6;
+  TCellStore store;
+  std::vector<std::vector<QString>> table(kRows, std::vector<QString>(kCols));
+  std::vector<std::vector<bool>> records(kRows, std::vector<bool>(kCols));
+  unsigned seed = 2004;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % n);
+  };
+  auto makeText = [&]() -> QString {
+    switch (next(10)) {
+      case 0: return QString();
+      case 1: return QString(20000 + next(30000), QChar(u'a' + next(26)));
+      default: return QString(next(30), QChar(u'a' + next(26))) + QString::number(next(1000));
+    }
+  };
+  auto deepCopy = [](const QString& s) { return QString(s.constData(), s.size()); };
+  std::vector<std::pair<QString, QString>> held;  // a text read out, and what it was
+  auto expectSame = [&](int step) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols + 2; ++c) {
+        const QString want = c < kCols ? table[r][c] : QString();
+        ASSERT_EQ(store.Text(c, r), want) << "step " << step << " at " << c << "," << r;
+        ASSERT_EQ(store.TextView(c, r), want) << "step " << step << " at " << c << "," << r;
+        ASSERT_EQ(store.Properties(c, r) != nullptr, c < kCols && records[r][c]) << "step " << step << " at " << c << "," << r;
+      }
+    for (const auto& [read, was] : held) ASSERT_EQ(read, was) << "step " << step;
+  };
+  for (int step = 0; step < 2500; ++step) {
+    const int row = next(kRows);
+    const int col = next(kCols);
+    switch (next(12)) {
+      case 0: {
+        const int col1 = next(3) == 0 ? 0 : col;  // now and then whole rows
+        const int col2 = col1 == 0 ? kCols + 1 : col + next(3);
+        const int row2 = std::min(row + next(2), kRows - 1);
+        store.ClearRange(col1, row, col2, row2);
+        for (int r = row; r <= row2; ++r)
+          for (int c = col1; c <= std::min(col2, kCols - 1); ++c) {
+            table[r][c].clear();
+            records[r][c] = false;
+          }
+        break;
+      }
+      case 1: {
+        const int other = next(kRows);
+        if (next(2)) {
+          store.SwapRows(row, other);
+          std::swap(table[row], table[other]);
+          std::swap(records[row], records[other]);
+        } else {
+          store.SwapCells(col, row, other);
+          std::swap(table[row][col], table[other][col]);
+          const bool had = records[row][col];
+          records[row][col] = records[other][col];
+          records[other][col] = had;
+        }
+        break;
+      }
+      case 2: {
+        std::vector<QString> texts(kCols);
+        for (QString& t : texts) t = makeText();
+        if (store.PackRow(row, 0, Views(texts))) table[row] = texts;
+        break;
+      }
+      case 3:
+        if (next(4) == 0) {
+          store.RemoveColumns(col, 1);
+          for (auto& cells : table) {
+            cells.erase(cells.begin() + col);
+            cells.emplace_back();
+          }
+          for (auto& has : records) {
+            has.erase(has.begin() + col);
+            has.push_back(false);
+          }
+        } else if (next(3) == 0) {
+          store.EnsureProperties(nullptr, col, row).FontSize = 9;
+          records[row][col] = true;
+        }
+        break;
+      case 4:
+        if (held.size() < 40) held.emplace_back(store.Text(col, row), deepCopy(table[row][col]));
+        break;
+      default: {
+        const QString text = makeText();
+        store.SetText(col, row, text);
+        table[row][col] = text;
+        break;
+      }
+    }
+    if (step % 25 == 0) {
+      expectSame(step);
+      if (HasFatalFailure()) return;
+    }
+  }
+  expectSame(-1);
+}
+
+// The row written last is rewritten where its block lies. Whatever still
+// points at that block (a text read out, a pivot sharing the row) must
+// keep reading the old texts, and the row the new ones.
+TEST(CellStore, RewritingTheRowWrittenLastLeavesWhatSharesItsBlockAlone) {
+  for (const bool pivot : {false, true}) {
+    TCellStore store;
+    ASSERT_TRUE(store.PackRow(0, 0, Views(kRow)));
+    QString name;
+    if (pivot) store.ShareRow(0, 5);
+    else name = store.Text(0, 0);
+    store.SetText(0, 0, QStringLiteral("Grey Go-away-bird, a longer name than before"));
+    store.SetText(3, 0, QStringLiteral("9"));
+    EXPECT_EQ(store.Text(0, 0), QStringLiteral("Grey Go-away-bird, a longer name than before")) << pivot;
+    EXPECT_EQ(store.Text(3, 0), QStringLiteral("9")) << pivot;
+    EXPECT_EQ(store.Text(5, 0), QStringLiteral("x\r\ny")) << pivot;
+    if (pivot) {
+      EXPECT_EQ(store.Text(0, 5), QStringLiteral("Gewone Kwêvoël"));
+      EXPECT_EQ(store.Text(3, 5), QStringLiteral("412"));
+      store.DetachRow(5);
+    } else {
+      EXPECT_EQ(name, QStringLiteral("Gewone Kwêvoël"));
+    }
+  }
 }

@@ -247,3 +247,26 @@ TEST_F(ImportTest, TheNamesReaderFindsTheSpeciesTheGridHolds) {
       EXPECT_EQ(names.All().front().Afrikaans, grid.GetCellText(0, names.All().front().Position)) << c.name;
   }
 }
+
+// The reader judges how many lines the file holds from its first piece.
+// Short lines after long ones (many more rows than judged), rows too long
+// to be kept as one block, empty lines and lines of separators alone must
+// all be read, and the grid must end with exactly the lines read.
+TEST_F(ImportTest, LinesUnlikeTheFirstOnesAreAllRead) {
+  QByteArray file;
+  file += QByteArray(30000, 'a') + "," + QByteArray(20, 'b') + "\r\n";
+  file += QByteArray(40000, 'c') + "," + QByteArray(40000, 'd') + "\r\n";
+  file += "\r\n,,\r\n";
+  for (int i = 0; i < 20000; ++i) file += "k" + QByteArray::number(i) + ",\r\n";
+  TCellGrid grid;
+  grid.LoadDelimitedFile(Write(file));
+  ASSERT_EQ(grid.RowCount(), 20004);
+  EXPECT_EQ(grid.GetCellText(0, 0).size(), 30000);
+  EXPECT_EQ(grid.GetCellText(1, 0), QString(20, u'b'));
+  EXPECT_EQ(grid.GetCellText(0, 1), QString(40000, u'c'));
+  EXPECT_EQ(grid.GetCellText(1, 1), QString(40000, u'd'));
+  for (int r : {2, 3}) EXPECT_TRUE(grid.GetCellText(0, r).isEmpty() && grid.GetCellText(1, r).isEmpty()) << r;
+  EXPECT_EQ(grid.GetCellText(0, 4), QStringLiteral("k0"));
+  EXPECT_EQ(grid.GetCellText(0, 20003), QStringLiteral("k19999"));
+  EXPECT_EQ(grid.GetCellText(1, 20003), QString());
+}

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <functional>
+#include <map>
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
@@ -406,6 +407,72 @@ TEST(Sorting, RowsInSortOrderIsTheOrderTheSortLeavesThemIn) {
       for (int r = 1; r < 300; ++r)
         if (picked.contains(grid.GetCellText(2, r))) got << grid.GetCellText(2, r);
       EXPECT_EQ(expected, got) << s.name << ", column " << col;
+    }
+  }
+}
+
+// Rows whose cells were edited after they were filled lie apart from the
+// others, some as blocks written again, some as cells (a record, a text too
+// long for a block). A header click must still keep each row's cells
+// together and leave the order the quick sort makes on moving rows; names
+// of up to twelve characters that differ only in length or in trailing
+// NULs must not be taken for equal.
+TEST(Sorting, RowsEditedAfterFillingSortLikeTheRest) {
+  constexpr int kRows = 400;
+  auto fill = [](TCellGrid& grid) {
+    grid.resize(900, 300);
+    grid.SetColCount(7);
+    grid.SetRowCount(kRows);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(3);
+    grid.SortSettings.Show = true;
+    grid.SortSettings.FixedCols = true;
+    grid.SortSettings.Column = -1;  // the first click on a column sorts ascending
+    unsigned seed = 11;
+    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    const QString ends[] = {QString(), QString(1, QChar(0)), QString(2, QChar(0)), QStringLiteral("a"),
+                            QString::fromUtf16(u"\U0001F426")};
+    for (int r = 1; r < kRows; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Ibis") + ends[next(5)]);
+      grid.SetCellText(1, r, QString::number(next(3)));
+      grid.SetCellText(2, r, QString::number(r));
+      grid.SetCellText(6, r, QStringLiteral("note %1").arg(r));
+    }
+    grid.AddCheckCells(3, 1, kRows - 1, false);
+    grid.AddCheckCells(4, 1, kRows - 1, false);
+    for (int r = 1; r < kRows; r += 7) grid.SetCellText(5, r, QStringLiteral("edited %1").arg(r));
+    for (int r = 3; r < kRows; r += 11) grid.SetCellText(0, r, QStringLiteral("Ibis, renamed %1").arg(r % 4));
+    for (int r = 5; r < kRows; r += 13) grid.SetCheckState(3, r, true);
+    grid.AddCheckCell(4, 9, true, false);
+    grid.SetCellText(6, 20, QString(70000, u'n'));
+    grid.show();
+  };
+  TCellGrid atOnce;
+  TCellGrid moving;
+  fill(atOnce);
+  fill(moving);
+  moving.OnGetCheckTrue = [](TCellGrid*, int, int, QString&) {};
+  // What each row held, by its key.
+  std::map<QString, QStringList> before;
+  for (int r = 1; r < kRows; ++r) {
+    QStringList cells;
+    for (int c = 0; c < 7; ++c) cells << atOnce.GetCellText(c, r);
+    before[atOnce.GetCellText(2, r)] = cells;
+  }
+  for (int col : {0, 6, 3}) {
+    for (int click = 0; click < 2; ++click) {
+      for (TCellGrid* g : {&atOnce, &moving})
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->CellRect(col, 0).center());
+      for (int r = 1; r < kRows; ++r) {
+        ASSERT_EQ(atOnce.GetCellText(2, r), moving.GetCellText(2, r)) << "column " << col << ", click " << click;
+        QStringList cells;
+        for (int c = 0; c < 7; ++c) cells << atOnce.GetCellText(c, r);
+        ASSERT_EQ(cells, before[atOnce.GetCellText(2, r)]) << "row " << r;
+        if (col == 0 && r > 1) {
+          const int order = CompareTextBytes(atOnce.GetCellText(0, r - 1), atOnce.GetCellText(0, r));
+          ASSERT_NE(order, click == 0 ? 1 : -1) << "row " << r;
+        }
+      }
     }
   }
 }

@@ -11,65 +11,72 @@ namespace {
 
 const QString kEmpty;
 
-// A packed row, in UTF-16 units: the count n, the n start positions, then
-// the n texts, each followed by a NUL. Positions are 16-bit, so a row whose
-// block would pass 65,535 units is kept as cells instead.
-constexpr qsizetype kMaxPacked = 0xFFFF;
+// A block, in UTF-16 units: the count n, the n start positions and the end,
+// then the n texts, each followed by a NUL. Positions are 16-bit, so a row
+// whose block would pass 65,535 units is kept as cells instead.
+constexpr qsizetype kMaxBlock = 0xFFFF;
+// Chunks hold this many units; a block above half of it gets a chunk of its
+// own. 64 KB stays below the size the allocator maps pages for one by one.
+constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
+// Below this much dead space the rows are never laid out anew.
+constexpr qsizetype kMinWaste = 256 * 1024;
 
-const char16_t* Units(const QString& packed) { return reinterpret_cast<const char16_t*>(packed.constData()); }
+int BlockCount(const char16_t* u) { return u[0]; }
+qsizetype BlockSize(const char16_t* u) { return u[1 + u[0]]; }
 
-int PackedCount(const QString& packed) { return packed.isEmpty() ? 0 : Units(packed)[0]; }
-
-// Start and length of text i of a packed row with n texts.
-std::pair<qsizetype, qsizetype> PackedSpan(const QString& packed, int i, int n) {
-  const char16_t* u = Units(packed);
+// Start and length of text i of a block with n texts.
+std::pair<qsizetype, qsizetype> BlockSpan(const char16_t* u, int i) {
   const qsizetype start = u[1 + i];
-  const qsizetype end = (i + 1 < n ? u[2 + i] : packed.size()) - 1;  // the NUL
-  return {start, end - start};
+  return {start, u[2 + i] - 1 - start};
 }
 
-// A QString that shares the packed block and reads only its own part. The
-// block is the packed row's own allocation, so the share counts like a copy
-// of a QString, and the text's end is followed by a NUL like any other's.
-QString SharedSlice(const QString& packed, qsizetype start, qsizetype length) {
+QStringView BlockText(const char16_t* u, int i) {
+  const auto [start, length] = BlockSpan(u, i);
+  return QStringView(u + start, length);
+}
+
+// A QString that shares the chunk and reads only its own part. The share
+// counts like a copy of a QString, and the text's end is followed by a NUL
+// like any other's.
+QString SharedSlice(const QString& chunk, const char16_t* text, qsizetype length) {
   if (length == 0) return QString();
-  QString::DataPointer& block = const_cast<QString&>(packed).data_ptr();
+  QString::DataPointer& block = const_cast<QString&>(chunk).data_ptr();
   block.d_ptr()->ref();
-  return QString(QString::DataPointer(block.d_ptr(), block.data() + start, length));
+  return QString(QString::DataPointer(block.d_ptr(), const_cast<char16_t*>(text), length));
 }
 
-// The block for texts placed from column first on, empty cells before it;
-// trailing empty texts are left out. A null string when every text is empty
-// or the block would be too long.
-QString Pack(int first, const QStringView* texts, int count) {
+// The length of the block for texts [0, count), trailing empty texts left
+// out (count is lowered past them): 0 when every text is empty, -1 when it
+// would be too long.
+qsizetype BlockUnits(const QStringView* texts, int& count) {
   while (count > 0 && texts[count - 1].isEmpty()) --count;
-  if (count == 0) return QString();
-  const qsizetype n = first + count;
-  qsizetype total = 1 + 2 * n;  // count, starts, and a NUL per text
+  if (count == 0) return 0;
+  qsizetype total = 2 + 2 * qsizetype(count);  // count, starts, end, a NUL per text
   for (int i = 0; i < count; ++i) total += texts[i].size();
-  if (total > kMaxPacked) return QString();
-  QString packed(total, Qt::Uninitialized);
-  char16_t* u = reinterpret_cast<char16_t*>(packed.data());
-  u[0] = static_cast<char16_t>(n);
-  qsizetype at = 1 + n;
-  for (qsizetype i = 0; i < n; ++i) {
+  return total > kMaxBlock ? -1 : total;
+}
+
+// Writes the block of BlockUnits' length for texts [0, count) at u.
+void FillBlock(char16_t* u, const QStringView* texts, int count, qsizetype total) {
+  u[0] = static_cast<char16_t>(count);
+  qsizetype at = 2 + count;
+  for (int i = 0; i < count; ++i) {
     u[1 + i] = static_cast<char16_t>(at);
-    const QStringView text = i < first ? QStringView() : texts[i - first];
-    if (!text.isEmpty()) std::memcpy(u + at, text.utf16(), text.size() * sizeof(char16_t));
-    at += text.size();
+    if (!texts[i].isEmpty()) std::memcpy(u + at, texts[i].utf16(), texts[i].size() * sizeof(char16_t));
+    at += texts[i].size();
     u[at++] = u'\0';
   }
-  return packed;
+  u[1 + count] = static_cast<char16_t>(total);
 }
 
-// The views of every text of a packed row, pointing into it.
-std::vector<QStringView> PackedTexts(const QString& packed) {
-  const int n = PackedCount(packed);
-  std::vector<QStringView> texts(n);
-  for (int i = 0; i < n; ++i) {
-    const auto [start, length] = PackedSpan(packed, i, n);
-    texts[i] = QStringView(Units(packed) + start, length);
-  }
+// The views of every text of a block, pointing into it, and at least
+// minCount of them.
+QVarLengthArray<QStringView, 32> BlockTexts(const char16_t* u, int minCount = 0) {
+  const int n = u ? BlockCount(u) : 0;
+  // Sized empty: a QVarLengthArray leaves views uninitialised.
+  QVarLengthArray<QStringView, 32> texts;
+  texts.resize(std::max(n, minCount), QStringView());
+  for (int i = 0; i < n; ++i) texts[i] = BlockText(u, i);
   return texts;
 }
 
@@ -107,41 +114,6 @@ TCellVAlign BoxAlign(unsigned bits) {
   }
 }
 
-// Takes texts [from, to) out of a packed row that nobody else shares, in
-// its own block: a catalogue loses a name column from every one of its rows
-// at each new list, and a new block per row was most of that. False when
-// the row would be left with only empty texts, which the caller packs anew
-// (to the null block an empty row is).
-bool RemovePackedInPlace(QString& packed, int from, int to) {
-  const int n = PackedCount(packed);
-  const int kept = n - (to - from);
-  char16_t* u = reinterpret_cast<char16_t*>(packed.data());
-  // Trailing empty texts are never stored; work out the count that stays.
-  int last = kept;
-  auto oldIndex = [&](int i) { return i < from ? i : i + (to - from); };
-  while (last > 0) {
-    const auto [start, length] = PackedSpan(packed, oldIndex(last - 1), n);
-    if (length > 0) break;
-    --last;
-  }
-  if (last == 0) return false;
-  // New layout: count, `last` starts, then the texts moved down in order.
-  // Every text only moves towards the front, so copying in order is safe.
-  QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> spans(last);
-  for (int i = 0; i < last; ++i) spans[i] = PackedSpan(packed, oldIndex(i), n);
-  qsizetype at = 1 + last;
-  u[0] = static_cast<char16_t>(last);
-  for (int i = 0; i < last; ++i) {
-    const auto [start, length] = spans[i];
-    u[1 + i] = static_cast<char16_t>(at);
-    std::memmove(u + at, u + start, length * sizeof(char16_t));
-    at += length;
-    u[at++] = u'\0';
-  }
-  packed.truncate(at);
-  return true;
-}
-
 }  // namespace
 
 const TCellStore::TRow* TCellStore::FindRow(int row) const {
@@ -149,34 +121,51 @@ const TCellStore::TRow* TCellStore::FindRow(int row) const {
   return &rows_[row];
 }
 
+QString TCellStore::SharedText(const TRow& r, int col) const {
+  const char16_t* u = BlockOf(r);
+  if (col >= BlockCount(u)) return QString();
+  // Its block may no longer be overwritten in place.
+  if (r.Chunk == filling_ && r.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
+  const auto [start, length] = BlockSpan(u, col);
+  return SharedSlice(chunks_[r.Chunk].Data, u + start, length);
+}
+
 QString TCellStore::Text(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return QString();
+  if (r->Packed()) return SharedText(*r, col);
   if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? (*r->CellList)[col].Text : kEmpty;
-  const int n = PackedCount(r->Packed);
-  if (col >= n) return QString();
-  const auto [start, length] = PackedSpan(r->Packed, col, n);
-  return SharedSlice(r->Packed, start, length);
+  return QString();
 }
 
 QStringView TCellStore::TextView(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return {};
+  if (r->Packed()) {
+    const char16_t* u = BlockOf(*r);
+    return col < BlockCount(u) ? BlockText(u, col) : QStringView();
+  }
   if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
-  const int n = PackedCount(r->Packed);
-  if (col >= n) return {};
-  const auto [start, length] = PackedSpan(r->Packed, col, n);
-  return QStringView(Units(r->Packed) + start, length);
+  return {};
 }
 
 void TCellStore::PrefetchText(int col, int row, int step) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return;
-  if (!r->CellList) {
-    // A packed row: the block is all there is.
-    if (step == 0) __builtin_prefetch(r->Packed.constData());
+  if (r->Packed()) {
+    // A block: its start and, for a long one, the line the text is on; and
+    // the cells holding the row's records, which a look at the cell's check
+    // box reads next.
+    const char16_t* u = BlockOf(*r);
+    if (step == 2 && r->CellList) __builtin_prefetch(r->CellList.get());
+    if (step == 1) {
+      __builtin_prefetch(u);
+      if (r->CellList && col < static_cast<int>(r->CellList->size())) __builtin_prefetch(&(*r->CellList)[col]);
+    }
+    if (step == 0 && col < BlockCount(u)) __builtin_prefetch(u + u[1 + col]);
     return;
   }
+  if (!r->CellList) return;
   const std::vector<TCell>& cells = *r->CellList;
   if (step == 2) {
     __builtin_prefetch(&cells);
@@ -186,22 +175,140 @@ void TCellStore::PrefetchText(int col, int row, int step) const {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Blocks and chunks
+
+char16_t* TCellStore::Place(TRow& r, qsizetype units) {
+  std::uint32_t c = filling_;
+  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units) {
+    // A new chunk: the filling one for ordinary blocks, one of its own for
+    // a long block, so that the filling one keeps its room.
+    const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
+    if (freeChunks_.empty()) {
+      chunks_.emplace_back();
+      c = static_cast<std::uint32_t>(chunks_.size() - 1);
+    } else {
+      c = freeChunks_.back();
+      freeChunks_.pop_back();
+    }
+    TChunk& chunk = chunks_[c];
+    chunk.Data = QString(capacity, Qt::Uninitialized);
+    chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
+    chunk.Capacity = capacity;
+    chunk.Used = 0;
+    chunk.Live = 0;
+    chunk.Rows = 0;
+    if (units <= kChunkUnits / 2) {
+      // The chunk filled so far goes once no row is left in it.
+      const std::uint32_t old = std::exchange(filling_, c);
+      if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
+      tailOffset_ = TRow::kNoBlock;
+    }
+  }
+  TChunk& chunk = chunks_[c];
+  r.Chunk = c;
+  r.Offset = static_cast<std::uint32_t>(chunk.Used);
+  if (c == filling_) tailOffset_ = r.Offset;
+  chunk.Used += units;
+  chunk.Live += units;
+  ++chunk.Rows;
+  usedUnits_ += units;
+  liveUnits_ += units;
+  return chunk.Units + r.Offset;
+}
+
+void TCellStore::FreeChunk(std::uint32_t c) {
+  TChunk& chunk = chunks_[c];
+  usedUnits_ -= chunk.Used;
+  liveUnits_ -= chunk.Live;
+  // Texts handed out keep their share of it.
+  chunk = TChunk();
+  freeChunks_.push_back(c);
+}
+
+void TCellStore::ReleaseBlock(TRow& r) {
+  if (!r.Packed()) return;
+  const std::uint32_t c = std::exchange(r.Chunk, TRow::kNoBlock);
+  TChunk& chunk = chunks_[c];
+  const qsizetype units = BlockSize(chunk.Units + r.Offset);
+  if (c == filling_ && r.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
+  chunk.Live -= units;
+  liveUnits_ -= units;
+  if (--chunk.Rows > 0) return;
+  if (c != filling_) {
+    FreeChunk(c);
+  } else if (chunk.Data.isDetached()) {
+    // Nothing of it is read anywhere: it is filled again from the start.
+    usedUnits_ -= chunk.Used;
+    liveUnits_ -= chunk.Live;
+    chunk.Used = 0;
+    chunk.Live = 0;
+  }
+}
+
+bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count) {
+  const qsizetype units = BlockUnits(texts, count);
+  if (units < 0) return false;
+  if (!r.Packed()) {
+    // Nothing the texts could point into moves: written where it goes.
+    if (units > 0) FillBlock(Place(r, units), texts, count, units);
+    return true;
+  }
+  // The texts may lie in the old block, which the new one may overwrite.
+  QVarLengthArray<char16_t, 512> block(units);
+  if (units > 0) FillBlock(block.data(), texts, count, units);
+  // The row written last is overwritten where it lies.
+  const bool rewind = r.Chunk == filling_ && r.Offset == tailOffset_;
+  const std::uint32_t offset = r.Offset;
+  ReleaseBlock(r);
+  if (rewind && chunks_[filling_].Used > 0) {
+    TChunk& chunk = chunks_[filling_];
+    usedUnits_ -= chunk.Used - offset;
+    chunk.Used = offset;
+  }
+  if (units > 0) std::memcpy(Place(r, units), block.constData(), units * sizeof(char16_t));
+  return true;
+}
+
+void TCellStore::CompactIfWasteful() {
+  const qsizetype dead = usedUnits_ - liveUnits_;
+  if (dead < kMinWaste || dead < liveUnits_) return;
+  // Every block moves into new chunks in row order; the old chunks go with
+  // the last share of them.
+  std::vector<TChunk> old;
+  old.swap(chunks_);
+  freeChunks_.clear();
+  filling_ = TRow::kNoBlock;
+  tailOffset_ = TRow::kNoBlock;
+  usedUnits_ = 0;
+  liveUnits_ = 0;
+  for (TRow& r : rows_) {
+    if (!r.Packed()) continue;
+    const char16_t* from = old[r.Chunk].Units + r.Offset;
+    const qsizetype units = BlockSize(from);
+    std::memcpy(Place(r, units), from, units * sizeof(char16_t));
+  }
+  tailOffset_ = TRow::kNoBlock;
+}
+
 std::vector<TCell>& TCellStore::Cells(int row, int minCount) {
+  std::vector<TCell>& cells = Records(row, minCount);
+  TRow& r = rows_[row];
+  if (r.Packed()) {
+    // Each cell shares the chunk until it is written.
+    const int n = BlockCount(BlockOf(r));
+    if (static_cast<int>(cells.size()) < n) cells.resize(n);
+    for (int i = 0; i < n; ++i) cells[i].Text = SharedText(r, i);
+    ReleaseBlock(r);
+  }
+  return cells;
+}
+
+std::vector<TCell>& TCellStore::Records(int row, int minCount) {
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];
-  if (!r.CellList) {
-    // Each cell shares the packed block until it is written.
-    const int n = PackedCount(r.Packed);
-    auto cells = std::make_unique<std::vector<TCell>>(std::max(n, minCount));
-    for (int i = 0; i < n; ++i) {
-      const auto [start, length] = PackedSpan(r.Packed, i, n);
-      (*cells)[i].Text = SharedSlice(r.Packed, start, length);
-    }
-    r.CellList = std::move(cells);
-    r.Packed = QString();
-  } else if (static_cast<int>(r.CellList->size()) < minCount) {
-    r.CellList->resize(minCount);
-  }
+  if (!r.CellList) r.CellList = std::make_unique<std::vector<TCell>>(minCount);
+  else if (static_cast<int>(r.CellList->size()) < minCount) r.CellList->resize(minCount);
   return *r.CellList;
 }
 
@@ -211,28 +318,57 @@ void TCellStore::ReserveRows(int rows) {
   if (rows > static_cast<int>(rows_.capacity())) rows_.reserve(rows);
 }
 
+void TCellStore::FitRows() {
+  if (rows_.capacity() > rows_.size() + rows_.size() / 8 + 1024) rows_.shrink_to_fit();
+}
+
 void TCellStore::SetText(int col, int row, QString text) {
   if (col < 0 || row < 0) return;
-  if (text.isEmpty()) {
-    // Nothing stored, nothing to clear; an empty packed text stays packed.
-    const TRow* r = FindRow(row);
-    if (!r) return;
-    if (r->CellList ? col >= static_cast<int>(r->CellList->size()) : TextView(col, row).isEmpty()) return;
+  const TRow* found = FindRow(row);
+  if (found && found->CellList && !found->Packed()) {
+    // Cells: an empty text past the last cell stores nothing.
+    if (text.isEmpty() && col >= static_cast<int>(found->CellList->size())) return;
+    At(col, row).Text = std::move(text);
+    return;
   }
-  At(col, row).Text = std::move(text);
+  // A block, or nothing yet: the same text again changes nothing.
+  if (TextView(col, row) == QStringView(text)) return;
+  if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  TRow& r = rows_[row];
+  QVarLengthArray<QStringView, 32> texts = BlockTexts(r.Packed() ? BlockOf(r) : nullptr, col + 1);
+  texts[col] = text;
+  if (!WriteBlock(r, texts.constData(), static_cast<int>(texts.size()))) {
+    // Too long for a block: cells.
+    At(col, row).Text = std::move(text);
+    return;
+  }
+  CompactIfWasteful();
 }
 
 bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts) {
   if (row < 0 || first < 0) return false;
   if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
-  QString packed = Pack(first, texts.data(), static_cast<int>(texts.size()));
-  if (packed.isNull()) {
-    // Nothing but empty texts: nothing to store. A block too long to pack:
-    // the caller writes the cells one by one.
-    return std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
+  const bool allEmpty = std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
+  // Nothing but empty texts: nothing to store.
+  if (allEmpty) return true;
+  // Written into a row of its own first: a row too long for a block leaves
+  // the store as it was.
+  TRow written;
+  if (first == 0) {
+    if (!WriteBlock(written, texts.data(), static_cast<int>(texts.size()))) return false;
+  } else {
+    QVarLengthArray<QStringView, 32> all;
+    all.resize(first, QStringView());
+    all.append(texts.data(), static_cast<qsizetype>(texts.size()));
+    if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()))) return false;
   }
-  if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
-  rows_[row].Packed = std::move(packed);
+  if (row == static_cast<int>(rows_.size())) {
+    rows_.push_back(std::move(written));  // a file's rows come in order
+    return true;
+  }
+  if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  rows_[row] = std::move(written);
+  CompactIfWasteful();
   return true;
 }
 
@@ -244,7 +380,8 @@ TCellProperties* TCellStore::Properties(int col, int row) const {
 
 TCellProperties& TCellStore::EnsureProperties(TBaseGrid* owner, int col, int row) {
   const std::optional<TCompactBox> box = CompactBox(col, row);
-  TCell& cell = At(col, row);
+  // A record leaves the texts where they are.
+  TCell& cell = Records(row, col + 1)[col];
   if (!cell.Properties) cell.Properties = std::make_unique<TCellProperties>(owner, col, row);
   if (box) {
     // The same box, now as a record.
@@ -295,18 +432,23 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
         cells[c].Properties.reset();
         if (!cells[c].Text.isEmpty()) cells[c].Text.clear();
       }
-      continue;
+      // Cells left with nothing go, so that the row's texts go into a block
+      // again when it is next written.
+      if (std::all_of(cells.begin(), cells.end(), [](const TCell& cell) { return cell.Text.isEmpty() && !cell.Properties; }))
+        row.CellList.reset();
     }
-    const int n = PackedCount(row.Packed);
+    if (!row.Packed()) continue;
+    const int n = BlockCount(BlockOf(row));
     if (col1 >= n || col2 < col1) continue;
     if (col1 == 0 && col2 >= n - 1) {
-      row.Packed = QString();
+      ReleaseBlock(row);
       continue;
     }
-    std::vector<QStringView> texts = PackedTexts(row.Packed);
+    QVarLengthArray<QStringView, 32> texts = BlockTexts(BlockOf(row));
     for (int c = col1; c <= std::min(col2, n - 1); ++c) texts[c] = {};
-    row.Packed = Pack(0, texts.data(), n);
+    WriteBlock(row, texts.constData(), n);  // never longer than it was
   }
+  CompactIfWasteful();
 }
 
 void TCellStore::RemoveColumns(int col, int count) {
@@ -319,19 +461,17 @@ void TCellStore::RemoveColumns(int col, int count) {
     }
     if (row.CellList) {
       auto& cells = *row.CellList;
-      if (col >= static_cast<int>(cells.size())) continue;
       const int end = std::min(col + count, static_cast<int>(cells.size()));
-      cells.erase(cells.begin() + col, cells.begin() + end);
-      continue;
+      if (col < end) cells.erase(cells.begin() + col, cells.begin() + end);
     }
-    const int n = PackedCount(row.Packed);
+    if (!row.Packed()) continue;
+    const int n = BlockCount(BlockOf(row));
     if (col >= n) continue;
-    if (!row.Packed.isDetached() || !RemovePackedInPlace(row.Packed, col, std::min(col + count, n))) {
-      std::vector<QStringView> texts = PackedTexts(row.Packed);
-      texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
-      row.Packed = Pack(0, texts.data(), static_cast<int>(texts.size()));
-    }
+    QVarLengthArray<QStringView, 32> texts = BlockTexts(BlockOf(row));
+    texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
+    WriteBlock(row, texts.constData(), static_cast<int>(texts.size()));  // never longer than it was
   }
+  CompactIfWasteful();
 }
 
 void TCellStore::SwapRows(int row1, int row2) {
@@ -347,7 +487,8 @@ void TCellStore::SwapCells(int col, int row1, int row2) {
     const TRow* r = FindRow(row);
     if (!r) return false;
     if (col < kCompactBoxCols && BoxBits(r->Boxes, col) != 0) return true;
-    return r->CellList ? col < static_cast<int>(r->CellList->size()) : col < PackedCount(r->Packed);
+    if (r->CellList && col < static_cast<int>(r->CellList->size())) return true;
+    return r->Packed() && col < BlockCount(BlockOf(*r));
   };
   if (!stored(row1) && !stored(row2)) return;
   std::swap(At(col, row1), At(col, row2));
@@ -371,6 +512,7 @@ void TCellStore::PutRow(int row, TRow content) {
     if (content.IsEmpty()) return;
     rows_.resize(row + 1);
   }
+  ReleaseBlock(rows_[row]);
   rows_[row] = std::move(content);
 }
 
@@ -378,27 +520,34 @@ void TCellStore::ShareRow(int from, int to) {
   DetachRow(to);
   if (from < 0 || to < 0 || from >= static_cast<int>(rows_.size())) return;
   if (to >= static_cast<int>(rows_.size())) rows_.resize(to + 1);
+  // Grow first: once a record is shared, nothing here may throw.
+  const std::size_t count = rows_[from].CellList ? rows_[from].CellList->size() : 0;
+  std::vector<TCell>* cells = count > 0 ? &Records(to, static_cast<int>(count)) : nullptr;
   const TRow& source = rows_[from];
   TRow& target = rows_[to];
   target.Boxes = source.Boxes;
-  if (!source.CellList) {
-    // Packed texts have no records: a share of the block is the whole copy.
-    target.CellList.reset();
-    target.Packed = source.Packed;
-    return;
+  if (source.Packed()) {
+    // Pointing at the block is the whole copy of the texts. Neither row may
+    // now be rewritten in place.
+    TChunk& chunk = chunks_[source.Chunk];
+    const qsizetype units = BlockSize(BlockOf(source));
+    if (source.Chunk == filling_ && source.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
+    target.Chunk = source.Chunk;
+    target.Offset = source.Offset;
+    ++chunk.Rows;
+    chunk.Live += units;
+    liveUnits_ += units;
   }
-  // Grow first: once a record is shared, nothing here may throw.
-  auto& cells = Cells(to, static_cast<int>(source.CellList->size()));
-  for (std::size_t c = 0; c < source.CellList->size(); ++c) {
-    cells[c].Text = (*source.CellList)[c].Text;
-    cells[c].Properties.reset((*source.CellList)[c].Properties.get());
+  for (std::size_t c = 0; c < count; ++c) {
+    (*cells)[c].Text = (*source.CellList)[c].Text;
+    (*cells)[c].Properties.reset((*source.CellList)[c].Properties.get());
   }
 }
 
 void TCellStore::DetachRow(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   TRow& r = rows_[row];
-  r.Packed = QString();
+  ReleaseBlock(r);
   r.Boxes = 0;
   if (!r.CellList) return;
   for (TCell& cell : *r.CellList) {

@@ -6,25 +6,37 @@
 // so an empty region costs nothing.
 //
 // A catalogue of a hundred thousand species is read once and mostly only
-// read after that, so a row written whole (PackRow) keeps all its texts in
-// one block: a table of where each text starts, then the texts, each ended
-// by a NUL as every QString's text is. A cell read from such a row is a
-// QString that shares the block and points at its own part of it, which
-// costs no more than copying a stored QString. The first write of a cell or
-// record of the row turns it into one cell per column, each still sharing
-// the block until it is written.
+// read after that, so the texts of a row are kept together as one block: a
+// table of where each text starts, then the texts, each ended by a NUL as
+// every QString's text is. Blocks are not allocations of their own: they are
+// laid one after another into large shared chunks, so a row costs its texts
+// and a few bytes, and rows written one after another lie one after another
+// in memory, which is how a sort or a search reads them. A cell read from
+// such a row is a QString that shares the chunk and points at its own part
+// of it, which costs no more than copying a stored QString.
+//
+// Writing a text rewrites the row's block: at the end of the chunk being
+// filled, where the row that was written last is simply rewritten in place,
+// so a row filled cell by cell ends as one block too. A block left behind is
+// dead space; a chunk goes when no row is left in it, and once the dead space
+// outgrows what is still in use, every row is laid out anew. A record for a
+// cell is kept beside the block. A row too long for a block (16-bit
+// positions), or one whose cells were exchanged with another row's or given
+// records before any text, is kept as one cell per column instead, each cell
+// still sharing the chunk until it is written.
 //
 // The catalogue's rows also carry two check boxes each. A plain box as the
 // grid makes it (no settings of its own) is kept as four bits of its row
 // rather than as a record, so neither the boxes nor a first look at them
-// unpack a packed row; the record is made from the bits the first time
-// anyone asks for it, and from then on the cell is an ordinary one.
+// touch a block; the record is made from the bits the first time anyone
+// asks for it, and from then on the cell is an ordinary one.
 
 #include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "grid/CellTypes.h"
@@ -38,13 +50,35 @@ struct TCell {
 
 class TCellStore {
  public:
-  // One row's content: either packed texts or cells, never both. Only the
-  // store reads and writes its members; others move a row's content whole
-  // (TakeRow, PutRow) or ask whether it is empty.
+  // One row's content: its texts in a block or in cells. A row with a
+  // block may have cells too, holding only records (their texts stay
+  // empty), so that a record does not take the row's texts out of its
+  // block. Only the store reads and writes its members; others move a row's content
+  // whole (TakeRow, PutRow) or ask whether it is empty. A row taken out
+  // must be put back before the store is next written: its block is counted
+  // as in use, and may be moved, only while it is in the store.
   struct TRow {
-    bool IsEmpty() const { return Packed.isNull() && !CellList && Boxes == 0; }
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFF;
+    TRow() = default;
+    // A row moved from holds nothing, so that no two rows count one block.
+    TRow(TRow&& other) noexcept
+        : Chunk(std::exchange(other.Chunk, kNoBlock)),
+          Offset(other.Offset),
+          CellList(std::move(other.CellList)),
+          Boxes(std::exchange(other.Boxes, 0)) {}
+    TRow& operator=(TRow&& other) noexcept {
+      Chunk = std::exchange(other.Chunk, kNoBlock);
+      Offset = other.Offset;
+      CellList = std::move(other.CellList);
+      Boxes = std::exchange(other.Boxes, 0);
+      return *this;
+    }
+    bool IsEmpty() const { return Chunk == kNoBlock && !CellList && Boxes == 0; }
+    bool Packed() const { return Chunk != kNoBlock; }
 
-    QString Packed;
+    // The block: its chunk and where in it the block starts, in UTF-16 units.
+    std::uint32_t Chunk = kNoBlock;
+    std::uint32_t Offset = 0;
     std::unique_ptr<std::vector<TCell>> CellList;
     // The compact boxes of columns 0 to kCompactBoxCols - 1, four bits each:
     // present, checked, and the vertical alignment (top, centre, bottom).
@@ -67,8 +101,9 @@ class TCellStore {
   bool SetCompactBoxChecked(int col, int row, bool checked);
 
   QString Text(int col, int row) const;
-  // The text without taking a share of it: valid while the cell is not
-  // written and its row not cleared.
+  // The text without taking a share of it: valid until the store is next
+  // written (any cell's text, a row written whole, a clear or a column
+  // removed), since a write may move blocks.
   QStringView TextView(int col, int row) const;
   void SetText(int col, int row, QString text);
   // Asks the processor to start fetching what reading the cell's text will
@@ -85,8 +120,8 @@ class TCellStore {
 
   // Writes a whole row at once: cell first + i gets texts[i], the cells
   // before first stay empty. Only a row that holds nothing yet can be
-  // written so; false (and nothing changed) for any other row, which the
-  // caller then writes cell by cell.
+  // written so; false (and nothing changed) for any other row, and for a
+  // row too long for a block, which the caller then writes cell by cell.
   bool PackRow(int row, int first, const std::vector<QStringView>& texts);
 
   // Frees the record and empties the text of every cell of the rectangle.
@@ -114,15 +149,56 @@ class TCellStore {
   void DetachRow(int row);
 
   void ReserveRows(int rows);
+  // Gives back room reserved for rows well beyond the last one stored.
+  void FitRows();
   int StoredRows() const { return static_cast<int>(rows_.size()); }
 
  private:
+  // A chunk of blocks. Data holds the store's share of it; Units is where
+  // its text is written, which never detaches it.
+  struct TChunk {
+    QString Data;
+    char16_t* Units = nullptr;
+    qsizetype Capacity = 0;
+    qsizetype Used = 0;  // units handed out, dead blocks included
+    qsizetype Live = 0;  // units of the blocks rows still point at
+    int Rows = 0;        // rows pointing into it
+  };
+
   const TRow* FindRow(int row) const;
-  // The row's cells, turning packed texts into cells first; at least
-  // minCount of them.
+  const char16_t* BlockOf(const TRow& r) const { return chunks_[r.Chunk].Units + r.Offset; }
+  // A text of a packed row as a QString sharing the chunk.
+  QString SharedText(const TRow& r, int col) const;
+  // The row's cells, turning a block into cells first; at least minCount
+  // of them.
   std::vector<TCell>& Cells(int row, int minCount);
+  // The row's cells for records, leaving a block where it is; at least
+  // minCount of them.
+  std::vector<TCell>& Records(int row, int minCount);
   TCell& At(int col, int row);
+  // Gives the row the block built from texts [0, count), laid at the end of
+  // the chunk being filled; the old block, if any, is let go. The texts may
+  // point into the old block. False (row unchanged) when the block would be
+  // too long; a row of only empty texts is left without a block.
+  bool WriteBlock(TRow& r, const QStringView* texts, int count);
+  // Lets go of the row's block, if it has one.
+  void ReleaseBlock(TRow& r);
+  // Room for a block of `units` units; sets the row's chunk and offset.
+  char16_t* Place(TRow& r, qsizetype units);
+  void FreeChunk(std::uint32_t c);
+  // Lays every block out anew once dead space outgrows the blocks in use.
+  void CompactIfWasteful();
+
   std::vector<TRow> rows_;
+  std::vector<TChunk> chunks_;
+  std::vector<std::uint32_t> freeChunks_;
+  std::uint32_t filling_ = TRow::kNoBlock;  // the chunk new blocks go into
+  qsizetype usedUnits_ = 0;                 // over all chunks
+  qsizetype liveUnits_ = 0;
+  // The block last laid at the end of the filling chunk: rewriting its row
+  // may overwrite it in place, as long as no text of it was handed out as
+  // a QString and no other row shares it.
+  mutable std::uint32_t tailOffset_ = TRow::kNoBlock;
 };
 
 }  // namespace qbx

@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "grid/CellGrid.h"
@@ -21,7 +21,9 @@ namespace {
 
 // The file's bytes in pieces of whole lines, each ending just after a CR
 // (and the LF that follows it, if any), up to the first Ctrl+Z. Reading a
-// catalogue whole would hold all its bytes beside the rows made from them.
+// catalogue whole would hold all its bytes beside the rows made from them;
+// small pieces go through the same few buffers, which stay in the cache,
+// where large ones would be fresh pages every time.
 class TPieceReader {
  public:
   TPieceReader(const QString& fileName, qsizetype pieceSize) : fileName_(fileName), pieceSize_(pieceSize) {
@@ -33,27 +35,14 @@ class TPieceReader {
       throw ECellGridError(e.Message());
     }
   }
-  // Line ends before the end, counted in a first pass so that the grid and
-  // the store grow once.
-  qsizetype CountLineEnds() {
-    qsizetype count = 0;
-    std::vector<char> chunk(1 << 20);
-    bool ctrlZ = false;
-    for (qint64 n; !ctrlZ && (n = Read(chunk.data(), qint64(chunk.size()))) > 0;) {
-      const char* end = chunk.data() + n;
-      if (const void* z = std::memchr(chunk.data(), char(kCtrlZ), std::size_t(n))) {
-        end = static_cast<const char*>(z);
-        ctrlZ = true;
-      }
-      for (const char* p = chunk.data(); (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-        ++count;
-    }
-    if (!file_.seek(0)) Fail();
-    return count;
-  }
-  bool AtEnd() const { return done_ && carry_.isEmpty(); }
+  qint64 FileSize() const { return file_.size(); }
+  // The length of the piece last handed out.
+  qsizetype Handed() const { return handed_; }
+  bool AtEnd() const { return done_ && handed_ == carry_.size(); }
   // The next piece of whole lines; the last one ends where the file does.
+  // It shares the reader's buffer and is good until the next call.
   QByteArray Next() {
+    carry_.remove(0, std::exchange(handed_, 0));
     for (;;) {
       if (!done_) {
         const qsizetype had = carry_.size();
@@ -74,9 +63,8 @@ class TPieceReader {
           cut = cr + 1;
           if (carry_.at(cut) == '\n') ++cut;
         }
-        QByteArray piece = carry_.first(cut);
-        carry_.remove(0, cut);
-        return piece;
+        handed_ = cut;
+        return QByteArray::fromRawData(carry_.constData(), cut);
       }
       // A line longer than a piece: read on.
     }
@@ -96,7 +84,8 @@ class TPieceReader {
   QFile file_;
   QString fileName_;
   qsizetype pieceSize_;
-  QByteArray carry_;  // read and not yet handed out
+  QByteArray carry_;     // read and not yet handed out, after the piece last handed out
+  qsizetype handed_ = 0;  // the piece last handed out, at the start of carry_
   bool done_ = false;
 };
 
@@ -108,11 +97,21 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  constexpr qsizetype kPiece = 4 * 1024 * 1024;
+  constexpr qsizetype kPiece = 48 * 1024;
   TPieceReader bytes(fileName, kPiece);
-  const qsizetype lines = bytes.CountLineEnds() + 1;
   const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
-  QString text = nextPiece();
+  QString text = DecodeText(bytes.Next());
+  const qsizetype firstBytes = bytes.Handed();
+  // The lines the file holds, judged from the first piece's, so that the
+  // grid and the store grow once for a file of lines much alike; a file
+  // that holds more grows them as it goes.
+  const qsizetype lines = [&] {
+    const qsizetype firstLines = text.count(u'\r') + 1;
+    // A first piece cut short by a long line after it tells nothing.
+    if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
+    const double bytesPerLine = double(firstBytes) / double(firstLines);
+    return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
+  }();
 
   const int col0 = FixedCellsInFiles ? 0 : FixedCols();
   int row = FixedCellsInFiles ? 0 : FixedRows();
@@ -147,7 +146,11 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
       reader = TDelimitedLines(text);
       if (reader.AtEnd()) continue;
     }
-    if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
+    if (row >= RowCount() - FixedFooters()) {
+      const int more = std::max(1000, row / 8);
+      SetRowCount(row + more);
+      store.ReserveRows(row + more);
+    }
     std::vector<QStringView>& fields = splitter.Split(reader.Next());
     const int separated = splitter.Separated();
 
@@ -165,6 +168,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   }
 
   SetRowCount(row + FixedFooters());
+  store.FitRows();
   FieldSeparator = savedSeparator;
   viewport()->update();
   RaiseCellsChanged(0, 0, ColCount(), RowCount());

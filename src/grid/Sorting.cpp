@@ -401,17 +401,22 @@ std::vector<int> TGridSorting::KeyRanks(const std::vector<TCellKey>& keys, int f
     }
   } else {
     // Texts in byte order: the first twelve units, mapped so that they
-    // compare as CompareTextBytes compares them, settle most pairs; equal
-    // beginnings go to the whole texts.
+    // compare as CompareTextBytes compares them, settle most pairs. Equal
+    // beginnings of texts no longer than that are settled by the lengths
+    // (the shorter is a beginning of the longer), and only longer texts are
+    // read again whole: a column of names repeats many of them, and the
+    // sort compares equal ones often.
     struct TText {
       std::uint64_t Head[3];
       int Row;
+      std::uint32_t Size;
     };
     std::vector<TText> texts(n);
     for (int r = first; r <= last; ++r) {
       const QStringView t = keys[r].Text();
       TText& x = texts[r - first];
       x.Row = r;
+      x.Size = std::uint32_t(t.size());
       for (int h = 0; h < 3; ++h) {
         std::uint64_t v = 0;
         for (int i = 0; i < 4; ++i) {
@@ -427,6 +432,7 @@ std::vector<int> TGridSorting::KeyRanks(const std::vector<TCellKey>& keys, int f
       if (a.Head[0] != b.Head[0]) return a.Head[0] < b.Head[0] ? -1 : 1;
       if (a.Head[1] != b.Head[1]) return a.Head[1] < b.Head[1] ? -1 : 1;
       if (a.Head[2] != b.Head[2]) return a.Head[2] < b.Head[2] ? -1 : 1;
+      if (a.Size <= 12 && b.Size <= 12) return CompareValues(a.Size, b.Size);
       return CompareTextBytes(keys[a.Row].Text(), keys[b.Row].Text());
     };
     std::sort(texts.begin(), texts.end(), [&](const TText& a, const TText& b) { return order(a, b) < 0; });

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qbx {
 namespace {
 
@@ -155,7 +159,27 @@ std::vector<QStringView>& TDelimitedSplitter::Split(QStringView rest) {
   const qsizetype length = rest.size();
   qsizetype start = 0;
   bool plain = !sep.isNull();
-  for (qsizetype i = 0; plain && i < length; ++i) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time: most of a catalogue's units are none of the three.
+  const __m128i sepUnits = _mm_set1_epi16(static_cast<short>(sepUnit));
+  const __m128i quoteUnits = _mm_set1_epi16(static_cast<short>(kQuote));
+  const __m128i breakUnits = _mm_set1_epi16(static_cast<short>(breakUnit));
+  for (; plain && i + 8 <= length; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, quoteUnits), _mm_cmpeq_epi16(x, breakUnits))) != 0) {
+      plain = false;
+      break;
+    }
+    // Two bits per unit found.
+    for (unsigned seps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, sepUnits))); seps != 0; seps &= seps - 1, seps &= seps - 1) {
+      const qsizetype at = i + __builtin_ctz(seps) / 2;
+      fields_.push_back(rest.sliced(start, at - start));
+      start = at + 1;
+    }
+  }
+#endif
+  for (; plain && i < length; ++i) {
     const char16_t c = units[i];
     if (c == sepUnit) {
       fields_.push_back(rest.sliced(start, i - start));

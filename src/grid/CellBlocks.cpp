@@ -1,0 +1,162 @@
+#include "grid/CellStore.h"
+
+#include <QVarLengthArray>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "grid/CellBlocks.h"
+
+// Blocks laid into the store's chunks: placing, releasing and rewriting a
+// row's block, and laying every block out anew once too much is dead.
+
+namespace qbx {
+namespace {
+
+// Chunks hold this many units; a block above half of it gets a chunk of its
+// own. 64 KB stays below the size the allocator maps pages for one by one.
+constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
+// Below this much dead space the rows are never laid out anew.
+constexpr qsizetype kMinWaste = 256 * 1024;
+
+// The length of the block for texts [0, count), trailing empty texts left
+// out (count is lowered past them): 0 when every text is empty, -1 when it
+// would be too long.
+qsizetype BlockUnits(const QStringView* texts, int& count) {
+  while (count > 0 && texts[count - 1].isEmpty()) --count;
+  if (count == 0) return 0;
+  qsizetype total = 2 + 2 * qsizetype(count);  // count, starts, end, a NUL per text
+  for (int i = 0; i < count; ++i) total += texts[i].size();
+  return total > kMaxBlock ? -1 : total;
+}
+
+// Writes the block of BlockUnits' length for texts [0, count) at u.
+void FillBlock(char16_t* u, const QStringView* texts, int count, qsizetype total) {
+  u[0] = static_cast<char16_t>(count);
+  qsizetype at = 2 + count;
+  for (int i = 0; i < count; ++i) {
+    u[1 + i] = static_cast<char16_t>(at);
+    if (!texts[i].isEmpty()) std::memcpy(u + at, texts[i].utf16(), texts[i].size() * sizeof(char16_t));
+    at += texts[i].size();
+    u[at++] = u'\0';
+  }
+  u[1 + count] = static_cast<char16_t>(total);
+}
+
+}  // namespace
+
+char16_t* TCellStore::Place(TRow& r, qsizetype units) {
+  std::uint32_t c = filling_;
+  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units) {
+    // A new chunk: the filling one for ordinary blocks, one of its own for
+    // a long block, so that the filling one keeps its room.
+    const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
+    if (freeChunks_.empty()) {
+      chunks_.emplace_back();
+      c = static_cast<std::uint32_t>(chunks_.size() - 1);
+    } else {
+      c = freeChunks_.back();
+      freeChunks_.pop_back();
+    }
+    TChunk& chunk = chunks_[c];
+    chunk.Data = QString(capacity, Qt::Uninitialized);
+    chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
+    chunk.Capacity = capacity;
+    chunk.Used = 0;
+    chunk.Live = 0;
+    chunk.Rows = 0;
+    if (units <= kChunkUnits / 2) {
+      // The chunk filled so far goes once no row is left in it.
+      const std::uint32_t old = std::exchange(filling_, c);
+      if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
+      tailOffset_ = TRow::kNoBlock;
+    }
+  }
+  TChunk& chunk = chunks_[c];
+  r.Chunk = c;
+  r.Offset = static_cast<std::uint32_t>(chunk.Used);
+  if (c == filling_) tailOffset_ = r.Offset;
+  chunk.Used += units;
+  chunk.Live += units;
+  ++chunk.Rows;
+  usedUnits_ += units;
+  liveUnits_ += units;
+  return chunk.Units + r.Offset;
+}
+
+void TCellStore::FreeChunk(std::uint32_t c) {
+  TChunk& chunk = chunks_[c];
+  usedUnits_ -= chunk.Used;
+  liveUnits_ -= chunk.Live;
+  // Texts handed out keep their share of it.
+  chunk = TChunk();
+  freeChunks_.push_back(c);
+}
+
+void TCellStore::ReleaseBlock(TRow& r) {
+  if (!r.Packed()) return;
+  const std::uint32_t c = std::exchange(r.Chunk, TRow::kNoBlock);
+  TChunk& chunk = chunks_[c];
+  const qsizetype units = BlockSize(chunk.Units + r.Offset);
+  if (c == filling_ && r.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
+  chunk.Live -= units;
+  liveUnits_ -= units;
+  if (--chunk.Rows > 0) return;
+  if (c != filling_) {
+    FreeChunk(c);
+  } else if (chunk.Data.isDetached()) {
+    // Nothing of it is read anywhere: it is filled again from the start.
+    usedUnits_ -= chunk.Used;
+    liveUnits_ -= chunk.Live;
+    chunk.Used = 0;
+    chunk.Live = 0;
+  }
+}
+
+bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count) {
+  const qsizetype units = BlockUnits(texts, count);
+  if (units < 0) return false;
+  if (!r.Packed()) {
+    // Nothing the texts could point into moves: written where it goes.
+    if (units > 0) FillBlock(Place(r, units), texts, count, units);
+    return true;
+  }
+  // The texts may lie in the old block, which the new one may overwrite.
+  QVarLengthArray<char16_t, 512> block(units);
+  if (units > 0) FillBlock(block.data(), texts, count, units);
+  // The row written last is overwritten where it lies.
+  const bool rewind = r.Chunk == filling_ && r.Offset == tailOffset_;
+  const std::uint32_t offset = r.Offset;
+  ReleaseBlock(r);
+  if (rewind && chunks_[filling_].Used > 0) {
+    TChunk& chunk = chunks_[filling_];
+    usedUnits_ -= chunk.Used - offset;
+    chunk.Used = offset;
+  }
+  if (units > 0) std::memcpy(Place(r, units), block.constData(), units * sizeof(char16_t));
+  return true;
+}
+
+void TCellStore::CompactIfWasteful() {
+  const qsizetype dead = usedUnits_ - liveUnits_;
+  if (dead < kMinWaste || dead < liveUnits_) return;
+  // Every block moves into new chunks in row order; the old chunks go with
+  // the last share of them.
+  std::vector<TChunk> old;
+  old.swap(chunks_);
+  freeChunks_.clear();
+  filling_ = TRow::kNoBlock;
+  tailOffset_ = TRow::kNoBlock;
+  usedUnits_ = 0;
+  liveUnits_ = 0;
+  for (TRow& r : rows_) {
+    if (!r.Packed()) continue;
+    const char16_t* from = old[r.Chunk].Units + r.Offset;
+    const qsizetype units = BlockSize(from);
+    std::memcpy(Place(r, units), from, units * sizeof(char16_t));
+  }
+  tailOffset_ = TRow::kNoBlock;
+}
+
+}  // namespace qbx

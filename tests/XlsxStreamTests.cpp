@@ -18,6 +18,20 @@
 
 using namespace qbx;
 
+namespace {
+
+// The workbook's sheets as the reader beside the tests gives them ("cells":
+// each sheet's name and rows).
+QJsonArray ReadSheets(const QString& path, const char* mode = "cells") {
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QString::fromLatin1(mode), path});
+  EXPECT_TRUE(reader.waitForFinished(120000));
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+}
+
+}  // namespace
+
 TEST(XlsxStream, SheetsWrittenTurnAboutReadBackWhole) {
   test::TScratch dir;
   const QString path = dir.Path() + QStringLiteral("book.xlsx");
@@ -36,11 +50,7 @@ TEST(XlsxStream, SheetsWrittenTurnAboutReadBackWhole) {
   }
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"}) << "no temporary files left";
 
-  QProcess reader;
-  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("cells"), path});
-  ASSERT_TRUE(reader.waitForFinished(120000));
-  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  const QJsonArray sheets = ReadSheets(path);
   ASSERT_EQ(sheets.size(), 2);
   EXPECT_EQ(sheets[0][u"name"], QJsonValue("Lists"));
   EXPECT_EQ(sheets[0][u"rows"].toArray(),
@@ -66,14 +76,7 @@ TEST(XlsxStream, ATableReadsAtAGlance) {
     book.AppendRow(table, std::vector{TextCell(QStringLiteral("31/02/2026")), TextCell(QStringLiteral("7h30"))});
     book.Commit();
   }
-  auto run = [&](const char* mode) {
-    QProcess reader;
-    reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QString::fromLatin1(mode), path});
-    EXPECT_TRUE(reader.waitForFinished(120000));
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
-  };
-  const QJsonArray cells = run("cells");
+  const QJsonArray cells = ReadSheets(path);
   ASSERT_EQ(cells.size(), 2);
   // One row of one cell: a lone array in braces would be copied, not nested.
   EXPECT_EQ(cells[0][u"rows"].toArray(), (QJsonArray{QJsonValue(QJsonArray{1.0})})) << "a plain sheet stays plain";
@@ -82,7 +85,7 @@ TEST(XlsxStream, ATableReadsAtAGlance) {
   EXPECT_EQ(rows[1].toArray(), (QJsonArray{"date:2026-06-01", "time:06:30", 0.0655, QString(90, u'x')}));
   EXPECT_EQ(rows[2].toArray(), (QJsonArray{"31/02/2026", "7h30"})) << "a text in a date column stays text";
 
-  const QJsonArray layout = run("layout");
+  const QJsonArray layout = ReadSheets(path, "layout");
   ASSERT_EQ(layout.size(), 2);
   EXPECT_EQ(layout[0][u"frozen"], QJsonValue(""));
   EXPECT_EQ(layout[0][u"filter"], QJsonValue(""));
@@ -131,11 +134,7 @@ TEST(XlsxStream, LongSheetsWrittenTurnAboutKeepTheirRowsInOrder) {
   const QString expected = QStringLiteral("%1 1 1 %1\n").arg(kRows);
   EXPECT_EQ(QString::fromLatin1(check.readAllStandardOutput()), expected + expected);
 
-  QProcess reader;
-  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("cells"), path});
-  ASSERT_TRUE(reader.waitForFinished(120000));
-  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  const QJsonArray sheets = ReadSheets(path);
   ASSERT_EQ(sheets.size(), 2);
   const QJsonArray first = sheets[0][u"rows"].toArray(), second = sheets[1][u"rows"].toArray();
   ASSERT_EQ(first.size(), kRows);

@@ -18,17 +18,14 @@
 #include "mail/SendMail.h"
 #include "mail/SmtpServer.h"
 #include "platform/Dialogs.h"
+#include "mail/UseProvider.h"
 
 using namespace qbx;
 using namespace qbx::test;
 
 namespace {
 
-class TProviderEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { qputenv("QBX_MAPI_LIBRARY", QBX_PROVIDER_PATH); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TProviderEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TUseProvider(QBX_PROVIDER_PATH));
 
 // An xdg-email that finds no mail program (its exit status 3), or hands the
 // message over (0), as QBX_FAKE_EXIT says; it notes that it ran.

@@ -7,17 +7,14 @@
 
 #include "mail/Recorder.h"
 #include "mail/SendMail.h"
+#include "mail/UseProvider.h"
 
 using namespace qbx;
 using namespace qbx::test;
 
 namespace {
 
-class TRecordingProviderEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { qputenv("QBX_MAPI_LIBRARY", QBX_RECORDER_PATH); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TRecordingProviderEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TUseProvider(QBX_RECORDER_PATH));
 
 class MailTest : public ::testing::Test {
  protected:

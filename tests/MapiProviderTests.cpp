@@ -17,17 +17,14 @@
 
 #include "TestUtil.h"
 #include "mail/SendMail.h"
+#include "mail/UseProvider.h"
 
 using namespace qbx;
 using namespace qbx::test;
 
 namespace {
 
-class TProviderEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { qputenv("QBX_MAPI_LIBRARY", QBX_PROVIDER_PATH); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TProviderEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TUseProvider(QBX_PROVIDER_PATH));
 
 const char kFakeXdgEmail[] =
     "#!/bin/sh\n"

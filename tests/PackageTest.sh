@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The Debian package as a member gets it: built (scripts/package, Release,
-# build/release reused) or taken from $QBX_DEB, checked with lintian, then
-# installed with apt-get; the installed /usr/bin/devurezi started under Xvfb
-# as an unprivileged user with a fresh home, its window looked for, the
-# user's folder checked to be made and seeded, a list ticked and saved with
-# the keyboard into that folder; the installed collector run on it with the
-# shipped catalogue; then the package removed and every file it installed
-# checked to be gone.
+# The Debian package as a member gets it, in two steps:
 #
-#   PackageTest.sh SOURCE_DIR
+#   PackageTest.sh build SOURCE_DIR PATH_FILE
+#     built (scripts/package, Release, build/release reused) or taken from
+#     $QBX_DEB, checked with lintian; its path written to PATH_FILE.
+#   PackageTest.sh install SOURCE_DIR PATH_FILE
+#     the package PATH_FILE names installed with apt-get; the installed
+#     /usr/bin/devurezi started under Xvfb as an unprivileged user with a
+#     fresh home, its window looked for, the user's folder checked to be
+#     made and seeded, a list ticked and saved with the keyboard into that
+#     folder; the installed collector run on it with the shipped catalogue;
+#     then the package removed and every file it installed checked to be
+#     gone.
 #
-# Exit 77 (skipped) after lintian when not root (apt-get needs root), or
-# when Xvfb cannot start. A package installed before the test is removed at
-# the end too: the machine is left without it.
+# The build is a step of its own so that the tests which take turns with the
+# X server do not wait for the whole Release build. The install exits 77
+# (skipped) when not root (apt-get needs root) or when Xvfb cannot start. A
+# package installed before the test is removed at the end too: the machine is
+# left without it.
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
@@ -57,27 +62,36 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
-src=$(cd "$1" && pwd)
-if ! command -v lintian >/dev/null || ! command -v dpkg-deb >/dev/null; then
-  echo "SKIPPED: lintian or dpkg-dev is not installed (scripts/setup installs them)"
-  exit 77
+step=$1
+src=$(cd "$2" && pwd)
+path_file=$3
+if [ "$step" = build ]; then
+  rm -f "$path_file"
+  if ! command -v lintian >/dev/null || ! command -v dpkg-deb >/dev/null; then
+    echo "SKIPPED: lintian or dpkg-dev is not installed (scripts/setup installs them)"
+    exit 77
+  fi
+  deb=${QBX_DEB:-}
+  if [ -z "$deb" ]; then
+    deb=$("$src/scripts/package" | tail -n1)
+  fi
+  [ -f "$deb" ] || { echo "FAILED: no package at '$deb'"; exit 1; }
+  echo "package: $deb"
+  root_opt=()
+  [ "$(id -u)" -eq 0 ] && root_opt=(--allow-root)
+  status=0
+  lintian "${root_opt[@]}" --fail-on error --display-level '>=warning' "$deb" || status=$?
+  [ $status -eq 0 ] || { echo "FAILED: lintian reports errors"; exit 1; }
+  echo "lintian: no errors"
+  echo "$deb" >"$path_file"
+  exit 0
 fi
-deb=${QBX_DEB:-}
-if [ -z "$deb" ]; then
-  deb=$("$src/scripts/package" | tail -n1)
-fi
+
+[ -f "$path_file" ] || { echo "SKIPPED: no package was built"; exit 77; }
+deb=$(cat "$path_file")
 [ -f "$deb" ] || { echo "FAILED: no package at '$deb'"; exit 1; }
-echo "package: $deb"
-
-root_opt=()
-[ "$(id -u)" -eq 0 ] && root_opt=(--allow-root)
-status=0
-lintian "${root_opt[@]}" --fail-on error --display-level '>=warning' "$deb" || status=$?
-[ $status -eq 0 ] || { echo "FAILED: lintian reports errors"; exit 1; }
-echo "lintian: no errors"
-
 if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIPPED: installing the package with apt-get needs root; the package was built and lintian passed"
+  echo "SKIPPED: installing the package with apt-get needs root"
   exit 77
 fi
 if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then

@@ -1,0 +1,37 @@
+# ctest runs a GoogleTest program one suite at a time, each suite in a
+# process of its own:
+#
+#   qbx_discover_suites(<target> [PROPERTIES <test properties>...])
+#
+# Starting a sanitized test process (the runtimes, Qt's application object,
+# the fonts) costs about a tenth of a second of processor time; with one
+# process per test case that start was a third of the suite's processor
+# time on two cores. A suite's cases share a fixture and are written to run
+# one after another, as GoogleTest runs them. The suites are listed after
+# each build of the program, as gtest_discover_tests lists the cases; a
+# disabled case is listed too, disabled, so that ctest still says it did not
+# run.
+set(QBX_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+
+function(qbx_discover_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROPERTIES")
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  # Spaces, not semicolons, between the properties on the command line.
+  string(REPLACE ";" " " properties "${ARG_PROPERTIES}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D "EXECUTABLE=$<TARGET_FILE:${target}>"
+      -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+      -D "CTEST_FILE=${ctest_file}"
+      -D "PROPERTIES=${properties}"
+      -P ${QBX_SUITES_SCRIPT}
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  # ctest reads the list only if it is there, so that a program that failed
+  # to build shows up as missing rather than breaking every test.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()

@@ -4,8 +4,9 @@
 # icon, file type and AppStream metadata go below share/ in it.
 
 install(TARGETS devurezi RUNTIME DESTINATION .)
-# The mail provider is looked for beside the program.
-install(TARGETS qbxmapi LIBRARY DESTINATION .)
+# The mail provider and the mail-server module are looked for beside the
+# program.
+install(TARGETS qbxmapi qbxsmtp LIBRARY DESTINATION .)
 # The data both layouts ship: the catalogue, the areas and the help texts.
 set(QBX_SHIPPED_DATA
   ${PROJECT_SOURCE_DIR}/data/devurezi.txt
@@ -32,13 +33,14 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallProgramFolder.cmake)
 # folder above: `cmake --install <build> --component system --prefix /usr`
 # (scripts/package does so). It is left out of a plain `cmake --install`,
 # which keeps laying out the program folder alone. Programs go to bin/, the
-# mail provider to the program's own library folder lib/devurezi/ (the
+# mail provider and the mail-server module to the program's own library
+# folder lib/devurezi/ (the
 # program looks there, relative to itself, when it has none beside it), the
 # shipped data to share/devurezi/, which the program recognises as an
 # installed layout: each user's lists and settings then go to a folder of
 # their own.
 install(TARGETS devurezi devurezi-collect RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
-install(TARGETS qbxmapi LIBRARY DESTINATION lib/devurezi
+install(TARGETS qbxmapi qbxsmtp LIBRARY DESTINATION lib/devurezi
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${QBX_SHIPPED_DATA} ${PROJECT_SOURCE_DIR}/data/defaults.txt

@@ -1,7 +1,7 @@
 # ctest runs a GoogleTest program one suite at a time, each suite in a
 # process of its own:
 #
-#   qbx_discover_suites(<target> [PROPERTIES <test properties>...])
+#   qbx_discover_suites(<target> [ENVIRONMENT <name=value>...] [TIMEOUT <seconds>])
 #
 # Starting a sanitized test process (the runtimes, Qt's application object,
 # the fonts) costs about a tenth of a second of processor time; with one
@@ -14,16 +14,17 @@
 set(QBX_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(qbx_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "TIMEOUT" "ENVIRONMENT")
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
-  # Spaces, not semicolons, between the properties on the command line.
-  string(REPLACE ";" " " properties "${ARG_PROPERTIES}")
+  # "|", not ";", between the settings on the command line.
+  string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "EXECUTABLE=$<TARGET_FILE:${target}>"
       -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
       -D "CTEST_FILE=${ctest_file}"
-      -D "PROPERTIES=${properties}"
+      -D "ENVIRONMENT=${environment}"
+      -D "TIMEOUT=${ARG_TIMEOUT}"
       -P ${QBX_SUITES_SCRIPT}
     BYPRODUCTS ${ctest_file}
     VERBATIM)

@@ -1,7 +1,7 @@
 # Writes the ctest file of one GoogleTest program: a test per suite that
 # runs the suite's cases, and a disabled test per disabled case. Run after
 # each build of the program (see TestSuites.cmake) with EXECUTABLE,
-# WORKING_DIR, CTEST_FILE and PROPERTIES (names and values between spaces)
+# WORKING_DIR, CTEST_FILE, ENVIRONMENT (settings between "|") and TIMEOUT
 # defined.
 execute_process(
   COMMAND "${EXECUTABLE}" --gtest_list_tests
@@ -15,6 +15,14 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+set(properties "")
+if(environment)
+  string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
+endif()
+if(TIMEOUT)
+  string(APPEND properties " TIMEOUT ${TIMEOUT}")
+endif()
 set(script "")
 set(suite "")
 foreach(line IN LISTS lines)
@@ -23,7 +31,7 @@ foreach(line IN LISTS lines)
     if(NOT suite MATCHES "^DISABLED_")
       string(APPEND script
         "add_test([==[${suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\" ${PROPERTIES})\n")
+        "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\"${properties})\n")
     endif()
   elseif(line MATCHES "^  ([A-Za-z0-9_/]+)")
     set(case "${CMAKE_MATCH_1}")

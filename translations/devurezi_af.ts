@@ -249,6 +249,18 @@ Niks is verlore nie; die lys word bewaar in:
         <source>libcurl could not start</source>
         <translation>libcurl kon nie begin nie</translation>
     </message>
+    <message>
+        <source>the program&apos;s mail-server part %1 is missing; install the program again</source>
+        <translation>die program se e-posbedienerdeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>the program&apos;s mail-server part %1 could not be loaded: %2</source>
+        <translation>die program se e-posbedienerdeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>the program&apos;s mail-server part %1 belongs to another version of the program; install the program again</source>
+        <translation>die program se e-posbedienerdeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>

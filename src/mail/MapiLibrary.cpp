@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "mail/ProgramModules.h"
 
 namespace qbx::mapi {
 namespace {
@@ -48,24 +48,9 @@ TLoader& Loader() {
   return loader;
 }
 
-QString ProgramFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 }  // namespace
 
-QString ProviderPath() {
-  const QString named = qEnvironmentVariable("QBX_MAPI_LIBRARY");
-  if (!named.isEmpty()) return named;
-  const QString beside = ProgramFolder() + QStringLiteral("/libqbxmapi.so");
-  if (QFileInfo::exists(beside)) return beside;
-  // An installed program (/usr/bin/devurezi) keeps it in its own library
-  // folder, /usr/lib/devurezi.
-  const QString installed = QDir::cleanPath(ProgramFolder() + QStringLiteral("/../lib/devurezi/libqbxmapi.so"));
-  if (QFileInfo::exists(installed)) return installed;
-  return beside;
-}
+QString ProviderPath() { return ProgramModulePath("QBX_MAPI_LIBRARY", QStringLiteral("libqbxmapi.so")); }
 
 bool ProviderAvailable() {
   TLoader& l = Loader();

@@ -2,7 +2,7 @@
 // makes into keywords.
 #include <libsecret/secret.h>
 
-#include "mail/SecretStore.h"
+#include "mail/SmtpModule.h"
 
 #include <QCoreApplication>
 
@@ -137,7 +137,7 @@ class TDesktopSecretStore final : public ISecretStore {
 
 }  // namespace
 
-ISecretStore& DesktopSecretStore() {
+ISecretStore& KeyringSecretStore() {
   static TDesktopSecretStore store;
   return store;
 }

@@ -108,16 +108,6 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
   return s;
 }
 
-int TSmtpSettings::EffectivePort() const {
-  if (Port > 0) return Port;
-  switch (Security) {
-    case ssTls: return 465;
-    case ssNone: return 25;
-    case ssStartTls: break;
-  }
-  return 587;
-}
-
 QString TSmtpSettings::SenderAddress() const {
   if (!Sender.isEmpty()) return Sender;
   return IsPlainMailAddress(User) ? User : QString();

@@ -34,7 +34,17 @@ struct TSmtpSettings {
 
   // A server is named: the settings are meant to be used.
   bool Configured() const { return !Server.isEmpty(); }
-  int EffectivePort() const;
+  // Inline: the mail-server module, which has none of the rest of this
+  // library, uses it too.
+  int EffectivePort() const {
+    if (Port > 0) return Port;
+    switch (Security) {
+      case ssTls: return 465;
+      case ssNone: return 25;
+      case ssStartTls: break;
+    }
+    return 587;
+  }
   // The sender address: SmtpSender, else SmtpUser when it is an address.
   QString SenderAddress() const;
 };

@@ -1,4 +1,4 @@
-#include "mail/SmtpSubmit.h"
+#include "mail/SmtpModule.h"
 
 #include <curl/curl.h>
 
@@ -117,9 +117,9 @@ TSmtpOutcome Outcome(CURLcode code, const TTrace& trace, bool connected) {
 
 }  // namespace
 
-TSmtpResult SubmitBySmtp(const TSmtpSettings& settings, const QString& password, const std::string& sender,
-                         const std::vector<std::string>& recipients, const std::string& message,
-                         const TSmtpLimits& limits) {
+TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& password, const std::string& sender,
+                           const std::vector<std::string>& recipients, const std::string& message,
+                           const TSmtpLimits& limits) {
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 

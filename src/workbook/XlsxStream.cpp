@@ -28,6 +28,11 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
 constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
+// The table of texts shared by cells: at most this many texts, of at most
+// this length each, and this many bytes of XML in all.
+constexpr qsizetype kMaxShared = 1 << 16;
+constexpr qsizetype kMaxSharedText = 255;
+constexpr std::size_t kMaxSharedBytes = std::size_t(4) << 20;
 
 void AppendCellRef(std::string& out, int col, int row) {
   AppendColumnLetters(out, col + 1);
@@ -106,6 +111,32 @@ int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::v
   return index;
 }
 
+void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns) {
+  TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
+  for (int c : columns) {
+    if (c < 0 || c >= kXlsxMaxCols) continue;
+    if (std::size_t(c) >= sheet.Shared.size()) sheet.Shared.resize(std::size_t(c) + 1, false);
+    sheet.Shared[std::size_t(c)] = true;
+  }
+}
+
+int TXlsxStream::SharedText(const QString& text) {
+  ++sharedUses_;
+  if (const auto found = shared_.constFind(text); found != shared_.constEnd()) return *found;
+  // Long texts are seldom repeated; the bounds keep the table small
+  // whatever the columns marked turn out to hold.
+  if (text.size() > kMaxSharedText || shared_.size() >= kMaxShared || sharedXml_.size() >= kMaxSharedBytes) {
+    --sharedUses_;
+    return -1;
+  }
+  const int n = int(shared_.size());
+  shared_.insert(text, n);
+  sharedXml_ += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+  AppendXmlText(sharedXml_, text);
+  sharedXml_ += "</t></si>";
+  return n;
+}
+
 void TXlsxStream::AddChart(int sheet, TXlsxChart chart) {
   sheets_.at(std::size_t(sheet))->Charts.push_back(std::move(chart));
 }
@@ -126,28 +157,50 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
   char digits[16];
   x.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
   x += "\">";
+  // A cell right after the one before it needs no address: readers count
+  // on from the last. Only a cell after a gap says where it is. Most of
+  // the sheet's bytes were these addresses, and every byte is compressed.
+  std::size_t next = 0;
+  auto open = [&](std::size_t c) {
+    if (c == next) {
+      x += "<c";
+    } else {
+      x += "<c r=\"";
+      AppendCellRef(x, int(c), row);
+      x += '"';
+    }
+    next = c + 1;
+  };
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const TWorkbookCell& cell = cells[c];
     if (cell.Kind == TWorkbookCell::wcNumber) {
       const TCellFormat format = sheet.Table && !header && c < sheet.Formats.size() ? sheet.Formats[c] : cfGeneral;
-      x += "<c r=\"";
-      AppendCellRef(x, int(c), row);
+      open(c);
       if (format != cfGeneral) {
-        x += "\" s=\"";
+        x += " s=\"";
         x += char('0' + StyleOf(format));
+        x += '"';
       }
-      x += "\"><v>";
+      x += "><v>";
       char number[32];
       char* end = std::to_chars(number, number + sizeof number, cell.Number).ptr;
       x.append(number, std::size_t(end - number));
       x += "</v></c>";
       sheet.Widen(c, NumberWidth(format, int(end - number)));
     } else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) {
-      x += "<c r=\"";
-      AppendCellRef(x, int(c), row);
-      if (header) x += "\" s=\"1";
-      x += NeedsPreserve(cell.Text) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+      open(c);
       sheet.Widen(c, int(cell.Text.size()));
+      if (header) {
+        x += " s=\"1\"";
+      } else if (c < sheet.Shared.size() && sheet.Shared[c]) {
+        if (const int n = SharedText(cell.Text); n >= 0) {
+          x += " t=\"s\"><v>";
+          x.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+          x += "</v></c>";
+          continue;
+        }
+      }
+      x += NeedsPreserve(cell.Text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
       AppendXmlText(x, cell.Text);
       x += "</t></is></c>";
     }
@@ -258,12 +311,19 @@ void TXlsxStream::Commit() {
       types += "<Override PartName=\"/xl/charts/chart" + std::to_string(++chartCount) +
                ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
   }
+  if (!shared_.isEmpty())
+    types += "<Override PartName=\"/xl/sharedStrings.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
   types += "</Types>";
   workbook += "</sheets>";
   if (!filters.empty()) workbook += "<definedNames>" + filters + "</definedNames>";
   workbook += "</workbook>";
   workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 1) + "\" Type=\"" + kRelNs +
-                  "/styles\" Target=\"styles.xml\"/></Relationships>";
+                  "/styles\" Target=\"styles.xml\"/>";
+  if (!shared_.isEmpty())
+    workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 2) + "\" Type=\"" + kRelNs +
+                    "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  workbookRels += "</Relationships>";
   const std::string rootRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs +
                                "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
                                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
@@ -291,6 +351,11 @@ void TXlsxStream::Commit() {
   smallPart("xl/workbook.xml", workbook);
   smallPart("xl/_rels/workbook.xml.rels", workbookRels);
   smallPart("xl/styles.xml", styles);
+  if (!shared_.isEmpty()) {
+    smallPart("xl/sharedStrings.xml", std::string(kXmlDecl) + "<sst xmlns=\"" + kMainNs + "\" count=\"" +
+                                          std::to_string(sharedUses_) + "\" uniqueCount=\"" +
+                                          std::to_string(shared_.size()) + "\">" + sharedXml_ + "</sst>");
+  }
 
   // Each sheet with charts: its drawing, the drawing's charts, and the
   // relations that tie sheet to drawing and drawing to charts.

@@ -81,7 +81,11 @@ class TRun {
 
  private:
   int AddRecordsSheet(const QString& name) {
-    return book_.AddTable(name, RecordsTitles());
+    const int sheet = book_.AddTable(name, RecordsTitles());
+    // The key, the names, seen or heard and the breeding code repeat from
+    // the catalogue's few hundred species on every row.
+    book_.ShareTexts(sheet, {1, 2, 3, 4, 7});
+    return sheet;
   }
 
   void Report(const TInputFile& file, int line, const QString& reason) {

@@ -30,7 +30,7 @@ constexpr std::size_t kChunk = 1 << 18;
 constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
 // The table of texts shared by cells: at most this many texts, of at most
 // this length each, and this many bytes of XML in all.
-constexpr qsizetype kMaxShared = 1 << 16;
+constexpr std::size_t kMaxShared = 1 << 16;
 constexpr qsizetype kMaxSharedText = 255;
 constexpr std::size_t kMaxSharedBytes = std::size_t(4) << 20;
 
@@ -121,16 +121,20 @@ void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns)
 }
 
 int TXlsxStream::SharedText(const QString& text) {
-  ++sharedUses_;
-  if (const auto found = shared_.constFind(text); found != shared_.constEnd()) return *found;
+  const std::u16string_view key(QStringView(text).utf16(), std::size_t(text.size()));
+  if (const auto found = shared_.find(key); found != shared_.end()) {
+    ++sharedUses_;
+    return found->second;
+  }
   // Long texts are seldom repeated; the bounds keep the table small
   // whatever the columns marked turn out to hold.
-  if (text.size() > kMaxSharedText || shared_.size() >= kMaxShared || sharedXml_.size() >= kMaxSharedBytes) {
-    --sharedUses_;
+  if (text.size() > kMaxSharedText || sharedTexts_.size() >= kMaxShared || sharedXml_.size() >= kMaxSharedBytes)
     return -1;
-  }
-  const int n = int(shared_.size());
-  shared_.insert(text, n);
+  ++sharedUses_;
+  const int n = int(sharedTexts_.size());
+  // A copy of its own, whose characters stay where the key points.
+  sharedTexts_.push_back(QString(text.constData(), text.size()));
+  shared_.emplace(std::u16string_view(QStringView(sharedTexts_.back()).utf16(), key.size()), n);
   sharedXml_ += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
   AppendXmlText(sharedXml_, text);
   sharedXml_ += "</t></si>";
@@ -311,7 +315,7 @@ void TXlsxStream::Commit() {
       types += "<Override PartName=\"/xl/charts/chart" + std::to_string(++chartCount) +
                ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
   }
-  if (!shared_.isEmpty())
+  if (!sharedTexts_.empty())
     types += "<Override PartName=\"/xl/sharedStrings.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
   types += "</Types>";
@@ -320,7 +324,7 @@ void TXlsxStream::Commit() {
   workbook += "</workbook>";
   workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 1) + "\" Type=\"" + kRelNs +
                   "/styles\" Target=\"styles.xml\"/>";
-  if (!shared_.isEmpty())
+  if (!sharedTexts_.empty())
     workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 2) + "\" Type=\"" + kRelNs +
                     "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
   workbookRels += "</Relationships>";
@@ -351,10 +355,10 @@ void TXlsxStream::Commit() {
   smallPart("xl/workbook.xml", workbook);
   smallPart("xl/_rels/workbook.xml.rels", workbookRels);
   smallPart("xl/styles.xml", styles);
-  if (!shared_.isEmpty()) {
+  if (!sharedTexts_.empty()) {
     smallPart("xl/sharedStrings.xml", std::string(kXmlDecl) + "<sst xmlns=\"" + kMainNs + "\" count=\"" +
                                           std::to_string(sharedUses_) + "\" uniqueCount=\"" +
-                                          std::to_string(shared_.size()) + "\">" + sharedXml_ + "</sst>");
+                                          std::to_string(sharedTexts_.size()) + "\">" + sharedXml_ + "</sst>");
   }
 
   // Each sheet with charts: its drawing, the drawing's charts, and the

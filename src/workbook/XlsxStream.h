@@ -11,7 +11,6 @@
 // texts repeat from a small set, go through a table, and that is bounded.
 
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -19,6 +18,8 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "workbook/SheetLimits.h"
@@ -108,7 +109,9 @@ class TXlsxStream {
 
   QString path_;
   std::vector<std::unique_ptr<TSheet>> sheets_;
-  QHash<QString, int> shared_;
+  // The table's texts, and their numbers by text.
+  std::vector<QString> sharedTexts_;
+  std::unordered_map<std::u16string_view, int> shared_;
   std::string sharedXml_;  // the table's entries as the part holds them
   quint64 sharedUses_ = 0;
   std::unique_ptr<TCompressor> compressor_;

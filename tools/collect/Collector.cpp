@@ -40,6 +40,8 @@ class TRun {
   TRun(const TCollectOptions& options, const TSpeciesNames& names, std::vector<TInputFile> files)
       : options_(options),
         names_(names),
+        finder_(names),
+        known_(names.All().size()),
         files_(std::move(files)),
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
@@ -58,7 +60,7 @@ class TRun {
     // The reader thread works out the remarks and makes the Records rows of
     // each list, so that this thread only writes them.
     TReadAhead reader(std::move(paths), 32, [this](TReadFile& file) {
-      PrepareList(file, names_, false);
+      PrepareList(file, names_, false, &finder_);
       if (!file.Prepared) return;
       const std::vector<TListEntry>& entries = file.Read.List.Entries;
       file.Rows.resize(entries.size());
@@ -268,7 +270,7 @@ class TRun {
 
     const QDate date = *ReadListDate(list.Date, u'/');
     const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
-    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
+    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_, &finder_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
@@ -277,7 +279,7 @@ class TRun {
     ListRow(file, list, int(list.Entries.size()), remark);
     const TWorkbookCell number = NumberCell(listNo_);
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
-      summary_.Add(listNo_, date, list.Entries[i]);
+      Tally(prepared ? got.Found[i] : found_[i], date, list.Entries[i]);
       if (prepared) {
         TRow& row = got.Rows[i];
         row[0] = number;
@@ -289,6 +291,14 @@ class TRun {
     }
   }
 
+  // A record of a catalogue species is counted in that species' tally,
+  // kept by its place in the catalogue; the summary, which looks tallies up
+  // by key, gets them at the end. Others go to the summary at once.
+  void Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry) {
+    if (!species) return summary_.Add(listNo_, date, entry);
+    TSpeciesSummary::Count(known_[std::size_t(species - names_.All().data())], listNo_, date, entry);
+  }
+
   void Record(const TRow& row) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
@@ -298,6 +308,8 @@ class TRun {
   }
 
   void WriteSpecies() {
+    for (const TSpeciesTally& t : known_)
+      if (t.Lists > 0) summary_.Put(t);
     for (const TSpeciesTally* t : summary_.Ordered(names_)) {
       SpeciesRowCells(row_, *t, names_, result_.Collected);
       book_.AppendRow(species_, row_);
@@ -306,6 +318,8 @@ class TRun {
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
+  const TKeyFinder finder_;
+  std::vector<TSpeciesTally> known_;  // by place in the catalogue
   std::vector<TInputFile> files_;
   TXlsxStream book_;
   TProgress progress_;

@@ -22,6 +22,27 @@ std::optional<int> CountValue(const QString& text) {
   return t.toInt();
 }
 
+// The bytes of the header's lines and the line ends after them: decoded and
+// split, they give the same first lines as the whole file does, since the
+// text is decoded a line at a time where it is not UTF-8 throughout, and
+// lines are split at CR, LF or CR LF. The whole, when it holds fewer line
+// ends than the header has lines.
+QByteArray HeaderBytes(const QByteArray& bytes) {
+  const qsizetype n = bytes.size();
+  int breaks = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+    if (++breaks == kListHeaderLines) {
+      qsizetype end = i + 1;
+      while (end < n && (bytes[end] == '\r' || bytes[end] == '\n')) ++end;
+      return bytes.first(end);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read) {
@@ -120,7 +141,7 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
     // compared with others.
     const TFileBytes file = ReadOrdinaryFile(nativePath, 16384, true);
     if (!file.Error.isEmpty()) return std::nullopt;
-    QStringList lines = SplitLines(DecodeText(file.Bytes));
+    QStringList lines = SplitLines(DecodeText(HeaderBytes(file.Bytes)));
     // A list cut short after its header is still a copy of its outing.
     if (lines.size() < kListHeaderLines) return std::nullopt;
     lines.resize(kListHeaderLines);
@@ -133,10 +154,10 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest, const TKeyFinder* finder) {
   if (!file.IoError.isEmpty() || file.Read.Error) return;
   if (digest) file.Content = ContentDigest(file.Read.List);
-  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found, finder);
   file.Prepared = true;
 }
 

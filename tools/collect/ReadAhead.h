@@ -21,6 +21,8 @@
 
 namespace qbx::collect {
 
+class TKeyFinder;
+
 struct TReadFile {
   QString IoError;       // why the file could not be read, in plain words
   // The list as far as it was read; Read.Error, in words a club member
@@ -48,7 +50,9 @@ struct TReadFile {
 // no whole list is left as it is.
 // The content digest only with digest: a run without a store needs it
 // only for copies of one outing, which it reads again.
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
+// finder, when given, looks the keys up (TKeyFinder).
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true,
+                 const TKeyFinder* finder = nullptr);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.

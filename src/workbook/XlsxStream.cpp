@@ -121,9 +121,20 @@ void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns)
 }
 
 int TXlsxStream::SharedText(const QString& text) {
+  // The texts of one column are mostly copies of a few strings (a
+  // catalogue's names): a copy shares its characters with the string it was
+  // copied from, and is known by where they are. A slot holds its string,
+  // so those characters stay where they are and unchanged while it does.
+  const bool d = text.data_ptr().isMutable();  // its own characters, not another's raw ones
+  TSharedSlot& slot = sharedSlots_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % sharedSlots_.size()];
+  if (d && slot.Text.constData() == text.constData() && slot.Text.size() == text.size()) {
+    ++sharedUses_;
+    return slot.Number;
+  }
   const std::u16string_view key(QStringView(text).utf16(), std::size_t(text.size()));
   if (const auto found = shared_.find(key); found != shared_.end()) {
     ++sharedUses_;
+    if (d) slot = {text, found->second};
     return found->second;
   }
   // Long texts are seldom repeated; the bounds keep the table small
@@ -135,6 +146,7 @@ int TXlsxStream::SharedText(const QString& text) {
   // A copy of its own, whose characters stay where the key points.
   sharedTexts_.push_back(QString(text.constData(), text.size()));
   shared_.emplace(std::u16string_view(QStringView(sharedTexts_.back()).utf16(), key.size()), n);
+  if (d) slot = {text, n};
   sharedXml_ += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
   AppendXmlText(sharedXml_, text);
   sharedXml_ += "</t></si>";

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -112,6 +113,11 @@ class TXlsxStream {
   // The table's texts, and their numbers by text.
   std::vector<QString> sharedTexts_;
   std::unordered_map<std::u16string_view, int> shared_;
+  struct TSharedSlot {
+    QString Text;
+    int Number = 0;
+  };
+  std::array<TSharedSlot, 256> sharedSlots_;  // by where a text's characters are
   std::string sharedXml_;  // the table's entries as the part holds them
   quint64 sharedUses_ = 0;
   std::unique_ptr<TCompressor> compressor_;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QSet>
+#include <array>
 
 #include "model/BreedingCodes.h"
 
@@ -44,7 +45,11 @@ TWorkbookCell TimeOrText(const QString& text) {
 }
 
 QString BreedingText(const TListEntry& e) {
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
+  // Made once: the same text, shared by every record, is found at once in
+  // the workbook's table of texts.
+  static const std::array<QString, 6> items{QString(), BreedingItemText(1), BreedingItemText(2), BreedingItemText(3),
+                                            BreedingItemText(4), BreedingItemText(5)};
+  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return items[std::size_t(e.BreedingIndex)];
   // A code the program has no item for is shown as written, not dropped.
   return e.BreedingIndex == 0 ? QString() : e.Breeding;
 }
@@ -73,6 +78,7 @@ std::vector<TCellFormat> SpeciesFormats() {
 void ListRowCells(TRow& row, int number, const QString& display, const TListFile& list, std::optional<int> count,
                   const QString& problem) {
   row.clear();
+  row.reserve(9);
   row.push_back(number > 0 ? NumberCell(number) : TWorkbookCell{});
   row.push_back(FitText(display));
   row.push_back(FitText(list.Observer));
@@ -89,12 +95,13 @@ void ListRowCells(TRow& row, int number, const QString& display, const TListFile
 
 void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
   row.clear();
+  row.reserve(9);
   row.push_back(NumberCell(number));
   row.push_back(FitCell(e.Key));
   row.push_back(s ? FitText(s->English) : TWorkbookCell{});
   row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-  row.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
-                                                                                             : QString()));
+  static const QString heard = QStringLiteral("h"), seen = QStringLiteral("s");
+  row.push_back(TextCell(e.Sighting == siHeard ? heard : e.Sighting == siSeen ? seen : QString()));
   row.push_back(FitCell(e.No));
   row.push_back(FitCell(e.Count));
   row.push_back(FitText(BreedingText(e)));

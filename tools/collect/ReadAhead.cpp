@@ -1,6 +1,7 @@
 #include "ReadAhead.h"
 
 #include <QCryptographicHash>
+#include <array>
 #include <exception>
 #include <new>
 
@@ -43,7 +44,133 @@ QByteArray HeaderBytes(const QByteArray& bytes) {
   return bytes;
 }
 
+bool IsBlank(char16_t c) { return c <= 32; }
+
+QStringView Trimmed(QStringView s) {
+  while (!s.isEmpty() && IsBlank(s.front().unicode())) s = s.sliced(1);
+  while (!s.isEmpty() && IsBlank(s.back().unicode())) s.chop(1);
+  return s;
+}
+
 }  // namespace
+
+std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
+  // What sets a list apart from the plain one read here: a character
+  // outside ASCII (decoded as UTF-8 or Windows-1252), a NUL (which ends the
+  // text), the last line without its line end.
+  const qsizetype n = bytes.size();
+  if (n == 0 || (bytes.back() != '\n' && bytes.back() != '\r')) return std::nullopt;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return std::nullopt;
+  // ASCII reads the same in either encoding.
+  const QString text = QString::fromLatin1(bytes);
+  const QStringView all(text);
+
+  // The lines, as SplitLines cuts them: at CR, LF or CR LF.
+  auto nextLine = [&](qsizetype& at) {
+    const qsizetype start = at;
+    while (at < n && all[at] != u'\r' && all[at] != u'\n') ++at;
+    const QStringView line = all.sliced(start, at - start);
+    if (at < n && all[at] == u'\r' && at + 1 < n && all[at + 1] == u'\n') ++at;
+    ++at;
+    return line;
+  };
+  qsizetype at = 0;
+  QStringList header;
+  header.reserve(kListHeaderLines);
+  while (header.size() < kListHeaderLines && at < n) header << nextLine(at).toString();
+  if (header.size() < kListHeaderLines) return std::nullopt;
+
+  TListReadResult read;
+  // A header value is the first line of the file with its key: with no
+  // '=' after the header, that is one of the header's lines.
+  if (all.sliced(at).contains(u'=')) return std::nullopt;
+  read.List = ReadListHeader(header);
+  if (read.List.Type != kListType || !ReadListDate(read.List.Date, u'/')) return std::nullopt;
+
+  // The species lines, split as SplitListFields splits them, and read as
+  // DecodeDetail reads the fields. A field without quotes is a piece of the
+  // line; a quoted one is made afresh, as SplitListFields makes it (an
+  // empty one stays a null string, as there).
+  int lineNo = kListHeaderLines;
+  std::array<QStringView, 6> fields;
+  std::array<QString, 6> quoted;
+  std::array<bool, 6> isQuoted{};
+  auto take = [&](std::size_t k) { return isQuoted[k] ? quoted[k] : fields[k].toString(); };
+  while (at < n) {
+    const QStringView line = nextLine(at);
+    ++lineNo;
+    std::size_t count = 0;
+    qsizetype i = 0;
+    const qsizetype len = line.size();
+    while (i < len && IsBlank(line[i].unicode())) ++i;
+    while (i < len) {
+      const bool keep = count < fields.size();
+      if (line[i] == u'"') {
+        ++i;
+        QString field;
+        qsizetype from = i;
+        while (i < len) {
+          if (line[i] == u'"') {
+            if (i + 1 < len && line[i + 1] == u'"') {  // a doubled quote stands for one
+              field += line.sliced(from, i + 1 - from);
+              i += 2;
+              from = i;
+              continue;
+            }
+            break;
+          }
+          ++i;
+        }
+        field += line.sliced(from, i - from);
+        if (i < len) ++i;  // the closing quote
+        const qsizetype start = i;
+        while (i < len && line[i] != u',') ++i;
+        field += Trimmed(line.sliced(start, i - start));
+        if (keep) {
+          quoted[count] = std::move(field);
+          fields[count] = quoted[count];
+          isQuoted[count] = true;
+        }
+      } else {
+        const qsizetype start = i;
+        while (i < len && line[i] != u',') ++i;
+        if (keep) {
+          fields[count] = Trimmed(line.sliced(start, i - start));
+          isQuoted[count] = false;
+        }
+      }
+      ++count;
+      if (i >= len) break;
+      ++i;  // the comma
+      while (i < len && IsBlank(line[i].unicode())) ++i;
+    }
+    if (count < 5) return std::nullopt;
+    TListEntry e;
+    e.Line = lineNo;
+    e.Key = take(0);
+    if (fields[1] == u"s")
+      e.Sighting = siSeen;
+    else if (fields[1] == u"h")
+      e.Sighting = siHeard;
+    e.No = take(2);
+    e.Count = take(3);
+    e.Breeding = take(4);
+    if (!e.Breeding.isEmpty()) {
+      bool ok = false;
+      e.BreedingIndex = e.Breeding.toInt(&ok);
+      if (!ok) return std::nullopt;
+    }
+    if (count > 5) e.Notes = take(5);
+    read.List.Entries.push_back(std::move(e));
+  }
+  // What ListFault finds wrong with a list read whole: nothing here but
+  // a list shorter than its Count says, which is left to the full reading.
+  const int holds = lineNo - kListHeaderLines;
+  if (const std::optional<int> count = CountValue(read.List.Count); count && *count > holds) return std::nullopt;
+  if (QByteArrayView(bytes).trimmed().isEmpty()) return std::nullopt;
+  return read;
+}
 
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read) {
   // A NUL ends the text, as when a machine stopped while writing the file
@@ -110,6 +237,10 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
     }
     out.Size = file.Bytes.size();
     if (hash) out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
+    if (std::optional<TListReadResult> plain = ReadPlainList(file.Bytes)) {
+      out.Read = std::move(*plain);
+      return out;
+    }
     const QStringList lines = SplitLines(DecodeText(file.Bytes));
     // Lists come from members' machines with any date separator; the
     // reader takes "/", "-", "." and a blank alike.

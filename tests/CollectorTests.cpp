@@ -27,6 +27,7 @@
 #include "Rows.h"
 #include "TestUtil.h"
 #include "model/ListFile.h"
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -536,6 +537,49 @@ TEST(Collector, TheContentDigestIsThatOfTheSpeciesLines) {
     lines += DetailLine(e).toUtf8() + '\n';
     EXPECT_EQ(ContentDigest(list), QCryptographicHash::hash(lines, QCryptographicHash::Sha256))
         << "after the line of key " << c.Key;
+  }
+}
+
+// A file is collected once however many ways lead to it: a folder named
+// twice or inside another named, a file named beside its folder, a link
+// to a list among the lists. A link to a folder is not followed. And a
+// workbook that is one of those files, by any name, is refused before
+// anything is written.
+TEST(Collector, EachFileIsCollectedOnceHoweverItIsReached) {
+  TFolder f;
+  const QByteArray lists = QFile::encodeName(f.Lists());
+  ASSERT_EQ(::symlink("01062026 Dam.lst", (lists + "/link.lst").constData()), 0);
+  ASSERT_EQ(::symlink("june", (lists + "/again").constData()), 0);
+  const QString june = f.Lists() + QStringLiteral("/june");
+  const QString dam = f.Lists() + QStringLiteral("/01062026 Dam.lst");
+  const struct {
+    const char* What;
+    QStringList Inputs;
+    const char* First;  // the file of the first row of the Lists sheet
+  } cases[] = {
+      {"the folder", {f.Lists()}, "01062026 Dam.lst"},
+      {"the folder twice", {f.Lists(), f.Lists() + u'/'}, "01062026 Dam.lst"},
+      {"a folder inside it first", {june, f.Lists()}, "15062026 Hill.lst"},
+      {"a file of it first", {dam, f.Lists(), june}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCollectOptions o = Options(f);
+    o.Inputs = c.Inputs;
+    const TRunResult run = CollectCapturing(o);
+    EXPECT_EQ(run.Result.Files, 6) << run.Err.toStdString();
+    const QJsonArray rows = ReadBack(f.Out())["Lists"];
+    ASSERT_EQ(rows.size(), 1 + 6);
+    EXPECT_TRUE(RowWith(rows, 1, "link.lst").isEmpty()) << "the link leads to a file collected already";
+    EXPECT_EQ(rows[1].toArray().at(1), c.First ? QJsonValue(c.First) : QJsonValue(dam));
+  }
+
+  for (const QString& output : {dam, f.Lists() + QStringLiteral("/link.lst"), june + QStringLiteral("/../link.lst")}) {
+    TCollectOptions o = Options(f);
+    o.Output = output;
+    const QByteArray before = test::ReadBytes(dam);
+    EXPECT_THROW(CollectCapturing(o), EQbxError) << output.toStdString();
+    EXPECT_EQ(test::ReadBytes(dam), before);
   }
 }
 

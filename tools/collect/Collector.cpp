@@ -37,7 +37,7 @@ namespace {
 
 class TRun {
  public:
-  TRun(const TCollectOptions& options, const TSpeciesNames& names, std::vector<TInputFile> files)
+  TRun(const TCollectOptions& options, const TSpeciesNames& names, TListFileNames files)
       : options_(options),
         names_(names),
         finder_(names),
@@ -51,15 +51,17 @@ class TRun {
   }
 
   TCollectResult Go() {
-    std::vector<QByteArray> paths;
-    paths.reserve(files_.size());
-    for (const TInputFile& f : files_)
-      if (f.Problem.isEmpty()) paths.push_back(f.Native);
-    result_.Files = int(paths.size());
+    // The files to read, by their place among the files found.
+    std::vector<quint32> toRead;
+    toRead.reserve(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      if (!files_.HasProblem(i)) toRead.push_back(quint32(i));
+    result_.Files = int(toRead.size());
     FindCopies();
     // The reader thread works out the remarks and makes the Records rows of
     // each list, so that this thread only writes them.
-    TReadAhead reader(std::move(paths), 32, [this](TReadFile& file) {
+    TReadAhead reader(toRead.size(), [this, &toRead](std::size_t k) { return files_.Native(toRead[k]); }, 32,
+                      [this](TReadFile& file) {
       PrepareList(file, names_, false, &finder_);
       if (!file.Prepared) return;
       const std::vector<TListEntry>& entries = file.Read.List.Entries;
@@ -67,7 +69,7 @@ class TRun {
       for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
     }, false);
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!files_[i].Problem.isEmpty()) {
+      if (files_.HasProblem(i)) {
         FolderRow(files_[i]);
       } else {
         TReadFile got = reader.Next();
@@ -159,8 +161,8 @@ class TRun {
     std::vector<char> has(files_.size(), 0);
     auto read = [&](std::size_t from) {
       for (std::size_t i = from; i < files_.size(); i += 2) {
-        if (!files_[i].Problem.isEmpty()) continue;
-        const std::optional<QByteArray> outing = OutingOfFile(files_[i].Native);
+        if (files_.HasProblem(i)) continue;
+        const std::optional<QByteArray> outing = OutingOfFile(files_.Native(i));
         if (!outing || outing->size() != qsizetype(outings[i].size())) continue;
         std::memcpy(outings[i].data(), outing->constData(), outings[i].size());
         has[i] = 1;
@@ -200,7 +202,7 @@ class TRun {
     if (g.Decided) return g;
     g.Decided = true;
     for (std::size_t f : g.Files) {
-      const TReadFile r = ReadOneListFile(files_[f].Native);
+      const TReadFile r = ReadOneListFile(files_.Native(f));
       TCopy c;
       c.File = f;
       c.Whole = r.IoError.isEmpty() && !r.Read.Error;
@@ -241,7 +243,7 @@ class TRun {
   }
 
   void Handle(std::size_t index, TReadFile& got) {
-    const TInputFile& file = files_[index];
+    const TInputFile file = files_[index];
     const TListFile& list = got.Read.List;
     if (const auto group = groupOf_.constFind(index); group != groupOf_.constEnd()) {
       const TCopies& g = Decide(*group);
@@ -320,7 +322,7 @@ class TRun {
   const TSpeciesNames& names_;
   const TKeyFinder finder_;
   std::vector<TSpeciesTally> known_;  // by place in the catalogue
-  std::vector<TInputFile> files_;
+  TListFileNames files_;
   TXlsxStream book_;
   TProgress progress_;
   int lists_ = 0, records_ = 0, species_ = 0;
@@ -417,22 +419,16 @@ TCollectResult Collect(const TCollectOptions& given) {
     names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
   if (!options.Database.isEmpty()) return CollectWithStore(options, names);
-  std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
+  TListFileNames files = FindListFiles(options.Inputs, options.NativeInputs);
 
   // Writing the workbook over one of the files it is made from would lose
   // that file.
   char resolved[PATH_MAX];
-  if (::realpath(QFile::encodeName(options.Output).constData(), resolved)) {
-    const QByteArray output(resolved);
-    for (const TInputFile& f : files) {
-      char other[PATH_MAX];
-      if (f.Problem.isEmpty() && ::realpath(f.Native.constData(), other) && output == other)
-        throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
-                            .arg(options.Output));
-    }
-  }
+  if (::realpath(QFile::encodeName(options.Output).constData(), resolved) && files.Holds(QByteArray(resolved)))
+    throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
+                        .arg(options.Output));
   int total = 0;
-  for (const TInputFile& f : files) total += f.Problem.isEmpty() ? 1 : 0;
+  for (std::size_t i = 0; i < files.size(); ++i) total += files.HasProblem(i) ? 0 : 1;
 
 
   TCollectResult result;

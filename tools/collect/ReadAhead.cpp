@@ -294,7 +294,22 @@ void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest, const
 
 TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth, std::function<void(TReadFile&)> prepare,
                        bool hash)
-    : paths_(std::move(paths)), depth_(depth), prepare_(std::move(prepare)), hash_(hash), reader_([this] { Run(); }) {}
+    : paths_(std::move(paths)),
+      count_(paths_.size()),
+      pathOf_([this](std::size_t i) { return paths_[i]; }),
+      depth_(depth),
+      prepare_(std::move(prepare)),
+      hash_(hash),
+      reader_([this] { Run(); }) {}
+
+TReadAhead::TReadAhead(std::size_t count, std::function<QByteArray(std::size_t)> pathOf, std::size_t depth,
+                       std::function<void(TReadFile&)> prepare, bool hash)
+    : count_(count),
+      pathOf_(std::move(pathOf)),
+      depth_(depth),
+      prepare_(std::move(prepare)),
+      hash_(hash),
+      reader_([this] { Run(); }) {}
 
 TReadAhead::~TReadAhead() {
   {
@@ -306,8 +321,13 @@ TReadAhead::~TReadAhead() {
 }
 
 void TReadAhead::Run() {
-  for (const QByteArray& path : paths_) {
-    TReadFile file = ReadOneListFile(path, hash_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    TReadFile file;
+    try {
+      file = ReadOneListFile(pathOf_(i), hash_);
+    } catch (...) {  // no memory for the name: told for this file
+      file.IoError = QStringLiteral("there was not enough memory to read it");
+    }
     if (prepare_) {
       try {
         prepare_(file);

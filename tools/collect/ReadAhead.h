@@ -83,6 +83,10 @@ class TReadAhead {
   // prepare, when given, runs on the reader thread on each file read.
   explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32,
                       std::function<void(TReadFile&)> prepare = {}, bool hash = true);
+  // The same over count files whose paths pathOf gives, on the reader
+  // thread, so that no list of every path need be made first.
+  TReadAhead(std::size_t count, std::function<QByteArray(std::size_t)> pathOf, std::size_t depth = 32,
+             std::function<void(TReadFile&)> prepare = {}, bool hash = true);
   // Stops the reader and waits for it, also when not every file was taken.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -95,6 +99,8 @@ class TReadAhead {
   void Run();
 
   std::vector<QByteArray> paths_;
+  std::size_t count_;
+  std::function<QByteArray(std::size_t)> pathOf_;
   std::size_t depth_;
   std::function<void(TReadFile&)> prepare_;
   bool hash_ = true;

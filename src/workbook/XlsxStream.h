@@ -117,7 +117,7 @@ class TXlsxStream {
     QString Text;
     int Number = 0;
   };
-  std::array<TSharedSlot, 256> sharedSlots_;  // by where a text's characters are
+  std::array<TSharedSlot, 4096> sharedSlots_;  // by where a text's characters are
   std::string sharedXml_;  // the table's entries as the part holds them
   quint64 sharedUses_ = 0;
   std::unique_ptr<TCompressor> compressor_;

@@ -1,6 +1,7 @@
 #include "ReadAhead.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <new>
@@ -87,6 +88,7 @@ std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
   if (all.sliced(at).contains(u'=')) return std::nullopt;
   read.List = ReadListHeader(header);
   if (read.List.Type != kListType || !ReadListDate(read.List.Date, u'/')) return std::nullopt;
+  read.List.Entries.reserve(std::size_t(std::count(bytes.cbegin() + at, bytes.cend(), '\n')));
 
   // The species lines, split as SplitListFields splits them, and read as
   // DecodeDetail reads the fields. A field without quotes is a piece of the

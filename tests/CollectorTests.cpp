@@ -710,3 +710,32 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
   }
   EXPECT_GT(plainOnes, 300) << "the random files reach the plain reading";
 }
+
+// The check for copies of one outing reads a file's header lines alone;
+// they must read as the same lines of the whole file do, however the rest
+// of the file is encoded.
+TEST(Collector, TheOutingIsReadFromTheHeaderAsFromTheWholeFile) {
+  const QByteArray header = "Type=QBX1\r\nObserver=Ren\xC3\xA9\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\n"
+                            "Stop=09:15\r\nCount=1\r\n";
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+  } cases[] = {
+      {"UTF-8 throughout", header + "101,s,,,,caf\xC3\xA9\r\n"},
+      {"a Windows-1252 line after a UTF-8 header", header + "101,s,,,,caf\xE9\r\n"},
+      {"a Windows-1252 header", QByteArray(header).replace("\xC3\xA9", "\xE9") + "101,s,,,,caf\xC3\xA9\r\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + header + "101,s,,,,caf\xE9\r\n"},
+      {"empty lines after the header", header + "\r\n\n\r101,s,,,,caf\xE9\r\n"},
+      {"LF and CR line ends", QByteArray(header).replace("\r\n", "\n").replace("Area=Dam\n", "Area=Dam\r") + "\xE9"},
+  };
+  test::TScratch dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString path = dir.File(QStringLiteral("a.lst"), c.Bytes);
+    QStringList lines = SplitLines(DecodeText(c.Bytes));
+    ASSERT_GE(lines.size(), kListHeaderLines);
+    lines.resize(kListHeaderLines);
+    const TListFile list = ReadListHeader(lines);
+    EXPECT_EQ(OutingOfFile(QFile::encodeName(path)), OutingDigest(list, *ReadListDate(list.Date, u'/')));
+  }
+}

@@ -631,8 +631,9 @@ void ExpectSameList(const TListReadResult& plain, const TListReadResult& full, c
 // left to the full reading.
 TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
   auto list = [](const QByteArray& details, const QByteArray& end = "\r\n", const QByteArray& count = "2") {
-    QByteArray header = "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=" +
-                        count + "\r\n";
+    QByteArray header =
+        "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=" + count +
+        "\r\n";
     return header.replace("\r\n", end) + details;
   };
   struct TCase {
@@ -648,11 +649,14 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
       {"quoted fields", list("\"101\",\"s\",\"a, b\",,\"3\",\"near, the dam\"\r\n38,h,,,,\"\"\r\n"), true},
       {"doubled quotes and text after the closing quote",
        list("101,s,\"say \"\"hi\"\"\" x,,,\"\"\"\"\r\n38,h,\"\" y ,,,\"unended\r\n"), true},
-      {"blanks and control characters around fields", list("\t101 , s ,\x01 2 ,  ,3 , note \x02\r\n 38,h,,,\t,\r\n"), true},
-      {"five, seven fields and a comma at the end", list("101,s,,,,\r\n38,h,1,2,3,four,five\r\n245,s,,,,,\r\n", "\r\n", "3"),
+      {"blanks and control characters around fields",
+       list("\t101 , s ,\x01 2 ,  ,3 , note \x02\r\n 38,h,,,\t,\r\n"), true},
+      {"five, seven fields and a comma at the end",
+       list("101,s,,,,\r\n38,h,1,2,3,four,five\r\n245,s,,,,,\r\n", "\r\n", "3"), true},
+      {"the header in another order",
+       "Count=1\r\nType=QBX1\r\nArea=Dam\r\nObserver=Ann\r\nDate=01/06/2026\r\nStop=09:15\r\nStart=06:30\r\n"
+       "101,s,,,,\r\n",
        true},
-      {"the header in another order", "Count=1\r\nType=QBX1\r\nArea=Dam\r\nObserver=Ann\r\nDate=01/06/2026\r\nStop=09:15\r\n"
-                                      "Start=06:30\r\n101,s,,,,\r\n", true},
       {"the header alone", list("", "\r\n", "0"), true},
       {"a breeding code with a sign", list("101,s,,,+3,\r\n38,h,,,,\r\n"), true},
       {"a breeding code that is no number", list("101,s,,,x,\r\n38,h,,,,\r\n"), false},
@@ -667,7 +671,8 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
                                                    "Start=06:30\r\nStop=09:15\r\nX=1\r\nCount=5,s,,,,\r\n", false},
       {"fewer lines than Count says", list("101,s,,,,\r\n", "\r\n", "2"), false},
       {"another type", QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("QBX1", "QBX2"), false},
-      {"a date that cannot be read", QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("01/06/2026", "1 June"), false},
+      {"a date that cannot be read",
+       QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("01/06/2026", "1 June"), false},
       {"fewer than seven lines", "Type=QBX1\r\nObserver=Ann\r\n", false},
       {"empty", "", false},
   };

@@ -128,7 +128,8 @@ TKeyFinder::TKeyFinder(const TSpeciesNames& names) : names_(names) {
   // The catalogue holds one species for each key, letter case aside, so
   // each key as written finds its own species.
   exact_.reserve(names.All().size());
-  for (const TSpeciesName& s : names.All()) exact_.emplace(std::u16string_view(QStringView(s.Key).utf16(), std::size_t(s.Key.size())), &s);
+  for (const TSpeciesName& s : names.All())
+    exact_.emplace(std::u16string_view(QStringView(s.Key).utf16(), std::size_t(s.Key.size())), &s);
 }
 
 const TSpeciesName* TKeyFinder::Find(const QString& key) const {

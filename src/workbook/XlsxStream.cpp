@@ -33,6 +33,8 @@ constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
 constexpr std::size_t kMaxShared = 1 << 16;
 constexpr qsizetype kMaxSharedText = 255;
 constexpr std::size_t kMaxSharedBytes = std::size_t(4) << 20;
+// Slots that know a text of the table by where its characters are.
+constexpr std::size_t kSharedSlots = 4096;
 
 void AppendCellRef(std::string& out, int col, int row) {
   AppendColumnLetters(out, col + 1);
@@ -113,6 +115,7 @@ int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::v
 
 void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns) {
   TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
+  if (sharedSlots_.empty()) sharedSlots_.resize(kSharedSlots);
   for (int c : columns) {
     if (c < 0 || c >= kXlsxMaxCols) continue;
     if (std::size_t(c) >= sheet.Shared.size()) sheet.Shared.resize(std::size_t(c) + 1, false);

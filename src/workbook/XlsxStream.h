@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -117,7 +116,8 @@ class TXlsxStream {
     QString Text;
     int Number = 0;
   };
-  std::array<TSharedSlot, 4096> sharedSlots_;  // by where a text's characters are
+  // By where a text's characters are; made with the first column marked.
+  std::vector<TSharedSlot> sharedSlots_;
   std::string sharedXml_;  // the table's entries as the part holds them
   quint64 sharedUses_ = 0;
   std::unique_ptr<TCompressor> compressor_;

@@ -4,9 +4,10 @@
 // rows, as members fill them in. The files are made once, in the temporary
 // folder; the workbook is written beside them on every run.
 //
-// Counters: files/s, and the peak resident memory of the process so far
-// (run one size per process, --benchmark_filter=.../1000 and .../10000, to
-// compare the two).
+// Counters: files/s, the peak resident memory of the process so far, and
+// the peak of the runs alone, from after the lists were made (run one size
+// per process, --benchmark_filter=.../1000 and .../10000, to compare the
+// two).
 //
 // With a store (--db): the first collection of 10,000 lists into SQLite
 // (against BM_Collect/10000, the workbook-only run); a run over a store of
@@ -109,9 +110,27 @@ qbx::collect::TCollectOptions StoreOptions(const QString& folder, const QString&
   return options;
 }
 
+// The kernel's peak resident memory of the process (VmHWM), in MB, and its
+// reset to what is resident now, so that the peak read after is that of
+// what ran since: the lists made for the benchmark do not hide the run's.
+bool ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+double StatusMegabytes(const QByteArray& field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field + ':'))
+      return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return -1;
+}
+
 void BM_Collect(benchmark::State& state) {
   const int n = int(state.range(0));
   const QString folder = ListsFolder(n);
+  const bool reset = ResetPeakMemory();
+  const double start = StatusMegabytes("VmRSS");
   QTemporaryDir out;
   qbx::collect::TCollectOptions options;
   options.Inputs = {folder};
@@ -130,6 +149,10 @@ void BM_Collect(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["files/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+  // The runs' own: the peak since the lists were made, above what was
+  // resident then. Compare the /1000 and /10000 runs for the growth with
+  // the number of lists.
+  if (reset) state.counters["run_rss_growth_MB"] = StatusMegabytes("VmHWM") - start;
 }
 BENCHMARK(BM_Collect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -179,3 +179,54 @@ TEST(XlsxStream, ASheetThatCannotBeWrittenIsToldAndNothingIsLeft) {
   EXPECT_TRUE(told);
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "no workbook, no temporary files";
 }
+
+// Columns whose texts repeat are written through the workbook's table of
+// texts. Whatever goes that way reads back as it was given: texts XML must
+// escape, blanks at the ends, cells after gaps, a text too long to share,
+// and, once the table is full, the texts that no longer fit it.
+TEST(XlsxStream, RepeatingTextsReadBackAsGivenAndTheirTableStaysBounded) {
+  test::TScratch dir;
+  const QString path = dir.Path() + QStringLiteral("book.xlsx");
+  const QString odd = QStringLiteral(" a<b>&\"c\" ");
+  const QString bird = QString::fromUtf8("Kw\xC3\xAAvo\xC3\xABl \xF0\x9F\x90\xA6");
+  const QString longText(300, u'y');
+  constexpr int kDistinct = 70000;  // more than the table holds
+  {
+    TXlsxStream book(path);
+    const int sheet = book.AddTable(QStringLiteral("Records"), {"List", "Name", "Gap", "Note", "Code"});
+    book.ShareTexts(sheet, {1, 4});
+    for (int i = 0; i < 3; ++i) {
+      book.AppendRow(sheet, std::vector{NumberCell(i), TextCell(odd), TWorkbookCell{}, TextCell(QStringLiteral("n")),
+                                        TextCell(bird)});
+      book.AppendRow(sheet, std::vector{TWorkbookCell{}, TextCell(bird), TWorkbookCell{}, TWorkbookCell{},
+                                        TextCell(longText)});
+    }
+    for (int i = 0; i < kDistinct; ++i)
+      book.AppendRow(sheet, std::vector{NumberCell(i), TextCell(QStringLiteral("name %1").arg(i))});
+    book.Commit();
+  }
+  const QJsonArray sheets = ReadSheets(path);
+  ASSERT_EQ(sheets.size(), 1);
+  const QJsonArray rows = sheets[0][u"rows"].toArray();
+  ASSERT_EQ(rows.size(), 1 + 6 + kDistinct);
+  EXPECT_EQ(rows[0].toArray(), (QJsonArray{"List", "Name", "Gap", "Note", "Code"}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[1 + 2 * i].toArray(), (QJsonArray{double(i), odd, "", "n", bird}));
+    EXPECT_EQ(rows[2 + 2 * i].toArray(), (QJsonArray{"", bird, "", "", longText}));
+  }
+  for (int i : {0, 1, 65535, 65536, kDistinct - 1})
+    EXPECT_EQ(rows[7 + i].toArray(), (QJsonArray{double(i), QStringLiteral("name %1").arg(i)}));
+
+  // The table holds each text once, and no more texts than its bound.
+  QProcess check;
+  check.start(QStringLiteral(QBX_PYTHON3),
+              {QStringLiteral("-c"),
+               QStringLiteral("import re, sys, zipfile\n"
+                              "x = zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml')\n"
+                              "texts = re.findall(rb'<si>(.*?)</si>', x)\n"
+                              "print(len(texts), len(set(texts)))\n"),
+               path});
+  ASSERT_TRUE(check.waitForFinished(120000));
+  ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+  EXPECT_EQ(check.readAllStandardOutput().toStdString(), "65536 65536\n");
+}

@@ -35,6 +35,7 @@ struct TXlsxStream::TSheet {
   int Columns = 0;
   std::vector<TCellFormat> Formats;
   std::vector<int> Widths;  // in characters, per column
+  std::vector<bool> Shared;  // per column: texts through the table of texts
   std::vector<TXlsxChart> Charts;
 
   void WriteCompressed(const char* bytes, std::size_t n) {

@@ -28,6 +28,13 @@ namespace {
 
 constexpr std::size_t kChunk = 1 << 18;
 constexpr quint64 kZipLimit = 0xFFFFFFFFu;  // sizes and offsets without zip64
+// The table of texts shared by cells: at most this many texts, of at most
+// this length each, and this many bytes of XML in all.
+constexpr std::size_t kMaxShared = 1 << 16;
+constexpr qsizetype kMaxSharedText = 255;
+constexpr std::size_t kMaxSharedBytes = std::size_t(4) << 20;
+// Slots that know a text of the table by where its characters are.
+constexpr std::size_t kSharedSlots = 4096;
 
 void AppendCellRef(std::string& out, int col, int row) {
   AppendColumnLetters(out, col + 1);
@@ -106,6 +113,49 @@ int TXlsxStream::AddTable(const QString& name, const QStringList& titles, std::v
   return index;
 }
 
+void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns) {
+  TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
+  if (sharedSlots_.empty()) sharedSlots_.resize(kSharedSlots);
+  for (int c : columns) {
+    if (c < 0 || c >= kXlsxMaxCols) continue;
+    if (std::size_t(c) >= sheet.Shared.size()) sheet.Shared.resize(std::size_t(c) + 1, false);
+    sheet.Shared[std::size_t(c)] = true;
+  }
+}
+
+int TXlsxStream::SharedText(const QString& text) {
+  // The texts of one column are mostly copies of a few strings (a
+  // catalogue's names): a copy shares its characters with the string it was
+  // copied from, and is known by where they are. A slot holds its string,
+  // so those characters stay where they are and unchanged while it does.
+  const bool d = text.data_ptr().isMutable();  // its own characters, not another's raw ones
+  TSharedSlot& slot = sharedSlots_[(reinterpret_cast<std::uintptr_t>(text.constData()) >> 4) % sharedSlots_.size()];
+  if (d && slot.Text.constData() == text.constData() && slot.Text.size() == text.size()) {
+    ++sharedUses_;
+    return slot.Number;
+  }
+  const std::u16string_view key(QStringView(text).utf16(), std::size_t(text.size()));
+  if (const auto found = shared_.find(key); found != shared_.end()) {
+    ++sharedUses_;
+    if (d) slot = {text, found->second};
+    return found->second;
+  }
+  // Long texts are seldom repeated; the bounds keep the table small
+  // whatever the columns marked turn out to hold.
+  if (text.size() > kMaxSharedText || sharedTexts_.size() >= kMaxShared || sharedXml_.size() >= kMaxSharedBytes)
+    return -1;
+  ++sharedUses_;
+  const int n = int(sharedTexts_.size());
+  // A copy of its own, whose characters stay where the key points.
+  sharedTexts_.push_back(QString(text.constData(), text.size()));
+  shared_.emplace(std::u16string_view(QStringView(sharedTexts_.back()).utf16(), key.size()), n);
+  if (d) slot = {text, n};
+  sharedXml_ += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+  AppendXmlText(sharedXml_, text);
+  sharedXml_ += "</t></si>";
+  return n;
+}
+
 void TXlsxStream::AddChart(int sheet, TXlsxChart chart) {
   sheets_.at(std::size_t(sheet))->Charts.push_back(std::move(chart));
 }
@@ -126,28 +176,50 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
   char digits[16];
   x.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
   x += "\">";
+  // A cell right after the one before it needs no address: readers count
+  // on from the last. Only a cell after a gap says where it is. Most of
+  // the sheet's bytes were these addresses, and every byte is compressed.
+  std::size_t next = 0;
+  auto open = [&](std::size_t c) {
+    if (c == next) {
+      x += "<c";
+    } else {
+      x += "<c r=\"";
+      AppendCellRef(x, int(c), row);
+      x += '"';
+    }
+    next = c + 1;
+  };
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const TWorkbookCell& cell = cells[c];
     if (cell.Kind == TWorkbookCell::wcNumber) {
       const TCellFormat format = sheet.Table && !header && c < sheet.Formats.size() ? sheet.Formats[c] : cfGeneral;
-      x += "<c r=\"";
-      AppendCellRef(x, int(c), row);
+      open(c);
       if (format != cfGeneral) {
-        x += "\" s=\"";
+        x += " s=\"";
         x += char('0' + StyleOf(format));
+        x += '"';
       }
-      x += "\"><v>";
+      x += "><v>";
       char number[32];
       char* end = std::to_chars(number, number + sizeof number, cell.Number).ptr;
       x.append(number, std::size_t(end - number));
       x += "</v></c>";
       sheet.Widen(c, NumberWidth(format, int(end - number)));
     } else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) {
-      x += "<c r=\"";
-      AppendCellRef(x, int(c), row);
-      if (header) x += "\" s=\"1";
-      x += NeedsPreserve(cell.Text) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+      open(c);
       sheet.Widen(c, int(cell.Text.size()));
+      if (header) {
+        x += " s=\"1\"";
+      } else if (c < sheet.Shared.size() && sheet.Shared[c]) {
+        if (const int n = SharedText(cell.Text); n >= 0) {
+          x += " t=\"s\"><v>";
+          x.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+          x += "</v></c>";
+          continue;
+        }
+      }
+      x += NeedsPreserve(cell.Text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
       AppendXmlText(x, cell.Text);
       x += "</t></is></c>";
     }
@@ -258,12 +330,19 @@ void TXlsxStream::Commit() {
       types += "<Override PartName=\"/xl/charts/chart" + std::to_string(++chartCount) +
                ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/>";
   }
+  if (!sharedTexts_.empty())
+    types += "<Override PartName=\"/xl/sharedStrings.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
   types += "</Types>";
   workbook += "</sheets>";
   if (!filters.empty()) workbook += "<definedNames>" + filters + "</definedNames>";
   workbook += "</workbook>";
   workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 1) + "\" Type=\"" + kRelNs +
-                  "/styles\" Target=\"styles.xml\"/></Relationships>";
+                  "/styles\" Target=\"styles.xml\"/>";
+  if (!sharedTexts_.empty())
+    workbookRels += "<Relationship Id=\"rId" + std::to_string(sheets_.size() + 2) + "\" Type=\"" + kRelNs +
+                    "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+  workbookRels += "</Relationships>";
   const std::string rootRels = std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs +
                                "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs +
                                "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
@@ -291,6 +370,11 @@ void TXlsxStream::Commit() {
   smallPart("xl/workbook.xml", workbook);
   smallPart("xl/_rels/workbook.xml.rels", workbookRels);
   smallPart("xl/styles.xml", styles);
+  if (!sharedTexts_.empty()) {
+    smallPart("xl/sharedStrings.xml", std::string(kXmlDecl) + "<sst xmlns=\"" + kMainNs + "\" count=\"" +
+                                          std::to_string(sharedUses_) + "\" uniqueCount=\"" +
+                                          std::to_string(sharedTexts_.size()) + "\">" + sharedXml_ + "</sst>");
+  }
 
   // Each sheet with charts: its drawing, the drawing's charts, and the
   // relations that tie sheet to drawing and drawing to charts.

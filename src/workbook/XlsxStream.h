@@ -7,15 +7,19 @@
 //
 // Memory stays the same however many rows are written. Texts are stored in
 // the cells themselves rather than in a shared table, since a shared table
-// grows with every distinct text.
+// grows with every distinct text; only the columns a caller marks, whose
+// texts repeat from a small set, go through a table, and that is bounded.
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "workbook/SheetLimits.h"
@@ -81,6 +85,11 @@ class TXlsxStream {
   // bold as the others but outside the filter.
   int AddTable(const QString& name, const QStringList& titles, std::vector<TCellFormat> formats = {},
                const QStringList& asides = {});
+  // Marks columns whose texts come from a small set over and over (names
+  // from the catalogue): the workbook holds each such text once, in its
+  // table of texts, and the cells its number there. The table is bounded;
+  // once full, further texts go in the cells themselves as the others do.
+  void ShareTexts(int sheet, std::initializer_list<int> columns);
   // Puts a chart on the sheet.
   void AddChart(int sheet, TXlsxChart chart);
   // Appends one row to the sheet. Throws EQbxError past the format's
@@ -94,8 +103,23 @@ class TXlsxStream {
  private:
   struct TSheet;
   class TCompressor;
+  // The number of text in the table of texts, adding it while there is
+  // room; -1 when there is none.
+  int SharedText(const QString& text);
+
   QString path_;
   std::vector<std::unique_ptr<TSheet>> sheets_;
+  // The table's texts, and their numbers by text.
+  std::vector<QString> sharedTexts_;
+  std::unordered_map<std::u16string_view, int> shared_;
+  struct TSharedSlot {
+    QString Text;
+    int Number = 0;
+  };
+  // By where a text's characters are; made with the first column marked.
+  std::vector<TSharedSlot> sharedSlots_;
+  std::string sharedXml_;  // the table's entries as the part holds them
+  quint64 sharedUses_ = 0;
   std::unique_ptr<TCompressor> compressor_;
   bool committed_ = false;
 };

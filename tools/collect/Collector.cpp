@@ -37,9 +37,11 @@ namespace {
 
 class TRun {
  public:
-  TRun(const TCollectOptions& options, const TSpeciesNames& names, std::vector<TInputFile> files)
+  TRun(const TCollectOptions& options, const TSpeciesNames& names, TListFileNames files)
       : options_(options),
         names_(names),
+        finder_(names),
+        known_(names.All().size()),
         files_(std::move(files)),
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
@@ -49,23 +51,25 @@ class TRun {
   }
 
   TCollectResult Go() {
-    std::vector<QByteArray> paths;
-    paths.reserve(files_.size());
-    for (const TInputFile& f : files_)
-      if (f.Problem.isEmpty()) paths.push_back(f.Native);
-    result_.Files = int(paths.size());
+    // The files to read, by their place among the files found.
+    std::vector<quint32> toRead;
+    toRead.reserve(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i)
+      if (!files_.HasProblem(i)) toRead.push_back(quint32(i));
+    result_.Files = int(toRead.size());
     FindCopies();
     // The reader thread works out the remarks and makes the Records rows of
     // each list, so that this thread only writes them.
-    TReadAhead reader(std::move(paths), 32, [this](TReadFile& file) {
-      PrepareList(file, names_, false);
+    TReadAhead reader(toRead.size(), [this, &toRead](std::size_t k) { return files_.Native(toRead[k]); }, 32,
+                      [this](TReadFile& file) {
+      PrepareList(file, names_, false, &finder_);
       if (!file.Prepared) return;
       const std::vector<TListEntry>& entries = file.Read.List.Entries;
       file.Rows.resize(entries.size());
       for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
     }, false);
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!files_[i].Problem.isEmpty()) {
+      if (files_.HasProblem(i)) {
         FolderRow(files_[i]);
       } else {
         TReadFile got = reader.Next();
@@ -81,7 +85,11 @@ class TRun {
 
  private:
   int AddRecordsSheet(const QString& name) {
-    return book_.AddTable(name, RecordsTitles());
+    const int sheet = book_.AddTable(name, RecordsTitles());
+    // The key, the names, seen or heard and the breeding code repeat from
+    // the catalogue's few hundred species on every row.
+    book_.ShareTexts(sheet, {1, 2, 3, 4, 7});
+    return sheet;
   }
 
   void Report(const TInputFile& file, int line, const QString& reason) {
@@ -153,8 +161,8 @@ class TRun {
     std::vector<char> has(files_.size(), 0);
     auto read = [&](std::size_t from) {
       for (std::size_t i = from; i < files_.size(); i += 2) {
-        if (!files_[i].Problem.isEmpty()) continue;
-        const std::optional<QByteArray> outing = OutingOfFile(files_[i].Native);
+        if (files_.HasProblem(i)) continue;
+        const std::optional<QByteArray> outing = OutingOfFile(files_.Native(i));
         if (!outing || outing->size() != qsizetype(outings[i].size())) continue;
         std::memcpy(outings[i].data(), outing->constData(), outings[i].size());
         has[i] = 1;
@@ -194,7 +202,7 @@ class TRun {
     if (g.Decided) return g;
     g.Decided = true;
     for (std::size_t f : g.Files) {
-      const TReadFile r = ReadOneListFile(files_[f].Native);
+      const TReadFile r = ReadOneListFile(files_.Native(f));
       TCopy c;
       c.File = f;
       c.Whole = r.IoError.isEmpty() && !r.Read.Error;
@@ -235,7 +243,7 @@ class TRun {
   }
 
   void Handle(std::size_t index, TReadFile& got) {
-    const TInputFile& file = files_[index];
+    const TInputFile file = files_[index];
     const TListFile& list = got.Read.List;
     if (const auto group = groupOf_.constFind(index); group != groupOf_.constEnd()) {
       const TCopies& g = Decide(*group);
@@ -264,7 +272,7 @@ class TRun {
 
     const QDate date = *ReadListDate(list.Date, u'/');
     const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
-    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
+    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_, &finder_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
@@ -273,7 +281,7 @@ class TRun {
     ListRow(file, list, int(list.Entries.size()), remark);
     const TWorkbookCell number = NumberCell(listNo_);
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
-      summary_.Add(listNo_, date, list.Entries[i]);
+      Tally(prepared ? got.Found[i] : found_[i], date, list.Entries[i]);
       if (prepared) {
         TRow& row = got.Rows[i];
         row[0] = number;
@@ -285,6 +293,14 @@ class TRun {
     }
   }
 
+  // A record of a catalogue species is counted in that species' tally,
+  // kept by its place in the catalogue; the summary, which looks tallies up
+  // by key, gets them at the end. Others go to the summary at once.
+  void Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry) {
+    if (!species) return summary_.Add(listNo_, date, entry);
+    TSpeciesSummary::Count(known_[std::size_t(species - names_.All().data())], listNo_, date, entry);
+  }
+
   void Record(const TRow& row) {
     // A workbook sheet holds a little over a million rows; a collection
     // bigger than that goes on in further Records sheets.
@@ -294,6 +310,8 @@ class TRun {
   }
 
   void WriteSpecies() {
+    for (const TSpeciesTally& t : known_)
+      if (t.Lists > 0) summary_.Put(t);
     for (const TSpeciesTally* t : summary_.Ordered(names_)) {
       SpeciesRowCells(row_, *t, names_, result_.Collected);
       book_.AppendRow(species_, row_);
@@ -302,7 +320,9 @@ class TRun {
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
-  std::vector<TInputFile> files_;
+  const TKeyFinder finder_;
+  std::vector<TSpeciesTally> known_;  // by place in the catalogue
+  TListFileNames files_;
   TXlsxStream book_;
   TProgress progress_;
   int lists_ = 0, records_ = 0, species_ = 0;
@@ -399,22 +419,16 @@ TCollectResult Collect(const TCollectOptions& given) {
     names = TSpeciesNames::FromBytes(catalogue.Bytes);
   }
   if (!options.Database.isEmpty()) return CollectWithStore(options, names);
-  std::vector<TInputFile> files = FindListFiles(options.Inputs, options.NativeInputs);
+  TListFileNames files = FindListFiles(options.Inputs, options.NativeInputs);
 
   // Writing the workbook over one of the files it is made from would lose
   // that file.
   char resolved[PATH_MAX];
-  if (::realpath(QFile::encodeName(options.Output).constData(), resolved)) {
-    const QByteArray output(resolved);
-    for (const TInputFile& f : files) {
-      char other[PATH_MAX];
-      if (f.Problem.isEmpty() && ::realpath(f.Native.constData(), other) && output == other)
-        throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
-                            .arg(options.Output));
-    }
-  }
+  if (::realpath(QFile::encodeName(options.Output).constData(), resolved) && files.Holds(QByteArray(resolved)))
+    throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
+                        .arg(options.Output));
   int total = 0;
-  for (const TInputFile& f : files) total += f.Problem.isEmpty() ? 1 : 0;
+  for (std::size_t i = 0; i < files.size(); ++i) total += files.HasProblem(i) ? 0 : 1;
 
 
   TCollectResult result;

@@ -8,12 +8,15 @@
 // files to read and, while the files are looked over before the run, one
 // small digest per list for the duplicate check, never the lists themselves.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qbx::collect {
 
@@ -74,14 +77,54 @@ inline constexpr int kExitBadArguments = 2;
 // companions that archives made on a Mac carry (a __MACOSX folder, files
 // named ._*) are passed over. A folder that cannot be read is an entry of
 // its own with the reason in Problem.
-// Throws EQbxError for an input that does not exist.
 struct TInputFile {
   QString Path;        // to name on standard error
   QString Display;     // in the Lists sheet: relative to the folder it was found in
   QByteArray Native;   // the name as the disk holds it, to open; names need not be UTF-8
   QString Problem;     // for a folder that cannot be read: why
 };
-std::vector<TInputFile> FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
+
+// The files found, in their order. Each is held as the bytes of its name
+// below the input it was found in, a few dozen bytes, and its three names
+// are made when asked for: a run over a million files holds no three
+// million strings.
+class TListFileNames {
+ public:
+  std::size_t size() const { return entries_.size(); }
+  TInputFile operator[](std::size_t i) const;
+  QByteArray Native(std::size_t i) const;
+  bool HasProblem(std::size_t i) const { return entries_[i].Problem >= 0; }
+  // Whether one of the files is the file at the canonical path (realpath).
+  bool Holds(const QByteArray& canonical) const;
+
+ private:
+  friend TListFileNames FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs);
+  struct TInput {
+    QByteArray Native;
+    QString Name;       // as given
+    QString Prefix;     // the folder's name and "/", before the files' names
+    QByteArray Canonical;  // of a folder, its realpath; empty when it has none
+    bool Folder = false;
+  };
+  struct TEntry {
+    quint32 Offset = 0;  // of the name below the input, in names_
+    quint32 Size = 0;
+    quint32 Input = 0;
+    qint32 Problem = -1;  // into problems_: a folder that cannot be read
+    bool Plain = false;   // an ordinary file reached through folders alone: its realpath is
+                          // its folder's and its name below it
+  };
+  QByteArrayView Relative(const TEntry& e) const { return QByteArrayView(names_).sliced(e.Offset, e.Size); }
+  QByteArray Canonical(const TEntry& e) const;
+
+  std::vector<TInput> inputs_;
+  std::vector<TEntry> entries_;
+  QByteArray names_;
+  QStringList problems_;
+};
+
+// Throws EQbxError for an input that does not exist.
+TListFileNames FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
 // The same files as FindListFiles, handed to take a folder at a time (the
 // files of one folder sorted by name, then its subfolders), so that memory

@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 
@@ -30,13 +33,32 @@ bool IsListFile(const QByteArray& name) {
 // the file's Finder details, never a list.
 bool IsMacCompanion(const QByteArray& name) { return name.startsWith("._"); }
 
+// A list file found under a folder: its name below the folder, among the
+// names of all found, or a folder that cannot be read, its name ending in
+// "/".
+struct TFound {
+  quint32 Offset = 0;
+  quint32 Size = 0;
+  qint32 Problem = -1;  // into the problems
+  bool Plain = false;   // an ordinary file, not a link or anything else
+};
+
 // The .lst files under a folder, at any depth, by the names the disk holds.
-void Walk(const QByteArray& folder, const QByteArray& relative, std::vector<std::pair<QByteArray, QString>>& found) {
+void Walk(const QByteArray& folder, const QByteArray& relative, QByteArray& names, std::vector<TFound>& found,
+          QStringList& problems) {
+  auto add = [&](const QByteArray& name, qint32 problem, bool plain) {
+    if (quint64(names.size()) + quint64(name.size()) > 0xFFFFFFFFu)
+      throw EQbxError(QStringLiteral("the folders hold more list files than one run can collect"));
+    found.push_back({quint32(names.size()), quint32(name.size()), problem, plain});
+    names += name;
+  };
   const QByteArray path = relative.isEmpty() ? folder : folder + '/' + relative;
   DIR* dir = ::opendir(path.constData());
   if (!dir) {
     // Kept as an entry whose name ends in "/", sorted among the files.
-    found.emplace_back(relative + '/', FileErrorText(errno));
+    const QString why = FileErrorText(errno);
+    add(relative + '/', qint32(problems.size()), false);
+    problems << why;
     return;
   }
   std::vector<QByteArray> subfolders;
@@ -45,10 +67,12 @@ void Walk(const QByteArray& folder, const QByteArray& relative, std::vector<std:
     if (name == "." || name == "..") continue;
     const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
     bool isFolder = entry->d_type == DT_DIR;
+    bool plain = entry->d_type == DT_REG;
     if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
       struct stat st {};
       if (::lstat((folder + '/' + child).constData(), &st) != 0) continue;
       isFolder = S_ISDIR(st.st_mode);
+      plain = S_ISREG(st.st_mode);
     }
     if (isFolder) {
       // A Mac archive's folder of companions holds no lists.
@@ -57,11 +81,16 @@ void Walk(const QByteArray& folder, const QByteArray& relative, std::vector<std:
       // Links and anything else named .lst are listed, and reading tells
       // what they are; links to folders are not followed, so a link round
       // in a circle cannot trap the search.
-      found.emplace_back(child, QString());
+      add(child, -1, plain);
     }
   }
   ::closedir(dir);
-  for (const QByteArray& sub : subfolders) Walk(folder, sub, found);
+  for (const QByteArray& sub : subfolders) Walk(folder, sub, names, found, problems);
+}
+
+QByteArray RealPath(const QByteArray& native) {
+  char resolved[PATH_MAX];
+  return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
 // The folder's list files, sorted by name, handed to take, then its
@@ -137,16 +166,62 @@ void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& 
   }
 }
 
-std::vector<TInputFile> FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
-  std::vector<TInputFile> files;
-  QSet<QByteArray> known;
-  auto add = [&](const QByteArray& native, const QString& path, const QString& display) {
-    char resolved[PATH_MAX];
-    const QByteArray canonical = ::realpath(native.constData(), resolved) ? QByteArray(resolved) : native;
-    if (known.contains(canonical)) return;
-    known.insert(canonical);
-    files.push_back({path, display, native, {}});
-  };
+TInputFile TListFileNames::operator[](std::size_t i) const {
+  const TEntry& e = entries_[i];
+  const TInput& in = inputs_[e.Input];
+  if (!in.Folder) return {in.Name, in.Name, in.Native, {}};
+  const QByteArray relative = Relative(e).toByteArray();
+  const QString display = e.Problem >= 0 && relative == "/" ? in.Name : NameText(relative);
+  return {in.Prefix + display, display, Native(i), e.Problem >= 0 ? problems_[e.Problem] : QString()};
+}
+
+QByteArray TListFileNames::Native(std::size_t i) const {
+  const TEntry& e = entries_[i];
+  const TInput& in = inputs_[e.Input];
+  if (!in.Folder) return in.Native;
+  QByteArray native;
+  native.reserve(in.Native.size() + 1 + e.Size);
+  native += in.Native;
+  native += '/';
+  native.append(Relative(e));
+  return native;
+}
+
+QByteArray TListFileNames::Canonical(const TEntry& e) const {
+  const TInput& in = inputs_[e.Input];
+  // An ordinary file reached through real folders (links to folders are
+  // not followed) is where its folder is, by its name below it.
+  if (e.Plain && !in.Canonical.isEmpty()) {
+    QByteArray canonical = in.Canonical;
+    if (!canonical.endsWith('/')) canonical += '/';
+    canonical.append(Relative(e));
+    return canonical;
+  }
+  const QByteArray native = Native(std::size_t(&e - entries_.data()));
+  const QByteArray real = RealPath(native);
+  return real.isNull() ? native : real;
+}
+
+bool TListFileNames::Holds(const QByteArray& canonical) const {
+  for (const TEntry& e : entries_) {
+    if (e.Problem >= 0) continue;
+    const TInput& in = inputs_[e.Input];
+    if (e.Plain && !in.Canonical.isEmpty()) {
+      // Compared in place, without a path made for each file.
+      const qsizetype folder = in.Canonical.size() + (in.Canonical.endsWith('/') ? 0 : 1);
+      if (canonical.size() == folder + qsizetype(e.Size) && canonical.startsWith(in.Canonical) &&
+          canonical[folder - 1] == '/' && QByteArrayView(canonical).sliced(folder) == Relative(e))
+        return true;
+      continue;
+    }
+    if (RealPath(Native(std::size_t(&e - entries_.data()))) == canonical) return true;
+  }
+  return false;
+}
+
+TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
+  TListFileNames out;
+  bool mayRepeat = givenInputs.size() > 1;
   for (qsizetype n = 0; n < givenInputs.size(); ++n) {
     const bool raw = nativeInputs.size() == givenInputs.size();
     const QByteArray native = raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]);
@@ -155,24 +230,63 @@ std::vector<TInputFile> FindListFiles(const QStringList& givenInputs, const QLis
     if (::stat(native.constData(), &st) != 0) {
       throw EQbxError(QStringLiteral("%1: no such file or folder").arg(input));
     }
+    const quint32 index = quint32(out.inputs_.size());
     if (S_ISDIR(st.st_mode)) {
-      std::vector<std::pair<QByteArray, QString>> found;
-      Walk(native, {}, found);
-      std::sort(found.begin(), found.end());
-      const QString prefix = input.endsWith(u'/') ? input : input + u'/';
-      for (const auto& [relative, problem] : found) {
-        const QString display = relative == "/" ? input : NameText(relative);
-        if (!problem.isEmpty()) {
-          files.push_back({prefix + display, display, native + '/' + relative, problem});
-          continue;
-        }
-        add(native + '/' + relative, prefix + display, display);
+      out.inputs_.push_back({native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), true});
+      std::vector<TFound> found;
+      Walk(native, {}, out.names_, found, out.problems_);
+      const QByteArrayView names(out.names_);
+      std::sort(found.begin(), found.end(), [&](const TFound& a, const TFound& b) {
+        return names.sliced(a.Offset, a.Size) < names.sliced(b.Offset, b.Size);
+      });
+      for (const TFound& f : found) {
+        out.entries_.push_back({f.Offset, f.Size, index, f.Problem, f.Plain});
+        mayRepeat = mayRepeat || (f.Problem < 0 && !f.Plain);
       }
     } else {
-      add(native, input, input);
+      out.inputs_.push_back({native, input, input, {}, false});
+      out.entries_.push_back({0, 0, index, -1, false});
     }
   }
-  return files;
+
+  // Each file once: a file reached a second time, by another input or a
+  // link, is passed over. Within one folder without links no two names are
+  // one file, and nothing is looked at.
+  if (mayRepeat) {
+    struct TKey {
+      std::array<char, 16> Digest;
+      quint32 Entry;
+    };
+    std::vector<TKey> keys;
+    for (std::size_t i = 0; i < out.entries_.size(); ++i) {
+      if (out.entries_[i].Problem >= 0) continue;
+      const QByteArray digest =
+          QCryptographicHash::hash(out.Canonical(out.entries_[i]), QCryptographicHash::Sha256).first(16);
+      TKey key{{}, quint32(i)};
+      std::memcpy(key.Digest.data(), digest.constData(), key.Digest.size());
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+      return a.Digest != b.Digest ? a.Digest < b.Digest : a.Entry < b.Entry;
+    });
+    std::vector<char> passedOver(out.entries_.size(), 0);
+    for (std::size_t first = 0, k = 1; k < keys.size(); ++k) {
+      if (keys[k].Digest != keys[first].Digest) {
+        first = k;
+        continue;
+      }
+      // The first found stays; the names are compared whole, not trusting
+      // the digest alone.
+      if (out.Canonical(out.entries_[keys[k].Entry]) == out.Canonical(out.entries_[keys[first].Entry]))
+        passedOver[keys[k].Entry] = 1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.entries_.size(); ++i)
+      if (!passedOver[i]) out.entries_[kept++] = out.entries_[i];
+    out.entries_.resize(kept);
+  }
+  out.entries_.shrink_to_fit();
+  return out;
 }
 
 }  // namespace qbx::collect

@@ -1,6 +1,8 @@
 #include "ReadAhead.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 
@@ -22,7 +24,155 @@ std::optional<int> CountValue(const QString& text) {
   return t.toInt();
 }
 
+// The bytes of the header's lines and the line ends after them: decoded and
+// split, they give the same first lines as the whole file does, since the
+// text is decoded a line at a time where it is not UTF-8 throughout, and
+// lines are split at CR, LF or CR LF. The whole, when it holds fewer line
+// ends than the header has lines.
+QByteArray HeaderBytes(const QByteArray& bytes) {
+  const qsizetype n = bytes.size();
+  int breaks = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+    if (++breaks == kListHeaderLines) {
+      qsizetype end = i + 1;
+      while (end < n && (bytes[end] == '\r' || bytes[end] == '\n')) ++end;
+      return bytes.first(end);
+    }
+  }
+  return bytes;
+}
+
+bool IsBlank(char16_t c) { return c <= 32; }
+
+QStringView Trimmed(QStringView s) {
+  while (!s.isEmpty() && IsBlank(s.front().unicode())) s = s.sliced(1);
+  while (!s.isEmpty() && IsBlank(s.back().unicode())) s.chop(1);
+  return s;
+}
+
 }  // namespace
+
+std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
+  // What sets a list apart from the plain one read here: a character
+  // outside ASCII (decoded as UTF-8 or Windows-1252), a NUL (which ends the
+  // text), the last line without its line end.
+  const qsizetype n = bytes.size();
+  if (n == 0 || (bytes.back() != '\n' && bytes.back() != '\r')) return std::nullopt;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return std::nullopt;
+  // ASCII reads the same in either encoding.
+  const QString text = QString::fromLatin1(bytes);
+  const QStringView all(text);
+
+  // The lines, as SplitLines cuts them: at CR, LF or CR LF.
+  auto nextLine = [&](qsizetype& at) {
+    const qsizetype start = at;
+    while (at < n && all[at] != u'\r' && all[at] != u'\n') ++at;
+    const QStringView line = all.sliced(start, at - start);
+    if (at < n && all[at] == u'\r' && at + 1 < n && all[at + 1] == u'\n') ++at;
+    ++at;
+    return line;
+  };
+  qsizetype at = 0;
+  QStringList header;
+  header.reserve(kListHeaderLines);
+  while (header.size() < kListHeaderLines && at < n) header << nextLine(at).toString();
+  if (header.size() < kListHeaderLines) return std::nullopt;
+
+  TListReadResult read;
+  // A header value is the first line of the file with its key: with no
+  // '=' after the header, that is one of the header's lines.
+  if (all.sliced(at).contains(u'=')) return std::nullopt;
+  read.List = ReadListHeader(header);
+  if (read.List.Type != kListType || !ReadListDate(read.List.Date, u'/')) return std::nullopt;
+  read.List.Entries.reserve(std::size_t(std::count(bytes.cbegin() + at, bytes.cend(), '\n')));
+
+  // The species lines, split as SplitListFields splits them, and read as
+  // DecodeDetail reads the fields. A field without quotes is a piece of the
+  // line; a quoted one is made afresh, as SplitListFields makes it (an
+  // empty one stays a null string, as there).
+  int lineNo = kListHeaderLines;
+  std::array<QStringView, 6> fields;
+  std::array<QString, 6> quoted;
+  std::array<bool, 6> isQuoted{};
+  auto take = [&](std::size_t k) { return isQuoted[k] ? quoted[k] : fields[k].toString(); };
+  while (at < n) {
+    const QStringView line = nextLine(at);
+    ++lineNo;
+    std::size_t count = 0;
+    qsizetype i = 0;
+    const qsizetype len = line.size();
+    while (i < len && IsBlank(line[i].unicode())) ++i;
+    while (i < len) {
+      const bool keep = count < fields.size();
+      if (line[i] == u'"') {
+        ++i;
+        QString field;
+        qsizetype from = i;
+        while (i < len) {
+          if (line[i] == u'"') {
+            if (i + 1 < len && line[i + 1] == u'"') {  // a doubled quote stands for one
+              field += line.sliced(from, i + 1 - from);
+              i += 2;
+              from = i;
+              continue;
+            }
+            break;
+          }
+          ++i;
+        }
+        field += line.sliced(from, i - from);
+        if (i < len) ++i;  // the closing quote
+        const qsizetype start = i;
+        while (i < len && line[i] != u',') ++i;
+        field += Trimmed(line.sliced(start, i - start));
+        if (keep) {
+          quoted[count] = std::move(field);
+          fields[count] = quoted[count];
+          isQuoted[count] = true;
+        }
+      } else {
+        const qsizetype start = i;
+        while (i < len && line[i] != u',') ++i;
+        if (keep) {
+          fields[count] = Trimmed(line.sliced(start, i - start));
+          isQuoted[count] = false;
+        }
+      }
+      ++count;
+      if (i >= len) break;
+      ++i;  // the comma
+      while (i < len && IsBlank(line[i].unicode())) ++i;
+    }
+    if (count < 5) return std::nullopt;
+    TListEntry e;
+    e.Line = lineNo;
+    e.Key = take(0);
+    if (fields[1] == u"s")
+      e.Sighting = siSeen;
+    else if (fields[1] == u"h")
+      e.Sighting = siHeard;
+    e.No = take(2);
+    e.Count = take(3);
+    e.Breeding = take(4);
+    if (!e.Breeding.isEmpty()) {
+      bool ok = false;
+      e.BreedingIndex = e.Breeding.toInt(&ok);
+      if (!ok) return std::nullopt;
+    }
+    if (count > 5) e.Notes = take(5);
+    read.List.Entries.push_back(std::move(e));
+  }
+  // What ListFault finds wrong with a list read whole: nothing here but
+  // a list shorter than its Count says, which is left to the full reading.
+  const int holds = lineNo - kListHeaderLines;
+  if (const std::optional<int> count = CountValue(read.List.Count); count && *count > holds) return std::nullopt;
+  if (QByteArrayView(bytes).trimmed().isEmpty()) return std::nullopt;
+  return read;
+}
 
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read) {
   // A NUL ends the text, as when a machine stopped while writing the file
@@ -89,6 +239,10 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
     }
     out.Size = file.Bytes.size();
     if (hash) out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
+    if (std::optional<TListReadResult> plain = ReadPlainList(file.Bytes)) {
+      out.Read = std::move(*plain);
+      return out;
+    }
     const QStringList lines = SplitLines(DecodeText(file.Bytes));
     // Lists come from members' machines with any date separator; the
     // reader takes "/", "-", "." and a blank alike.
@@ -120,7 +274,7 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
     // compared with others.
     const TFileBytes file = ReadOrdinaryFile(nativePath, 16384, true);
     if (!file.Error.isEmpty()) return std::nullopt;
-    QStringList lines = SplitLines(DecodeText(file.Bytes));
+    QStringList lines = SplitLines(DecodeText(HeaderBytes(file.Bytes)));
     // A list cut short after its header is still a copy of its outing.
     if (lines.size() < kListHeaderLines) return std::nullopt;
     lines.resize(kListHeaderLines);
@@ -133,16 +287,31 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest, const TKeyFinder* finder) {
   if (!file.IoError.isEmpty() || file.Read.Error) return;
   if (digest) file.Content = ContentDigest(file.Read.List);
-  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found, finder);
   file.Prepared = true;
 }
 
 TReadAhead::TReadAhead(std::vector<QByteArray> paths, std::size_t depth, std::function<void(TReadFile&)> prepare,
                        bool hash)
-    : paths_(std::move(paths)), depth_(depth), prepare_(std::move(prepare)), hash_(hash), reader_([this] { Run(); }) {}
+    : paths_(std::move(paths)),
+      count_(paths_.size()),
+      pathOf_([this](std::size_t i) { return paths_[i]; }),
+      depth_(depth),
+      prepare_(std::move(prepare)),
+      hash_(hash),
+      reader_([this] { Run(); }) {}
+
+TReadAhead::TReadAhead(std::size_t count, std::function<QByteArray(std::size_t)> pathOf, std::size_t depth,
+                       std::function<void(TReadFile&)> prepare, bool hash)
+    : count_(count),
+      pathOf_(std::move(pathOf)),
+      depth_(depth),
+      prepare_(std::move(prepare)),
+      hash_(hash),
+      reader_([this] { Run(); }) {}
 
 TReadAhead::~TReadAhead() {
   {
@@ -154,8 +323,13 @@ TReadAhead::~TReadAhead() {
 }
 
 void TReadAhead::Run() {
-  for (const QByteArray& path : paths_) {
-    TReadFile file = ReadOneListFile(path, hash_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    TReadFile file;
+    try {
+      file = ReadOneListFile(pathOf_(i), hash_);
+    } catch (...) {  // no memory for the name: told for this file
+      file.IoError = QStringLiteral("there was not enough memory to read it");
+    }
     if (prepare_) {
       try {
         prepare_(file);

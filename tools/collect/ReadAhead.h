@@ -21,6 +21,8 @@
 
 namespace qbx::collect {
 
+class TKeyFinder;
+
 struct TReadFile {
   QString IoError;       // why the file could not be read, in plain words
   // The list as far as it was read; Read.Error, in words a club member
@@ -48,7 +50,9 @@ struct TReadFile {
 // no whole list is left as it is.
 // The content digest only with digest: a run without a store needs it
 // only for copies of one outing, which it reads again.
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
+// finder, when given, looks the keys up (TKeyFinder).
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true,
+                 const TKeyFinder* finder = nullptr);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.
@@ -63,6 +67,11 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 // every line.
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read);
 
+// The list in a file's bytes, read as ReadOneListFile reads it, for the
+// plain list nearly every file is: ASCII, no fault.
+// Nothing for any other file, which is left to the full reading.
+std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes);
+
 // The outing a list file records, as a short digest of its observer, area,
 // date and times (letter case and blanks around the values aside), read
 // from the header alone; nothing when the header cannot be read.
@@ -74,6 +83,10 @@ class TReadAhead {
   // prepare, when given, runs on the reader thread on each file read.
   explicit TReadAhead(std::vector<QByteArray> paths, std::size_t depth = 32,
                       std::function<void(TReadFile&)> prepare = {}, bool hash = true);
+  // The same over count files whose paths pathOf gives, on the reader
+  // thread, so that no list of every path need be made first.
+  TReadAhead(std::size_t count, std::function<QByteArray(std::size_t)> pathOf, std::size_t depth = 32,
+             std::function<void(TReadFile&)> prepare = {}, bool hash = true);
   // Stops the reader and waits for it, also when not every file was taken.
   ~TReadAhead();
   TReadAhead(const TReadAhead&) = delete;
@@ -86,6 +99,8 @@ class TReadAhead {
   void Run();
 
   std::vector<QByteArray> paths_;
+  std::size_t count_;
+  std::function<QByteArray(std::size_t)> pathOf_;
   std::size_t depth_;
   std::function<void(TReadFile&)> prepare_;
   bool hash_ = true;

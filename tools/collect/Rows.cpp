@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QSet>
+#include <array>
 
 #include "model/BreedingCodes.h"
 
@@ -44,7 +45,11 @@ TWorkbookCell TimeOrText(const QString& text) {
 }
 
 QString BreedingText(const TListEntry& e) {
-  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return BreedingItemText(e.BreedingIndex);
+  // Made once: the same text, shared by every record, is found at once in
+  // the workbook's table of texts.
+  static const std::array<QString, 6> items{QString(), BreedingItemText(1), BreedingItemText(2), BreedingItemText(3),
+                                            BreedingItemText(4), BreedingItemText(5)};
+  if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return items[std::size_t(e.BreedingIndex)];
   // A code the program has no item for is shown as written, not dropped.
   return e.BreedingIndex == 0 ? QString() : e.Breeding;
 }
@@ -73,6 +78,7 @@ std::vector<TCellFormat> SpeciesFormats() {
 void ListRowCells(TRow& row, int number, const QString& display, const TListFile& list, std::optional<int> count,
                   const QString& problem) {
   row.clear();
+  row.reserve(9);
   row.push_back(number > 0 ? NumberCell(number) : TWorkbookCell{});
   row.push_back(FitText(display));
   row.push_back(FitText(list.Observer));
@@ -89,12 +95,13 @@ void ListRowCells(TRow& row, int number, const QString& display, const TListFile
 
 void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
   row.clear();
+  row.reserve(9);
   row.push_back(NumberCell(number));
   row.push_back(FitCell(e.Key));
   row.push_back(s ? FitText(s->English) : TWorkbookCell{});
   row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-  row.push_back(TextCell(e.Sighting == siHeard ? QStringLiteral("h") : e.Sighting == siSeen ? QStringLiteral("s")
-                                                                                             : QString()));
+  static const QString heard = QStringLiteral("h"), seen = QStringLiteral("s");
+  row.push_back(TextCell(e.Sighting == siHeard ? heard : e.Sighting == siSeen ? seen : QString()));
   row.push_back(FitCell(e.No));
   row.push_back(FitCell(e.Count));
   row.push_back(FitText(BreedingText(e)));
@@ -117,7 +124,21 @@ void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& nam
   row.push_back(t.Counted ? NumberCell(double(t.Sum)) : TWorkbookCell{});
 }
 
-QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found) {
+TKeyFinder::TKeyFinder(const TSpeciesNames& names) : names_(names) {
+  // The catalogue holds one species for each key, letter case aside, so
+  // each key as written finds its own species.
+  exact_.reserve(names.All().size());
+  for (const TSpeciesName& s : names.All())
+    exact_.emplace(std::u16string_view(QStringView(s.Key).utf16(), std::size_t(s.Key.size())), &s);
+}
+
+const TSpeciesName* TKeyFinder::Find(const QString& key) const {
+  const auto it = exact_.find(std::u16string_view(QStringView(key).utf16(), std::size_t(key.size())));
+  return it != exact_.end() ? it->second : names_.Find(key);
+}
+
+QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found,
+                    const TKeyFinder* finder) {
   QStringList unknown;
   QSet<QString> seen;
   QStringList cutLines;
@@ -127,7 +148,7 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   const bool catalogue = !names.All().empty();
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
     const TListEntry& e = list.Entries[i];
-    const TSpeciesName* s = catalogue ? names.Find(e.Key) : nullptr;
+    const TSpeciesName* s = !catalogue ? nullptr : finder ? finder->Find(e.Key) : names.Find(e.Key);
     if (found) (*found)[i] = s;
     if (catalogue && !s) {
       const QString folded = e.Key.toUpper();

@@ -17,8 +17,10 @@ qint64 WholeCount(QStringView text) {
 }
 
 void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry) {
-  const QString folded = entry.Key.toUpper();
-  TSpeciesTally& t = tallies_[folded];
+  Count(tallies_[entry.Key.toUpper()], listNo, date, entry);
+}
+
+void TSpeciesSummary::Count(TSpeciesTally& t, int listNo, const QDate& date, const TListEntry& entry) {
   if (t.Key.isEmpty()) t.Key = entry.Key;
   if (t.LastList != listNo) {
     t.LastList = listNo;

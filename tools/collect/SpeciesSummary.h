@@ -27,6 +27,9 @@ class TSpeciesSummary {
  public:
   // One detail line of the list numbered listNo (each list its own number).
   void Add(int listNo, const QDate& date, const TListEntry& entry);
+  // The same into a tally kept elsewhere (one per catalogue species, say),
+  // to be Put here when done.
+  static void Count(TSpeciesTally& tally, int listNo, const QDate& date, const TListEntry& entry);
   // A tally made elsewhere (the store's), kept as it is.
   void Put(const TSpeciesTally& tally);
   // The tallies in catalogue order, species the catalogue lacks after them

@@ -40,13 +40,18 @@ namespace {
 constexpr std::size_t kBatch = 500;
 constexpr std::size_t kSqliteBatch = 5000;
 constexpr qint64 kSqliteBatchRecords = 200000;
+// Tallies (species and day) a first collection holds in memory at most
+// before it writes them.
+constexpr qsizetype kOwedTallies = 400000;
 
 }  // namespace
 
 TCollectResult TStoreRun::Gather() {
+  RecoverTallies();
   SaveNames();
   ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
   Flush(batch_);
+  SettleTallies();
   if (options_.Prune) Prune();
   progress_.Finish(done_);
   QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -226,8 +231,11 @@ void TStoreRun::SaveNames() {
 
 void TStoreRun::Flush(std::vector<TItem>& batch) {
   if (batch.empty()) return;
+  TOwing owing = owing_;
+  bool spill = false;
   store_.InTransaction([&] {
     deltas_.clear();
+    owing = Owing();
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
     for (TItem& item : batch) {
@@ -250,8 +258,24 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)
       if (item.Whole && !item.Outing.isEmpty() && !item.Kept && !item.LeftOut && !item.Touched) item.PassedOver = PassedOverFor(item);
-    SaveTallies();
+    // Deferred tallies are written all the same when they grow past what
+    // memory should hold; the run's row in tallies_owed stays until the end.
+    spill = owing == TOwing::Deferred && owed_.size() + deltas_.size() > kOwedTallies;
+    if (spill) SaveTallies(owed_);
+    if (owing != TOwing::Deferred || spill) SaveTallies(deltas_);
   });
+  if (owing == TOwing::Deferred) {
+    if (spill)
+      owed_.clear();
+    else
+      owed_.Merge(deltas_);
+  } else {
+    // Another run counted every list again from the records, those this
+    // run committed among them.
+    owed_.clear();
+  }
+  owing_ = owing;
+  deltas_.clear();
   for (TItem& item : batch) Tell(item);
   batch.clear();
 }
@@ -318,7 +342,7 @@ void TStoreRun::Prune() {
         store_.Run(QStringLiteral("DELETE FROM files WHERE path = ?"), {path});
       }
       for (const QString& outing : again) Reweigh(outing, inBatch);
-      SaveTallies();
+      SaveTallies(deltas_);
     });
   }
   result_.Pruned = int(gone.size());

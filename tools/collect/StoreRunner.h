@@ -90,7 +90,15 @@ class TStoreRun {
   TFastStatement& RecordStatement();
   void InsertPacked(qint64 id, const TPackedList& list);
   void InsertRecords(qint64 id, const std::vector<TListEntry>& entries);
-  void SaveTallies();
+  void SaveTallies(TDeltas& deltas);
+  // A first collection into an SQLite store keeps its tallies in memory
+  // and writes them once, at the end, rather than changing the same rows in
+  // every transaction (StoreWrite.cpp).
+  enum class TOwing { Undecided, Deferred, Written };
+  bool Holds(const QString& sql, const QVariantList& values = {});
+  TOwing Owing();
+  void SettleTallies();
+  void RecoverTallies();
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
@@ -103,6 +111,11 @@ class TStoreRun {
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
   TSpeciesNumbers species_;  // before deltas_, which uses it
   TDeltas deltas_{species_};
+  // While the run's tallies are deferred: what the transactions committed
+  // so far added, and the run's row in tallies_owed.
+  TDeltas owed_{species_};
+  TOwing owing_ = TOwing::Undecided;
+  qint64 owedRun_ = 0;
   TCollectResult result_;
   // The SQLite store's busiest statements; before store_ is gone.
   std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastFile_;

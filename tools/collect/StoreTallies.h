@@ -73,13 +73,7 @@ class TDeltas {
   // counts once in a tally, however many of its lines name the species.
   void NextList(const QString& day) {
     ++stamp_;
-    const QByteArray text = day.toUtf8();
-    auto found = days_.constFind(text);
-    if (found == days_.constEnd()) {
-      found = days_.insert(text, std::uint32_t(dayTexts_.size()));
-      dayTexts_.push_back(text);
-    }
-    day_ = *found;
+    day_ = DayOf(day.toUtf8());
   }
   // Adds (sign 1) or takes away (sign -1) one record of the species
   // numbered so. written gives the key as written, asked for only when the
@@ -100,6 +94,21 @@ class TDeltas {
   }
   std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
   void clear() { map_.clear(); }
+  qsizetype size() const { return map_.size(); }
+
+  // Adds what other holds, whose species have the same numbers.
+  void Merge(const TDeltas& other) {
+    for (auto it = other.map_.cbegin(); it != other.map_.cend(); ++it) {
+      if (it->IsZero()) continue;
+      const std::uint32_t day = DayOf(other.dayTexts_[std::size_t(it.key() & 0xffffffffu)]);
+      TDelta& d = map_[(it.key() & ~quint64(0xffffffffu)) | day];
+      if (d.Key.isEmpty()) d.Key = it->Key;
+      d.Lists += it->Lists;
+      d.Counted += it->Counted;
+      d.Total += it->Total;
+      for (std::size_t b = 0; b < d.Breeding.size(); ++b) d.Breeding[b] += it->Breeding[b];
+    }
+  }
 
   // A tally's row: the species (in capitals) and the day, as the store
   // holds them, and what changes in it.
@@ -128,6 +137,15 @@ class TDeltas {
   }
 
  private:
+  std::uint32_t DayOf(const QByteArray& text) {
+    auto found = days_.constFind(text);
+    if (found == days_.constEnd()) {
+      found = days_.insert(text, std::uint32_t(dayTexts_.size()));
+      dayTexts_.push_back(text);
+    }
+    return *found;
+  }
+
   TSpeciesNumbers& species_;
   QHash<quint64, TDelta> map_;
   QHash<QByteArray, std::uint32_t> days_;

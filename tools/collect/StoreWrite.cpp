@@ -2,6 +2,7 @@
 // itself, on statements prepared once (TFastStatement); a PostgreSQL
 // store's many rows at a time, as one JSON value per statement.
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -178,8 +179,8 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
   store_.Run(recordsSql_, {id, rows});
 }
 
-void TStoreRun::SaveTallies() {
-  const auto ordered = deltas_.Ordered();
+void TStoreRun::SaveTallies(TDeltas& deltas) {
+  const auto ordered = deltas.Ordered();
   if (ordered.empty()) return;
   static const char* const upsert =
       "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
@@ -237,6 +238,72 @@ void TStoreRun::SaveTallies() {
     rows += u']';
     store_.Run(talliesSql_, {rows});
   }
+}
+
+// --- The tallies of a first collection ---
+//
+// A first collection into an SQLite store adds a row of tallies for nearly
+// every species and day, and each transaction changed most of the rows the
+// one before it wrote. Such a run keeps its tallies in memory instead and
+// writes them once, when its last list is in. Until then the store says it
+// owes them, in tallies_owed: a run that stopped part-way (a crash, a power
+// cut, the store failing) leaves that row behind, and the next run counts
+// the tallies again from the records. A run that finds its own row gone
+// knows another run counted them so, its committed lists among them, and
+// writes its tallies as every other run does from then on.
+
+bool TStoreRun::Holds(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = store_.Run(sql, values);
+  const bool any = q.next();
+  q.finish();
+  return any;
+}
+
+// Whether the transaction under way defers its tallies. The first one
+// decides: only a store that holds no list yet and owes no tallies.
+TStoreRun::TOwing TStoreRun::Owing() {
+  if (!store_.Sqlite() || owing_ == TOwing::Written) return TOwing::Written;
+  if (owing_ == TOwing::Deferred)
+    return Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_}) ? TOwing::Deferred
+                                                                                         : TOwing::Written;
+  if (Holds(QStringLiteral("SELECT 1 FROM lists LIMIT 1")) || Holds(QStringLiteral("SELECT 1 FROM tallies_owed")))
+    return TOwing::Written;
+  if (owedRun_ == 0) owedRun_ = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+  store_.Run(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (?)"), {owedRun_});
+  return TOwing::Deferred;
+}
+
+// The deferred tallies, written when the run's lists are all in.
+void TStoreRun::SettleTallies() {
+  if (owing_ != TOwing::Deferred) return;
+  store_.InTransaction([&] {
+    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
+    SaveTallies(owed_);
+    store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
+  });
+  owed_.clear();
+  owing_ = TOwing::Written;
+}
+
+// Tallies a run that stopped part-way owed, counted again from every
+// record in the store, before this run changes them.
+void TStoreRun::RecoverTallies() {
+  if (!store_.Sqlite() || !Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
+  store_.InTransaction([&] {
+    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
+    store_.Exec(QStringLiteral("DELETE FROM tallies"));
+    // A No entry counts as WholeCount reads it: one to twelve digits.
+    const QString whole =
+        QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+    store_.Exec(QStringLiteral(
+                    "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) SELECT "
+                    "r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE WHEN %1 THEN "
+                    "CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), SUM(r.breeding_index = 2), "
+                    "SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), SUM(r.breeding_index = 5) FROM records r "
+                    "JOIN lists l ON l.id = r.list_id GROUP BY r.species, l.date")
+                    .arg(whole));
+    store_.Exec(QStringLiteral("DELETE FROM tallies_owed"));
+  });
 }
 
 }  // namespace qbx::collect

@@ -233,9 +233,17 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
   if (batch.empty()) return;
   TOwing owing = owing_;
   bool spill = false;
+  int attempt = 0;
   store_.InTransaction([&] {
-    deltas_.clear();
     owing = Owing();
+    // Deferred tallies gather across the run's transactions. One run again
+    // after it lost a race has added some of its lists already: the run
+    // then counts its tallies from the records at its end.
+    if (owing != TOwing::Deferred || owing_ != TOwing::Deferred)
+      deltas_.clear();
+    else if (attempt > 0)
+      recount_ = true;
+    ++attempt;
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
     for (TItem& item : batch) {
@@ -260,22 +268,11 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
       if (item.Whole && !item.Outing.isEmpty() && !item.Kept && !item.LeftOut && !item.Touched) item.PassedOver = PassedOverFor(item);
     // Deferred tallies are written all the same when they grow past what
     // memory should hold; the run's row in tallies_owed stays until the end.
-    spill = owing == TOwing::Deferred && owed_.size() + deltas_.size() > kOwedTallies;
-    if (spill) SaveTallies(owed_);
+    spill = owing == TOwing::Deferred && deltas_.size() > kOwedTallies;
     if (owing != TOwing::Deferred || spill) SaveTallies(deltas_);
   });
-  if (owing == TOwing::Deferred) {
-    if (spill)
-      owed_.clear();
-    else
-      owed_.Merge(deltas_);
-  } else {
-    // Another run counted every list again from the records, those this
-    // run committed among them.
-    owed_.clear();
-  }
+  if (owing != TOwing::Deferred || spill) deltas_.clear();
   owing_ = owing;
-  deltas_.clear();
   for (TItem& item : batch) Tell(item);
   batch.clear();
 }

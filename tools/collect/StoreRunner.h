@@ -99,6 +99,7 @@ class TStoreRun {
   TOwing Owing();
   void SettleTallies();
   void RecoverTallies();
+  void Recount();
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
@@ -111,14 +112,14 @@ class TStoreRun {
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
   TSpeciesNumbers species_;  // before deltas_, which uses it
   TDeltas deltas_{species_};
-  // While the run's tallies are deferred: what the transactions committed
-  // so far added, and the run's row in tallies_owed.
-  TDeltas owed_{species_};
+  // Whether the run's tallies are deferred (deltas_ then holds what its
+  // committed transactions added), and its row in tallies_owed.
   TOwing owing_ = TOwing::Undecided;
   qint64 owedRun_ = 0;
+  bool recount_ = false;  // deltas_ cannot be trusted: count from the records
   TCollectResult result_;
   // The SQLite store's busiest statements; before store_ is gone.
-  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastFile_;
+  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastTallies_, fastFile_;
 };
 
 }  // namespace qbx::collect

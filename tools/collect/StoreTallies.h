@@ -96,20 +96,6 @@ class TDeltas {
   void clear() { map_.clear(); }
   qsizetype size() const { return map_.size(); }
 
-  // Adds what other holds, whose species have the same numbers.
-  void Merge(const TDeltas& other) {
-    for (auto it = other.map_.cbegin(); it != other.map_.cend(); ++it) {
-      if (it->IsZero()) continue;
-      const std::uint32_t day = DayOf(other.dayTexts_[std::size_t(it.key() & 0xffffffffu)]);
-      TDelta& d = map_[(it.key() & ~quint64(0xffffffffu)) | day];
-      if (d.Key.isEmpty()) d.Key = it->Key;
-      d.Lists += it->Lists;
-      d.Counted += it->Counted;
-      d.Total += it->Total;
-      for (std::size_t b = 0; b < d.Breeding.size(); ++b) d.Breeding[b] += it->Breeding[b];
-    }
-  }
-
   // A tally's row: the species (in capitals) and the day, as the store
   // holds them, and what changes in it.
   struct TRow {

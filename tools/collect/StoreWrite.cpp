@@ -188,22 +188,38 @@ void TStoreRun::SaveTallies(TDeltas& deltas) {
       "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
       "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
   if (!store_.IsServer()) {
-    if (!fastTally_)
-      fastTally_ = std::make_unique<TFastStatement>(
-          store_, QString::fromLatin1(upsert)
-                      .arg(QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-                      .toLatin1()
-                      .constData());
-    TFastStatement& tally = *fastTally_;
-    for (const auto& [species, day, d] : ordered) {
-      tally.BindUtf8(1, species);
-      tally.BindUtf8(2, day);
-      tally.Bind(3, d->Key);
-      int position = 4;
+    // Eight rows to a statement, as the records.
+    auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+      if (!slot) {
+        QString values = QStringLiteral("VALUES ");
+        for (int k = 0; k < rows; ++k)
+          values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(upsert).arg(values).toLatin1().constData());
+      }
+      return *slot;
+    };
+    auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
+      const auto& [species, day, d] = row;
+      tally.BindUtf8(first, species);
+      tally.BindUtf8(first + 1, day);
+      tally.Bind(first + 2, d->Key);
+      int position = first + 3;
       for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
                        d->Breeding[3], d->Breeding[4]})
         tally.Bind(position++, n);
-      tally.Step();
+    };
+    std::size_t i = 0;
+    if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
+      TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
+      for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
+        for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
+        many.Step();
+      }
+    }
+    TFastStatement& one = prepare(fastTally_, 1);
+    for (; i < ordered.size(); ++i) {
+      bind(one, 1, ordered[i]);
+      one.Step();
     }
     return;
   }
@@ -278,10 +294,13 @@ void TStoreRun::SettleTallies() {
   if (owing_ != TOwing::Deferred) return;
   store_.InTransaction([&] {
     if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
-    SaveTallies(owed_);
+    if (recount_)
+      Recount();
+    else
+      SaveTallies(deltas_);
     store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
   });
-  owed_.clear();
+  deltas_.clear();
   owing_ = TOwing::Written;
 }
 
@@ -291,19 +310,23 @@ void TStoreRun::RecoverTallies() {
   if (!store_.Sqlite() || !Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
   store_.InTransaction([&] {
     if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
-    store_.Exec(QStringLiteral("DELETE FROM tallies"));
-    // A No entry counts as WholeCount reads it: one to twelve digits.
-    const QString whole =
-        QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
-    store_.Exec(QStringLiteral(
-                    "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) SELECT "
-                    "r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE WHEN %1 THEN "
-                    "CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), SUM(r.breeding_index = 2), "
-                    "SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), SUM(r.breeding_index = 5) FROM records r "
-                    "JOIN lists l ON l.id = r.list_id GROUP BY r.species, l.date")
-                    .arg(whole));
+    Recount();
     store_.Exec(QStringLiteral("DELETE FROM tallies_owed"));
   });
+}
+
+// Every tally counted from the records, in the transaction under way.
+void TStoreRun::Recount() {
+  store_.Exec(QStringLiteral("DELETE FROM tallies"));
+  // A No entry counts as WholeCount reads it: one to twelve digits.
+  const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  store_.Exec(QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
+                             "SELECT r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE "
+                             "WHEN %1 THEN CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), "
+                             "SUM(r.breeding_index = 2), SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), "
+                             "SUM(r.breeding_index = 5) FROM records r JOIN lists l ON l.id = r.list_id GROUP BY "
+                             "r.species, l.date")
+                  .arg(whole));
 }
 
 }  // namespace qbx::collect

@@ -48,6 +48,7 @@ constexpr qsizetype kOwedTallies = 400000;
 
 TCollectResult TStoreRun::Gather() {
   RecoverTallies();
+  StartEarlyRecords();
   SaveNames();
   ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
   Flush(batch_);
@@ -136,9 +137,17 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   paths.reserve(toRead.size());
   for (std::size_t i : toRead) paths.push_back(files[i].Native);
   const bool pack = store_.Sqlite() != nullptr;
-  TReadAhead reader(std::move(paths), 32, [this, pack](TReadFile& file) {
+  const bool rows = earlyOn_;
+  TReadAhead reader(std::move(paths), 32, [this, pack, rows](TReadFile& file) {
     PrepareList(file, names_);
-    if (pack && file.Prepared) file.Packed = TPackedList::Of(file.Read.List, species_);
+    if (!file.Prepared) return;
+    if (rows) {
+      const std::vector<TListEntry>& entries = file.Read.List.Entries;
+      file.Rows.resize(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        RecordRowCells(file.Rows[i], 0, entries[i], byKey_.value(entries[i].Key.toUpper()));
+    }
+    if (pack) file.Packed = TPackedList::Of(file.Read.List, species_);
   });
   auto old = known.begin();
   for (std::size_t i : toRead) {
@@ -155,6 +164,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++old;
     }
     Describe(item);
+    Foresee(item);
     batchRecords_ += item.Records;
     batch_.push_back(std::move(item));
     if (store_.IsServer() ? batch_.size() >= kBatch
@@ -295,6 +305,8 @@ void TStoreRun::Tell(const TItem& item) {
     return;
   }
   if (!item.Kept) {
+    // Its rows went into the Records sheet as it was read.
+    earlyOn_ = false;
     ++result_.Duplicates;
     Report(item.Shown, 0, item.PassedOver);
     return;

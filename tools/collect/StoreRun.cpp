@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "FileRead.h"
@@ -134,20 +135,33 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   if (toRead.empty()) return;
 
   std::vector<QByteArray> paths;
+  std::vector<QString> keys;  // for the early Records rows
   paths.reserve(toRead.size());
-  for (std::size_t i : toRead) paths.push_back(files[i].Native);
-  const bool pack = store_.Sqlite() != nullptr;
   const bool rows = earlyOn_;
-  TReadAhead reader(std::move(paths), 32, [this, pack, rows](TReadFile& file) {
-    PrepareList(file, names_);
-    if (!file.Prepared) return;
-    if (rows) {
-      const std::vector<TListEntry>& entries = file.Read.List.Entries;
-      file.Rows.resize(entries.size());
-      for (std::size_t i = 0; i < entries.size(); ++i)
-        RecordRowCells(file.Rows[i], 0, entries[i], byKey_.value(entries[i].Key.toUpper()));
+  for (std::size_t i : toRead) {
+    paths.push_back(files[i].Native);
+    if (rows) keys.push_back(KeyOf(files[i]));
+  }
+  const bool pack = store_.Sqlite() != nullptr;
+  std::size_t next = 0;  // the reader's file, in the order of paths
+  TReadAhead reader(std::move(paths), 32, [this, pack, rows, &keys, &next](TReadFile& file) {
+    std::exception_ptr failed;
+    try {
+      PrepareList(file, names_);
+      if (file.Prepared && rows) {
+        const std::vector<TListEntry>& entries = file.Read.List.Entries;
+        file.Rows.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+          RecordRowCells(file.Rows[i], 0, entries[i], byKey_.value(entries[i].Key.toUpper()));
+      }
+      if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, species_);
+    } catch (...) {
+      failed = std::current_exception();
+      file.Prepared = false;
     }
-    if (pack) file.Packed = TPackedList::Of(file.Read.List, species_);
+    // Every file, so that the numbers stay in step.
+    if (rows) Foresee(keys[next++], file);
+    if (failed) std::rethrow_exception(failed);
   });
   auto old = known.begin();
   for (std::size_t i : toRead) {
@@ -164,7 +178,6 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++old;
     }
     Describe(item);
-    Foresee(item);
     batchRecords_ += item.Records;
     batch_.push_back(std::move(item));
     if (store_.IsServer() ? batch_.size() >= kBatch

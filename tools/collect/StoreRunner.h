@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,7 @@ class TStoreRun {
   // store holds what they foresaw.
   TBook MakeBook() const;
   void StartEarlyRecords();
-  void Foresee(TItem& item);
+  void Foresee(const QString& path, TReadFile& file);
   bool WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records);
 
   // The rule for copies across runs (StoreCopies.cpp).
@@ -149,7 +150,7 @@ class TStoreRun {
     int Records;
   };
   TBook early_;
-  bool earlyOn_ = false;
+  std::atomic<bool> earlyOn_{false};  // the run sets it false when a copy was passed over
   std::vector<TForeseen> foreseen_;
   QString earlyPath_;
   int earlyFiles_ = 0;

@@ -84,38 +84,46 @@ void TStoreRun::StartEarlyRecords() {
   earlyOn_ = true;
 }
 
-// A file as the run reads it: a whole list is foreseen to be kept, under
-// the number its file will have on the Lists sheet (files are walked in
-// the order of their paths, most often), and its rows go into the Records
-// sheet. The store tells at the end whether that was so.
-void TStoreRun::Foresee(TItem& item) {
-  std::vector<TRow> rows = std::move(item.Read.Rows);
-  item.Read.Rows = {};
-  if (!earlyOn_ || item.Touched || item.LeftOut) return;
+// A file as the reader thread reads it, in the order of the run: a whole
+// list is foreseen to be kept, under the number its file will have on the
+// Lists sheet (files are walked in the order of their paths, most often),
+// and its rows go into the Records sheet. The store tells at the end
+// whether that was so. The reader thread alone touches the early rows until
+// the run is through its files.
+void TStoreRun::Foresee(const QString& path, TReadFile& file) {
+  std::vector<TRow> rows = std::move(file.Rows);
+  file.Rows = {};
+  const TListFile& list = file.Read.List;
+  if (!earlyOn_ || (file.IoError.isEmpty() && LeftOut(list))) return;
   // Files walked out of the order of their paths (a folder's files come
   // before its subfolders') are numbered otherwise by the store.
-  if (item.Path < earlyPath_) {
+  if (path < earlyPath_) {
     earlyOn_ = false;
     return;
   }
-  earlyPath_ = item.Path;
+  earlyPath_ = path;
   const int number = ++earlyFiles_;
-  if (!item.Whole || item.Outing.isEmpty()) return;
+  if (!file.IoError.isEmpty() || file.Read.Error || list.Type != kListType || !ReadListDate(list.Date, u'/')) return;
   const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
   if (earlyRecords_ >= recordRows) return;
-  if (rows.size() != std::size_t(item.Records)) {
+  const int records = int(list.Entries.size());
+  if (!file.Prepared || rows.size() != std::size_t(records)) {
     earlyOn_ = false;  // the reader could not make them
     return;
   }
-  foreseen_.push_back({number, item.Path, item.Records});
-  earlyRecords_ += item.Records;
+  foreseen_.push_back({number, path, records});
+  earlyRecords_ += records;
   // A sheet full to the last row might need that row for the line that
   // says the rest are in the store: the rows stop one short of it.
-  for (TRow& r : rows) {
-    if (earlyRows_ >= recordRows - 1) break;
-    r[0] = NumberCell(number);
-    early_.Stream->AppendRow(early_.Records, r);
-    ++earlyRows_;
+  try {
+    for (TRow& r : rows) {
+      if (earlyRows_ >= recordRows - 1) break;
+      r[0] = NumberCell(number);
+      early_.Stream->AppendRow(early_.Records, r);
+      ++earlyRows_;
+    }
+  } catch (...) {
+    earlyOn_ = false;  // the workbook is made afresh at the end, and a failure told then
   }
 }
 
@@ -176,7 +184,7 @@ void TStoreRun::WriteWorkbook() {
   TRow row;
   std::vector<TCollected> collected;
   qint64 records = 0;
-  bool early = earlyOn_ && early_.Stream;
+  bool early = earlyOn_.load() && early_.Stream;
   TBook book = early ? std::move(early_) : MakeBook();
   early_ = {};
   if (!WriteLists(book, early, collected, records) && early) {

@@ -463,19 +463,25 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
   const QByteArray one = List("Ann", "Dam", "02/06/2026", "101,s,1,,,\r\n");
   const QByteArray two = List("ann", "Dam", "02/06/2026", "101,s,1,,,\r\n38,h,,,3,\r\n");
   const QByteArray other = List("Ben", "Hill", "03/06/2026", "245,s,4,,2,\r\n");
+  QByteArray lines;  // 41 records: in statements of 32, 8 and one
+  for (int i = 0; i < 41; ++i)
+    lines += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
+             QByteArray::number(i % 6) + (i % 3 ? ",n" + QByteArray::number(i) : QByteArray()) + "\r\n";
+  const QByteArray longer = List("Cy", "Vlei", "04/06/2026", lines);
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, QByteArray>> files;
     int recordsLimit;
+    qsizetype recordsRows;  // the Records sheet's rows, its title among them
   } cases[] = {
       {"files walked in the order of their paths",
-       {{"a.lst", odd}, {"b.lst", other}, {"c.lst", "Shopping list\r\n"}, {"z/d.lst", one}},
-       1048576},
-      {"a folder's files after its subfolder's", {{"a/x.lst", odd}, {"b.lst", other}}, 1048576},
-      {"a later copy with more records takes over", {{"a.lst", one}, {"b.lst", two}, {"c.lst", other}}, 1048576},
-      {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576},
-      {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4},
-      {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6},
+       {{"a.lst", odd}, {"b.lst", other}, {"c.lst", "Shopping list\r\n"}, {"d.lst", longer}, {"z/e.lst", one}},
+       1048576, 48},
+      {"a folder's files after its subfolder's", {{"a/x.lst", odd}, {"b.lst", other}}, 1048576, 6},
+      {"a later copy with more records takes over", {{"a.lst", one}, {"b.lst", two}, {"c.lst", other}}, 1048576, 4},
+      {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
+      {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4, 4},
+      {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6, 6},
   };
   for (const Case& c : cases) {
     TFolder f;
@@ -494,6 +500,7 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
     EXPECT_EQ(CollectCapturing(o).Result.Unchanged, int(c.files.size())) << c.name;
     const auto got = ReadBack(first), expected = ReadBack(later);
     ASSERT_EQ(got.keys(), expected.keys()) << c.name;
+    EXPECT_EQ(expected["Records"].size(), c.recordsRows) << c.name;
     for (const QString& sheet : expected.keys())
       EXPECT_EQ(got[sheet], expected[sheet]) << c.name << ", sheet " << sheet.toStdString();
   }

@@ -156,7 +156,7 @@ class TStoreRun {
   int earlyFiles_ = 0;
   qint64 earlyRecords_ = 0, earlyRows_ = 0;
   // The SQLite store's busiest statements; before store_ is gone.
-  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastTallies_, fastFile_;
+  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastRecords32_, fastTally_, fastTallies_, fastFile_;
 };
 
 }  // namespace qbx::collect

@@ -107,18 +107,43 @@ class TDeltas {
   // species, then day), so that two collectors changing the same tallies
   // take their rows in the same order.
   std::vector<TRow> Ordered() {
-    std::vector<TRow> out;
-    out.reserve(std::size_t(map_.size()));
+    // The species and the days are ranked by their texts once, and the
+    // rows sorted by the two ranks: a first collection has some 200,000.
+    std::vector<std::pair<quint64, TRow>> keyed;
+    keyed.reserve(std::size_t(map_.size()));
+    std::vector<std::uint32_t> dayRank(dayTexts_.size());
+    {
+      std::vector<std::uint32_t> days(dayTexts_.size());
+      for (std::uint32_t d = 0; d < days.size(); ++d) days[d] = d;
+      std::sort(days.begin(), days.end(), [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
+      for (std::uint32_t r = 0; r < days.size(); ++r) dayRank[days[r]] = r;
+    }
     species_.Locked([&] {
+      std::vector<std::uint32_t> used;
+      QHash<std::uint32_t, std::uint32_t> rank;
+      for (auto it = map_.cbegin(); it != map_.cend(); ++it) {
+        const auto species = std::uint32_t(it.key() >> 32);
+        if (!rank.contains(species)) {
+          rank.insert(species, 0);
+          used.push_back(species);
+        }
+      }
+      std::sort(used.begin(), used.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return species_.TextLocked(a) < species_.TextLocked(b);
+      });
+      for (std::uint32_t r = 0; r < used.size(); ++r) rank[used[r]] = r;
       for (auto it = map_.cbegin(); it != map_.cend(); ++it)
-        if (!it->IsZero())
-          out.push_back({species_.TextLocked(std::uint32_t(it.key() >> 32)),
-                         dayTexts_[std::size_t(it.key() & 0xffffffffu)], &it.value()});
+        if (!it->IsZero()) {
+          const auto species = std::uint32_t(it.key() >> 32);
+          const auto day = std::uint32_t(it.key() & 0xffffffffu);
+          keyed.push_back({quint64(rank.value(species)) << 32 | dayRank[day],
+                           {species_.TextLocked(species), dayTexts_[day], &it.value()}});
+        }
     });
-    std::sort(out.begin(), out.end(), [](const TRow& a, const TRow& b) {
-      if (const int c = a.Species.compare(b.Species); c != 0) return c < 0;
-      return a.Day < b.Day;
-    });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TRow> out;
+    out.reserve(keyed.size());
+    for (auto& [key, row] : keyed) out.push_back(std::move(row));
     return out;
   }
 

@@ -30,9 +30,10 @@ void AppendJson(QString& out, const QString& text) {
 
 void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
 
-// Records go in eight to a statement, which spares SQLite starting and
-// ending a statement for each; the rest of a list one by one.
+// Records go in 32 or eight to a statement, which spares SQLite starting
+// and ending a statement for each; the rest of a list one by one.
 constexpr int kRecordsPerInsert = 8;
+constexpr int kManyRecordsPerInsert = 32;
 
 }  // namespace
 
@@ -91,12 +92,15 @@ TFastStatement& TStoreRun::RecordStatement() {
 }
 
 void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
-  if (!fastRecords_) {
-    QByteArray sql =
-        "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
-    for (int k = 0; k < kRecordsPerInsert; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    fastRecords_ = std::make_unique<TFastStatement>(store_, sql.constData());
-  }
+  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+    if (!slot) {
+      QByteArray sql =
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
+      for (int k = 0; k < rows; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+      slot = std::make_unique<TFastStatement>(store_, sql.constData());
+    }
+    return *slot;
+  };
   auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
     insert.Bind(first, id);
     insert.Bind(first + 1, r.Line);
@@ -110,14 +114,22 @@ void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
   };
   const std::size_t n = list.Records.size();
   std::size_t i = 0;
-  for (; i + kRecordsPerInsert <= n; i += kRecordsPerInsert) {
-    for (int k = 0; k < kRecordsPerInsert; ++k) bind(*fastRecords_, 1 + 10 * k, list.Records[i + std::size_t(k)]);
-    fastRecords_->Step();
+  // A list's records in as few statements as may be: 32, then 8, then one
+  // to a statement.
+  for (const auto& [slot, rows] : {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
+    if (n - i < std::size_t(rows)) continue;
+    TFastStatement& many = prepare(*slot, rows);
+    for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
+      for (int k = 0; k < rows; ++k) bind(many, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+      many.Step();
+    }
   }
-  TFastStatement& one = RecordStatement();
-  for (; i < n; ++i) {
-    bind(one, 1, list.Records[i]);
-    one.Step();
+  if (i < n) {
+    TFastStatement& one = RecordStatement();
+    for (; i < n; ++i) {
+      bind(one, 1, list.Records[i]);
+      one.Step();
+    }
   }
 }
 

@@ -151,8 +151,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       if (file.Prepared && rows) {
         const std::vector<TListEntry>& entries = file.Read.List.Entries;
         file.Rows.resize(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-          RecordRowCells(file.Rows[i], 0, entries[i], byKey_.value(entries[i].Key.toUpper()));
+        for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
       }
       if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, species_);
     } catch (...) {

@@ -246,10 +246,24 @@ void TStoreRun::WriteWorkbook() {
                                              "lists GROUP BY substr(date, 1, 7)"));
     while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
     q.finish();
-    QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies WHERE "
-                                             "lists > 0 GROUP BY substr(day, 1, 7)"));
-    while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
-    s.finish();
+    if (store_.Sqlite()) {
+      // The tallies in the order of their key, species then day: a
+      // species counts once in a month where its month changes. Quicker
+      // than SQLite counting the distinct species of each month.
+      TFastStatement s(store_, "SELECT species, substr(day, 1, 7) FROM tallies WHERE lists > 0 ORDER BY species, day");
+      QString species, month;
+      while (s.Step()) {
+        QString nextSpecies = s.Text(0), nextMonth = s.Text(1);
+        if (nextSpecies != species || nextMonth != month) ++months[nextMonth][2];
+        species = std::move(nextSpecies);
+        month = std::move(nextMonth);
+      }
+    } else {
+      QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
+                                               "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
+      while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
+      s.finish();
+    }
     TXlsxChart chart;
     chart.Kind = TXlsxChart::ckColumn;
     chart.Title = QStringLiteral("Lists and species per month");

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -81,7 +82,7 @@ class TDeltas {
   template <class Written>
   void Add(std::uint32_t species, Written written, qint64 whole, int breeding, int sign) {
     TDelta& d = map_[quint64(species) << 32 | day_];
-    if (d.Key.isEmpty()) d.Key = written();
+    if (d.Key.isEmpty()) d.Key = Interned(written());
     if (d.Stamp != stamp_) {
       d.Stamp = stamp_;
       d.Lists += sign;
@@ -109,7 +110,7 @@ class TDeltas {
   std::vector<TRow> Ordered() {
     // The species and the days are ranked by their texts once, and the
     // rows sorted by the two ranks: a first collection has some 200,000.
-    std::vector<std::pair<quint64, TRow>> keyed;
+    std::vector<std::pair<quint64, quint64>> keyed;  // ranks, then the map's key
     keyed.reserve(std::size_t(map_.size()));
     std::vector<std::uint32_t> dayRank(dayTexts_.size());
     {
@@ -118,6 +119,7 @@ class TDeltas {
       std::sort(days.begin(), days.end(), [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
       for (std::uint32_t r = 0; r < days.size(); ++r) dayRank[days[r]] = r;
     }
+    std::vector<TRow> out;
     species_.Locked([&] {
       std::vector<std::uint32_t> used;
       QHash<std::uint32_t, std::uint32_t> rank;
@@ -133,21 +135,31 @@ class TDeltas {
       });
       for (std::uint32_t r = 0; r < used.size(); ++r) rank[used[r]] = r;
       for (auto it = map_.cbegin(); it != map_.cend(); ++it)
-        if (!it->IsZero()) {
-          const auto species = std::uint32_t(it.key() >> 32);
-          const auto day = std::uint32_t(it.key() & 0xffffffffu);
-          keyed.push_back({quint64(rank.value(species)) << 32 | dayRank[day],
-                           {species_.TextLocked(species), dayTexts_[day], &it.value()}});
-        }
+        if (!it->IsZero())
+          keyed.push_back({quint64(rank.value(std::uint32_t(it.key() >> 32))) << 32 |
+                               dayRank[std::size_t(it.key() & 0xffffffffu)],
+                           it.key()});
     });
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TRow> out;
+    std::sort(keyed.begin(), keyed.end());
     out.reserve(keyed.size());
-    for (auto& [key, row] : keyed) out.push_back(std::move(row));
+    species_.Locked([&] {
+      for (const auto& [ranks, key] : keyed)
+        out.push_back({species_.TextLocked(std::uint32_t(key >> 32)), dayTexts_[std::size_t(key & 0xffffffffu)],
+                       &*map_.constFind(key)});
+    });
     return out;
   }
 
  private:
+  // One copy of each key as written, which the tallies share: a first
+  // collection holds some 200,000 of them.
+  QString Interned(const QString& key) {
+    const auto found = keys_.constFind(key);
+    if (found != keys_.constEnd()) return *found;
+    keys_.insert(key);
+    return key;
+  }
+
   std::uint32_t DayOf(const QByteArray& text) {
     auto found = days_.constFind(text);
     if (found == days_.constEnd()) {
@@ -159,6 +171,7 @@ class TDeltas {
 
   TSpeciesNumbers& species_;
   QHash<quint64, TDelta> map_;
+  QSet<QString> keys_;
   QHash<QByteArray, std::uint32_t> days_;
   std::vector<QByteArray> dayTexts_;
   std::uint32_t day_ = 0;

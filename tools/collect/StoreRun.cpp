@@ -148,7 +148,9 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     std::exception_ptr failed;
     try {
       PrepareList(file, names_);
-      if (file.Prepared && rows) {
+      // Rows only while the sheet has room for them, and the store may
+      // still take them.
+      if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {
         const std::vector<TListEntry>& entries = file.Read.List.Entries;
         file.Rows.resize(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);

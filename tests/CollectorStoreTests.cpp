@@ -450,3 +450,88 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
+
+TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
+  // A first collection into an SQLite store writes the Records rows as it
+  // reads the files; a later run reads them back from the store. Both
+  // workbooks must be the same whatever the files hold and however the
+  // store numbers them.
+  const QByteArray odd = List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
+                              "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
+                              "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
+                              "abc\"d,s,,,,\r\n38,s,1,,2\r\n");
+  const QByteArray one = List("Ann", "Dam", "02/06/2026", "101,s,1,,,\r\n");
+  const QByteArray two = List("ann", "Dam", "02/06/2026", "101,s,1,,,\r\n38,h,,,3,\r\n");
+  const QByteArray other = List("Ben", "Hill", "03/06/2026", "245,s,4,,2,\r\n");
+  QByteArray lines;  // 41 records: in statements of 32, 8 and one
+  for (int i = 0; i < 41; ++i)
+    lines += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
+             QByteArray::number(i % 6) + (i % 3 ? ",n" + QByteArray::number(i) : QByteArray()) + "\r\n";
+  const QByteArray longer = List("Cy", "Vlei", "04/06/2026", lines);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, QByteArray>> files;
+    int recordsLimit;
+    qsizetype recordsRows;  // the Records sheet's rows, its title among them
+  } cases[] = {
+      {"files walked in the order of their paths",
+       {{"a.lst", odd}, {"b.lst", other}, {"c.lst", "Shopping list\r\n"}, {"d.lst", longer}, {"z/e.lst", one}},
+       1048576, 48},
+      {"a folder's files after its subfolder's", {{"a/x.lst", odd}, {"b.lst", other}}, 1048576, 6},
+      {"a later copy with more records takes over", {{"a.lst", one}, {"b.lst", two}, {"c.lst", other}}, 1048576, 4},
+      {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
+      {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4, 4},
+      {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    TFolder f;
+    QDir(f.Lists()).removeRecursively();
+    for (const auto& [name, bytes] : c.files) {
+      QDir().mkpath(QFileInfo(f.Lists() + u'/' + QString::fromUtf8(name)).absolutePath());
+      f.dir.File(QStringLiteral("lists/") + QString::fromUtf8(name), bytes);
+    }
+    const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+    const QString first = f.dir.Path() + QStringLiteral("first.xlsx"), later = f.dir.Path() + QStringLiteral("later.xlsx");
+    TCollectOptions o = StoreOptions(f, store, first);
+    o.RecordsLimit = c.recordsLimit;
+    const TRunResult r = CollectCapturing(o);
+    ASSERT_TRUE(r.Result.Failure.isEmpty()) << c.name << ": " << r.Err.toStdString();
+    o.Output = later;
+    EXPECT_EQ(CollectCapturing(o).Result.Unchanged, int(c.files.size())) << c.name;
+    const auto got = ReadBack(first), expected = ReadBack(later);
+    ASSERT_EQ(got.keys(), expected.keys()) << c.name;
+    EXPECT_EQ(expected["Records"].size(), c.recordsRows) << c.name;
+    for (const QString& sheet : expected.keys())
+      EXPECT_EQ(got[sheet], expected[sheet]) << c.name << ", sheet " << sheet.toStdString();
+  }
+}
+
+TEST(StoreSheets, TalliesARunLeftOwingAreCountedByTheNext) {
+  // A first collection writes its tallies when its last list is in. One
+  // that stopped before (a crash, a power cut, the disk full) left its
+  // lists without tallies and its row in tallies_owed: the next run counts
+  // them from the records, and the Species sheet is the file-only one.
+  TFolder f;
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  QDir().mkpath(f.dir.Path() + QStringLiteral("later"));
+  const QString late = f.dir.File(QStringLiteral("later/e.lst"), List("Eve", "Pan", "03/07/2026", "38,s,12,,2,\r\n245,s,x,,,\r\n"));
+  CollectCapturing(StoreOptions(f, store, QString()));
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM tallies_owed"), 0);
+  {
+    TStore s(store);
+    s.Exec(QStringLiteral("DELETE FROM tallies"));
+    s.Exec(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (7)"));
+  }
+  TCollectOptions o = StoreOptions(f, store, f.dir.Path() + QStringLiteral("store.xlsx"));
+  o.Inputs << QFileInfo(late).absolutePath();
+  const TRunResult r = CollectCapturing(o);
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Collected, 1);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM tallies_owed"), 0);
+  TCollectOptions plain = Options(f);
+  plain.Inputs = o.Inputs;
+  CollectCapturing(plain);
+  EXPECT_EQ(Table(ReadBack(o.Output)["Species"]), ReadBack(f.Out())["Species"]);
+  EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '38'"), 12);
+  EXPECT_EQ(Count(store, "SELECT SUM(b2) FROM tallies"), 1);
+}

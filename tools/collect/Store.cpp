@@ -341,6 +341,9 @@ void TStore::CreateSchema() {
                .replace(QStringLiteral("{ID}"), id)
                .replace(QStringLiteral("{BIN}"), Binary())
                .replace(QStringLiteral("{COMPACT}"), server_ ? QString() : QStringLiteral("WITHOUT ROWID")));
+    // An SQLite store's first collection writes its tallies when its last
+    // list is in; until then its row here says the store owes them.
+    if (!server_) Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tallies_owed (run BIGINT NOT NULL)"));
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
     version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "FileRead.h"
@@ -40,13 +41,19 @@ namespace {
 constexpr std::size_t kBatch = 500;
 constexpr std::size_t kSqliteBatch = 5000;
 constexpr qint64 kSqliteBatchRecords = 200000;
+// Tallies (species and day) a first collection holds in memory at most
+// before it writes them.
+constexpr qsizetype kOwedTallies = 400000;
 
 }  // namespace
 
 TCollectResult TStoreRun::Gather() {
+  RecoverTallies();
+  StartEarlyRecords();
   SaveNames();
   ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
   Flush(batch_);
+  SettleTallies();
   if (options_.Prune) Prune();
   progress_.Finish(done_);
   QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -128,12 +135,34 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   if (toRead.empty()) return;
 
   std::vector<QByteArray> paths;
+  std::vector<QString> keys;  // for the early Records rows
   paths.reserve(toRead.size());
-  for (std::size_t i : toRead) paths.push_back(files[i].Native);
+  const bool rows = earlyOn_;
+  for (std::size_t i : toRead) {
+    paths.push_back(files[i].Native);
+    if (rows) keys.push_back(KeyOf(files[i]));
+  }
   const bool pack = store_.Sqlite() != nullptr;
-  TReadAhead reader(std::move(paths), 32, [this, pack](TReadFile& file) {
-    PrepareList(file, names_);
-    if (pack && file.Prepared) file.Packed = TPackedList::Of(file.Read.List, species_);
+  std::size_t next = 0;  // the reader's file, in the order of paths
+  TReadAhead reader(std::move(paths), 32, [this, pack, rows, &keys, &next](TReadFile& file) {
+    std::exception_ptr failed;
+    try {
+      PrepareList(file, names_);
+      // Rows only while the sheet has room for them, and the store may
+      // still take them.
+      if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {
+        const std::vector<TListEntry>& entries = file.Read.List.Entries;
+        file.Rows.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
+      }
+      if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, species_);
+    } catch (...) {
+      failed = std::current_exception();
+      file.Prepared = false;
+    }
+    // Every file, so that the numbers stay in step.
+    if (rows) Foresee(keys[next++], file);
+    if (failed) std::rethrow_exception(failed);
   });
   auto old = known.begin();
   for (std::size_t i : toRead) {
@@ -226,8 +255,19 @@ void TStoreRun::SaveNames() {
 
 void TStoreRun::Flush(std::vector<TItem>& batch) {
   if (batch.empty()) return;
+  TOwing owing = owing_;
+  bool spill = false;
+  int attempt = 0;
   store_.InTransaction([&] {
-    deltas_.clear();
+    owing = Owing();
+    // Deferred tallies gather across the run's transactions. One run again
+    // after it lost a race has added some of its lists already: the run
+    // then counts its tallies from the records at its end.
+    if (owing != TOwing::Deferred || owing_ != TOwing::Deferred)
+      deltas_.clear();
+    else if (attempt > 0)
+      recount_ = true;
+    ++attempt;
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
     for (TItem& item : batch) {
@@ -250,8 +290,13 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)
       if (item.Whole && !item.Outing.isEmpty() && !item.Kept && !item.LeftOut && !item.Touched) item.PassedOver = PassedOverFor(item);
-    SaveTallies();
+    // Deferred tallies are written all the same when they grow past what
+    // memory should hold; the run's row in tallies_owed stays until the end.
+    spill = owing == TOwing::Deferred && deltas_.size() > kOwedTallies;
+    if (owing != TOwing::Deferred || spill) SaveTallies(deltas_);
   });
+  if (owing != TOwing::Deferred || spill) deltas_.clear();
+  owing_ = owing;
   for (TItem& item : batch) Tell(item);
   batch.clear();
 }
@@ -274,6 +319,8 @@ void TStoreRun::Tell(const TItem& item) {
     return;
   }
   if (!item.Kept) {
+    // Its rows went into the Records sheet as it was read.
+    earlyOn_ = false;
     ++result_.Duplicates;
     Report(item.Shown, 0, item.PassedOver);
     return;
@@ -318,7 +365,7 @@ void TStoreRun::Prune() {
         store_.Run(QStringLiteral("DELETE FROM files WHERE path = ?"), {path});
       }
       for (const QString& outing : again) Reweigh(outing, inBatch);
-      SaveTallies();
+      SaveTallies(deltas_);
     });
   }
   result_.Pruned = int(gone.size());

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "Store.h"
+#include "StoreRecordRows.h"
 #include "StoreTallies.h"
 #include "model/SpeciesNames.h"
+#include "workbook/XlsxStream.h"
 
 namespace qbx::collect {
 
@@ -56,10 +59,18 @@ class TStoreRun {
       : options_(options),
         names_(names),
         store_(options.Database),
-        progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
+        progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
+    for (const TSpeciesName& s : names_.All()) byKey_.insert(s.Key.toUpper(), &s);
+  }
 
   TCollectResult Gather();
   void WriteWorkbook();
+
+  // The workbook and its sheets.
+  struct TBook {
+    std::unique_ptr<TXlsxStream> Stream;
+    int Lists = 0, Species = 0, Months = 0, Records = 0;
+  };
 
  private:
   // Which files are read, and what the run tells of them (StoreRun.cpp).
@@ -74,6 +85,15 @@ class TStoreRun {
   void Flush(std::vector<TItem>& batch);
   void Tell(const TItem& item);
   void Prune();
+
+  // The workbook (StoreWorkbook.cpp). A first collection into an SQLite
+  // store writes the Records rows as it reads the lists, rather than
+  // reading them back from the store; the workbook takes them when the
+  // store holds what they foresaw.
+  TBook MakeBook() const;
+  void StartEarlyRecords();
+  void Foresee(const QString& path, TReadFile& file);
+  bool WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records);
 
   // The rule for copies across runs (StoreCopies.cpp).
   bool RemoveListOf(const QString& path, const QString& outing);
@@ -90,7 +110,16 @@ class TStoreRun {
   TFastStatement& RecordStatement();
   void InsertPacked(qint64 id, const TPackedList& list);
   void InsertRecords(qint64 id, const std::vector<TListEntry>& entries);
-  void SaveTallies();
+  void SaveTallies(TDeltas& deltas);
+  // A first collection into an SQLite store keeps its tallies in memory
+  // and writes them once, at the end, rather than changing the same rows in
+  // every transaction (StoreWrite.cpp).
+  enum class TOwing { Undecided, Deferred, Written };
+  bool Holds(const QString& sql, const QVariantList& values = {});
+  TOwing Owing();
+  void SettleTallies();
+  void RecoverTallies();
+  void Recount();
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
@@ -103,9 +132,31 @@ class TStoreRun {
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
   TSpeciesNumbers species_;  // before deltas_, which uses it
   TDeltas deltas_{species_};
+  // Whether the run's tallies are deferred (deltas_ then holds what its
+  // committed transactions added), and its row in tallies_owed.
+  TOwing owing_ = TOwing::Undecided;
+  qint64 owedRun_ = 0;
+  bool recount_ = false;  // deltas_ cannot be trusted: count from the records
   TCollectResult result_;
+  // The catalogue by the key in capitals, as the store keeps it beside the
+  // key as written.
+  QHash<QString, const TSpeciesName*> byKey_;
+  // The Records rows written as the lists were read: the book, whether
+  // they may still be right, and the lists they hold (number on the Lists
+  // sheet, file, records), as the store should number them.
+  struct TForeseen {
+    int Number;
+    QString Path;
+    int Records;
+  };
+  TBook early_;
+  std::atomic<bool> earlyOn_{false};  // the run sets it false when a copy was passed over
+  std::vector<TForeseen> foreseen_;
+  QString earlyPath_;
+  int earlyFiles_ = 0;
+  qint64 earlyRecords_ = 0, earlyRows_ = 0;
   // The SQLite store's busiest statements; before store_ is gone.
-  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastTally_, fastFile_;
+  std::unique_ptr<TFastStatement> fastThere_, fastOffer_, fastRecord_, fastRecords_, fastRecords32_, fastTally_, fastTallies_, fastFile_;
 };
 
 }  // namespace qbx::collect

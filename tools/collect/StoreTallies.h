@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -73,13 +74,7 @@ class TDeltas {
   // counts once in a tally, however many of its lines name the species.
   void NextList(const QString& day) {
     ++stamp_;
-    const QByteArray text = day.toUtf8();
-    auto found = days_.constFind(text);
-    if (found == days_.constEnd()) {
-      found = days_.insert(text, std::uint32_t(dayTexts_.size()));
-      dayTexts_.push_back(text);
-    }
-    day_ = *found;
+    day_ = DayOf(day.toUtf8());
   }
   // Adds (sign 1) or takes away (sign -1) one record of the species
   // numbered so. written gives the key as written, asked for only when the
@@ -87,7 +82,7 @@ class TDeltas {
   template <class Written>
   void Add(std::uint32_t species, Written written, qint64 whole, int breeding, int sign) {
     TDelta& d = map_[quint64(species) << 32 | day_];
-    if (d.Key.isEmpty()) d.Key = written();
+    if (d.Key.isEmpty()) d.Key = Interned(written());
     if (d.Stamp != stamp_) {
       d.Stamp = stamp_;
       d.Lists += sign;
@@ -100,6 +95,7 @@ class TDeltas {
   }
   std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
   void clear() { map_.clear(); }
+  qsizetype size() const { return map_.size(); }
 
   // A tally's row: the species (in capitals) and the day, as the store
   // holds them, and what changes in it.
@@ -112,24 +108,70 @@ class TDeltas {
   // species, then day), so that two collectors changing the same tallies
   // take their rows in the same order.
   std::vector<TRow> Ordered() {
+    // The species and the days are ranked by their texts once, and the
+    // rows sorted by the two ranks: a first collection has some 200,000.
+    std::vector<std::pair<quint64, quint64>> keyed;  // ranks, then the map's key
+    keyed.reserve(std::size_t(map_.size()));
+    std::vector<std::uint32_t> dayRank(dayTexts_.size());
+    {
+      std::vector<std::uint32_t> days(dayTexts_.size());
+      for (std::uint32_t d = 0; d < days.size(); ++d) days[d] = d;
+      std::sort(days.begin(), days.end(), [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
+      for (std::uint32_t r = 0; r < days.size(); ++r) dayRank[days[r]] = r;
+    }
     std::vector<TRow> out;
-    out.reserve(std::size_t(map_.size()));
     species_.Locked([&] {
+      std::vector<std::uint32_t> used;
+      QHash<std::uint32_t, std::uint32_t> rank;
+      for (auto it = map_.cbegin(); it != map_.cend(); ++it) {
+        const auto species = std::uint32_t(it.key() >> 32);
+        if (!rank.contains(species)) {
+          rank.insert(species, 0);
+          used.push_back(species);
+        }
+      }
+      std::sort(used.begin(), used.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return species_.TextLocked(a) < species_.TextLocked(b);
+      });
+      for (std::uint32_t r = 0; r < used.size(); ++r) rank[used[r]] = r;
       for (auto it = map_.cbegin(); it != map_.cend(); ++it)
         if (!it->IsZero())
-          out.push_back({species_.TextLocked(std::uint32_t(it.key() >> 32)),
-                         dayTexts_[std::size_t(it.key() & 0xffffffffu)], &it.value()});
+          keyed.push_back({quint64(rank.value(std::uint32_t(it.key() >> 32))) << 32 |
+                               dayRank[std::size_t(it.key() & 0xffffffffu)],
+                           it.key()});
     });
-    std::sort(out.begin(), out.end(), [](const TRow& a, const TRow& b) {
-      if (const int c = a.Species.compare(b.Species); c != 0) return c < 0;
-      return a.Day < b.Day;
+    std::sort(keyed.begin(), keyed.end());
+    out.reserve(keyed.size());
+    species_.Locked([&] {
+      for (const auto& [ranks, key] : keyed)
+        out.push_back({species_.TextLocked(std::uint32_t(key >> 32)), dayTexts_[std::size_t(key & 0xffffffffu)],
+                       &*map_.constFind(key)});
     });
     return out;
   }
 
  private:
+  // One copy of each key as written, which the tallies share: a first
+  // collection holds some 200,000 of them.
+  QString Interned(const QString& key) {
+    const auto found = keys_.constFind(key);
+    if (found != keys_.constEnd()) return *found;
+    keys_.insert(key);
+    return key;
+  }
+
+  std::uint32_t DayOf(const QByteArray& text) {
+    auto found = days_.constFind(text);
+    if (found == days_.constEnd()) {
+      found = days_.insert(text, std::uint32_t(dayTexts_.size()));
+      dayTexts_.push_back(text);
+    }
+    return *found;
+  }
+
   TSpeciesNumbers& species_;
   QHash<quint64, TDelta> map_;
+  QSet<QString> keys_;
   QHash<QByteArray, std::uint32_t> days_;
   std::vector<QByteArray> dayTexts_;
   std::uint32_t day_ = 0;

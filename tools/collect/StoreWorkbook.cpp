@@ -13,6 +13,7 @@
 #include "StoreRecordRows.h"
 #include "StoreRun.h"
 #include "StoreRunner.h"
+#include "platform/Errors.h"
 #include "workbook/XlsxStream.h"
 
 namespace qbx::collect {
@@ -56,70 +57,152 @@ class TRows {
 
 }  // namespace
 
-void TStoreRun::WriteWorkbook() {
-  TXlsxStream book(options_.Output);
-  TRow row;
-  const int listsSheet = book.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+TStoreRun::TBook TStoreRun::MakeBook() const {
+  TBook book;
+  book.Stream = std::make_unique<TXlsxStream>(options_.Output);
+  book.Lists = book.Stream->AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
   std::vector<TCellFormat> speciesFormats = SpeciesFormats();
   speciesFormats.resize(12, cfGeneral);
   speciesFormats[11] = cfPercent;
-  const int speciesSheet = book.AddTable(QStringLiteral("Species"), SpeciesTitles(), speciesFormats,
-                                         {QStringLiteral("Highest reporting rates"), QStringLiteral("Reporting rate")});
-  const int monthsSheet =
-      book.AddTable(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Lists"),
-                                               QStringLiteral("Observers"), QStringLiteral("Species")});
-  const int recordsSheet = book.AddTable(QStringLiteral("Records"), RecordsTitles());
+  book.Species = book.Stream->AddTable(QStringLiteral("Species"), SpeciesTitles(), speciesFormats,
+                                       {QStringLiteral("Highest reporting rates"), QStringLiteral("Reporting rate")});
+  book.Months = book.Stream->AddTable(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Lists"),
+                                                                 QStringLiteral("Observers"), QStringLiteral("Species")});
+  book.Records = book.Stream->AddTable(QStringLiteral("Records"), RecordsTitles());
+  return book;
+}
 
-  // Lists: every file the store knows, by path, numbered as the file-only
-  // workbook numbers them.
+// The rows come early only where the store's numbering of its files is
+// this run's: an SQLite store that knows no file yet.
+void TStoreRun::StartEarlyRecords() {
+  if (options_.Output.isEmpty() || !store_.Sqlite() || Holds(QStringLiteral("SELECT 1 FROM files LIMIT 1"))) return;
+  try {
+    early_ = MakeBook();
+  } catch (const EQbxError&) {
+    return;  // the workbook is made at the end as ever, and its failure told then
+  }
+  earlyOn_ = true;
+}
+
+// A file as the reader thread reads it, in the order of the run: a whole
+// list is foreseen to be kept, under the number its file will have on the
+// Lists sheet (files are walked in the order of their paths, most often),
+// and its rows go into the Records sheet. The store tells at the end
+// whether that was so. The reader thread alone touches the early rows until
+// the run is through its files.
+void TStoreRun::Foresee(const QString& path, TReadFile& file) {
+  std::vector<TRow> rows = std::move(file.Rows);
+  file.Rows = {};
+  const TListFile& list = file.Read.List;
+  if (!earlyOn_ || (file.IoError.isEmpty() && LeftOut(list))) return;
+  // Files walked out of the order of their paths (a folder's files come
+  // before its subfolders') are numbered otherwise by the store.
+  if (path < earlyPath_) {
+    earlyOn_ = false;
+    return;
+  }
+  earlyPath_ = path;
+  const int number = ++earlyFiles_;
+  if (!file.IoError.isEmpty() || file.Read.Error || list.Type != kListType || !ReadListDate(list.Date, u'/')) return;
+  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
+  if (earlyRecords_ >= recordRows) return;
+  const int records = int(list.Entries.size());
+  if (!file.Prepared || rows.size() != std::size_t(records)) {
+    earlyOn_ = false;  // the reader could not make them
+    return;
+  }
+  foreseen_.push_back({number, path, records});
+  earlyRecords_ += records;
+  // A sheet full to the last row might need that row for the line that
+  // says the rest are in the store: the rows stop one short of it.
+  try {
+    for (TRow& r : rows) {
+      if (earlyRows_ >= recordRows - 1) break;
+      r[0] = NumberCell(number);
+      early_.Stream->AppendRow(early_.Records, r);
+      ++earlyRows_;
+    }
+  } catch (...) {
+    earlyOn_ = false;  // the workbook is made afresh at the end, and a failure told then
+  }
+}
+
+// The Lists sheet: every file the store knows, by path, numbered as the
+// file-only workbook numbers them; the lists whose records the Records
+// sheet shows. With early, returns whether the early Records rows are the
+// store's.
+bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records) {
+  collected.clear();
+  records = 0;
+  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
+  bool same = early;
+  TRow row;
+  TRows q(store_,
+          "SELECT f.path, f.display, f.observer, f.area, f.date, f.start, f.stop, f.whole, f.records, f.content, "
+          "f.modified, f.fault, f.remark, l.id, l.file, l.records, l.content, l.modified, k.display FROM files f "
+          "LEFT JOIN lists l ON l.outing = f.outing LEFT JOIN files k ON k.path = l.file ORDER BY f.path");
+  q.Run();
+  int number = 0;
+  while (q.Next()) {
+    ++number;
+    TListFile header;
+    header.Observer = q.Text(2);
+    header.Area = q.Text(3);
+    header.Date = q.Text(4);
+    header.Start = q.Text(5);
+    header.Stop = q.Text(6);
+    const bool whole = q.Number(7) != 0;
+    const int count = int(q.Number(8));
+    const std::optional<int> shown = whole ? std::optional<int>(count) : std::nullopt;
+    QString problem;
+    if (!q.IsNull(14) && q.Text(14) == q.Text(0)) {
+      problem = q.Text(12);
+      if (records < recordRows) {
+        const std::size_t k = collected.size();
+        same = same && k < foreseen_.size() && foreseen_[k].Number == number && foreseen_[k].Records == count &&
+               foreseen_[k].Path == q.Text(0);
+        collected.push_back({q.Number(13), number});
+      }
+      records += count;
+    } else if (!q.IsNull(13)) {
+      const TCopyFacts kept{q.Text(18), true, int(q.Number(15)), q.Number(17),
+                            QByteArray::fromHex(q.Text(16).toLatin1()), {}};
+      const TCopyFacts self{q.Text(1), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
+                            q.Text(11)};
+      problem = PassedOverText(kept, self);
+    } else if (!whole) {
+      problem = q.Text(11) + QStringLiteral(". Not collected.");
+    }
+    ListRowCells(row, number, q.Text(1), header, shown, problem);
+    book.Stream->AppendRow(book.Lists, row);
+  }
+  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
+  return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, room);
+}
+
+void TStoreRun::WriteWorkbook() {
+  TRow row;
   std::vector<TCollected> collected;
   qint64 records = 0;
-  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
-  {
-    TRows q(store_,
-            "SELECT f.path, f.display, f.observer, f.area, f.date, f.start, f.stop, f.whole, f.records, f.content, "
-            "f.modified, f.fault, f.remark, l.id, l.file, l.records, l.content, l.modified, k.display FROM files f "
-            "LEFT JOIN lists l ON l.outing = f.outing LEFT JOIN files k ON k.path = l.file ORDER BY f.path");
-    q.Run();
-    int number = 0;
-    while (q.Next()) {
-      ++number;
-      TListFile header;
-      header.Observer = q.Text(2);
-      header.Area = q.Text(3);
-      header.Date = q.Text(4);
-      header.Start = q.Text(5);
-      header.Stop = q.Text(6);
-      const bool whole = q.Number(7) != 0;
-      const int count = int(q.Number(8));
-      const std::optional<int> shown = whole ? std::optional<int>(count) : std::nullopt;
-      QString problem;
-      if (!q.IsNull(14) && q.Text(14) == q.Text(0)) {
-        problem = q.Text(12);
-        if (records < recordRows) collected.push_back({q.Number(13), number});
-        records += count;
-      } else if (!q.IsNull(13)) {
-        const TCopyFacts kept{q.Text(18), true, int(q.Number(15)), q.Number(17),
-                              QByteArray::fromHex(q.Text(16).toLatin1()), {}};
-        const TCopyFacts self{q.Text(1), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
-                              q.Text(11)};
-        problem = PassedOverText(kept, self);
-      } else if (!whole) {
-        problem = q.Text(11) + QStringLiteral(". Not collected.");
-      }
-      ListRowCells(row, number, q.Text(1), header, shown, problem);
-      book.AppendRow(listsSheet, row);
-    }
+  bool early = earlyOn_.load() && early_.Stream;
+  TBook book = early ? std::move(early_) : MakeBook();
+  early_ = {};
+  if (!WriteLists(book, early, collected, records) && early) {
+    // The store numbers its files otherwise, or kept other copies: the
+    // workbook is made afresh, its Records rows read back from the store.
+    early = false;
+    book = MakeBook();
+    WriteLists(book, false, collected, records);
   }
+  foreseen_ = {};
+  TXlsxStream& stream = *book.Stream;
+  const int speciesSheet = book.Species, monthsSheet = book.Months, recordsSheet = book.Records;
+  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
 
   // The Records rows are made on a thread of their own from here on.
   const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
-  // The catalogue by the key in capitals, as the store keeps it beside the
-  // key as written.
-  QHash<QString, const TSpeciesName*> byKey;
-  for (const TSpeciesName& s : names_.All()) byKey.insert(s.Key.toUpper(), &s);
   std::optional<TRecordRows> made;
-  if (store_.Sqlite()) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, byKey);
+  if (store_.Sqlite() && !early) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, byKey_);
 
   // Species, summed from the tallies of each day.
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -147,13 +230,13 @@ void TStoreRun::WriteWorkbook() {
       rates.CategoryTexts << Fit(name);
       rates.Series[0].Values.push_back(double(top[i]->Lists) / lists);
     }
-    book.AppendRow(speciesSheet, row);
+    stream.AppendRow(speciesSheet, row);
   }
   if (!top.empty()) {
     rates.From = {13, 1};
     // Tall enough that every one of twenty names shows beside its bar.
     rates.To = {23, 1 + std::max<int>(34, int(top.size()) + 2)};
-    book.AddChart(speciesSheet, rates);
+    stream.AddChart(speciesSheet, rates);
   }
 
   // Months: lists, observers and species.
@@ -163,10 +246,24 @@ void TStoreRun::WriteWorkbook() {
                                              "lists GROUP BY substr(date, 1, 7)"));
     while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
     q.finish();
-    QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies WHERE "
-                                             "lists > 0 GROUP BY substr(day, 1, 7)"));
-    while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
-    s.finish();
+    if (store_.Sqlite()) {
+      // The tallies in the order of their key, species then day: a
+      // species counts once in a month where its month changes. Quicker
+      // than SQLite counting the distinct species of each month.
+      TFastStatement s(store_, "SELECT species, substr(day, 1, 7) FROM tallies WHERE lists > 0 ORDER BY species, day");
+      QString species, month;
+      while (s.Step()) {
+        QString nextSpecies = s.Text(0), nextMonth = s.Text(1);
+        if (nextSpecies != species || nextMonth != month) ++months[nextMonth][2];
+        species = std::move(nextSpecies);
+        month = std::move(nextMonth);
+      }
+    } else {
+      QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
+                                               "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
+      while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
+      s.finish();
+    }
     TXlsxChart chart;
     chart.Kind = TXlsxChart::ckColumn;
     chart.Title = QStringLiteral("Lists and species per month");
@@ -176,7 +273,7 @@ void TStoreRun::WriteWorkbook() {
     for (const auto& [month, figures] : months) {
       row = {TextCell(month), NumberCell(double(figures[0])), NumberCell(double(figures[1])),
              NumberCell(double(figures[2]))};
-      book.AppendRow(monthsSheet, row);
+      stream.AppendRow(monthsSheet, row);
       chart.CategoryTexts << month;
       chart.Series[0].Values.push_back(double(figures[0]));
       chart.Series[1].Values.push_back(double(figures[2]));
@@ -184,16 +281,18 @@ void TStoreRun::WriteWorkbook() {
     if (n > 0) {
       chart.From = {5, 1};
       chart.To = {5 + std::max(9, n), 22};
-      book.AddChart(monthsSheet, chart);
+      stream.AddChart(monthsSheet, chart);
     }
   }
 
   // Records, as far as a sheet holds them.
-  qint64 written = 0;
-  if (made) {
+  qint64 written = early ? earlyRows_ : 0;
+  if (early) {
+    // Written as the lists were read.
+  } else if (made) {
     for (std::vector<TRow> rows = made->Next(); !rows.empty(); rows = made->Next())
       for (const TRow& r : rows) {
-        book.AppendRow(recordsSheet, r);
+        stream.AppendRow(recordsSheet, r);
         ++written;
       }
   } else {
@@ -215,8 +314,8 @@ void TStoreRun::WriteWorkbook() {
           e.Notes.reset();
         else
           e.Notes = q.Text(6);
-        RecordRowCells(row, c.Number, e, byKey.value(q.Text(7)));
-        book.AppendRow(recordsSheet, row);
+        RecordRowCells(row, c.Number, e, byKey_.value(q.Text(7)));
+        stream.AppendRow(recordsSheet, row);
         ++written;
       }
       if (written >= room) break;
@@ -226,9 +325,9 @@ void TStoreRun::WriteWorkbook() {
     row = {TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet holds. All "
                                    "of them are in the store %3, in its table records.")
                         .arg(written).arg(records).arg(store_.Shown()))};
-    book.AppendRow(recordsSheet, row);
+    stream.AppendRow(recordsSheet, row);
   }
-  book.Commit();
+  stream.Commit();
 }
 
 TSpeciesSummary StoreSpeciesSummary(TStore& store) {

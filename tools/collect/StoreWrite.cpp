@@ -2,6 +2,7 @@
 // itself, on statements prepared once (TFastStatement); a PostgreSQL
 // store's many rows at a time, as one JSON value per statement.
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -29,9 +30,10 @@ void AppendJson(QString& out, const QString& text) {
 
 void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
 
-// Records go in eight to a statement, which spares SQLite starting and
-// ending a statement for each; the rest of a list one by one.
+// Records go in 32 or eight to a statement, which spares SQLite starting
+// and ending a statement for each; the rest of a list one by one.
 constexpr int kRecordsPerInsert = 8;
+constexpr int kManyRecordsPerInsert = 32;
 
 }  // namespace
 
@@ -90,12 +92,15 @@ TFastStatement& TStoreRun::RecordStatement() {
 }
 
 void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
-  if (!fastRecords_) {
-    QByteArray sql =
-        "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
-    for (int k = 0; k < kRecordsPerInsert; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    fastRecords_ = std::make_unique<TFastStatement>(store_, sql.constData());
-  }
+  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+    if (!slot) {
+      QByteArray sql =
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
+      for (int k = 0; k < rows; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+      slot = std::make_unique<TFastStatement>(store_, sql.constData());
+    }
+    return *slot;
+  };
   auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
     insert.Bind(first, id);
     insert.Bind(first + 1, r.Line);
@@ -109,14 +114,22 @@ void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
   };
   const std::size_t n = list.Records.size();
   std::size_t i = 0;
-  for (; i + kRecordsPerInsert <= n; i += kRecordsPerInsert) {
-    for (int k = 0; k < kRecordsPerInsert; ++k) bind(*fastRecords_, 1 + 10 * k, list.Records[i + std::size_t(k)]);
-    fastRecords_->Step();
+  // A list's records in as few statements as may be: 32, then 8, then one
+  // to a statement.
+  for (const auto& [slot, rows] : {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
+    if (n - i < std::size_t(rows)) continue;
+    TFastStatement& many = prepare(*slot, rows);
+    for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
+      for (int k = 0; k < rows; ++k) bind(many, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+      many.Step();
+    }
   }
-  TFastStatement& one = RecordStatement();
-  for (; i < n; ++i) {
-    bind(one, 1, list.Records[i]);
-    one.Step();
+  if (i < n) {
+    TFastStatement& one = RecordStatement();
+    for (; i < n; ++i) {
+      bind(one, 1, list.Records[i]);
+      one.Step();
+    }
   }
 }
 
@@ -178,8 +191,8 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
   store_.Run(recordsSql_, {id, rows});
 }
 
-void TStoreRun::SaveTallies() {
-  const auto ordered = deltas_.Ordered();
+void TStoreRun::SaveTallies(TDeltas& deltas) {
+  const auto ordered = deltas.Ordered();
   if (ordered.empty()) return;
   static const char* const upsert =
       "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
@@ -187,22 +200,38 @@ void TStoreRun::SaveTallies() {
       "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
       "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
   if (!store_.IsServer()) {
-    if (!fastTally_)
-      fastTally_ = std::make_unique<TFastStatement>(
-          store_, QString::fromLatin1(upsert)
-                      .arg(QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-                      .toLatin1()
-                      .constData());
-    TFastStatement& tally = *fastTally_;
-    for (const auto& [species, day, d] : ordered) {
-      tally.BindUtf8(1, species);
-      tally.BindUtf8(2, day);
-      tally.Bind(3, d->Key);
-      int position = 4;
+    // Eight rows to a statement, as the records.
+    auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+      if (!slot) {
+        QString values = QStringLiteral("VALUES ");
+        for (int k = 0; k < rows; ++k)
+          values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(upsert).arg(values).toLatin1().constData());
+      }
+      return *slot;
+    };
+    auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
+      const auto& [species, day, d] = row;
+      tally.BindUtf8(first, species);
+      tally.BindUtf8(first + 1, day);
+      tally.Bind(first + 2, d->Key);
+      int position = first + 3;
       for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
                        d->Breeding[3], d->Breeding[4]})
         tally.Bind(position++, n);
-      tally.Step();
+    };
+    std::size_t i = 0;
+    if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
+      TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
+      for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
+        for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
+        many.Step();
+      }
+    }
+    TFastStatement& one = prepare(fastTally_, 1);
+    for (; i < ordered.size(); ++i) {
+      bind(one, 1, ordered[i]);
+      one.Step();
     }
     return;
   }
@@ -237,6 +266,79 @@ void TStoreRun::SaveTallies() {
     rows += u']';
     store_.Run(talliesSql_, {rows});
   }
+}
+
+// --- The tallies of a first collection ---
+//
+// A first collection into an SQLite store adds a row of tallies for nearly
+// every species and day, and each transaction changed most of the rows the
+// one before it wrote. Such a run keeps its tallies in memory instead and
+// writes them once, when its last list is in. Until then the store says it
+// owes them, in tallies_owed: a run that stopped part-way (a crash, a power
+// cut, the store failing) leaves that row behind, and the next run counts
+// the tallies again from the records. A run that finds its own row gone
+// knows another run counted them so, its committed lists among them, and
+// writes its tallies as every other run does from then on.
+
+bool TStoreRun::Holds(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = store_.Run(sql, values);
+  const bool any = q.next();
+  q.finish();
+  return any;
+}
+
+// Whether the transaction under way defers its tallies. The first one
+// decides: only a store that holds no list yet and owes no tallies.
+TStoreRun::TOwing TStoreRun::Owing() {
+  if (!store_.Sqlite() || owing_ == TOwing::Written) return TOwing::Written;
+  if (owing_ == TOwing::Deferred)
+    return Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_}) ? TOwing::Deferred
+                                                                                         : TOwing::Written;
+  if (Holds(QStringLiteral("SELECT 1 FROM lists LIMIT 1")) || Holds(QStringLiteral("SELECT 1 FROM tallies_owed")))
+    return TOwing::Written;
+  if (owedRun_ == 0) owedRun_ = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
+  store_.Run(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (?)"), {owedRun_});
+  return TOwing::Deferred;
+}
+
+// The deferred tallies, written when the run's lists are all in.
+void TStoreRun::SettleTallies() {
+  if (owing_ != TOwing::Deferred) return;
+  store_.InTransaction([&] {
+    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
+    if (recount_)
+      Recount();
+    else
+      SaveTallies(deltas_);
+    store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
+  });
+  deltas_.clear();
+  owing_ = TOwing::Written;
+}
+
+// Tallies a run that stopped part-way owed, counted again from every
+// record in the store, before this run changes them.
+void TStoreRun::RecoverTallies() {
+  if (!store_.Sqlite() || !Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
+  store_.InTransaction([&] {
+    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
+    Recount();
+    store_.Exec(QStringLiteral("DELETE FROM tallies_owed"));
+  });
+}
+
+// Every tally counted from the records, in the transaction under way.
+void TStoreRun::Recount() {
+  store_.Exec(QStringLiteral("DELETE FROM tallies"));
+  // A No entry counts as WholeCount reads it: one to twelve digits.
+  const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  store_.Exec(QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
+                             "SELECT r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE "
+                             "WHEN %1 THEN CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), "
+                             "SUM(r.breeding_index = 2), SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), "
+                             "SUM(r.breeding_index = 5) FROM records r JOIN lists l ON l.id = r.list_id GROUP BY "
+                             "r.species, l.date")
+                  .arg(whole));
 }
 
 }  // namespace qbx::collect

@@ -19,6 +19,10 @@
 
 namespace qbx {
 
+// How much of a sheet's XML is handed to the compressor at a time, and how
+// much of its compressed data is copied into the archive at a time.
+inline constexpr std::size_t kXlsxChunk = 1 << 18;
+
 inline EFCreateError CannotCreate(const QString& path) {
   return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
 }

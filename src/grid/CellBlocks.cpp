@@ -2,7 +2,9 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,24 +22,88 @@ constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
 // Below this much dead space the rows are never laid out anew.
 constexpr qsizetype kMinWaste = 256 * 1024;
 
+bool IsUtf8(QAnyStringView text) {
+  return text.visit([](auto v) { return !std::is_same_v<decltype(v), QStringView> && !std::is_same_v<decltype(v), QLatin1StringView>; });
+}
+
+// Whether a text fits a narrow block.
+bool FitsLatin1(QAnyStringView text) {
+  return text.visit([](auto v) {
+    using V = decltype(v);
+    if constexpr (std::is_same_v<V, QLatin1StringView>) {
+      return true;
+    } else if constexpr (std::is_same_v<V, QStringView>) {
+      return QtPrivate::isLatin1(v);
+    } else {
+      // UTF-8 is never handed in; were it, only ASCII reads the same.
+      return std::all_of(v.begin(), v.end(), [](auto c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+  });
+}
+
 // The length of the block for texts [0, count), trailing empty texts left
 // out (count is lowered past them): 0 when every text is empty, -1 when it
-// would be too long.
-qsizetype BlockUnits(const QStringView* texts, int& count) {
+// would be too long. narrow tells which width it is made in: narrow when
+// every text fits Latin-1 and the block fits 16-bit byte positions.
+qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
   while (count > 0 && texts[count - 1].isEmpty()) --count;
+  narrow = false;
   if (count == 0) return 0;
-  qsizetype total = 2 + 2 * qsizetype(count);  // count, starts, end, a NUL per text
-  for (int i = 0; i < count; ++i) total += texts[i].size();
+  qsizetype length = 0;
+  bool latin1 = true;
+  for (int i = 0; i < count; ++i) {
+    length += texts[i].size();
+    if (latin1 && !texts[i].isEmpty()) latin1 = FitsLatin1(texts[i]);
+  }
+  const qsizetype header = 2 + qsizetype(count);  // count, starts, end
+  if (latin1 && 2 * header + length <= kMaxBlock) {
+    narrow = true;
+    return (2 * header + length + 1) / 2;
+  }
+  // UTF-8 beyond ASCII is written in neither width: the row is kept as cells.
+  if (std::any_of(texts, texts + count, [](QAnyStringView t) { return IsUtf8(t) && !FitsLatin1(t); })) return -1;
+  const qsizetype total = header + length + count;  // a NUL per text
   return total > kMaxBlock ? -1 : total;
 }
 
-// Writes the block of BlockUnits' length for texts [0, count) at u.
-void FillBlock(char16_t* u, const QStringView* texts, int count, qsizetype total) {
+// Writes the block of BlockUnits' length and width for texts [0, count) at u.
+void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype total, bool narrow) {
+  if (narrow) {
+    u[0] = static_cast<char16_t>(count) | kNarrowBlock;
+    char* const bytes = reinterpret_cast<char*>(u);
+    qsizetype at = 2 * (2 + qsizetype(count));
+    for (int i = 0; i < count; ++i) {
+      u[1 + i] = static_cast<char16_t>(at);
+      char* to = bytes + at;
+      texts[i].visit([to](auto v) {
+        using V = decltype(v);
+        if constexpr (std::is_same_v<V, QStringView>) {
+          const char16_t* from = v.utf16();
+          for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<char>(from[k]);
+        } else if (!v.isEmpty()) {
+          std::memcpy(to, v.data(), v.size());
+        }
+      });
+      at += texts[i].size();
+    }
+    u[1 + count] = static_cast<char16_t>(at);
+    // The odd byte that rounds the block to whole units.
+    if (at & 1) bytes[at] = 0;
+    return;
+  }
   u[0] = static_cast<char16_t>(count);
   qsizetype at = 2 + count;
   for (int i = 0; i < count; ++i) {
     u[1 + i] = static_cast<char16_t>(at);
-    if (!texts[i].isEmpty()) std::memcpy(u + at, texts[i].utf16(), texts[i].size() * sizeof(char16_t));
+    char16_t* to = u + at;
+    texts[i].visit([to](auto v) {
+      using V = decltype(v);
+      if constexpr (std::is_same_v<V, QStringView>) {
+        if (!v.isEmpty()) std::memcpy(to, v.utf16(), v.size() * sizeof(char16_t));
+      } else {
+        for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<unsigned char>(v.data()[k]);
+      }
+    });
     at += texts[i].size();
     u[at++] = u'\0';
   }
@@ -114,17 +180,18 @@ void TCellStore::ReleaseBlock(TRow& r) {
   }
 }
 
-bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count) {
-  const qsizetype units = BlockUnits(texts, count);
+bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count) {
+  bool narrow = false;
+  const qsizetype units = BlockUnits(texts, count, narrow);
   if (units < 0) return false;
   if (!r.Packed()) {
     // Nothing the texts could point into moves: written where it goes.
-    if (units > 0) FillBlock(Place(r, units), texts, count, units);
+    if (units > 0) FillBlock(Place(r, units), texts, count, units, narrow);
     return true;
   }
   // The texts may lie in the old block, which the new one may overwrite.
   QVarLengthArray<char16_t, 512> block(units);
-  if (units > 0) FillBlock(block.data(), texts, count, units);
+  if (units > 0) FillBlock(block.data(), texts, count, units, narrow);
   // The row written last is overwritten where it lies.
   const bool rewind = r.Chunk == filling_ && r.Offset == tailOffset_;
   const std::uint32_t offset = r.Offset;

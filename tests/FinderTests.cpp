@@ -163,6 +163,33 @@ TEST_F(FinderTest, NewFindsTheNamesOfTheCatalogueAsItNowIs) {
   EXPECT_EQ(CurrentKey(), QStringLiteral("431"));
 }
 
+// The finder learns the names from the file after the list is shown, a
+// slice of lines whenever the program is idle. A search typed before it
+// has learnt them all (at once after New, or after part of a large
+// catalogue) must find what it finds afterwards, by either name and by key.
+TEST_F(FinderTest, SearchesBeforeTheNamesAreLearntFindTheSameRows) {
+  QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
+  constexpr int kSpecies = 25'000;
+  for (int i = 1; i <= kSpecies; ++i)
+    catalogue += "Vo\xC3\xABl " + QByteArray::number(i) + "a,Bird " + QByteArray::number(i) + "e,3," +
+                 QByteArray::number(100000 + i) + ",,,,,,\r\n";
+  dir.File(QStringLiteral("devurezi.txt"), catalogue);
+  const struct {
+    const char* typed;
+    const char* key;
+  } cases[] = {{"voel 24999a", "124999"}, {"bird 7e", "100007"}, {"14999", "114999"}, {"voel 2a", "100002"}};
+  for (const int idle : {0, 1, 100}) {
+    window->ItemNew->trigger();
+    // Each pass of the event loop learns one slice.
+    for (int i = 0; i < idle; ++i) QCoreApplication::processEvents();
+    for (const auto& c : cases) {
+      window->List->MoveCurrentCell(5, 1);
+      Type(QString::fromUtf8(c.typed));
+      EXPECT_EQ(CurrentKey(), QString::fromLatin1(c.key)) << c.typed << " after " << idle << " idle passes";
+    }
+  }
+}
+
 // Names are kept one byte a character until the first name that folds to a
 // character beyond Latin-1; entries on both sides of that point must still
 // be found, and a search beyond Latin-1 in a Latin-1 catalogue finds none.

@@ -489,13 +489,13 @@ TEST(Sorting, RowsOfBothWidthsSortByTheirCharactersAndValues) {
   const std::vector<std::u16string> names = {
       u"Ibis", u"Ibis ", u"Ibis\u00e9", u"Ibis\u00ff", u"Ibis\u0100", u"Ibis\u20ac", u"Ibis\U0001F426",
       u"Ibis\uFFFD", u"Ibis\u00e9\u00e9 long beyond twelve", u"Ibis\u00e9\u00e9 long beyond twelve\u0151",
-      u"ibis", u"Grey", u"\u00c5lf"};
+      u"ibis", u"Grey", u"\u00c5lf", u"Ibis long name \u00e9", u"Ibis long name \u0151"};
   const struct Column {
     const char* name;
     std::vector<QString> numbers;
   } columns[] = {
-      {"whole numbers", {"7", "-5", "007", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6"}},
-      {"a ten-digit number", {"7", "-5", "1234567890", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6"}},
+      {"whole numbers", {"7", "-5", "007", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
+      {"a ten-digit number", {"7", "-5", "1234567890", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
   };
   const int n = static_cast<int>(names.size());
   for (const Column& column : columns) {

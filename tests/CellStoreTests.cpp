@@ -260,6 +260,7 @@ TEST(CellStore, RewritingTheRowWrittenLastLeavesWhatSharesItsBlockAlone) {
 // row is in, and a write that takes a row from one width to the other must
 // keep the row's other texts: written at random against a plain table, with
 // texts at both sides of U+00FF, NULs inside a text, a pair of surrogates,
+// rows of Latin-1 on either side of the length whose positions fit a byte,
 // and long texts that fit a block in one width only or in neither.
 TEST(CellStore, TextsOfBothWidthsReadBackExactlyThroughEdits) {
   const QString pool[] = {
@@ -270,6 +271,8 @@ TEST(CellStore, TextsOfBothWidthsReadBackExactlyThroughEdits) {
       QString::fromUtf16(u"\U0001F426 bird"),
       QString(2, QChar(0)) + QStringLiteral("x"),
       QString(),
+      QString(120, u'b'),  // two of these pass what single-byte positions reach
+      QString(131, u'\u00e7'),
       QString(40000, u'\u00e9'),  // narrow or wide, depending on the rest of the row
       QString(65520, u'a'),       // narrow; cells beside a text beyond Latin-1
       QString(40000, u'\u0151'),  // wide only
@@ -284,7 +287,7 @@ TEST(CellStore, TextsOfBothWidthsReadBackExactlyThroughEdits) {
     return int((seed >> 8) % n);
   };
   // Long texts now and then: most rows stay in blocks.
-  auto text = [&]() -> const QString& { return pool[next(4) == 0 ? 7 + next(3) : next(7)]; };
+  auto text = [&]() -> const QString& { return pool[next(4) == 0 ? 9 + next(3) : next(9)]; };
   for (int step = 0; step < 3000; ++step) {
     const int row = next(kRows);
     const int col = next(kCols);

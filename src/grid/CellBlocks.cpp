@@ -56,9 +56,11 @@ qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
     if (latin1 && !texts[i].isEmpty()) latin1 = FitsLatin1(texts[i]);
   }
   const qsizetype header = 2 + qsizetype(count);  // count, starts, end
-  if (latin1 && 2 * header + length <= kMaxBlock) {
+  if (latin1 && count <= kMaxNarrowCount && 2 * header + length <= kMaxBlock) {
     narrow = true;
-    return (2 * header + length + 1) / 2;
+    // Short: the count's unit and a byte for each position.
+    const qsizetype shortBytes = 2 + (count + 1) + length;
+    return ((shortBytes <= kMaxShortBlock ? shortBytes : 2 * header + length) + 1) / 2;
   }
   // UTF-8 beyond ASCII is written in neither width: the row is kept as cells.
   if (std::any_of(texts, texts + count, [](QAnyStringView t) { return IsUtf8(t) && !FitsLatin1(t); })) return -1;
@@ -69,11 +71,18 @@ qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
 // Writes the block of BlockUnits' length and width for texts [0, count) at u.
 void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype total, bool narrow) {
   if (narrow) {
-    u[0] = static_cast<char16_t>(count) | kNarrowBlock;
     char* const bytes = reinterpret_cast<char*>(u);
-    qsizetype at = 2 * (2 + qsizetype(count));
+    qsizetype length = 0;
+    for (int i = 0; i < count; ++i) length += texts[i].size();
+    const bool isShort = 2 + (count + 1) + length <= kMaxShortBlock;
+    u[0] = static_cast<char16_t>(count) | kNarrowBlock | (isShort ? kShortBlock : 0);
+    const auto setPosition = [&](int i, qsizetype at) {
+      if (isShort) reinterpret_cast<unsigned char*>(u)[2 + i] = static_cast<unsigned char>(at);
+      else u[1 + i] = static_cast<char16_t>(at);
+    };
+    qsizetype at = isShort ? 2 + (count + 1) : 2 * (2 + qsizetype(count));
     for (int i = 0; i < count; ++i) {
-      u[1 + i] = static_cast<char16_t>(at);
+      setPosition(i, at);
       char* to = bytes + at;
       texts[i].visit([to](auto v) {
         using V = decltype(v);
@@ -86,7 +95,7 @@ void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype to
       });
       at += texts[i].size();
     }
-    u[1 + count] = static_cast<char16_t>(at);
+    setPosition(count, at);
     // The odd byte that rounds the block to whole units.
     if (at & 1) bytes[at] = 0;
     return;

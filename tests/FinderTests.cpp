@@ -165,27 +165,35 @@ TEST_F(FinderTest, NewFindsTheNamesOfTheCatalogueAsItNowIs) {
 
 // The finder learns the names from the file after the list is shown, a
 // slice of lines whenever the program is idle. A search typed before it
-// has learnt them all (at once after New, or after part of a large
-// catalogue) must find what it finds afterwards, by either name and by key.
+// has learnt them all (at once after New, after part of the catalogue, or
+// after a New on the same file meanwhile) must find what it finds
+// afterwards, by either name and by key.
 TEST_F(FinderTest, SearchesBeforeTheNamesAreLearntFindTheSameRows) {
-  QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
-  constexpr int kSpecies = 25'000;
-  for (int i = 1; i <= kSpecies; ++i)
-    catalogue += "Vo\xC3\xABl " + QByteArray::number(i) + "a,Bird " + QByteArray::number(i) + "e,3," +
-                 QByteArray::number(100000 + i) + ",,,,,,\r\n";
-  dir.File(QStringLiteral("devurezi.txt"), catalogue);
+  constexpr int kSpecies = 8'000;
   const struct {
     const char* typed;
     const char* key;
-  } cases[] = {{"voel 24999a", "124999"}, {"bird 7e", "100007"}, {"14999", "114999"}, {"voel 2a", "100002"}};
-  for (const int idle : {0, 1, 100}) {
+  } cases[] = {{"voel 7999a", "107999"}, {"bird 7e", "100007"}, {"10799", "107990"}, {"voel 2a", "100002"}};
+  const struct {
+    int idle;  // passes of the event loop, each learning a slice
+    bool newAgain;
+  } moments[] = {{0, false}, {1, false}, {1, true}, {100, false}};
+  for (const auto& m : moments) {
+    // Captions of their own each time: bytes the finder has not learnt.
+    QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes " +
+                           QByteArray::number(m.idle) + (m.newAgain ? "+" : "") + "\r\n";
+    for (int i = 1; i <= kSpecies; ++i)
+      catalogue += "Vo\xC3\xABl " + QByteArray::number(i) + "a,Bird " + QByteArray::number(i) + "e,3," +
+                   QByteArray::number(100000 + i) + ",,,,,,\r\n";
+    dir.File(QStringLiteral("devurezi.txt"), catalogue);
     window->ItemNew->trigger();
-    // Each pass of the event loop learns one slice.
-    for (int i = 0; i < idle; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < m.idle; ++i) QCoreApplication::processEvents();
+    if (m.newAgain) window->ItemNew->trigger();
     for (const auto& c : cases) {
       window->List->MoveCurrentCell(5, 1);
       Type(QString::fromUtf8(c.typed));
-      EXPECT_EQ(CurrentKey(), QString::fromLatin1(c.key)) << c.typed << " after " << idle << " idle passes";
+      EXPECT_EQ(CurrentKey(), QString::fromLatin1(c.key))
+          << c.typed << " after " << m.idle << " idle passes" << (m.newAgain ? " and a New" : "");
     }
   }
 }

@@ -258,7 +258,8 @@ class TF_Main : public QMainWindow {
   // The finder learns the catalogue's names after the grid is filled, a
   // slice of lines at a time when nothing else is waiting, and all at once
   // when a search comes first: a million species' index is a fifth of the
-  // first frame's time, and the frame does not need it.
+  // first frame's time, and the frame does not need it. A New on the same
+  // bytes meanwhile lets the learning go on.
   void StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species, int firstRow);
   // Learns up to `lines` more lines (all of them when negative).
   void LearnNames(qsizetype lines);

@@ -85,9 +85,9 @@ void TF_Main::StartLearningNames(const QString& catalogue, std::optional<std::si
     namesTimer_ = new QTimer(this);
     namesTimer_->setInterval(0);
     connect(namesTimer_, &QTimer::timeout, this, [this] {
-      // A slice takes a few milliseconds, short enough not to hold up a
-      // key typed meanwhile.
-      constexpr qsizetype kSlice = 20'000;
+      // A slice takes under a millisecond, short enough not to hold up a
+      // key typed or a click meanwhile.
+      constexpr qsizetype kSlice = 5'000;
       Guard([this] { LearnNames(kSlice); });
     });
   }

@@ -158,7 +158,9 @@ void TF_Main::NewList() {
   // catalogue) need no new index.
   const int nameLeftOut =
       NameLanguage == QStringLiteral("Afrikaans") ? TListSheet::catEnglish : TListSheet::catAfrikaans;
-  const bool learn = !file.Fingerprint || file.Fingerprint != indexedCatalogue_;
+  // Bytes the finder is learning already go on being learnt where it is.
+  const bool beingLearnt = namesToLearn_ && file.Fingerprint && namesToLearn_->Fingerprint == file.Fingerprint;
+  const bool learn = !beingLearnt && (!file.Fingerprint || file.Fingerprint != indexedCatalogue_);
   const int firstRow = List->FixedCellsInFiles ? 0 : List->FixedRows();
   if (learn) {
     indexedCatalogue_.reset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -22,21 +23,53 @@ constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
 // Below this much dead space the rows are never laid out anew.
 constexpr qsizetype kMinWaste = 256 * 1024;
 
+// The texts come as UTF-16 views (a row read from a file) or as views of
+// either width (a row rewritten from its old block); the first kind, which
+// a whole catalogue goes through, is read without asking each view its kind.
+// A UTF-8 view is never handed in; were it, only ASCII reads the same.
+
+bool IsUtf8(QStringView) { return false; }
 bool IsUtf8(QAnyStringView text) {
   return text.visit([](auto v) { return !std::is_same_v<decltype(v), QStringView> && !std::is_same_v<decltype(v), QLatin1StringView>; });
 }
 
 // Whether a text fits a narrow block.
+bool FitsLatin1(QStringView text) { return QtPrivate::isLatin1(text); }
 bool FitsLatin1(QAnyStringView text) {
   return text.visit([](auto v) {
     using V = decltype(v);
     if constexpr (std::is_same_v<V, QLatin1StringView>) {
       return true;
     } else if constexpr (std::is_same_v<V, QStringView>) {
-      return QtPrivate::isLatin1(v);
+      return FitsLatin1(v);
     } else {
-      // UTF-8 is never handed in; were it, only ASCII reads the same.
       return std::all_of(v.begin(), v.end(), [](auto c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+  });
+}
+
+// Copies a text into a narrow block, one byte a character.
+void CopyNarrow(char* to, QStringView text) {
+  const char16_t* from = text.utf16();
+  for (qsizetype k = 0; k < text.size(); ++k) to[k] = static_cast<char>(from[k]);
+}
+void CopyNarrow(char* to, QAnyStringView text) {
+  text.visit([to](auto v) {
+    if constexpr (std::is_same_v<decltype(v), QStringView>) CopyNarrow(to, v);
+    else if (!v.isEmpty()) std::memcpy(to, v.data(), std::size_t(v.size()));
+  });
+}
+
+// Copies a text into a wide block.
+void CopyWide(char16_t* to, QStringView text) {
+  if (!text.isEmpty()) std::memcpy(to, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+}
+void CopyWide(char16_t* to, QAnyStringView text) {
+  text.visit([to](auto v) {
+    if constexpr (std::is_same_v<decltype(v), QStringView>) {
+      CopyWide(to, v);
+    } else {
+      for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<unsigned char>(v.data()[k]);
     }
   });
 }
@@ -45,7 +78,8 @@ bool FitsLatin1(QAnyStringView text) {
 // out (count is lowered past them): 0 when every text is empty, -1 when it
 // would be too long. narrow tells which width it is made in: narrow when
 // every text fits Latin-1 and the block fits 16-bit byte positions.
-qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
+template <class View>
+qsizetype BlockUnits(const View* texts, int& count, bool& narrow, bool knownLatin1) {
   while (count > 0 && texts[count - 1].isEmpty()) --count;
   narrow = false;
   if (count == 0) return 0;
@@ -53,7 +87,7 @@ qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
   bool latin1 = true;
   for (int i = 0; i < count; ++i) {
     length += texts[i].size();
-    if (latin1 && !texts[i].isEmpty()) latin1 = FitsLatin1(texts[i]);
+    if (!knownLatin1 && latin1 && !texts[i].isEmpty()) latin1 = FitsLatin1(texts[i]);
   }
   const qsizetype header = 2 + qsizetype(count);  // count, starts, end
   if (latin1 && count <= kMaxNarrowCount && 2 * header + length <= kMaxBlock) {
@@ -63,13 +97,14 @@ qsizetype BlockUnits(const QAnyStringView* texts, int& count, bool& narrow) {
     return ((shortBytes <= kMaxShortBlock ? shortBytes : 2 * header + length) + 1) / 2;
   }
   // UTF-8 beyond ASCII is written in neither width: the row is kept as cells.
-  if (std::any_of(texts, texts + count, [](QAnyStringView t) { return IsUtf8(t) && !FitsLatin1(t); })) return -1;
+  if (std::any_of(texts, texts + count, [](View t) { return IsUtf8(t) && !FitsLatin1(t); })) return -1;
   const qsizetype total = header + length + count;  // a NUL per text
   return total > kMaxBlock ? -1 : total;
 }
 
 // Writes the block of BlockUnits' length and width for texts [0, count) at u.
-void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype total, bool narrow) {
+template <class View>
+void FillBlock(char16_t* u, const View* texts, int count, qsizetype total, bool narrow) {
   if (narrow) {
     char* const bytes = reinterpret_cast<char*>(u);
     qsizetype length = 0;
@@ -83,16 +118,7 @@ void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype to
     qsizetype at = isShort ? 2 + (count + 1) : 2 * (2 + qsizetype(count));
     for (int i = 0; i < count; ++i) {
       setPosition(i, at);
-      char* to = bytes + at;
-      texts[i].visit([to](auto v) {
-        using V = decltype(v);
-        if constexpr (std::is_same_v<V, QStringView>) {
-          const char16_t* from = v.utf16();
-          for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<char>(from[k]);
-        } else if (!v.isEmpty()) {
-          std::memcpy(to, v.data(), v.size());
-        }
-      });
+      CopyNarrow(bytes + at, texts[i]);
       at += texts[i].size();
     }
     setPosition(count, at);
@@ -104,15 +130,7 @@ void FillBlock(char16_t* u, const QAnyStringView* texts, int count, qsizetype to
   qsizetype at = 2 + count;
   for (int i = 0; i < count; ++i) {
     u[1 + i] = static_cast<char16_t>(at);
-    char16_t* to = u + at;
-    texts[i].visit([to](auto v) {
-      using V = decltype(v);
-      if constexpr (std::is_same_v<V, QStringView>) {
-        if (!v.isEmpty()) std::memcpy(to, v.utf16(), v.size() * sizeof(char16_t));
-      } else {
-        for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<unsigned char>(v.data()[k]);
-      }
-    });
+    CopyWide(u + at, texts[i]);
     at += texts[i].size();
     u[at++] = u'\0';
   }
@@ -189,9 +207,10 @@ void TCellStore::ReleaseBlock(TRow& r) {
   }
 }
 
-bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count) {
+template <class View>
+bool TCellStore::WriteBlock(TRow& r, const View* texts, int count, bool latin1) {
   bool narrow = false;
-  const qsizetype units = BlockUnits(texts, count, narrow);
+  const qsizetype units = BlockUnits(texts, count, narrow, latin1);
   if (units < 0) return false;
   if (!r.Packed()) {
     // Nothing the texts could point into moves: written where it goes.
@@ -213,6 +232,9 @@ bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count) {
   if (units > 0) std::memcpy(Place(r, units), block.constData(), units * sizeof(char16_t));
   return true;
 }
+
+template bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count, bool latin1);
+template bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count, bool latin1);
 
 void TCellStore::CompactIfWasteful() {
   const qsizetype dead = usedUnits_ - liveUnits_;

@@ -310,6 +310,25 @@ QStringView AsUtf16(QAnyStringView text, QVarLengthArray<char16_t, 64>& buffer) 
 TCellKey MakeTextKey(QAnyStringView cellText, const TFormatSettings& fs) {
   TCellKey key;
   key.SetText(cellText);
+  if (key.Narrow()) {
+    // Keys, codes and counts: up to fifteen digits, maybe after a '-', give
+    // what the reading below gives them, without a copy of the text.
+    const auto* p = static_cast<const char*>(cellText.data());
+    const qsizetype size = cellText.size();
+    const bool negative = size > 0 && p[0] == '-';
+    const qsizetype digits = size - (negative ? 1 : 0);
+    if (digits > 0 && digits <= 15 && !QLatin1StringView(p, size).contains(fs.DateSeparator)) {
+      std::int64_t value = 0;
+      qsizetype i = negative ? 1 : 0;
+      for (; i < size && p[i] >= '0' && p[i] <= '9'; ++i) value = value * 10 + (p[i] - '0');
+      if (i == size) {
+        key.Kind = TTextKind::tkNumber;
+        key.NumberConverted = true;
+        key.NumberValue = negative ? -double(value) : double(value);
+        return key;
+      }
+    }
+  }
   QVarLengthArray<char16_t, 64> buffer;
   const QStringView text = AsUtf16(cellText, buffer);
   key.Kind = ClassifyText(text, fs);

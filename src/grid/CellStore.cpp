@@ -183,7 +183,7 @@ void TCellStore::SetText(int col, int row, QString text) {
   CompactIfWasteful();
 }
 
-bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts) {
+bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts, bool latin1) {
   if (row < 0 || first < 0) return false;
   if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
   const bool allEmpty = std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
@@ -192,11 +192,14 @@ bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& tex
   // Written into a row of its own first: a row too long for a block leaves
   // the store as it was.
   TRow written;
-  QVarLengthArray<QAnyStringView, 32> all;
-  all.reserve(first + static_cast<qsizetype>(texts.size()));
-  all.resize(first, QAnyStringView());
-  for (QStringView text : texts) all.append(text);
-  if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()))) return false;
+  if (first == 0) {
+    if (!WriteBlock(written, texts.data(), static_cast<int>(texts.size()), latin1)) return false;
+  } else {
+    QVarLengthArray<QStringView, 32> all;
+    all.resize(first, QStringView());
+    all.append(texts.data(), static_cast<qsizetype>(texts.size()));
+    if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()), latin1)) return false;
+  }
   if (row == static_cast<int>(rows_.size())) {
     rows_.push_back(std::move(written));  // a file's rows come in order
     return true;

@@ -126,7 +126,10 @@ class TCellStore {
   // before first stay empty. Only a row that holds nothing yet can be
   // written so; false (and nothing changed) for any other row, and for a
   // row too long for a block, which the caller then writes cell by cell.
-  bool PackRow(int row, int first, const std::vector<QStringView>& texts);
+  // latin1: the caller knows every text to be Latin-1 (it checked the
+  // whole piece of file they come from at once), which spares a look at
+  // each.
+  bool PackRow(int row, int first, const std::vector<QStringView>& texts, bool latin1 = false);
 
   // Frees the record and empties the text of every cell of the rectangle.
   void ClearRange(int col1, int row1, int col2, int row2);
@@ -185,7 +188,10 @@ class TCellStore {
   // the chunk being filled; the old block, if any, is let go. The texts may
   // point into the old block. False (row unchanged) when the block would be
   // too long; a row of only empty texts is left without a block.
-  bool WriteBlock(TRow& r, const QAnyStringView* texts, int count);
+  // Texts as QStringView (a row read whole) or QAnyStringView.
+  // latin1: every text is known to be Latin-1.
+  template <class View>
+  bool WriteBlock(TRow& r, const View* texts, int count, bool latin1 = false);
   // Lets go of the row's block, if it has one.
   void ReleaseBlock(TRow& r);
   // Room for a block of `units` units; sets the row's chunk and offset.

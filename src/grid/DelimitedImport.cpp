@@ -167,11 +167,15 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   TCellStore& store = Store();
   store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
 
+  // Whether the piece is Latin-1 throughout, checked at once for all its
+  // rows: a field is made of its line's characters and line breaks.
+  bool pieceLatin1 = QtPrivate::isLatin1(text);
   TDelimitedLines reader(text);
   for (;;) {
     if (reader.AtEnd()) {
       if (bytes.AtEnd()) break;
       text = nextPiece();
+      pieceLatin1 = QtPrivate::isLatin1(text);
       reader = TDelimitedLines(text);
       if (reader.AtEnd()) continue;
     }
@@ -191,7 +195,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
       if (needed > skipColumn) --needed;
     }
     if (ColCount() < needed) SetColCount(needed);
-    if (!store.PackRow(row, col0, fields))
+    if (!store.PackRow(row, col0, fields, pieceLatin1))
       for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
     ++row;
   }

@@ -272,3 +272,37 @@ TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
     }
   }
 }
+
+// Keys are kept one byte a character until the first beyond Latin-1. The
+// search looks a row's key up by a hash of its characters, and a row whose
+// texts are all Latin-1 hands its key over one byte a character: keys on
+// both sides of Latin-1, in rows of either kind, must be found as the
+// gathered keys find them, by their start and by names.
+TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
+  unsigned seed = 5;
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  const char* keyStarts[] = {"", "\xC3\xA9", "x", "\xC5\x91"};  // "", é, x, ő
+  for (const bool wideKeys : {false, true}) {
+    TCellGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(300);
+    grid.SetFixedRows(1);
+    for (int r = 1; r < 300; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Bird %1").arg(next(40)));
+      // Now and then a name beyond Latin-1 makes the row wide.
+      grid.SetCellText(1, r, next(4) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Ibis %1").arg(r));
+      grid.SetCellText(2, r, QString::fromUtf8(keyStarts[next(wideKeys ? 4 : 3)]) + QString::number(next(60)));
+    }
+    TSpeciesFinder finder;
+    finder.IndexCatalogue(grid, 2);
+    for (const char* typed : {"\xC3\xA9" "1", "\xC3\x89" "1", "\xC5\x91" "2", "\xC5\x90", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
+      const QString text = QString::fromUtf8(typed);
+      const QSet<QString> keys = finder.MatchingKeys(text);
+      for (const int from : {0, 1, 150, 299})
+        for (const int step : {+1, -1})
+          ASSERT_EQ(finder.FindRow(grid, 2, text, from, step), TSpeciesFinder::FindRow(grid, 2, keys, from, step))
+              << typed << " from " << from << " step " << step << (wideKeys ? " (wide keys)" : "");
+    }
+    EXPECT_FALSE(finder.MatchingKeys(QStringLiteral("X3")).isEmpty()) << "a key's start in capitals";
+  }
+}

@@ -254,3 +254,80 @@ TEST(CellStore, RewritingTheRowWrittenLastLeavesWhatSharesItsBlockAlone) {
     }
   }
 }
+
+// A row whose every character is Latin-1 is kept one byte a character, any
+// other row in UTF-16. Every text must read back exactly whichever width its
+// row is in, and a write that takes a row from one width to the other must
+// keep the row's other texts: written at random against a plain table, with
+// texts at both sides of U+00FF, NULs inside a text, a pair of surrogates,
+// rows of Latin-1 on either side of the length whose positions fit a byte,
+// and long texts that fit a block in one width only or in neither.
+TEST(CellStore, TextsOfBothWidthsReadBackExactlyThroughEdits) {
+  const QString pool[] = {
+      QStringLiteral("Grey Go-away-bird"),
+      QString::fromUtf16(u"Kw\u00eavo\u00ebl \u00ff"),  // Latin-1 to its last character
+      QString::fromUtf16(u"Kw\u00eavo\u00ebl \u0100"),  // one past it
+      QString::fromUtf16(u"\u20ac 5"),
+      QString::fromUtf16(u"\U0001F426 bird"),
+      QString(2, QChar(0)) + QStringLiteral("x"),
+      QString(),
+      QString(120, u'b'),  // two of these pass what single-byte positions reach
+      QString(131, u'\u00e7'),
+      QString(40000, u'\u00e9'),  // narrow or wide, depending on the rest of the row
+      QString(65520, u'a'),       // narrow; cells beside a text beyond Latin-1
+      QString(40000, u'\u0151'),  // wide only
+  };
+  constexpr int kRows = 6;
+  constexpr int kCols = 5;
+  TCellStore store;
+  std::vector<std::vector<QString>> table(kRows, std::vector<QString>(kCols));
+  unsigned seed = 1957;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % n);
+  };
+  // Long texts now and then: most rows stay in blocks.
+  auto text = [&]() -> const QString& { return pool[next(4) == 0 ? 9 + next(3) : next(9)]; };
+  for (int step = 0; step < 3000; ++step) {
+    const int row = next(kRows);
+    const int col = next(kCols);
+    switch (next(6)) {
+      case 0: {
+        // A whole row written at once into an empty row.
+        store.ClearRange(0, row, kCols, row);
+        std::vector<QString> texts(kCols);
+        for (QString& t : texts) t = text();
+        if (!store.PackRow(row, 0, Views(texts)))
+          for (int c = 0; c < kCols; ++c) store.SetText(c, row, texts[c]);
+        table[row] = texts;
+        break;
+      }
+      case 1:
+        store.ClearRange(col, row, col, row);
+        table[row][col].clear();
+        break;
+      case 2:
+        if (next(4) != 0) continue;  // seldom: it rewrites every row
+        store.RemoveColumns(col, 1);
+        for (auto& cells : table) {
+          cells.erase(cells.begin() + col);
+          cells.push_back(QString());
+        }
+        break;
+      default: {
+        const QString& t = text();
+        store.SetText(col, row, t);
+        table[row][col] = t;
+      }
+    }
+    // The row written, and now and then every row.
+    const bool all = step % 50 == 0;
+    for (int r = all ? 0 : row; r < (all ? kRows : row + 1); ++r)
+      for (int c = 0; c <= kCols; ++c) {
+        const QString want = c < kCols ? table[r][c] : QString();
+        const QString got = store.Text(c, r);
+        ASSERT_TRUE(got == want && got.size() == want.size()) << "step " << step << " at " << c << "," << r;
+        ASSERT_TRUE(store.TextView(c, r) == want) << "step " << step << " at " << c << "," << r;
+      }
+  }
+}

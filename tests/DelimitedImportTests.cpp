@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestUtil.h"
 #include "model/SpeciesNames.h"
 #include "grid/CellGrid.h"
@@ -149,6 +151,39 @@ TEST_F(ImportTest, AFileOfManyMegabytesReadsLikeASmallOne) {
   EXPECT_EQ(wide.GetCellText(0, 1).size(), 5 * 1024 * 1024);
   EXPECT_EQ(wide.GetCellText(1, 1), "1");
   EXPECT_EQ(wide.GetCellText(0, 2), "last");
+}
+
+// Rows whose every character is Latin-1 are stored one byte a character,
+// and the load learns that a whole piece of the file at a time. A piece
+// with one character beyond Latin-1 (in UTF-8, so that the file decodes as
+// it) must keep that row's texts whole, and the rows of the pieces around
+// it too, rows whose quoted field holds a line break among them.
+TEST_F(ImportTest, PiecesWithAndWithoutCharactersBeyondLatin1ReadBackExactly) {
+  QByteArray file = "Name,Key\r\n";
+  std::vector<std::array<QString, 2>> want;
+  for (int i = 0; i < 20'000; ++i) {
+    const QByteArray key = QByteArray::number(i);
+    if (i % 3001 == 7) {
+      file += "Euro \xE2\x82\xAC " + key + ",\xC5\x91" + key + "\r\n";
+      want.push_back({S("Euro € ") + key, S("ő") + key});
+    } else if (i % 997 == 3) {
+      file += "\"two\nlines \xC3\xA9\"," + key + "\r\n";
+      want.push_back({S("two\r\nlines é"), key});
+    } else {
+      file += "Kw\xC3\xAAvo\xC3\xABl " + key + "," + key + "\r\n";
+      want.push_back({S("Kwêvoël ") + key, key});
+    }
+  }
+  TCellGrid grid;
+  grid.LoadDelimitedFile(Write(file));
+  ASSERT_EQ(grid.RowCount(), int(want.size()) + 1);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const int r = int(i) + 1;
+    if (grid.GetCellText(0, r) == want[i][0] && grid.GetCellText(1, r) == want[i][1]) continue;
+    ADD_FAILURE() << "row " << r << " reads " << grid.GetCellText(0, r).toStdString() << " | "
+                  << grid.GetCellText(1, r).toStdString();
+    break;
+  }
 }
 
 TEST_F(ImportTest, AGivenSeparatorIsUsedAndKept) {

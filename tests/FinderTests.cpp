@@ -163,6 +163,41 @@ TEST_F(FinderTest, NewFindsTheNamesOfTheCatalogueAsItNowIs) {
   EXPECT_EQ(CurrentKey(), QStringLiteral("431"));
 }
 
+// The finder learns the names from the file after the list is shown, a
+// slice of lines whenever the program is idle. A search typed before it
+// has learnt them all (at once after New, after part of the catalogue, or
+// after a New on the same file meanwhile) must find what it finds
+// afterwards, by either name and by key.
+TEST_F(FinderTest, SearchesBeforeTheNamesAreLearntFindTheSameRows) {
+  constexpr int kSpecies = 8'000;
+  const struct {
+    const char* typed;
+    const char* key;
+  } cases[] = {{"voel 7999a", "107999"}, {"bird 7e", "100007"}, {"10799", "107990"}, {"voel 2a", "100002"}};
+  const struct {
+    int idle;  // passes of the event loop, each learning a slice
+    bool newAgain;
+  } moments[] = {{0, false}, {1, false}, {1, true}, {100, false}};
+  for (const auto& m : moments) {
+    // Captions of their own each time: bytes the finder has not learnt.
+    QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes " +
+                           QByteArray::number(m.idle) + (m.newAgain ? "+" : "") + "\r\n";
+    for (int i = 1; i <= kSpecies; ++i)
+      catalogue += "Vo\xC3\xABl " + QByteArray::number(i) + "a,Bird " + QByteArray::number(i) + "e,3," +
+                   QByteArray::number(100000 + i) + ",,,,,,\r\n";
+    dir.File(QStringLiteral("devurezi.txt"), catalogue);
+    window->ItemNew->trigger();
+    for (int i = 0; i < m.idle; ++i) QCoreApplication::processEvents();
+    if (m.newAgain) window->ItemNew->trigger();
+    for (const auto& c : cases) {
+      window->List->MoveCurrentCell(5, 1);
+      Type(QString::fromUtf8(c.typed));
+      EXPECT_EQ(CurrentKey(), QString::fromLatin1(c.key))
+          << c.typed << " after " << m.idle << " idle passes" << (m.newAgain ? " and a New" : "");
+    }
+  }
+}
+
 // Names are kept one byte a character until the first name that folds to a
 // character beyond Latin-1; entries on both sides of that point must still
 // be found, and a search beyond Latin-1 in a Latin-1 catalogue finds none.
@@ -235,5 +270,39 @@ TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
           ASSERT_EQ(finder.FindRow(grid, 2, text, from, step), TSpeciesFinder::FindRow(grid, 2, keys, from, step))
               << typed << " from " << from << " step " << step << (wide ? " (wide)" : "");
     }
+  }
+}
+
+// Keys are kept one byte a character until the first beyond Latin-1. The
+// search looks a row's key up by a hash of its characters, and a row whose
+// texts are all Latin-1 hands its key over one byte a character: keys on
+// both sides of Latin-1, in rows of either kind, must be found as the
+// gathered keys find them, by their start and by names.
+TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
+  unsigned seed = 5;
+  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  const char* keyStarts[] = {"", "\xC3\xA9", "x", "\xC5\x91"};  // "", é, x, ő
+  for (const bool wideKeys : {false, true}) {
+    TCellGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(300);
+    grid.SetFixedRows(1);
+    for (int r = 1; r < 300; ++r) {
+      grid.SetCellText(0, r, QStringLiteral("Bird %1").arg(next(40)));
+      // Now and then a name beyond Latin-1 makes the row wide.
+      grid.SetCellText(1, r, next(4) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Ibis %1").arg(r));
+      grid.SetCellText(2, r, QString::fromUtf8(keyStarts[next(wideKeys ? 4 : 3)]) + QString::number(next(60)));
+    }
+    TSpeciesFinder finder;
+    finder.IndexCatalogue(grid, 2);
+    for (const char* typed : {"\xC3\xA9" "1", "\xC3\x89" "1", "\xC5\x91" "2", "\xC5\x90", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
+      const QString text = QString::fromUtf8(typed);
+      const QSet<QString> keys = finder.MatchingKeys(text);
+      for (const int from : {0, 1, 150, 299})
+        for (const int step : {+1, -1})
+          ASSERT_EQ(finder.FindRow(grid, 2, text, from, step), TSpeciesFinder::FindRow(grid, 2, keys, from, step))
+              << typed << " from " << from << " step " << step << (wideKeys ? " (wide keys)" : "");
+    }
+    EXPECT_FALSE(finder.MatchingKeys(QStringLiteral("X3")).isEmpty()) << "a key's start in capitals";
   }
 }

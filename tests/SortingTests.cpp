@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -473,6 +474,72 @@ TEST(Sorting, RowsEditedAfterFillingSortLikeTheRest) {
           ASSERT_NE(order, click == 0 ? 1 : -1) << "row " << r;
         }
       }
+    }
+  }
+}
+
+// Rows whose every character is Latin-1 are stored one byte a character,
+// others in UTF-16; a row goes wide for a character in any of its cells. A
+// header click must order texts by their characters' codes and numbers by
+// their values whichever width each row is in: here against an order worked
+// out from the texts alone. Whole numbers of up to nine digits are ranked
+// straight from the cells; a column with a ten-digit one goes the way of
+// the other numbers, and both must agree.
+TEST(Sorting, RowsOfBothWidthsSortByTheirCharactersAndValues) {
+  const std::vector<std::u16string> names = {
+      u"Ibis", u"Ibis ", u"Ibis\u00e9", u"Ibis\u00ff", u"Ibis\u0100", u"Ibis\u20ac", u"Ibis\U0001F426",
+      u"Ibis\uFFFD", u"Ibis\u00e9\u00e9 long beyond twelve", u"Ibis\u00e9\u00e9 long beyond twelve\u0151",
+      u"ibis", u"Grey", u"\u00c5lf", u"Ibis long name \u00e9", u"Ibis long name \u0151"};
+  const struct Column {
+    const char* name;
+    std::vector<QString> numbers;
+  } columns[] = {
+      {"whole numbers", {"7", "-5", "007", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
+      {"a ten-digit number", {"7", "-5", "1234567890", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
+  };
+  const int n = static_cast<int>(names.size());
+  for (const Column& column : columns) {
+    for (bool wideRows : {false, true}) {
+      TCellGrid grid;
+      grid.resize(900, 300);
+      grid.SetColCount(4);
+      grid.SetRowCount(n + 1);
+      grid.SetFixedRows(1);
+      grid.SetFixedCols(3);
+      grid.SortSettings.Show = true;
+      grid.SortSettings.FixedCols = true;
+      for (int i = 0; i < n; ++i) {
+        grid.SetCellText(0, i + 1, QString::fromStdU16String(names[i]));
+        grid.SetCellText(1, i + 1, column.numbers[i]);
+        grid.SetCellText(2, i + 1, QString::number(i));
+        // A character beyond Latin-1 in the last column makes every other
+        // row wide.
+        grid.SetCellText(3, i + 1, wideRows && i % 2 ? QString::fromUtf16(u"\u0151") : QStringLiteral("o"));
+      }
+      // By code points: UTF-16 units would put the bird before U+FFFD.
+      auto byCodes = [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); };
+      grid.show();
+      // Ties go to the key column to the right, whose numbers are unique.
+      auto expectOrder = [&](int col, auto less) {
+        std::vector<int> want(n);
+        for (int i = 0; i < n; ++i) want[i] = i;
+        std::sort(want.begin(), want.end(), [&](int a, int b) {
+          const QString x = grid.GetCellText(col, 1 + a);
+          const QString y = grid.GetCellText(col, 1 + b);
+          if (less(x, y) || less(y, x)) return less(x, y);
+          return grid.GetCellText(2, 1 + a).toInt() < grid.GetCellText(2, 1 + b).toInt();
+        });
+        std::vector<QString> wantKeys;
+        for (int i : want) wantKeys.push_back(grid.GetCellText(2, 1 + i));
+        grid.SortSettings.Column = -1;  // the click sorts ascending
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.CellRect(col, 0).center());
+        for (int i = 0; i < n; ++i)
+          ASSERT_EQ(grid.GetCellText(2, 1 + i), wantKeys[i])
+              << column.name << (wideRows ? ", wide rows" : ", narrow rows") << ", column " << col << ", row " << i;
+      };
+      expectOrder(0, byCodes);
+      // "007" and "7", "0" and "-0" are equal.
+      expectOrder(1, [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
     }
   }
 }

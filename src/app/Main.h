@@ -15,6 +15,7 @@
 #include "model/ListFile.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
+#include "grid/DelimitedFileReader.h"
 #include "mail/SendMail.h"
 #include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
@@ -25,6 +26,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace qbx {
 
@@ -253,6 +255,21 @@ class TF_Main : public QMainWindow {
 
   // A fingerprint of the catalogue bytes the finder's index was made from.
   std::optional<std::size_t> indexedCatalogue_;
+  // The finder learns the catalogue's names after the grid is filled, a
+  // slice of lines at a time when nothing else is waiting, and all at once
+  // when a search comes first: a million species' index is a fifth of the
+  // first frame's time, and the frame does not need it. A New on the same
+  // bytes meanwhile lets the learning go on.
+  void StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species, int firstRow);
+  // Learns up to `lines` more lines (all of them when negative).
+  void LearnNames(qsizetype lines);
+  struct TNamesToLearn {
+    std::unique_ptr<TDelimitedFileReader> Reader;
+    std::optional<std::size_t> Fingerprint;
+    int Row = 0;  // the grid row the next line would be read into
+  };
+  std::unique_ptr<TNamesToLearn> namesToLearn_;
+  QTimer* namesTimer_ = nullptr;
 
   std::unique_ptr<TListSheet> sheet_;
   // The recovery journal of the open list (ListJournal.cpp).

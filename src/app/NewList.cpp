@@ -153,24 +153,22 @@ void TF_Main::NewList() {
   // an empty list over the one just saved.
   Selected->setText(QStringLiteral("0"));
   // One name column stays out of the grid; the finder learns both names
-  // as the lines go by. It knows names and keys, not rows, so the same
-  // bytes read again (a New or Load on the same catalogue) need no new
-  // index.
+  // from the file once the list is shown. It knows names and keys, not
+  // rows, so the same bytes read again (a New or Load on the same
+  // catalogue) need no new index.
   const int nameLeftOut =
       NameLanguage == QStringLiteral("Afrikaans") ? TListSheet::catEnglish : TListSheet::catAfrikaans;
-  const bool learn = !file.Fingerprint || file.Fingerprint != indexedCatalogue_;
-  TCellGrid::TImportLine learnNames;
+  // Bytes the finder is learning already go on being learnt where it is.
+  const bool beingLearnt = namesToLearn_ && file.Fingerprint && namesToLearn_->Fingerprint == file.Fingerprint;
+  const bool learn = !beingLearnt && (!file.Fingerprint || file.Fingerprint != indexedCatalogue_);
+  const int firstRow = List->FixedCellsInFiles ? 0 : List->FixedRows();
   if (learn) {
     indexedCatalogue_.reset();
-    Finder.Begin(file.Species);
-    learnNames = [this](int row, std::span<const QStringView> fields) {
-      if (row < 1) return;  // the captions
-      const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : QStringView(); };
-      Finder.Add(field(TListSheet::catKey), field(TListSheet::catAfrikaans), field(TListSheet::catEnglish));
-    };
+    namesToLearn_.reset();
+    Finder.Clear();
   }
-  List->LoadDelimitedFile(catalogue, nameLeftOut, learnNames);
-  if (learn) indexedCatalogue_ = file.Fingerprint;
+  List->LoadDelimitedFile(catalogue, nameLeftOut, {});
+  if (learn) StartLearningNames(catalogue, file.Fingerprint, file.Species, firstRow);
   // A catalogue of one line or none takes the header row's fixedness with
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);

@@ -114,6 +114,8 @@ QString FoldForSearch(QStringView text) {
 
 void TSpeciesFinder::Clear() {
   keys_.clear();
+  narrowKeys_.clear();
+  wideKeys_ = false;
   keyStarts_.clear();
   starts_.clear();
   byKey_.clear();
@@ -122,9 +124,27 @@ void TSpeciesFinder::Clear() {
   haystack_.clear();
 }
 
-QStringView TSpeciesFinder::Key(std::size_t entry) const {
-  const qsizetype end = entry + 1 < keyStarts_.size() ? keyStarts_[entry + 1] : keys_.size();
-  return QStringView(keys_).sliced(keyStarts_[entry], end - keyStarts_[entry]);
+std::pair<qsizetype, qsizetype> TSpeciesFinder::KeySpan(std::size_t entry) const {
+  const qsizetype end = entry + 1 < keyStarts_.size() ? keyStarts_[entry + 1] : KeysSize();
+  return {keyStarts_[entry], end - keyStarts_[entry]};
+}
+
+QString TSpeciesFinder::Key(std::size_t entry) const {
+  const auto [start, length] = KeySpan(entry);
+  if (wideKeys_) return keys_.sliced(start, length);
+  return QString::fromLatin1(narrowKeys_.constData() + start, length);
+}
+
+bool TSpeciesFinder::KeyStartsWith(std::size_t entry, QStringView text) const {
+  const auto [start, length] = KeySpan(entry);
+  if (wideKeys_) return QStringView(keys_).sliced(start, length).startsWith(text, Qt::CaseInsensitive);
+  return QLatin1StringView(narrowKeys_.constData() + start, length).startsWith(text, Qt::CaseInsensitive);
+}
+
+bool TSpeciesFinder::KeyIs(std::size_t entry, QAnyStringView key) const {
+  const auto [start, length] = KeySpan(entry);
+  if (wideKeys_) return QAnyStringView::equal(QStringView(keys_).sliced(start, length), key);
+  return QAnyStringView::equal(QLatin1StringView(narrowKeys_.constData() + start, length), key);
 }
 
 void TSpeciesFinder::AppendToHaystack(QStringView name) {
@@ -150,14 +170,27 @@ void TSpeciesFinder::Begin(qsizetype species) {
   species = std::max<qsizetype>(0, species);
   keyStarts_.reserve(std::size_t(species));
   starts_.reserve(std::size_t(species));
-  keys_.reserve(species * 6);
+  narrowKeys_.reserve(species * 6);
   narrow_.reserve(species * 48);
 }
 
 void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) {
   if (key.isEmpty()) return;
-  keyStarts_.push_back(std::uint32_t(keys_.size()));
-  keys_ += key;
+  keyStarts_.push_back(std::uint32_t(KeysSize()));
+  if (!wideKeys_ && !QtPrivate::isLatin1(key)) {
+    // The first key beyond Latin-1: every key goes wide from here.
+    keys_ = QString::fromLatin1(narrowKeys_);
+    narrowKeys_ = QByteArray();
+    wideKeys_ = true;
+  }
+  if (wideKeys_) {
+    keys_ += key;
+  } else {
+    const qsizetype at = narrowKeys_.size();
+    narrowKeys_.resize(at + key.size());
+    char* to = narrowKeys_.data() + at;
+    for (const QChar c : key) *to++ = char(c.unicode());
+  }
   starts_.push_back(std::uint32_t(HaystackSize()));
   // Both names of an entry, a tab between them and a line feed after:
   // folded text holds neither, so no match runs from one into the next.
@@ -185,12 +218,35 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
   const QString needle = FoldForSearch(text);
   if (needle.isEmpty()) return found;
   for (const std::size_t entry : FirstMatches(needle, NarrowNeedle(needle), std::size_t(-1) - 1))
-    found.insert(Key(entry).toString());
+    found.insert(Key(entry));
   return found;
 }
 
 namespace {
-std::uint32_t KeyHash(QStringView key) { return std::uint32_t(qHash(key)); }
+// A hash of the characters, the same for a key in either width.
+template <class Unit>
+std::uint32_t UnitsHash(const Unit* units, qsizetype size) {
+  std::uint32_t h = 2166136261u;
+  for (qsizetype i = 0; i < size; ++i) h = (h ^ std::uint32_t(std::make_unsigned_t<Unit>(units[i]))) * 16777619u;
+  return h;
+}
+std::uint32_t KeyHash(QAnyStringView key) {
+  return key.visit([](auto v) {
+    using V = decltype(v);
+    if constexpr (std::is_same_v<V, QStringView>) return UnitsHash(v.utf16(), v.size());
+    else if constexpr (std::is_same_v<V, QLatin1StringView>) return UnitsHash(v.data(), v.size());
+    else return UnitsHash(v.toString().utf16(), v.toString().size());
+  });
+}
+
+bool ViewStartsWith(QAnyStringView key, QStringView text) {
+  return key.visit([text](auto v) {
+    using V = decltype(v);
+    if constexpr (std::is_same_v<V, QStringView> || std::is_same_v<V, QLatin1StringView>)
+      return v.startsWith(text, Qt::CaseInsensitive);
+    else return v.toString().startsWith(text, Qt::CaseInsensitive);
+  });
+}
 
 // A row just past either end of the species rows is the one at the other.
 int WrapRow(const TCellGrid& grid, int row) {
@@ -208,11 +264,17 @@ bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByt
   return !narrowNeedle.isNull() && QByteArrayView(narrow_).sliced(begin, end - begin).contains(narrowNeedle);
 }
 
+std::uint32_t TSpeciesFinder::EntryKeyHash(std::size_t entry) const {
+  const auto [start, length] = KeySpan(entry);
+  if (wideKeys_) return UnitsHash(keys_.utf16() + start, length);
+  return UnitsHash(narrowKeys_.constData() + start, length);
+}
+
 std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
                                                       std::size_t most) const {
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
-    if (Key(i).startsWith(needle, Qt::CaseInsensitive)) found.push_back(i);
+    if (KeyStartsWith(i, needle)) found.push_back(i);
   // The matches come in the order of the text, so the entry they fall in
   // is found by walking forward; the search goes on from the next entry.
   std::size_t entry = 0;
@@ -246,25 +308,27 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
   const std::vector<std::size_t> few = FirstMatches(needle, narrowNeedle, kFew);
   if (few.size() <= kFew) {
     QSet<QString> keys;
-    for (const std::size_t entry : few) keys.insert(Key(entry).toString());
+    for (const std::size_t entry : few) keys.insert(Key(entry));
     return FindRow(grid, keyCol, keys, fromRow, step);
   }
   if (byKey_.size() != keyStarts_.size()) {
     byKey_.clear();
     byKey_.reserve(keyStarts_.size());
-    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(KeyHash(Key(i)), std::uint32_t(i));
+    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(EntryKeyHash(i), std::uint32_t(i));
     std::sort(byKey_.begin(), byKey_.end());
   }
   int r = WrapRow(grid, fromRow);
   for (int i = 0; i < count; ++i) {
-    const QString key = grid.GetCellText(keyCol, r);
+    // Read without a copy: a copy of each row's key was most of the time
+    // a search through a million rows took.
+    const QAnyStringView key = grid.CellTextView(keyCol, r);
     if (!key.isEmpty()) {
-      if (key.startsWith(needle, Qt::CaseInsensitive)) return r;
+      if (ViewStartsWith(key, needle)) return r;
       // Every entry of this key (a catalogue may repeat one).
       const std::uint32_t hash = KeyHash(key);
       for (auto at = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0));
            at != byKey_.end() && at->first == hash; ++at)
-        if (Key(at->second) == key && NamesHold(at->second, needle, narrowNeedle)) return r;
+        if (KeyIs(at->second, key) && NamesHold(at->second, needle, narrowNeedle)) return r;
     }
     r = WrapRow(grid, r + step);
   }
@@ -280,8 +344,8 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, const QSet<QStrin
   // cheaper than hashing every row's key.
   const QString only = keys.size() == 1 ? *keys.begin() : QString();
   for (int i = 0; i < count; ++i) {
-    const QString key = grid.GetCellText(keyCol, r);
-    if (only.isEmpty() ? keys.contains(key) : key == only) return r;
+    const QAnyStringView key = grid.CellTextView(keyCol, r);
+    if (only.isEmpty() ? keys.contains(key.toString()) : key == only) return r;
     r = WrapRow(grid, r + step);
   }
   return -1;

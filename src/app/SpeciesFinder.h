@@ -4,6 +4,7 @@
 // hyphens and blanks alike ("kwevoel" finds "Kwêvoël", "go away" finds
 // "Grey Go-away-bird").
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -52,11 +53,17 @@ class TSpeciesFinder {
   static int FindRow(const TCellGrid& grid, int keyCol, const QSet<QString>& keys, int fromRow, int step);
 
  private:
-  // Entry i: its key in keys_ from keyStarts_[i], and its two folded names
-  // in haystack_ from starts_[i]. The keys are copied into one text rather
-  // than kept as shares of the grid's cells, which would pin every row's
-  // block while the list is made.
-  QStringView Key(std::size_t entry) const;
+  // Entry i: its key in the keys from keyStarts_[i], and its two folded
+  // names in haystack_ from starts_[i]. The keys are copied into one text
+  // rather than kept as shares of the grid's cells, which would pin every
+  // row's block while the list is made; like the names, one byte a
+  // character while every key is Latin-1, UTF-16 from the first that is not.
+  QString Key(std::size_t entry) const;
+  bool KeyStartsWith(std::size_t entry, QStringView text) const;
+  bool KeyIs(std::size_t entry, QAnyStringView key) const;
+  std::uint32_t EntryKeyHash(std::size_t entry) const;
+  qsizetype KeysSize() const { return wideKeys_ ? keys_.size() : narrowKeys_.size(); }
+  std::pair<qsizetype, qsizetype> KeySpan(std::size_t entry) const;
   // The folded names go in one byte a character while every one of them
   // is Latin-1, as nearly always, and in UTF-16 from the first that is
   // not: half the memory on a catalogue of a million species.
@@ -68,6 +75,8 @@ class TSpeciesFinder {
   std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
   // Whether entry i's names hold the folded needle.
   bool NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const;
+  bool wideKeys_ = false;
+  QByteArray narrowKeys_;
   QString keys_;
   // Offsets fit 32 bits: a catalogue is at most 64 MB.
   std::vector<std::uint32_t> keyStarts_;

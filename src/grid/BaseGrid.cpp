@@ -18,6 +18,8 @@ TBaseGrid::~TBaseGrid() = default;
 
 QString TBaseGrid::GetCellText(int col, int row) const { return store_.Text(col, row); }
 
+QAnyStringView TBaseGrid::CellTextView(int col, int row) const { return store_.TextView(col, row); }
+
 void TBaseGrid::SetCellText(int col, int row, const QString& text) {
   store_.SetText(col, row, text);
   RepaintCell(col, row);

@@ -29,6 +29,9 @@ class TBaseGrid : public QAbstractScrollArea {
   // Cell text. Cells beyond the counts can be written and read.
   QString GetCellText(int col, int row) const;
   void SetCellText(int col, int row, const QString& text);
+  // The same text without making a QString of it, for reading many cells
+  // quickly: UTF-16 or Latin-1, valid until any cell is next written.
+  QAnyStringView CellTextView(int col, int row) const;
 
   // Counts. A count of 0 or less stores 1; a count not above the matching
   // fixed count first lowers the fixed count to the new count minus 1.

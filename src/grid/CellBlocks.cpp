@@ -2,7 +2,10 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,24 +23,114 @@ constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
 // Below this much dead space the rows are never laid out anew.
 constexpr qsizetype kMinWaste = 256 * 1024;
 
+// The texts come as UTF-16 views (a row read from a file) or as views of
+// either width (a row rewritten from its old block); the first kind, which
+// a whole catalogue goes through, is read without asking each view its kind.
+// A UTF-8 view is never handed in; were it, only ASCII reads the same.
+
+bool IsUtf8(QStringView) { return false; }
+bool IsUtf8(QAnyStringView text) {
+  return text.visit([](auto v) { return !std::is_same_v<decltype(v), QStringView> && !std::is_same_v<decltype(v), QLatin1StringView>; });
+}
+
+// Whether a text fits a narrow block.
+bool FitsLatin1(QStringView text) { return QtPrivate::isLatin1(text); }
+bool FitsLatin1(QAnyStringView text) {
+  return text.visit([](auto v) {
+    using V = decltype(v);
+    if constexpr (std::is_same_v<V, QLatin1StringView>) {
+      return true;
+    } else if constexpr (std::is_same_v<V, QStringView>) {
+      return FitsLatin1(v);
+    } else {
+      return std::all_of(v.begin(), v.end(), [](auto c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+  });
+}
+
+// Copies a text into a narrow block, one byte a character.
+void CopyNarrow(char* to, QStringView text) {
+  const char16_t* from = text.utf16();
+  for (qsizetype k = 0; k < text.size(); ++k) to[k] = static_cast<char>(from[k]);
+}
+void CopyNarrow(char* to, QAnyStringView text) {
+  text.visit([to](auto v) {
+    if constexpr (std::is_same_v<decltype(v), QStringView>) CopyNarrow(to, v);
+    else if (!v.isEmpty()) std::memcpy(to, v.data(), std::size_t(v.size()));
+  });
+}
+
+// Copies a text into a wide block.
+void CopyWide(char16_t* to, QStringView text) {
+  if (!text.isEmpty()) std::memcpy(to, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+}
+void CopyWide(char16_t* to, QAnyStringView text) {
+  text.visit([to](auto v) {
+    if constexpr (std::is_same_v<decltype(v), QStringView>) {
+      CopyWide(to, v);
+    } else {
+      for (qsizetype k = 0; k < v.size(); ++k) to[k] = static_cast<unsigned char>(v.data()[k]);
+    }
+  });
+}
+
 // The length of the block for texts [0, count), trailing empty texts left
 // out (count is lowered past them): 0 when every text is empty, -1 when it
-// would be too long.
-qsizetype BlockUnits(const QStringView* texts, int& count) {
+// would be too long. narrow tells which width it is made in: narrow when
+// every text fits Latin-1 and the block fits 16-bit byte positions.
+template <class View>
+qsizetype BlockUnits(const View* texts, int& count, bool& narrow, bool knownLatin1) {
   while (count > 0 && texts[count - 1].isEmpty()) --count;
+  narrow = false;
   if (count == 0) return 0;
-  qsizetype total = 2 + 2 * qsizetype(count);  // count, starts, end, a NUL per text
-  for (int i = 0; i < count; ++i) total += texts[i].size();
+  qsizetype length = 0;
+  bool latin1 = true;
+  for (int i = 0; i < count; ++i) {
+    length += texts[i].size();
+    if (!knownLatin1 && latin1 && !texts[i].isEmpty()) latin1 = FitsLatin1(texts[i]);
+  }
+  const qsizetype header = 2 + qsizetype(count);  // count, starts, end
+  if (latin1 && count <= kMaxNarrowCount && 2 * header + length <= kMaxBlock) {
+    narrow = true;
+    // Short: the count's unit and a byte for each position.
+    const qsizetype shortBytes = 2 + (count + 1) + length;
+    return ((shortBytes <= kMaxShortBlock ? shortBytes : 2 * header + length) + 1) / 2;
+  }
+  // UTF-8 beyond ASCII is written in neither width: the row is kept as cells.
+  if (std::any_of(texts, texts + count, [](View t) { return IsUtf8(t) && !FitsLatin1(t); })) return -1;
+  const qsizetype total = header + length + count;  // a NUL per text
   return total > kMaxBlock ? -1 : total;
 }
 
-// Writes the block of BlockUnits' length for texts [0, count) at u.
-void FillBlock(char16_t* u, const QStringView* texts, int count, qsizetype total) {
+// Writes the block of BlockUnits' length and width for texts [0, count) at u.
+template <class View>
+void FillBlock(char16_t* u, const View* texts, int count, qsizetype total, bool narrow) {
+  if (narrow) {
+    char* const bytes = reinterpret_cast<char*>(u);
+    qsizetype length = 0;
+    for (int i = 0; i < count; ++i) length += texts[i].size();
+    const bool isShort = 2 + (count + 1) + length <= kMaxShortBlock;
+    u[0] = static_cast<char16_t>(count) | kNarrowBlock | (isShort ? kShortBlock : 0);
+    const auto setPosition = [&](int i, qsizetype at) {
+      if (isShort) reinterpret_cast<unsigned char*>(u)[2 + i] = static_cast<unsigned char>(at);
+      else u[1 + i] = static_cast<char16_t>(at);
+    };
+    qsizetype at = isShort ? 2 + (count + 1) : 2 * (2 + qsizetype(count));
+    for (int i = 0; i < count; ++i) {
+      setPosition(i, at);
+      CopyNarrow(bytes + at, texts[i]);
+      at += texts[i].size();
+    }
+    setPosition(count, at);
+    // The odd byte that rounds the block to whole units.
+    if (at & 1) bytes[at] = 0;
+    return;
+  }
   u[0] = static_cast<char16_t>(count);
   qsizetype at = 2 + count;
   for (int i = 0; i < count; ++i) {
     u[1 + i] = static_cast<char16_t>(at);
-    if (!texts[i].isEmpty()) std::memcpy(u + at, texts[i].utf16(), texts[i].size() * sizeof(char16_t));
+    CopyWide(u + at, texts[i]);
     at += texts[i].size();
     u[at++] = u'\0';
   }
@@ -114,17 +207,19 @@ void TCellStore::ReleaseBlock(TRow& r) {
   }
 }
 
-bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count) {
-  const qsizetype units = BlockUnits(texts, count);
+template <class View>
+bool TCellStore::WriteBlock(TRow& r, const View* texts, int count, bool latin1) {
+  bool narrow = false;
+  const qsizetype units = BlockUnits(texts, count, narrow, latin1);
   if (units < 0) return false;
   if (!r.Packed()) {
     // Nothing the texts could point into moves: written where it goes.
-    if (units > 0) FillBlock(Place(r, units), texts, count, units);
+    if (units > 0) FillBlock(Place(r, units), texts, count, units, narrow);
     return true;
   }
   // The texts may lie in the old block, which the new one may overwrite.
   QVarLengthArray<char16_t, 512> block(units);
-  if (units > 0) FillBlock(block.data(), texts, count, units);
+  if (units > 0) FillBlock(block.data(), texts, count, units, narrow);
   // The row written last is overwritten where it lies.
   const bool rewind = r.Chunk == filling_ && r.Offset == tailOffset_;
   const std::uint32_t offset = r.Offset;
@@ -137,6 +232,9 @@ bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count) {
   if (units > 0) std::memcpy(Place(r, units), block.constData(), units * sizeof(char16_t));
   return true;
 }
+
+template bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count, bool latin1);
+template bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count, bool latin1);
 
 void TCellStore::CompactIfWasteful() {
   const qsizetype dead = usedUnits_ - liveUnits_;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace qbx {
 namespace {
@@ -224,7 +225,15 @@ double ConvertDateTime(QStringView text, const TFormatSettings& fs) {
   return static_cast<double>(date.toJulianDay() - kDayZero) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-int CompareTextBytes(QStringView a, QStringView b) {
+namespace {
+
+template <class View>
+char16_t UnitAt(View v, qsizetype i) {
+  if constexpr (std::is_same_v<View, QStringView>) return v[i].unicode();
+  else return static_cast<unsigned char>(v.data()[i]);
+}
+
+int CompareUtf16Bytes(QStringView a, QStringView b) {
   const qsizetype n = std::min(a.size(), b.size());
   const char16_t* pa = reinterpret_cast<const char16_t*>(a.data());
   const char16_t* pb = reinterpret_cast<const char16_t*>(b.data());
@@ -254,11 +263,74 @@ int CompareTextBytes(QStringView a, QStringView b) {
   return CompareValues(a.size(), b.size());
 }
 
+}  // namespace
+
+int CompareTextBytes(QAnyStringView a, QAnyStringView b) {
+  // Latin-1 bytes are the characters' codes, which UTF-8 bytes compare in
+  // the order of; beside UTF-16 they are below the range whose order the
+  // two differ in.
+  return a.visit([&b](auto x) {
+    return b.visit([&x](auto y) {
+      using X = decltype(x);
+      using Y = decltype(y);
+      if constexpr (std::is_same_v<X, QStringView> && std::is_same_v<Y, QStringView>) {
+        return CompareUtf16Bytes(x, y);
+      } else if constexpr (!std::is_same_v<X, QStringView> && !std::is_same_v<Y, QStringView>) {
+        const qsizetype n = std::min(x.size(), y.size());
+        const int bytes = n == 0 ? 0 : std::memcmp(x.data(), y.data(), std::size_t(n));
+        if (bytes != 0) return bytes < 0 ? -1 : 1;
+        return CompareValues(x.size(), y.size());
+      } else {
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i) {
+          const char16_t cx = UnitAt(x, i);
+          const char16_t cy = UnitAt(y, i);
+          if (cx != cy) return cx < cy ? -1 : 1;
+        }
+        return CompareValues(x.size(), y.size());
+      }
+    });
+  });
+}
+
 static_assert(sizeof(TCellKey) <= 32, "a sort holds one key for every row");
 
-TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs) {
+QStringView AsUtf16(QAnyStringView text, QVarLengthArray<char16_t, 64>& buffer) {
+  return text.visit([&buffer](auto v) -> QStringView {
+    if constexpr (std::is_same_v<decltype(v), QStringView>) {
+      return v;
+    } else {
+      buffer.resize(v.size());
+      for (qsizetype i = 0; i < v.size(); ++i) buffer[i] = static_cast<unsigned char>(v.data()[i]);
+      return QStringView(buffer.constData(), buffer.size());
+    }
+  });
+}
+
+TCellKey MakeTextKey(QAnyStringView cellText, const TFormatSettings& fs) {
   TCellKey key;
-  key.SetText(text);
+  key.SetText(cellText);
+  if (key.Narrow()) {
+    // Keys, codes and counts: up to fifteen digits, maybe after a '-', give
+    // what the reading below gives them, without a copy of the text.
+    const auto* p = static_cast<const char*>(cellText.data());
+    const qsizetype size = cellText.size();
+    const bool negative = size > 0 && p[0] == '-';
+    const qsizetype digits = size - (negative ? 1 : 0);
+    if (digits > 0 && digits <= 15 && !QLatin1StringView(p, size).contains(fs.DateSeparator)) {
+      std::int64_t value = 0;
+      qsizetype i = negative ? 1 : 0;
+      for (; i < size && p[i] >= '0' && p[i] <= '9'; ++i) value = value * 10 + (p[i] - '0');
+      if (i == size) {
+        key.Kind = TTextKind::tkNumber;
+        key.NumberConverted = true;
+        key.NumberValue = negative ? -double(value) : double(value);
+        return key;
+      }
+    }
+  }
+  QVarLengthArray<char16_t, 64> buffer;
+  const QStringView text = AsUtf16(cellText, buffer);
   key.Kind = ClassifyText(text, fs);
   // Most cells of a sort column are names. A text that starts with none of
   // blank, sign, digit or decimal separator neither reads as a number nor has

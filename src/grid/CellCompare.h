@@ -3,8 +3,11 @@
 // kind of value a text holds, and comparing texts, numbers and dates the way
 // the sorts do.
 
+#include <QAnyStringView>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/FormatSettings.h"
 
@@ -42,18 +45,28 @@ int CompareNumberValues(const TNumberValue& a, const TNumberValue& b);
 double ConvertDateTime(QStringView text, const TFormatSettings& fs);
 
 // Compares as the texts' bytes in the system code page (UTF-8) would:
-// character codes, letter case counts, a proper prefix sorts first.
-int CompareTextBytes(QStringView a, QStringView b);
+// character codes, letter case counts, a proper prefix sorts first. Each
+// text UTF-16 or Latin-1, as the cell store hands them out.
+int CompareTextBytes(QAnyStringView a, QAnyStringView b);
+
+// The text as UTF-16: a UTF-16 text itself, a Latin-1 one copied into buffer.
+QStringView AsUtf16(QAnyStringView text, QVarLengthArray<char16_t, 64>& buffer);
 
 // What comparing one cell needs to know, read once, so that a sort does not
 // classify and convert the same text at every comparison. Text views the
-// cell's text and is valid while that text is not written.
+// cell's text (UTF-16 or Latin-1) and is valid while that text is not
+// written.
 struct TCellKey {
-  QStringView Text() const { return QStringView(text_, qsizetype(textSize_)); }
-  // A cell holds far less than 4 G characters.
-  void SetText(QStringView text) {
-    text_ = text.utf16();
-    textSize_ = std::uint32_t(text.size());
+  QAnyStringView Text() const {
+    const qsizetype size = qsizetype(textSize_ & ~kNarrow);
+    if (textSize_ & kNarrow) return QLatin1StringView(static_cast<const char*>(text_), size);
+    return QStringView(static_cast<const char16_t*>(text_), size);
+  }
+  bool Narrow() const { return (textSize_ & kNarrow) != 0; }
+  // A cell holds far less than 2 G characters.
+  void SetText(QAnyStringView text) {
+    text_ = text.data();
+    textSize_ = std::uint32_t(text.size()) | (text.visit([](auto v) { return std::is_same_v<decltype(v), QStringView>; }) ? 0 : kNarrow);
   }
   TNumberValue Number() const { return {NumberConverted, NumberValue}; }
 
@@ -64,8 +77,9 @@ struct TCellKey {
   // The text as a pointer and a 32-bit length, and the members in this
   // order: a sort holds a key for every row, and so a million rows' keys
   // are 32 MB, not 48.
-  const char16_t* text_ = nullptr;
-  std::uint32_t textSize_ = 0;
+  static constexpr std::uint32_t kNarrow = 0x80000000;
+  const void* text_ = nullptr;
+  std::uint32_t textSize_ = 0;  // the top bit: Latin-1
 
  public:
   TTextKind Kind = TTextKind::tkText;
@@ -73,7 +87,7 @@ struct TCellKey {
   bool CheckBox = false;  // the cell has a check box; Checked is its state
   bool Checked = false;
 };
-TCellKey MakeTextKey(QStringView text, const TFormatSettings& fs);
+TCellKey MakeTextKey(QAnyStringView text, const TFormatSettings& fs);
 
 // The comparison of two cells by their keys, the kind following the first:
 // its check box, else its text's kind; plain text when autoFormat is off.

@@ -66,10 +66,14 @@ const TCellStore::TRow* TCellStore::FindRow(int row) const {
 QString TCellStore::SharedText(const TRow& r, int col) const {
   const char16_t* u = BlockOf(r);
   if (col >= BlockCount(u)) return QString();
+  if (BlockNarrow(u)) {
+    const QLatin1StringView bytes = NarrowText(u, col);
+    return bytes.isEmpty() ? QString() : QString(bytes);
+  }
   // Its block may no longer be overwritten in place.
   if (r.Chunk == filling_ && r.Offset == tailOffset_) tailOffset_ = TRow::kNoBlock;
-  const auto [start, length] = BlockSpan(u, col);
-  return SharedSlice(chunks_[r.Chunk].Data, u + start, length);
+  const QStringView text = WideText(u, col);
+  return SharedSlice(chunks_[r.Chunk].Data, text.utf16(), text.size());
 }
 
 QString TCellStore::Text(int col, int row) const {
@@ -80,12 +84,12 @@ QString TCellStore::Text(int col, int row) const {
   return QString();
 }
 
-QStringView TCellStore::TextView(int col, int row) const {
+QAnyStringView TCellStore::TextView(int col, int row) const {
   const TRow* r = FindRow(row);
   if (!r || col < 0) return {};
   if (r->Packed()) {
     const char16_t* u = BlockOf(*r);
-    return col < BlockCount(u) ? BlockText(u, col) : QStringView();
+    return col < BlockCount(u) ? BlockText(u, col) : QAnyStringView();
   }
   if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
   return {};
@@ -104,7 +108,7 @@ void TCellStore::PrefetchText(int col, int row, int step) const {
       __builtin_prefetch(u);
       if (r->CellList && col < static_cast<int>(r->CellList->size())) __builtin_prefetch(&(*r->CellList)[col]);
     }
-    if (step == 0 && col < BlockCount(u)) __builtin_prefetch(u + u[1 + col]);
+    if (step == 0 && col < BlockCount(u)) __builtin_prefetch(BlockTextStart(u, col));
     return;
   }
   if (!r->CellList) return;
@@ -145,7 +149,15 @@ void TCellStore::ReserveRows(int rows) {
 }
 
 void TCellStore::FitRows() {
-  if (rows_.capacity() > rows_.size() + rows_.size() / 8 + 1024) rows_.shrink_to_fit();
+  const std::size_t spare = rows_.capacity() - rows_.size();
+  if (spare <= rows_.size() / 8 + 1024) return;
+  // Shrinking copies the rows, holding them twice for a moment. For a large
+  // store (a catalogue of a million species, whose length was guessed from
+  // its first lines) that moment is the load's peak of memory; the room
+  // reserved but never written costs address space only, so there it is
+  // given back only when it outweighs the rows themselves.
+  constexpr std::size_t kLarge = 4 * 1024 * 1024 / sizeof(TRow);
+  if (rows_.capacity() < kLarge || spare > rows_.size()) rows_.shrink_to_fit();
 }
 
 void TCellStore::SetText(int col, int row, QString text) {
@@ -158,10 +170,10 @@ void TCellStore::SetText(int col, int row, QString text) {
     return;
   }
   // A block, or nothing yet: the same text again changes nothing.
-  if (TextView(col, row) == QStringView(text)) return;
+  if (TextView(col, row) == text) return;
   if (row >= static_cast<int>(rows_.size())) rows_.resize(row + 1);
   TRow& r = rows_[row];
-  QVarLengthArray<QStringView, 32> texts = BlockTexts(r.Packed() ? BlockOf(r) : nullptr, col + 1);
+  QVarLengthArray<QAnyStringView, 32> texts = BlockTexts(r.Packed() ? BlockOf(r) : nullptr, col + 1);
   texts[col] = text;
   if (!WriteBlock(r, texts.constData(), static_cast<int>(texts.size()))) {
     // Too long for a block: cells.
@@ -171,7 +183,7 @@ void TCellStore::SetText(int col, int row, QString text) {
   CompactIfWasteful();
 }
 
-bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts) {
+bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& texts, bool latin1) {
   if (row < 0 || first < 0) return false;
   if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
   const bool allEmpty = std::none_of(texts.begin(), texts.end(), [](QStringView t) { return !t.isEmpty(); });
@@ -181,12 +193,12 @@ bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& tex
   // the store as it was.
   TRow written;
   if (first == 0) {
-    if (!WriteBlock(written, texts.data(), static_cast<int>(texts.size()))) return false;
+    if (!WriteBlock(written, texts.data(), static_cast<int>(texts.size()), latin1)) return false;
   } else {
     QVarLengthArray<QStringView, 32> all;
     all.resize(first, QStringView());
     all.append(texts.data(), static_cast<qsizetype>(texts.size()));
-    if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()))) return false;
+    if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()), latin1)) return false;
   }
   if (row == static_cast<int>(rows_.size())) {
     rows_.push_back(std::move(written));  // a file's rows come in order
@@ -270,7 +282,7 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
       ReleaseBlock(row);
       continue;
     }
-    QVarLengthArray<QStringView, 32> texts = BlockTexts(BlockOf(row));
+    QVarLengthArray<QAnyStringView, 32> texts = BlockTexts(BlockOf(row));
     for (int c = col1; c <= std::min(col2, n - 1); ++c) texts[c] = {};
     WriteBlock(row, texts.constData(), n);  // never longer than it was
   }
@@ -293,7 +305,7 @@ void TCellStore::RemoveColumns(int col, int count) {
     if (!row.Packed()) continue;
     const int n = BlockCount(BlockOf(row));
     if (col >= n) continue;
-    QVarLengthArray<QStringView, 32> texts = BlockTexts(BlockOf(row));
+    QVarLengthArray<QAnyStringView, 32> texts = BlockTexts(BlockOf(row));
     texts.erase(texts.begin() + col, texts.begin() + std::min(col + count, n));
     WriteBlock(row, texts.constData(), static_cast<int>(texts.size()));  // never longer than it was
   }
@@ -386,10 +398,40 @@ void TCellStore::PermuteRows(int first, const std::vector<int>& order) {
   if (order.empty()) return;
   const int needed = first + static_cast<int>(order.size());
   if (needed > static_cast<int>(rows_.size())) rows_.resize(needed);
-  std::vector<TRow> moved;
-  moved.reserve(order.size());
-  for (int from : order) moved.push_back(std::move(rows_[from]));
-  for (std::size_t i = 0; i < moved.size(); ++i) rows_[first + i] = std::move(moved[i]);
+  // Each cycle of the permutation is followed round in place: a copy of a
+  // million rows would be 24 MB held beside them.
+  const std::size_t n = order.size();
+  std::vector<bool> done(n);
+  const bool permutation = std::all_of(order.begin(), order.end(), [&](int from) {
+    const std::size_t i = std::size_t(from - first);
+    if (from < first || i >= n || done[i]) return false;
+    done[i] = true;
+    return true;
+  });
+  if (!permutation) {
+    // Rows from outside the range, or one row twice: copied out first.
+    std::vector<TRow> moved;
+    moved.reserve(n);
+    for (int from : order) moved.push_back(std::move(rows_[from]));
+    for (std::size_t i = 0; i < n; ++i) rows_[first + i] = std::move(moved[i]);
+    return;
+  }
+  done.assign(n, false);
+  for (std::size_t start = 0; start < n; ++start) {
+    if (done[start]) continue;
+    TRow held = std::move(rows_[first + start]);
+    std::size_t to = start;
+    for (;;) {
+      done[to] = true;
+      const std::size_t from = std::size_t(order[to] - first);
+      if (from == start) {
+        rows_[first + to] = std::move(held);
+        break;
+      }
+      rows_[first + to] = std::move(rows_[first + from]);
+      to = from;
+    }
+  }
 }
 
 }  // namespace qbx

@@ -11,9 +11,11 @@
 // every QString's text is. Blocks are not allocations of their own: they are
 // laid one after another into large shared chunks, so a row costs its texts
 // and a few bytes, and rows written one after another lie one after another
-// in memory, which is how a sort or a search reads them. A cell read from
-// such a row is a QString that shares the chunk and points at its own part
-// of it, which costs no more than copying a stored QString.
+// in memory, which is how a sort or a search reads them. A row whose every
+// character is Latin-1 keeps its texts one byte a character; a cell read
+// from it is a QString made from those bytes. A cell read from any other
+// row is a QString that shares the chunk and points at its own part of it,
+// which costs no more than copying a stored QString.
 //
 // Writing a text rewrites the row's block: at the end of the chunk being
 // filled, where the row that was written last is simply rewritten in place,
@@ -31,6 +33,7 @@
 // touch a block; the record is made from the bits the first time anyone
 // asks for it, and from then on the cell is an ordinary one.
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -101,10 +104,11 @@ class TCellStore {
   bool SetCompactBoxChecked(int col, int row, bool checked);
 
   QString Text(int col, int row) const;
-  // The text without taking a share of it: valid until the store is next
-  // written (any cell's text, a row written whole, a clear or a column
-  // removed), since a write may move blocks.
-  QStringView TextView(int col, int row) const;
+  // The text without taking a share of it or copying it: valid until the
+  // store is next written (any cell's text, a row written whole, a clear or
+  // a column removed), since a write may move blocks. UTF-16, or Latin-1
+  // for a row whose every character is Latin-1 (see CellBlocks.h).
+  QAnyStringView TextView(int col, int row) const;
   void SetText(int col, int row, QString text);
   // Asks the processor to start fetching what reading the cell's text will
   // touch, one step of its chain of pointers per call: a loop over many
@@ -122,7 +126,10 @@ class TCellStore {
   // before first stay empty. Only a row that holds nothing yet can be
   // written so; false (and nothing changed) for any other row, and for a
   // row too long for a block, which the caller then writes cell by cell.
-  bool PackRow(int row, int first, const std::vector<QStringView>& texts);
+  // latin1: the caller knows every text to be Latin-1 (it checked the
+  // whole piece of file they come from at once), which spares a look at
+  // each.
+  bool PackRow(int row, int first, const std::vector<QStringView>& texts, bool latin1 = false);
 
   // Frees the record and empties the text of every cell of the rectangle.
   void ClearRange(int col1, int row1, int col2, int row2);
@@ -167,7 +174,8 @@ class TCellStore {
 
   const TRow* FindRow(int row) const;
   const char16_t* BlockOf(const TRow& r) const { return chunks_[r.Chunk].Units + r.Offset; }
-  // A text of a packed row as a QString sharing the chunk.
+  // A text of a packed row as a QString: sharing the chunk for a wide block,
+  // a copy for a narrow one.
   QString SharedText(const TRow& r, int col) const;
   // The row's cells, turning a block into cells first; at least minCount
   // of them.
@@ -180,7 +188,10 @@ class TCellStore {
   // the chunk being filled; the old block, if any, is let go. The texts may
   // point into the old block. False (row unchanged) when the block would be
   // too long; a row of only empty texts is left without a block.
-  bool WriteBlock(TRow& r, const QStringView* texts, int count);
+  // Texts as QStringView (a row read whole) or QAnyStringView.
+  // latin1: every text is known to be Latin-1.
+  template <class View>
+  bool WriteBlock(TRow& r, const View* texts, int count, bool latin1 = false);
   // Lets go of the row's block, if it has one.
   void ReleaseBlock(TRow& r);
   // Room for a block of `units` units; sets the row's chunk and offset.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/CellGrid.h"
+#include "grid/DelimitedFileReader.h"
 #include "grid/GridError.h"
 #include "model/DelimitedFields.h"
 #include "platform/RegularFile.h"
@@ -89,7 +90,48 @@ class TPieceReader {
   bool done_ = false;
 };
 
+// Pieces the size the load reads.
+constexpr qsizetype kPiece = 48 * 1024;
+
+// The separator the load uses: the one named, or the one the first two
+// lines show, reading on into text until it holds two lines.
+QChar FindSeparator(QChar named, QString& text, TPieceReader& bytes) {
+  if (!named.isNull()) return named;
+  const auto twoLines = [&text] {
+    const qsizetype first = text.indexOf(u'\r');
+    return first >= 0 && text.indexOf(u'\r', first + 1) >= 0;
+  };
+  while (!bytes.AtEnd() && !twoLines()) text += DecodeText(bytes.Next());
+  TDelimitedLines probe(text);
+  const QStringView line1 = probe.Next();
+  const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();
+  return DetectSeparator(line1, line2);
+}
+
 }  // namespace
+
+class TDelimitedFileReader::TPieces : public TPieceReader {
+ public:
+  using TPieceReader::TPieceReader;
+};
+
+TDelimitedFileReader::TDelimitedFileReader(const QString& fileName, QChar separator, TFieldBreaks breaks)
+    : bytes_(std::make_unique<TPieces>(fileName, kPiece)) {
+  text_ = DecodeText(bytes_->Next());
+  splitter_.emplace(FindSeparator(separator, text_, *bytes_), breaks);
+  lines_ = TDelimitedLines(text_);
+}
+
+TDelimitedFileReader::~TDelimitedFileReader() = default;
+
+const std::vector<QStringView>* TDelimitedFileReader::Next() {
+  while (lines_.AtEnd()) {
+    if (bytes_->AtEnd()) return nullptr;
+    text_ = DecodeText(bytes_->Next());
+    lines_ = TDelimitedLines(text_);
+  }
+  return &splitter_->Split(lines_.Next());
+}
 
 void TCellGrid::LoadDelimitedFile(const QString& fileName) { LoadDelimitedFile(fileName, -1, {}); }
 
@@ -97,7 +139,6 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  constexpr qsizetype kPiece = 48 * 1024;
   TPieceReader bytes(fileName, kPiece);
   const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
   QString text = DecodeText(bytes.Next());
@@ -117,19 +158,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   int row = FixedCellsInFiles ? 0 : FixedRows();
 
   const QChar savedSeparator = FieldSeparator;
-  QChar sep = FieldSeparator;
-  if (sep.isNull()) {
-    // Both lines the guess reads are in the first piece.
-    const auto twoLines = [&text] {
-      const qsizetype first = text.indexOf(u'\r');
-      return first >= 0 && text.indexOf(u'\r', first + 1) >= 0;
-    };
-    while (!bytes.AtEnd() && !twoLines()) text += nextPiece();
-    TDelimitedLines probe(text);
-    const QStringView line1 = probe.Next();
-    const QStringView line2 = probe.AtEnd() ? QStringView() : probe.Next();
-    sep = DetectSeparator(line1, line2);
-  }
+  const QChar sep = FindSeparator(FieldSeparator, text, bytes);
 
   TDelimitedSplitter splitter(sep, TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
 
@@ -138,11 +167,15 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
   TCellStore& store = Store();
   store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
 
+  // Whether the piece is Latin-1 throughout, checked at once for all its
+  // rows: a field is made of its line's characters and line breaks.
+  bool pieceLatin1 = QtPrivate::isLatin1(text);
   TDelimitedLines reader(text);
   for (;;) {
     if (reader.AtEnd()) {
       if (bytes.AtEnd()) break;
       text = nextPiece();
+      pieceLatin1 = QtPrivate::isLatin1(text);
       reader = TDelimitedLines(text);
       if (reader.AtEnd()) continue;
     }
@@ -162,7 +195,7 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
       if (needed > skipColumn) --needed;
     }
     if (ColCount() < needed) SetColCount(needed);
-    if (!store.PackRow(row, col0, fields))
+    if (!store.PackRow(row, col0, fields, pieceLatin1))
       for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
     ++row;
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,66 @@ bool TGridSorting::OrderWithoutTies(int col, int first, int last, std::vector<in
   return true;
 }
 
+bool TGridSorting::WholeNumberColumnRanks(int col, int first, int last, std::vector<int>& ranks) const {
+  if (!grid_.SortSettings.AutoFormat || first > last) return false;
+  // The values go into the ranks first, then become their ranks.
+  std::vector<int> values(last + 1);
+  const auto read = [](auto text, int& value) {
+    const qsizetype size = text.size();
+    qsizetype i = size > 0 && text[0] == '-' ? 1 : 0;
+    if (size - i < 1 || size - i > 9) return false;
+    int v = 0;
+    for (; i < size; ++i) {
+      const unsigned d = unsigned(text[i]) - unsigned('0');
+      if (d > 9) return false;
+      v = v * 10 + int(d);
+    }
+    value = text[0] == '-' ? -v : v;
+    return true;
+  };
+  for (int r = first; r <= last; ++r) {
+    rows_.Store.PrefetchText(col, r + 24, 2);
+    rows_.Store.PrefetchText(col, r + 12, 1);
+    rows_.Store.PrefetchText(col, r + 4, 0);
+    const bool ok = rows_.Store.TextView(col, r).visit([&](auto v) {
+      if constexpr (std::is_same_v<decltype(v), QStringView>) {
+        return read(std::u16string_view(v.utf16(), std::size_t(v.size())), values[r]);
+      } else {
+        return read(std::string_view(reinterpret_cast<const char*>(v.data()), std::size_t(v.size())), values[r]);
+      }
+    });
+    bool checked = false;
+    if (!ok || grid_.GetCheckState(col, r, checked)) return false;
+  }
+  const int n = last - first + 1;
+  const auto [lowAt, highAt] = std::minmax_element(values.begin() + first, values.begin() + last + 1);
+  const std::int64_t low = *lowAt;
+  const std::int64_t high = *highAt;
+  if (high - low <= 4 * std::int64_t(n)) {
+    // Counted per value, as WholeNumberRanks does.
+    std::vector<int> rankOf(std::size_t(high - low) + 1, 0);
+    for (int r = first; r <= last; ++r) rankOf[std::size_t(values[r] - low)] = 1;
+    int rank = 0;
+    for (int& x : rankOf) {
+      const int present = x;
+      x = rank;
+      rank += present;
+    }
+    for (int r = first; r <= last; ++r) values[r] = rankOf[std::size_t(values[r] - low)];
+  } else {
+    std::vector<std::pair<int, int>> sorted(n);
+    for (int r = first; r <= last; ++r) sorted[r - first] = {values[r], r};
+    std::sort(sorted.begin(), sorted.end());
+    int rank = 0;
+    for (int i = 0; i < n; ++i) {
+      if (i > 0 && sorted[i - 1].first < sorted[i].first) ++rank;
+      values[sorted[i].second] = rank;
+    }
+  }
+  ranks = std::move(values);
+  return true;
+}
+
 // Ranks of rows first..last (indexed by row) that compare as
 // CompareKeyedCells compares their keys, for keys of one consistent kind:
 // equal keys get equal ranks, and with IgnoreBlanks the empty cells are
@@ -169,20 +231,31 @@ std::vector<int> TGridSorting::KeyRanks(const std::vector<TCellKey>& keys, int f
       std::uint32_t Size;
     };
     std::vector<TText> texts(n);
-    for (int r = first; r <= last; ++r) {
-      const QStringView t = keys[r].Text();
-      TText& x = texts[r - first];
-      x.Row = r;
-      x.Size = std::uint32_t(t.size());
+    // A Latin-1 text's bytes are its characters' codes, below the range
+    // that needs mapping.
+    const auto head = [](auto unitAt, qsizetype size, std::uint64_t* out) {
       for (int h = 0; h < 3; ++h) {
         std::uint64_t v = 0;
         for (int i = 0; i < 4; ++i) {
           const qsizetype at = h * 4 + i;
-          std::uint32_t u = at < t.size() ? t[at].unicode() : 0;
+          std::uint32_t u = at < size ? unitAt(at) : 0;
           if (u >= 0xD800) u = u >= 0xE000 ? u - 0x800 : u + 0x2000;
           v = (v << 16) | u;
         }
-        x.Head[h] = v;
+        out[h] = v;
+      }
+    };
+    for (int r = first; r <= last; ++r) {
+      const QAnyStringView t = keys[r].Text();
+      TText& x = texts[r - first];
+      x.Row = r;
+      x.Size = std::uint32_t(t.size());
+      if (keys[r].Narrow()) {
+        const auto* bytes = static_cast<const unsigned char*>(t.data());
+        head([bytes](qsizetype at) { return std::uint32_t(bytes[at]); }, t.size(), x.Head);
+      } else {
+        const auto* units = static_cast<const char16_t*>(t.data());
+        head([units](qsizetype at) { return std::uint32_t(units[at]); }, t.size(), x.Head);
       }
     }
     auto order = [&](const TText& a, const TText& b) {

@@ -200,6 +200,7 @@ void TGridSorting::SortOrder(int col, int first, int last, std::vector<int>& at)
     TColumn& column = columns[c];
     if (!column.Read) {
       column.Read = true;
+      if (WholeNumberColumnRanks(c, first, last, column.Ranks)) return column;
       std::vector<TCellKey>& k = column.Keys;
       k.resize(last + 1);
       for (int r = first; r <= last; ++r) {
@@ -321,8 +322,11 @@ int TGridSorting::CompareCells(int ACol, int ARow1, int ARow2) const {
   if (ACol == sortKeyColumn_ && KeyedRow(ARow1) && KeyedRow(ARow2)) {
     return CompareKeyedCells(grid_.SortSettings, SortSign(), sortKeys_[ARow1], sortKeys_[ARow2]);
   } else {
-    const QStringView text1 = rows_.Store.TextView(ACol, ARow1);
-    const QStringView text2 = rows_.Store.TextView(ACol, ARow2);
+    // Latin-1 texts are compared as UTF-16 copies.
+    QVarLengthArray<char16_t, 64> buffer1;
+    QVarLengthArray<char16_t, 64> buffer2;
+    const QStringView text1 = AsUtf16(rows_.Store.TextView(ACol, ARow1), buffer1);
+    const QStringView text2 = AsUtf16(rows_.Store.TextView(ACol, ARow2), buffer2);
     // Read before any handler runs: a check-text handler may write cells.
     blank1 = text1.isEmpty();
     blank2 = text2.isEmpty();

@@ -59,6 +59,11 @@ class TGridSorting {
   bool OrderWithoutTies(int col, int first, int last, std::vector<int>& at, const std::vector<int>& ranks,
                         const std::function<const std::vector<int>&(int)>& columnRanks);
   std::vector<int> KeyRanks(const std::vector<TCellKey>& keys, int first, int last, int sign) const;
+  // The ranks KeyRanks would give column col's keys when every cell of
+  // rows first..last is a whole number of at most nine digits, maybe after
+  // a '-', without a check box; read without making the keys, which for a
+  // million rows are 32 MB. False for any other column.
+  bool WholeNumberColumnRanks(int col, int first, int last, std::vector<int>& ranks) const;
   void AdjacentSwapSort(int col, int first, int last, int sign);
   bool BuildSortKeys(int col, int first, int last);
   void DropSortKeys();

@@ -147,7 +147,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   TReadAhead reader(std::move(paths), 32, [this, pack, rows, &keys, &next](TReadFile& file) {
     std::exception_ptr failed;
     try {
-      PrepareList(file, names_);
+      PrepareList(file, names_, true, &finder_);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
       if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {

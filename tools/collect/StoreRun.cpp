@@ -42,8 +42,8 @@ constexpr std::size_t kBatch = 500;
 constexpr std::size_t kSqliteBatch = 5000;
 constexpr qint64 kSqliteBatchRecords = 200000;
 // Files read ahead of the run when their records are packed: enough to
-// keep reading through most of a batch's writing, a few MB held.
-constexpr std::size_t kPackedAhead = 2048;
+// keep reading through much of a batch's writing, a few MB held.
+constexpr std::size_t kPackedAhead = 1024;
 // Tallies (species and day) a first collection holds in memory at most
 // before it writes them.
 constexpr qsizetype kOwedTallies = 400000;

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "Collector.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
@@ -449,6 +451,33 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
     EXPECT_EQ(q.value(0).toInt(), 1) << "no tables of the collector were made in another program's database";
   }
   QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+TEST(StoreSheets, TheFilesAreWalkedInTheOrderOfTheirPaths) {
+  // The store numbers its files by path, and a first collection's Records
+  // rows are numbered as the files are walked: the walk must hand the files
+  // over in the same order as the file-only run finds them, a folder's
+  // files that sort after a subfolder after that subfolder's.
+  TFolder f;
+  QDir(f.Lists()).mkpath(QStringLiteral("june x/deeper"));
+  f.dir.File(QStringLiteral("lists/june x/a.lst"), List("Eve", "Pan", "03/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june x/deeper/b.lst"), List("Eve", "Pan", "04/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june x/c.lst"), List("Eve", "Pan", "05/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june.lst"), List("Eve", "Pan", "06/06/2026", "38,s,,,,\r\n"));
+  const QStringList inputs{f.Lists()};
+  QStringList walked;
+  ForEachListFolder(inputs, {}, [&](std::vector<TInputFile>&& files) {
+    for (const TInputFile& file : files) walked << file.Path;
+  });
+  QStringList found;
+  const TListFileNames names = FindListFiles(inputs);
+  for (std::size_t i = 0; i < names.size(); ++i) found << names[i].Path;
+  const auto text = [](const QStringList& paths) { return paths.join(u'\n').toStdString(); };
+  EXPECT_EQ(text(walked), text(found));
+  QStringList sorted = walked;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(text(walked), text(sorted));
+  EXPECT_EQ(walked.size(), 10);
 }
 
 TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {

@@ -126,8 +126,9 @@ class TListFileNames {
 // Throws EQbxError for an input that does not exist.
 TListFileNames FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
-// The same files as FindListFiles, handed to take a folder at a time (the
-// files of one folder sorted by name, then its subfolders), so that memory
+// The same files as FindListFiles, handed to take a folder at a time, in
+// the order of their paths (a folder's files that sort after a subfolder
+// come in a call of their own, after the subfolder's), so that memory
 // holds one folder's names, not a million. A file named twice, or reached
 // by two ways, comes twice. Throws EQbxError for an input that does not
 // exist, before any file is handed over.

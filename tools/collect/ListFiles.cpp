@@ -93,9 +93,12 @@ QByteArray RealPath(const QByteArray& native) {
   return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
-// The folder's list files, sorted by name, handed to take, then its
-// subfolders in turn: a folder at a time, so that memory holds one
-// folder's names, never the whole tree's.
+// The folder's list files and subfolders in the order of their paths (a
+// subfolder's name sorts as if it ended in "/", since the paths of its
+// files do): each run of files between two subfolders handed to take, each
+// subfolder walked in turn where it falls. A folder at a time, so that
+// memory holds one folder's names, never the whole tree's; and in the
+// order the store numbers its files, whatever the names.
 void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix,
                  const std::function<void(std::vector<TInputFile>&&)>& take) {
   const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
@@ -107,7 +110,8 @@ void WalkFolders(const QByteArray& root, const QByteArray& relative, const QStri
     take(std::move(problem));
     return;
   }
-  std::vector<QByteArray> names, subfolders;
+  // A subfolder is kept with the "/" its files' paths go on with.
+  std::vector<QByteArray> entries;
   while (const dirent* entry = ::readdir(dir)) {
     const QByteArray name(entry->d_name);
     if (name == "." || name == "..") continue;
@@ -119,23 +123,29 @@ void WalkFolders(const QByteArray& root, const QByteArray& relative, const QStri
       isFolder = S_ISDIR(st.st_mode);
     }
     if (isFolder) {
-      if (name != "__MACOSX") subfolders.push_back(child);
+      if (name != "__MACOSX") entries.push_back(child + '/');
     } else if (IsListFile(name) && !IsMacCompanion(name)) {
-      names.push_back(child);
+      entries.push_back(child);
     }
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  std::sort(subfolders.begin(), subfolders.end());
+  std::sort(entries.begin(), entries.end());
   std::vector<TInputFile> files;
-  files.reserve(names.size());
-  for (const QByteArray& child : names) {
+  auto hand = [&] {
+    if (!files.empty()) take(std::move(files));
+    files = {};
+  };
+  for (QByteArray& child : entries) {
+    if (child.endsWith('/')) {
+      hand();
+      child.chop(1);
+      WalkFolders(root, child, prefix, take);
+      continue;
+    }
     const QString display = NameText(child);
     files.push_back({prefix + display, display, root + '/' + child, {}});
   }
-  names = {};
-  if (!files.empty()) take(std::move(files));
-  for (const QByteArray& sub : subfolders) WalkFolders(root, sub, prefix, take);
+  hand();
 }
 
 }  // namespace

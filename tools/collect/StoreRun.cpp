@@ -41,6 +41,9 @@ namespace {
 constexpr std::size_t kBatch = 500;
 constexpr std::size_t kSqliteBatch = 5000;
 constexpr qint64 kSqliteBatchRecords = 200000;
+// Files read ahead of the run when their records are packed: enough to
+// keep reading through much of a batch's writing, a few MB held.
+constexpr std::size_t kPackedAhead = 1024;
 // Tallies (species and day) a first collection holds in memory at most
 // before it writes them.
 constexpr qsizetype kOwedTallies = 400000;
@@ -144,10 +147,12 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   }
   const bool pack = store_.Sqlite() != nullptr;
   std::size_t next = 0;  // the reader's file, in the order of paths
-  TReadAhead reader(std::move(paths), 32, [this, pack, rows, &keys, &next](TReadFile& file) {
+  // Packed lists are small: the reader may then run far enough ahead to
+  // go on reading while this thread writes a batch into the store.
+  TReadAhead reader(std::move(paths), pack ? kPackedAhead : 32, [this, pack, rows, &keys, &next](TReadFile& file) {
     std::exception_ptr failed;
     try {
-      PrepareList(file, names_);
+      PrepareList(file, names_, true, &finder_);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
       if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {
@@ -163,9 +168,22 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     // Every file, so that the numbers stay in step.
     if (rows) Foresee(keys[next++], file);
     if (failed) std::rethrow_exception(failed);
+    // Packed, the records are all the batch needs of them (their number
+    // is the packed list's).
+    if (file.Packed) {
+      file.Read.List.Entries = {};
+      file.Found = {};
+    }
   });
   auto old = known.begin();
   for (std::size_t i : toRead) {
+    // A batch that filled with the last file of the folder before is
+    // written here, while the reader is already at this folder's files.
+    if (store_.IsServer() ? batch_.size() >= kBatch
+                          : batch_.size() >= kSqliteBatch || batchRecords_ >= kSqliteBatchRecords) {
+      Flush(batch_);
+      batchRecords_ = 0;
+    }
     TItem item;
     item.Shown = files[i].Path;
     item.Display = files[i].Display;
@@ -181,11 +199,6 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     Describe(item);
     batchRecords_ += item.Records;
     batch_.push_back(std::move(item));
-    if (store_.IsServer() ? batch_.size() >= kBatch
-                          : batch_.size() >= kSqliteBatch || batchRecords_ >= kSqliteBatchRecords) {
-      Flush(batch_);
-      batchRecords_ = 0;
-    }
     progress_.Update(++done_);
   }
 }
@@ -223,7 +236,7 @@ void TStoreRun::Describe(TItem& item) {
       item.Outing = Hex(OutingDigest(list, *date));
     }
   item.LeftOut = r.IoError.isEmpty() && LeftOut(list);
-  item.Records = int(list.Entries.size());
+  item.Records = int(r.Packed ? r.Packed->Records.size() : list.Entries.size());
   if (item.Whole) {
     if (r.Prepared) {
       item.Content = r.Content;

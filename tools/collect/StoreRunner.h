@@ -17,6 +17,7 @@
 #include "Collector.h"
 #include "Progress.h"
 #include "ReadAhead.h"
+#include "Rows.h"
 #include "Store.h"
 #include "StoreRecordRows.h"
 #include "StoreTallies.h"
@@ -58,6 +59,7 @@ class TStoreRun {
   TStoreRun(const TCollectOptions& options, const TSpeciesNames& names)
       : options_(options),
         names_(names),
+        finder_(names),
         store_(options.Database),
         progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
     for (const TSpeciesName& s : names_.All()) byKey_.insert(s.Key.toUpper(), &s);
@@ -123,6 +125,7 @@ class TStoreRun {
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
+  const TKeyFinder finder_;  // the species keys looked up on the reader thread
   TStore store_;
   TProgress progress_;
   int done_ = 0;

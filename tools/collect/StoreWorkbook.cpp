@@ -69,6 +69,10 @@ TStoreRun::TBook TStoreRun::MakeBook() const {
   book.Months = book.Stream->AddTable(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Lists"),
                                                                  QStringLiteral("Observers"), QStringLiteral("Species")});
   book.Records = book.Stream->AddTable(QStringLiteral("Records"), RecordsTitles());
+  // The key, the names, seen or heard and the breeding code repeat from
+  // the catalogue's few hundred species on every row: held once each, they
+  // shrink the sheet and what there is to compress.
+  book.Stream->ShareTexts(book.Records, {1, 2, 3, 4, 7});
   return book;
 }
 

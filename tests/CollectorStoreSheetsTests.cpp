@@ -1,0 +1,254 @@
+// The workbook a store's run writes: records past the sheet, charts, a store
+// that cannot be used, the order files are walked in, a first collection's
+// workbook against the one read back later, and tallies a run left owing.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include "Collector.h"
+#include "CollectorStoreTest.h"
+#include "CollectorTestUtil.h"
+#include "Store.h"
+#include "model/SpeciesNames.h"
+#include "TestUtil.h"
+
+using namespace qbx;
+using namespace qbx::collect;
+using namespace qbx::collect::test_support;
+
+TEST(StoreSheets, RecordsPastTheSheetAreLeftInTheStoreAndSaidSo) {
+  TFolder f;
+  TCollectOptions o = StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out());
+  o.RecordsLimit = 4;  // title, two records, the closing line
+  const TRunResult r = CollectCapturing(o);
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  const QJsonArray records = ReadBack(f.Out())["Records"];
+  ASSERT_EQ(records.size(), 4);
+  EXPECT_EQ(records[3].toArray(),
+            (QJsonArray{QStringLiteral("This sheet holds the first 2 of the 6 records, as many as a sheet holds. All of "
+                                       "them are in the store %1, in its table records.")
+                            .arg(o.Database)}));
+}
+
+TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  // 25 species over three months; species k is in k of the 25 lists.
+  const auto species = TSpeciesNames::Read(QStringLiteral(QBX_DATA_DIR "/devurezi.txt")).All();
+  ASSERT_GE(species.size(), 25u);
+  for (int n = 0; n < 25; ++n) {
+    QByteArray lines;
+    for (int k = 0; k < 25; ++k)
+      if (k + n >= 24) lines += species[std::size_t(k)].Key.toUtf8() + ",s,1,,,\r\n";
+    f.dir.File(QStringLiteral("lists/%1.lst").arg(n),
+               List("Ann", "Dam", QDate(2026, 4 + n % 3, 1 + n).toString(u"dd/MM/yyyy").toUtf8(), lines));
+  }
+  TCollectOptions o = StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out());
+  o.Catalogue = QStringLiteral(QBX_DATA_DIR "/devurezi.txt");
+  ASSERT_EQ(CollectCapturing(o).Result.Stored, 25);
+
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("charts"), f.Out()});
+  ASSERT_TRUE(reader.waitForFinished(120000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object()[u"sheets"].toArray();
+  ASSERT_EQ(sheets.size(), 4);
+  const QJsonArray rates = sheets[1][u"charts"].toArray();
+  ASSERT_EQ(rates.size(), 1);
+  EXPECT_EQ(rates[0][u"direction"], QJsonValue("bar"));
+  EXPECT_EQ(rates[0][u"title"], QJsonValue("The 20 species with the highest reporting rate"));
+  EXPECT_EQ(rates[0][u"series"].toArray(),
+            (QJsonArray{QJsonObject{{"categories", "'Species'!$K$2:$K$21"}, {"values", "'Species'!$L$2:$L$21"}}}));
+  const QJsonArray months = sheets[2][u"charts"].toArray();
+  ASSERT_EQ(months.size(), 1);
+  EXPECT_EQ(months[0][u"direction"], QJsonValue("col"));
+  EXPECT_EQ(months[0][u"series"].toArray(),
+            (QJsonArray{QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$B$2:$B$4"}},
+                        QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$D$2:$D$4"}}}));
+  // The cells the bar chart draws: the most reported species first.
+  const QJsonArray rows = ReadBack(f.Out())["Species"];
+  const TSpeciesName& most = species[24];
+  EXPECT_EQ(rows[1].toArray().at(10), QJsonValue(most.English));
+  EXPECT_EQ(rows[1].toArray().at(11), QJsonValue(1.0));
+  EXPECT_EQ(rows[20].toArray().at(11), QJsonValue(6.0 / 25));
+  EXPECT_EQ(rows[21].toArray().size(), 9) << "twenty, no more";
+}
+
+TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
+  TFolder f;
+  const QString other = f.dir.Path() + QStringLiteral("other.sqlite");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    db.setDatabaseName(other);
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE accounts (id INTEGER)"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  const QString newer = f.dir.Path() + QStringLiteral("newer.sqlite");
+  CollectCapturing(StoreOptions(f, newer, QString()));
+  {
+    TStore s(newer);
+    s.Exec(QStringLiteral("UPDATE devurezi_schema SET version = 99"));
+  }
+  const QString text = f.dir.File(QStringLiteral("notes.sqlite"), "my notes, not a database");
+  const QString lists = f.Lists();
+  struct Case {
+    const char* name;
+    QStringList args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"a store in a missing folder", {"--db", f.dir.Path() + "none/club.sqlite", lists}, 3, "does not exist"},
+      {"a file that is no database", {"--db", text, lists}, 3, "is not a database"},
+      {"another program's database", {"--db", other, lists}, 3, "is a database of another program"},
+      {"a store of a newer collector", {"--db", newer, lists}, 3, "made by a newer devurezi-collect (schema 99"},
+      {"an input that does not exist", {"--db", f.dir.Path() + "fresh.sqlite", lists + "/none"}, kExitBadArguments,
+       "no such file or folder"},
+      {"--prune without a store", {"--prune", "-o", f.Out(), lists}, kExitBadArguments, "name the store with --db"},
+      {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
+       "cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    QProcess p;
+    p.start(QStringLiteral(QBX_COLLECT_EXE), c.args);
+    ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), c.status) << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
+  }
+  EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
+  EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    db.setDatabaseName(other);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1) << "no tables of the collector were made in another program's database";
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+TEST(StoreSheets, TheFilesAreWalkedInTheOrderOfTheirPaths) {
+  // The store numbers its files by path, and a first collection's Records
+  // rows are numbered as the files are walked: the walk must hand the files
+  // over in the same order as the file-only run finds them, a folder's
+  // files that sort after a subfolder after that subfolder's.
+  TFolder f;
+  QDir(f.Lists()).mkpath(QStringLiteral("june x/deeper"));
+  f.dir.File(QStringLiteral("lists/june x/a.lst"), List("Eve", "Pan", "03/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june x/deeper/b.lst"), List("Eve", "Pan", "04/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june x/c.lst"), List("Eve", "Pan", "05/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/june.lst"), List("Eve", "Pan", "06/06/2026", "38,s,,,,\r\n"));
+  const QStringList inputs{f.Lists()};
+  QStringList walked;
+  ForEachListFolder(inputs, {}, [&](std::vector<TInputFile>&& files) {
+    for (const TInputFile& file : files) walked << file.Path;
+  });
+  QStringList found;
+  const TListFileNames names = FindListFiles(inputs);
+  for (std::size_t i = 0; i < names.size(); ++i) found << names[i].Path;
+  const auto text = [](const QStringList& paths) { return paths.join(u'\n').toStdString(); };
+  EXPECT_EQ(text(walked), text(found));
+  QStringList sorted = walked;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(text(walked), text(sorted));
+  EXPECT_EQ(walked.size(), 10);
+}
+
+TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
+  // A first collection into an SQLite store writes the Records rows as it
+  // reads the files; a later run reads them back from the store. Both
+  // workbooks must be the same whatever the files hold and however the
+  // store numbers them.
+  const QByteArray odd = List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
+                              "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
+                              "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
+                              "abc\"d,s,,,,\r\n38,s,1,,2\r\n");
+  const QByteArray one = List("Ann", "Dam", "02/06/2026", "101,s,1,,,\r\n");
+  const QByteArray two = List("ann", "Dam", "02/06/2026", "101,s,1,,,\r\n38,h,,,3,\r\n");
+  const QByteArray other = List("Ben", "Hill", "03/06/2026", "245,s,4,,2,\r\n");
+  QByteArray lines;  // 41 records: in statements of 32, 8 and one
+  for (int i = 0; i < 41; ++i)
+    lines += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
+             QByteArray::number(i % 6) + (i % 3 ? ",n" + QByteArray::number(i) : QByteArray()) + "\r\n";
+  const QByteArray longer = List("Cy", "Vlei", "04/06/2026", lines);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, QByteArray>> files;
+    int recordsLimit;
+    qsizetype recordsRows;  // the Records sheet's rows, its title among them
+  } cases[] = {
+      {"files walked in the order of their paths",
+       {{"a.lst", odd}, {"b.lst", other}, {"c.lst", "Shopping list\r\n"}, {"d.lst", longer}, {"z/e.lst", one}},
+       1048576, 48},
+      {"a folder's files after its subfolder's", {{"a/x.lst", odd}, {"b.lst", other}}, 1048576, 6},
+      {"a later copy with more records takes over", {{"a.lst", one}, {"b.lst", two}, {"c.lst", other}}, 1048576, 4},
+      {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
+      {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4, 4},
+      {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6, 6},
+  };
+  for (const Case& c : cases) {
+    TFolder f;
+    QDir(f.Lists()).removeRecursively();
+    for (const auto& [name, bytes] : c.files) {
+      QDir().mkpath(QFileInfo(f.Lists() + u'/' + QString::fromUtf8(name)).absolutePath());
+      f.dir.File(QStringLiteral("lists/") + QString::fromUtf8(name), bytes);
+    }
+    const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+    const QString first = f.dir.Path() + QStringLiteral("first.xlsx"), later = f.dir.Path() + QStringLiteral("later.xlsx");
+    TCollectOptions o = StoreOptions(f, store, first);
+    o.RecordsLimit = c.recordsLimit;
+    const TRunResult r = CollectCapturing(o);
+    ASSERT_TRUE(r.Result.Failure.isEmpty()) << c.name << ": " << r.Err.toStdString();
+    o.Output = later;
+    EXPECT_EQ(CollectCapturing(o).Result.Unchanged, int(c.files.size())) << c.name;
+    const auto got = ReadBack(first), expected = ReadBack(later);
+    ASSERT_EQ(got.keys(), expected.keys()) << c.name;
+    EXPECT_EQ(expected["Records"].size(), c.recordsRows) << c.name;
+    for (const QString& sheet : expected.keys())
+      EXPECT_EQ(got[sheet], expected[sheet]) << c.name << ", sheet " << sheet.toStdString();
+  }
+}
+
+TEST(StoreSheets, TalliesARunLeftOwingAreCountedByTheNext) {
+  // A first collection writes its tallies when its last list is in. One
+  // that stopped before (a crash, a power cut, the disk full) left its
+  // lists without tallies and its row in tallies_owed: the next run counts
+  // them from the records, and the Species sheet is the file-only one.
+  TFolder f;
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  QDir().mkpath(f.dir.Path() + QStringLiteral("later"));
+  const QString late = f.dir.File(QStringLiteral("later/e.lst"), List("Eve", "Pan", "03/07/2026", "38,s,12,,2,\r\n245,s,x,,,\r\n"));
+  CollectCapturing(StoreOptions(f, store, QString()));
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM tallies_owed"), 0);
+  {
+    TStore s(store);
+    s.Exec(QStringLiteral("DELETE FROM tallies"));
+    s.Exec(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (7)"));
+  }
+  TCollectOptions o = StoreOptions(f, store, f.dir.Path() + QStringLiteral("store.xlsx"));
+  o.Inputs << QFileInfo(late).absolutePath();
+  const TRunResult r = CollectCapturing(o);
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Collected, 1);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM tallies_owed"), 0);
+  TCollectOptions plain = Options(f);
+  plain.Inputs = o.Inputs;
+  CollectCapturing(plain);
+  EXPECT_EQ(Table(ReadBack(o.Output)["Species"]), ReadBack(f.Out())["Species"]);
+  EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '38'"), 12);
+  EXPECT_EQ(Count(store, "SELECT SUM(b2) FROM tallies"), 1);
+}

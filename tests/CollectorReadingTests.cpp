@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -238,5 +239,30 @@ TEST(Collector, TheOutingIsReadFromTheHeaderAsFromTheWholeFile) {
     lines.resize(kListHeaderLines);
     const TListFile list = ReadListHeader(lines);
     EXPECT_EQ(OutingOfFile(QFile::encodeName(path)), OutingDigest(list, *ReadListDate(list.Date, u'/')));
+  }
+}
+
+// The reader thread hands every file over once and in order, whatever the
+// number of files against how far it may read ahead and how many it gathers
+// before waking the run: the queue full, draining to half, and the last few
+// files short of a wake-up.
+TEST(Collector, TheReaderHandsOverEveryFileInOrderWhateverItsDepth) {
+  test::TScratch dir;
+  std::vector<QByteArray> all;
+  for (int i = 0; i < 40; ++i)
+    all.push_back(QFile::encodeName(dir.File(QStringLiteral("%1.lst").arg(i),
+                                             "Type=QBX1\r\nObserver=" + QByteArray::number(i) +
+                                                 "\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:00\r\nStop=07:00\r\n"
+                                                 "Count=1\r\n38,s,,,,\r\n")));
+  for (const std::size_t depth : {1, 2, 3, 8, 9, 32}) {
+    for (const std::size_t count : {1, 7, 8, 9, 17, 40}) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", files " << count);
+      TReadAhead reader(std::vector<QByteArray>(all.begin(), all.begin() + std::ptrdiff_t(count)), depth);
+      for (std::size_t i = 0; i < count; ++i) {
+        const TReadFile file = reader.Next();
+        ASSERT_TRUE(file.IoError.isEmpty()) << file.IoError.toStdString();
+        EXPECT_EQ(file.Read.List.Observer, QString::number(i));
+      }
+    }
   }
 }

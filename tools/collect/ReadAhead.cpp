@@ -338,11 +338,16 @@ void TReadAhead::Run() {
       }
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return stop_ || ready_.size() < depth_; });
+    // A full queue is left to drain to half before reading on, and the
+    // run is woken for a few files at a time rather than for each: a
+    // thread put to sleep and woken for every one of ten thousand small
+    // files cost more than reading them.
+    if (ready_.size() >= depth_) changed_.wait(lock, [this] { return stop_ || ready_.size() <= depth_ / 2; });
     if (stop_) return;
     ready_.push_back(std::move(file));
+    const bool wake = ready_.size() >= std::min(depth_, kWakeEvery) || i + 1 == count_;
     lock.unlock();
-    changed_.notify_all();
+    if (wake) changed_.notify_all();
   }
 }
 
@@ -351,8 +356,9 @@ TReadFile TReadAhead::Next() {
   changed_.wait(lock, [this] { return !ready_.empty(); });
   TReadFile file = std::move(ready_.front());
   ready_.pop_front();
+  const bool wake = ready_.size() == depth_ / 2;
   lock.unlock();
-  changed_.notify_all();
+  if (wake) changed_.notify_all();
   return file;
 }
 

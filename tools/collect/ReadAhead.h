@@ -102,6 +102,8 @@ class TReadAhead {
   std::size_t count_;
   std::function<QByteArray(std::size_t)> pathOf_;
   std::size_t depth_;
+  // The run is woken when this many files are ready, or the last one.
+  static constexpr std::size_t kWakeEvery = 8;
   std::function<void(TReadFile&)> prepare_;
   bool hash_ = true;
   std::mutex mutex_;

@@ -241,8 +241,7 @@ TEST(SpeciesFinder, FindsEntriesWhetherTheNamesFitLatin1OrNot) {
 // row and in both directions, with keys that repeat or are missing, names
 // on both sides of Latin-1, and the rows sorted away from catalogue order.
 TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
-  unsigned seed = 3;
-  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  test::TDraws next(3);
   const char* words[] = {"Grey", "Go-away-bird", "Kwêvoël", "Hadeda", "Ibis", "Białowieża", "owl", "Trogon"};
   for (const bool wide : {false, true}) {
     TCellGrid grid;
@@ -279,8 +278,7 @@ TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
 // both sides of Latin-1, in rows of either kind, must be found as the
 // gathered keys find them, by their start and by names.
 TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
-  unsigned seed = 5;
-  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  test::TDraws next(5);
   const char* keyStarts[] = {"", "\xC3\xA9", "x", "\xC5\x91"};  // "", é, x, ő
   for (const bool wideKeys : {false, true}) {
     TCellGrid grid;

@@ -316,8 +316,7 @@ TEST(KeyIndex, NamesTheRowOfTheKeyElseTheRowTheGridsSearchFinds) {
   grid.SetColCount(3);
   grid.SetRowCount(3000);
   grid.SetFixedRows(1);
-  unsigned seed = 5;
-  auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  test::TDraws next(5);
   const QStringList pool = {"1", "38", "101", "a7", "A7", "\u00e9t\u00e9", "\u00c9T\u00c9", "k 9", "K 9", ""};
   for (int r = 1; r < 3000; ++r) grid.SetCellText(2, r, next(3) ? QString::number(next(4000)) : pool[next(10)]);
   QStringList asked = pool;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "TestUtil.h"
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
 #include "platform/Dialogs.h"
@@ -28,8 +29,7 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
     grid.SetFixedCols(3);
     grid.SortSettings.Show = true;
     grid.SortSettings.FixedCols = true;
-    unsigned seed = 7;
-    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    test::TDraws next(7);
     for (int r = 1; r < 300; ++r) {
       grid.SetCellText(0, r, QStringLiteral("Kite %1").arg(next(20)));
       grid.SetCellText(1, r, next(5) == 0 ? QString() : QString::number(next(4)));
@@ -95,8 +95,7 @@ TEST(Sorting, RowsInSortOrderIsTheOrderTheSortLeavesThemIn) {
     grid.SetColCount(8);
     grid.SetRowCount(300);
     grid.SetFixedRows(1);
-    unsigned seed = 11;
-    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    test::TDraws next(11);
     for (int r = 1; r < 300; ++r) {
       grid.SetCellText(0, r, QStringLiteral("Kite %1").arg(next(20)));  // ties
       grid.SetCellText(1, r, next(5) == 0 ? QString() : QString::number(next(4)));
@@ -157,8 +156,7 @@ TEST(Sorting, RowsEditedAfterFillingSortLikeTheRest) {
     grid.SortSettings.Show = true;
     grid.SortSettings.FixedCols = true;
     grid.SortSettings.Column = -1;  // the first click on a column sorts ascending
-    unsigned seed = 11;
-    auto next = [&seed](unsigned n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+    test::TDraws next(11);
     const QString ends[] = {QString(), QString(1, QChar(0)), QString(2, QChar(0)), QStringLiteral("a"),
                             QString::fromUtf16(u"\U0001F426")};
     for (int r = 1; r < kRows; ++r) {

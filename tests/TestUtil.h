@@ -38,4 +38,15 @@ class TScratch {
   QTemporaryDir dir_;
 };
 
+// The same draws on every run, so that a test over made-up rows fails the
+// same way each time: next(n) is a whole number below n.
+class TDraws {
+ public:
+  explicit TDraws(unsigned seed) : seed_(seed) {}
+  unsigned operator()(unsigned n) { return (seed_ = seed_ * 1103515245u + 12345u) / 65536u % n; }
+
+ private:
+  unsigned seed_;
+};
+
 }  // namespace qbx::test

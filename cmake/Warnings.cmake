@@ -4,10 +4,13 @@ add_library(qbx_warnings INTERFACE)
 target_compile_options(qbx_warnings INTERFACE -Wall -Wextra)
 add_library(qbx::warnings ALIAS qbx_warnings)
 
-# Files of a library compiled as one: a few at a time where files are
-# changed and rebuilt one by one, all of a library at once (0) for builds
-# that are made once, such as the release build a package comes from.
-set(QBX_LIBRARY_BATCH 6 CACHE STRING "Files of a library compiled as one (0: all)")
+# Files of a library or test program compiled as one: all of a target's at
+# once (0) by default, the least processor time for a build made from
+# scratch (a fresh clone, the package, the benchmarks: a tenth less than six
+# at a time); a folder rebuilt file by file while editing can take a few at
+# a time instead (cmake -DQBX_LIBRARY_BATCH=4 build/test), so a change
+# recompiles its neighbours only.
+set(QBX_LIBRARY_BATCH 0 CACHE STRING "Files of a target compiled as one (0: all)")
 
 # One of the project's static libraries: qbx_<name> with the alias
 # qbx::<name>, its headers found from src/ (as "grid/CellGrid.h"), and the

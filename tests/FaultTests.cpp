@@ -32,7 +32,7 @@ using namespace qbx;
 
 namespace {
 
-const QByteArray kCatalogue =
+const QByteArray kFaultCatalogue =
     "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
     "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
     "Volstruis,Common Ostrich,3,101,,,,,,\r\n";
@@ -41,7 +41,7 @@ const QString kListName = QStringLiteral("07122026 Dam walk.lst");
 
 class FaultTest : public test::TMainWindowTest {
  protected:
-  void SetUp() override { LayOut(kCatalogue); }
+  void SetUp() override { LayOut(kFaultCatalogue); }
 
 
   // A list with the ostrich ticked and a note, as a user leaves it.
@@ -433,7 +433,7 @@ TEST_F(FaultTest, WhatIsNotAFileIsRefusedByEveryReader) {
   for (const Kind& kind : kinds) {
     for (const Reader& reader : readers) {
       SCOPED_TRACE(std::string(kind.name) + " as " + reader.name);
-      LayOut(kCatalogue);
+      LayOut(kFaultCatalogue);
       dir.File(QStringLiteral("info.txt"), "How to keep a list\r\n");
       // Each case is a list of its own, saved under the one name.
       QFile::remove(Lists() + kListName);

@@ -1,7 +1,8 @@
 # ctest runs a GoogleTest program one suite at a time, each suite in a
 # process of its own:
 #
-#   qbx_discover_suites(<target> [ENVIRONMENT <name=value>...] [TIMEOUT <seconds>])
+#   qbx_discover_suites(<target> [ENVIRONMENT <name=value>...] [TIMEOUT <seconds>]
+#                       [LONG <suite>...])
 #
 # Starting a sanitized test process (the runtimes, Qt's application object,
 # the fonts) costs about a tenth of a second of processor time; with one
@@ -11,13 +12,20 @@
 # each build of the program, as gtest_discover_tests lists the cases; a
 # disabled case is listed too, disabled, so that ctest still says it did not
 # run.
+#
+# LONG names the suites that take seconds (large files, servers started,
+# workbooks read back with Python): ctest starts them first, beside the
+# package's build, so that the short ones fill the end of the run rather
+# than a long one running last with nothing beside it. ctest keeps what each
+# test took for the next run in the same folder; this is for the first.
 set(QBX_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(qbx_discover_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "TIMEOUT" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "TIMEOUT" "ENVIRONMENT;LONG")
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   # "|", not ";", between the settings on the command line.
   string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
+  string(REPLACE ";" "|" long "${ARG_LONG}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND}
       -D "EXECUTABLE=$<TARGET_FILE:${target}>"
@@ -25,6 +33,7 @@ function(qbx_discover_suites target)
       -D "CTEST_FILE=${ctest_file}"
       -D "ENVIRONMENT=${environment}"
       -D "TIMEOUT=${ARG_TIMEOUT}"
+      -D "LONG=${long}"
       -P ${QBX_SUITES_SCRIPT}
     BYPRODUCTS ${ctest_file}
     VERBATIM)

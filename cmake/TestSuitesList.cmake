@@ -2,7 +2,7 @@
 # runs the suite's cases, and a disabled test per disabled case. Run after
 # each build of the program (see TestSuites.cmake) with EXECUTABLE,
 # WORKING_DIR, CTEST_FILE, ENVIRONMENT (settings between "|") and TIMEOUT
-# defined.
+# defined, and LONG (suites between "|") that start first.
 execute_process(
   COMMAND "${EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
@@ -16,6 +16,7 @@ endif()
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+string(REPLACE "|" ";" long "${LONG}")
 set(properties "")
 if(environment)
   string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
@@ -29,9 +30,14 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z0-9_/]+)\\.")
     set(suite "${CMAKE_MATCH_1}")
     if(NOT suite MATCHES "^DISABLED_")
+      set(cost "")
+      list(FIND long "${suite}" at)
+      if(at GREATER -1)
+        set(cost " COST 1000")
+      endif()
       string(APPEND script
         "add_test([==[${suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\"${properties})\n")
+        "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY \"${WORKING_DIR}\"${properties}${cost})\n")
     endif()
   elseif(line MATCHES "^  ([A-Za-z0-9_/]+)")
     set(case "${CMAKE_MATCH_1}")

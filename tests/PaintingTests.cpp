@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -423,4 +424,10 @@ TEST(DesignFonts, TahomaMsSansSerifAndSymbolAreAtHandWithTheirMetrics) {
   const QFontMetrics metrics(tahoma);
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("3 = Probably")), 63);
   EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("4 = Confirmed")), 70);
+  // Arial, which the window's labels are designed in, is Liberation Sans
+  // (the same metrics) where the desktop has that and no Arial.
+  const QStringList families = QFontDatabase::families();
+  if (families.contains(QStringLiteral("Liberation Sans")) && !families.contains(QStringLiteral("Arial")))
+    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold})
+      EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"), 10, weight)).family(), QStringLiteral("Liberation Sans"));
 }

@@ -182,12 +182,10 @@ class TCellGrid : public TBaseGrid {
   using TImportLine = std::function<void(int row, std::span<const QStringView> fields)>;
   void LoadDelimitedFile(const QString& fileName, int skipColumn, const TImportLine& eachLine);
 
-  // Workbook export (Export.cpp): every cell, header row and fixed columns
+  // Workbook export: every cell's output text, header row and fixed columns
   // included, into a new workbook saved under fileName, or into the named
-  // sheet of an existing one. Throws ECellGridError "Excel OLE server not
-  // found" when no spreadsheet server can be created; a later failure of
-  // the server reaches the caller unchanged, after the server was told to
-  // quit. The cursor is the hourglass meanwhile and restored however it ends.
+  // sheet of an existing one, as ExportTableToWorkbook (Export.h) writes a
+  // table and with its errors.
   void ExportToWorkbook(const QString& fileName);
   void ExportToWorkbookSheet(const QString& fileName, const QString& sheetName);
 

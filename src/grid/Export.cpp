@@ -1,8 +1,11 @@
-// Workbook export: every cell of the grid, header row and fixed columns
-// included, handed to the spreadsheet server in one block and saved there.
+// Workbook export: every cell of a table (the grid's, header row and fixed
+// columns included), handed to the spreadsheet server in one block and saved
+// there.
 
 #include <QApplication>
 #include <QCursor>
+
+#include "grid/Export.h"
 
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
@@ -29,6 +32,13 @@ class TWaitCursor {
 void TCellGrid::ExportToWorkbook(const QString& fileName) { ExportToWorkbookSheet(fileName, QString()); }
 
 void TCellGrid::ExportToWorkbookSheet(const QString& fileName, const QString& sheetName) {
+  // Fixed cells are always exported, so the table starts at the top-left cell.
+  ExportTableToWorkbook(
+      ColCount(), RowCount(), [this](int col, int row) { return CellOutputText(col, row); }, fileName, sheetName);
+}
+
+void ExportTableToWorkbook(int cols, int rows, const TCellTextAt& textAt, const QString& fileName,
+                           const QString& sheetName) {
   TWaitCursor wait;
   TVariant app;
   try {
@@ -36,12 +46,6 @@ void TCellGrid::ExportToWorkbookSheet(const QString& fileName, const QString& sh
   } catch (...) {
     throw ECellGridError(QStringLiteral("Excel OLE server not found"));
   }
-
-  // Fixed cells are always exported, so the block starts at the top-left cell.
-  constexpr int firstCol = 0;
-  constexpr int firstRow = 0;
-  const int cols = ColCount() - firstCol;
-  const int rows = RowCount() - firstRow;
 
   try {
     bool newFile = true;
@@ -70,7 +74,7 @@ void TCellGrid::ExportToWorkbookSheet(const QString& fileName, const QString& sh
     auto block = std::make_shared<TVariantArray>(rows, cols);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) {
-        QString text = CellOutputText(firstCol + c, firstRow + r);
+        QString text = textAt(c, r);
         text.remove(u'\r');
         block->At(r, c) = TVariant(std::move(text));
       }

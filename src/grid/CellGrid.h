@@ -19,6 +19,7 @@
 #include "grid/FindOptions.h"
 
 #include "grid/CellCompare.h"
+#include "grid/DelimitedImport.h"
 #include "grid/Navigation.h"
 #include "grid/SortSettings.h"
 
@@ -179,7 +180,8 @@ class TCellGrid : public TBaseGrid {
   // the columns after it come one to the left, as RemoveColumns would move
   // them. Each line's fields, that column's included, are shown to
   // eachLine (when set) before they go in; row is the line's grid row.
-  using TImportLine = std::function<void(int row, std::span<const QStringView> fields)>;
+  // (ImportDelimitedFile in DelimitedImport.h, with the grid's settings.)
+  using TImportLine = qbx::TImportLine;
   void LoadDelimitedFile(const QString& fileName, int skipColumn, const TImportLine& eachLine);
 
   // Workbook export: every cell's output text, header row and fixed columns

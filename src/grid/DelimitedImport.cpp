@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "grid/DelimitedImport.h"
+
+#include "grid/BaseGrid.h"
 #include "grid/CellGrid.h"
+#include "grid/CellStore.h"
 #include "grid/DelimitedFileReader.h"
 #include "grid/GridError.h"
 #include "model/DelimitedFields.h"
@@ -136,6 +140,17 @@ const std::vector<QStringView>* TDelimitedFileReader::Next() {
 void TCellGrid::LoadDelimitedFile(const QString& fileName) { LoadDelimitedFile(fileName, -1, {}); }
 
 void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const TImportLine& eachLine) {
+  ImportDelimitedFile(*this, Store(), fileName,
+                      {.Separator = FieldSeparator,
+                       .FixedCellsInFiles = FixedCellsInFiles,
+                       .TildeLineBreaks = TildeLineBreaks,
+                       .SkipColumn = skipColumn,
+                       .EachLine = eachLine});
+  viewport()->update();
+  RaiseCellsChanged(0, 0, ColCount(), RowCount());
+}
+
+void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& fileName, const TImportSettings& settings) {
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
@@ -154,17 +169,17 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
     return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
   }();
 
-  const int col0 = FixedCellsInFiles ? 0 : FixedCols();
-  int row = FixedCellsInFiles ? 0 : FixedRows();
+  const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
+  int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
+  const int skipColumn = settings.SkipColumn;
 
-  const QChar savedSeparator = FieldSeparator;
-  const QChar sep = FindSeparator(FieldSeparator, text, bytes);
+  const QChar sep = FindSeparator(settings.Separator, text, bytes);
 
-  TDelimitedSplitter splitter(sep, TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
+  TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
 
-  if (row + lines > RowCount() - FixedFooters() && row + lines < std::numeric_limits<int>::max() - 1000)
-    SetRowCount(static_cast<int>(row + lines + FixedFooters()));
-  TCellStore& store = Store();
+  const int footers = grid.FixedFooters();
+  if (row + lines > grid.RowCount() - footers && row + lines < std::numeric_limits<int>::max() - 1000)
+    grid.SetRowCount(static_cast<int>(row + lines + footers));
   store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
 
   // Whether the piece is Latin-1 throughout, checked at once for all its
@@ -179,32 +194,29 @@ void TCellGrid::LoadDelimitedFile(const QString& fileName, int skipColumn, const
       reader = TDelimitedLines(text);
       if (reader.AtEnd()) continue;
     }
-    if (row >= RowCount() - FixedFooters()) {
+    if (row >= grid.RowCount() - footers) {
       const int more = std::max(1000, row / 8);
-      SetRowCount(row + more);
+      grid.SetRowCount(row + more);
       store.ReserveRows(row + more);
     }
     std::vector<QStringView>& fields = splitter.Split(reader.Next());
     const int separated = splitter.Separated();
 
-    if (eachLine) eachLine(row, fields);
+    if (settings.EachLine) settings.EachLine(row, fields);
     // Every separator opens a column, a last field without one fills it.
     int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
     if (skipColumn >= col0) {
       if (const std::size_t at = std::size_t(skipColumn - col0); at < fields.size()) fields.erase(fields.begin() + at);
       if (needed > skipColumn) --needed;
     }
-    if (ColCount() < needed) SetColCount(needed);
+    if (grid.ColCount() < needed) grid.SetColCount(needed);
     if (!store.PackRow(row, col0, fields, pieceLatin1))
       for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
     ++row;
   }
 
-  SetRowCount(row + FixedFooters());
+  grid.SetRowCount(row + footers);
   store.FitRows();
-  FieldSeparator = savedSeparator;
-  viewport()->update();
-  RaiseCellsChanged(0, 0, ColCount(), RowCount());
 }
 
 }  // namespace qbx

@@ -22,7 +22,9 @@
 #include "platform/TextFile.h"
 
 namespace qbx {
-namespace {
+// Not in the anonymous namespace below: TDelimitedFileReader's pieces, a
+// class the header names, derive from it.
+namespace import_detail {
 
 // The file's bytes in pieces of whole lines, each ending just after a CR
 // (and the LF that follows it, if any), up to the first Ctrl+Z. Reading a
@@ -93,6 +95,12 @@ class TPieceReader {
   qsizetype handed_ = 0;  // the piece last handed out, at the start of carry_
   bool done_ = false;
 };
+
+}  // namespace import_detail
+
+using import_detail::TPieceReader;
+
+namespace {
 
 // Pieces the size the load reads.
 constexpr qsizetype kPiece = 48 * 1024;

@@ -19,6 +19,22 @@
 namespace qbx {
 namespace {
 
+// Ranks of rows first..last from their slots, 0..slotCount - 1, one slot per
+// value in value order: counted per slot instead of sorted, for values that
+// span few more slots than there are rows.
+template <class Slot>
+void CountedRanks(std::size_t slotCount, int first, int last, Slot slot, std::vector<int>& ranks) {
+  std::vector<int> rankOf(slotCount, 0);
+  for (int r = first; r <= last; ++r) rankOf[slot(r)] = 1;
+  int rank = 0;
+  for (int& x : rankOf) {
+    const int present = x;
+    x = rank;
+    rank += present;
+  }
+  for (int r = first; r <= last; ++r) ranks[r] = rankOf[slot(r)];
+}
+
 // Ranks for number keys that are all whole numbers spanning at most four
 // times as many values as there are rows: counted per value instead of
 // sorted. False, and ranks unchanged, for any other keys.
@@ -34,15 +50,7 @@ bool WholeNumberRanks(const std::vector<TCellKey>& keys, int first, int last, st
   }
   if (high - low > 4.0 * n) return false;
   const auto slot = [&](int r) { return static_cast<std::size_t>(keys[r].NumberValue - low); };
-  std::vector<int> rankOf(static_cast<std::size_t>(high - low) + 1, 0);
-  for (int r = first; r <= last; ++r) rankOf[slot(r)] = 1;
-  int rank = 0;
-  for (int& x : rankOf) {
-    const int present = x;
-    x = rank;
-    rank += present;
-  }
-  for (int r = first; r <= last; ++r) ranks[r] = rankOf[slot(r)];
+  CountedRanks(static_cast<std::size_t>(high - low) + 1, first, last, slot, ranks);
   return true;
 }
 
@@ -170,16 +178,9 @@ bool TGridSorting::WholeNumberColumnRanks(int col, int first, int last, std::vec
   const std::int64_t low = *lowAt;
   const std::int64_t high = *highAt;
   if (high - low <= 4 * std::int64_t(n)) {
-    // Counted per value, as WholeNumberRanks does.
-    std::vector<int> rankOf(std::size_t(high - low) + 1, 0);
-    for (int r = first; r <= last; ++r) rankOf[std::size_t(values[r] - low)] = 1;
-    int rank = 0;
-    for (int& x : rankOf) {
-      const int present = x;
-      x = rank;
-      rank += present;
-    }
-    for (int r = first; r <= last; ++r) values[r] = rankOf[std::size_t(values[r] - low)];
+    // Each value's rank goes where the value was.
+    const auto slot = [&](int r) { return std::size_t(values[r] - low); };
+    CountedRanks(std::size_t(high - low) + 1, first, last, slot, values);
   } else {
     std::vector<std::pair<int, int>> sorted(n);
     for (int r = first; r <= last; ++r) sorted[r - first] = {values[r], r};

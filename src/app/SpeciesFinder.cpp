@@ -124,27 +124,11 @@ void TSpeciesFinder::Clear() {
   haystack_.clear();
 }
 
-std::pair<qsizetype, qsizetype> TSpeciesFinder::KeySpan(std::size_t entry) const {
+QAnyStringView TSpeciesFinder::KeyView(std::size_t entry) const {
+  const qsizetype start = keyStarts_[entry];
   const qsizetype end = entry + 1 < keyStarts_.size() ? keyStarts_[entry + 1] : KeysSize();
-  return {keyStarts_[entry], end - keyStarts_[entry]};
-}
-
-QString TSpeciesFinder::Key(std::size_t entry) const {
-  const auto [start, length] = KeySpan(entry);
-  if (wideKeys_) return keys_.sliced(start, length);
-  return QString::fromLatin1(narrowKeys_.constData() + start, length);
-}
-
-bool TSpeciesFinder::KeyStartsWith(std::size_t entry, QStringView text) const {
-  const auto [start, length] = KeySpan(entry);
-  if (wideKeys_) return QStringView(keys_).sliced(start, length).startsWith(text, Qt::CaseInsensitive);
-  return QLatin1StringView(narrowKeys_.constData() + start, length).startsWith(text, Qt::CaseInsensitive);
-}
-
-bool TSpeciesFinder::KeyIs(std::size_t entry, QAnyStringView key) const {
-  const auto [start, length] = KeySpan(entry);
-  if (wideKeys_) return QAnyStringView::equal(QStringView(keys_).sliced(start, length), key);
-  return QAnyStringView::equal(QLatin1StringView(narrowKeys_.constData() + start, length), key);
+  if (wideKeys_) return QStringView(keys_).sliced(start, end - start);
+  return QLatin1StringView(narrowKeys_.constData() + start, end - start);
 }
 
 void TSpeciesFinder::AppendToHaystack(QStringView name) {
@@ -218,7 +202,7 @@ QSet<QString> TSpeciesFinder::MatchingKeys(QStringView text) const {
   const QString needle = FoldForSearch(text);
   if (needle.isEmpty()) return found;
   for (const std::size_t entry : FirstMatches(needle, NarrowNeedle(needle), std::size_t(-1) - 1))
-    found.insert(Key(entry));
+    found.insert(KeyView(entry).toString());
   return found;
 }
 
@@ -235,7 +219,10 @@ std::uint32_t KeyHash(QAnyStringView key) {
     using V = decltype(v);
     if constexpr (std::is_same_v<V, QStringView>) return UnitsHash(v.utf16(), v.size());
     else if constexpr (std::is_same_v<V, QLatin1StringView>) return UnitsHash(v.data(), v.size());
-    else return UnitsHash(v.toString().utf16(), v.toString().size());
+    else {
+      const QString text = v.toString();
+      return UnitsHash(text.utf16(), text.size());
+    }
   });
 }
 
@@ -264,17 +251,11 @@ bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByt
   return !narrowNeedle.isNull() && QByteArrayView(narrow_).sliced(begin, end - begin).contains(narrowNeedle);
 }
 
-std::uint32_t TSpeciesFinder::EntryKeyHash(std::size_t entry) const {
-  const auto [start, length] = KeySpan(entry);
-  if (wideKeys_) return UnitsHash(keys_.utf16() + start, length);
-  return UnitsHash(narrowKeys_.constData() + start, length);
-}
-
 std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
                                                       std::size_t most) const {
   std::vector<std::size_t> found;
   for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
-    if (KeyStartsWith(i, needle)) found.push_back(i);
+    if (ViewStartsWith(KeyView(i), needle)) found.push_back(i);
   // The matches come in the order of the text, so the entry they fall in
   // is found by walking forward; the search goes on from the next entry.
   std::size_t entry = 0;
@@ -308,13 +289,13 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
   const std::vector<std::size_t> few = FirstMatches(needle, narrowNeedle, kFew);
   if (few.size() <= kFew) {
     QSet<QString> keys;
-    for (const std::size_t entry : few) keys.insert(Key(entry));
+    for (const std::size_t entry : few) keys.insert(KeyView(entry).toString());
     return FindRow(grid, keyCol, keys, fromRow, step);
   }
   if (byKey_.size() != keyStarts_.size()) {
     byKey_.clear();
     byKey_.reserve(keyStarts_.size());
-    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(EntryKeyHash(i), std::uint32_t(i));
+    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(KeyHash(KeyView(i)), std::uint32_t(i));
     std::sort(byKey_.begin(), byKey_.end());
   }
   int r = WrapRow(grid, fromRow);
@@ -328,7 +309,7 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
       const std::uint32_t hash = KeyHash(key);
       for (auto at = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0));
            at != byKey_.end() && at->first == hash; ++at)
-        if (KeyIs(at->second, key) && NamesHold(at->second, needle, narrowNeedle)) return r;
+        if (QAnyStringView::equal(KeyView(at->second), key) && NamesHold(at->second, needle, narrowNeedle)) return r;
     }
     r = WrapRow(grid, r + step);
   }

@@ -58,12 +58,9 @@ class TSpeciesFinder {
   // rather than kept as shares of the grid's cells, which would pin every
   // row's block while the list is made; like the names, one byte a
   // character while every key is Latin-1, UTF-16 from the first that is not.
-  QString Key(std::size_t entry) const;
-  bool KeyStartsWith(std::size_t entry, QStringView text) const;
-  bool KeyIs(std::size_t entry, QAnyStringView key) const;
-  std::uint32_t EntryKeyHash(std::size_t entry) const;
+  // Entry i's key as it is kept, Latin-1 or UTF-16.
+  QAnyStringView KeyView(std::size_t entry) const;
   qsizetype KeysSize() const { return wideKeys_ ? keys_.size() : narrowKeys_.size(); }
-  std::pair<qsizetype, qsizetype> KeySpan(std::size_t entry) const;
   // The folded names go in one byte a character while every one of them
   // is Latin-1, as nearly always, and in UTF-16 from the first that is
   // not: half the memory on a catalogue of a million species.

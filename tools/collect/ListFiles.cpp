@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "Collector.h"
 #include "FileRead.h"
@@ -43,6 +44,31 @@ struct TFound {
   bool Plain = false;   // an ordinary file, not a link or anything else
 };
 
+// The list files and subfolders of one folder, by the names the disk holds,
+// each handed to each with whether it is a folder and whether an ordinary
+// file (not a link or anything else); a Mac archive's folder of companions
+// is left out, as it holds no lists. False, with errno set, when the folder
+// cannot be read.
+bool ReadFolder(const QByteArray& path, const std::function<void(const QByteArray& name, bool folder, bool plain)>& each) {
+  // Closed however the reading ends, a throw from each too.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), ::closedir);
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
+      struct stat st {};
+      if (::lstat((path + '/' + name).constData(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+      plain = S_ISREG(st.st_mode);
+    }
+    if (isFolder ? name != "__MACOSX" : IsListFile(name) && !IsMacCompanion(name)) each(name, isFolder, plain);
+  }
+  return true;
+}
+
 // The .lst files under a folder, at any depth, by the names the disk holds.
 void Walk(const QByteArray& folder, const QByteArray& relative, QByteArray& names, std::vector<TFound>& found,
           QStringList& problems) {
@@ -53,38 +79,22 @@ void Walk(const QByteArray& folder, const QByteArray& relative, QByteArray& name
     names += name;
   };
   const QByteArray path = relative.isEmpty() ? folder : folder + '/' + relative;
-  DIR* dir = ::opendir(path.constData());
-  if (!dir) {
+  std::vector<QByteArray> subfolders;
+  const bool read = ReadFolder(path, [&](const QByteArray& name, bool isFolder, bool plain) {
+    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
+    // Links and anything else named .lst are listed, and reading tells
+    // what they are; links to folders are not followed, so a link round in
+    // a circle cannot trap the search.
+    if (isFolder) subfolders.push_back(child);
+    else add(child, -1, plain);
+  });
+  if (!read) {
     // Kept as an entry whose name ends in "/", sorted among the files.
     const QString why = FileErrorText(errno);
     add(relative + '/', qint32(problems.size()), false);
     problems << why;
     return;
   }
-  std::vector<QByteArray> subfolders;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
-    bool isFolder = entry->d_type == DT_DIR;
-    bool plain = entry->d_type == DT_REG;
-    if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
-      struct stat st {};
-      if (::lstat((folder + '/' + child).constData(), &st) != 0) continue;
-      isFolder = S_ISDIR(st.st_mode);
-      plain = S_ISREG(st.st_mode);
-    }
-    if (isFolder) {
-      // A Mac archive's folder of companions holds no lists.
-      if (name != "__MACOSX") subfolders.push_back(child);
-    } else if (IsListFile(name) && !IsMacCompanion(name)) {
-      // Links and anything else named .lst are listed, and reading tells
-      // what they are; links to folders are not followed, so a link round
-      // in a circle cannot trap the search.
-      add(child, -1, plain);
-    }
-  }
-  ::closedir(dir);
   for (const QByteArray& sub : subfolders) Walk(folder, sub, names, found, problems);
 }
 
@@ -102,33 +112,19 @@ QByteArray RealPath(const QByteArray& native) {
 void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix,
                  const std::function<void(std::vector<TInputFile>&&)>& take) {
   const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
-  DIR* dir = ::opendir(path.constData());
-  if (!dir) {
+  // A subfolder is kept with the "/" its files' paths go on with.
+  std::vector<QByteArray> entries;
+  const bool read = ReadFolder(path, [&](const QByteArray& name, bool isFolder, bool) {
+    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
+    entries.push_back(isFolder ? child + '/' : child);
+  });
+  if (!read) {
     const QString display = relative.isEmpty() ? prefix.chopped(1) : NameText(relative) + u'/';
     std::vector<TInputFile> problem;
     problem.push_back({prefix + (relative.isEmpty() ? QString() : display), display, path, FileErrorText(errno)});
     take(std::move(problem));
     return;
   }
-  // A subfolder is kept with the "/" its files' paths go on with.
-  std::vector<QByteArray> entries;
-  while (const dirent* entry = ::readdir(dir)) {
-    const QByteArray name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
-    bool isFolder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      if (::lstat((root + '/' + child).constData(), &st) != 0) continue;
-      isFolder = S_ISDIR(st.st_mode);
-    }
-    if (isFolder) {
-      if (name != "__MACOSX") entries.push_back(child + '/');
-    } else if (IsListFile(name) && !IsMacCompanion(name)) {
-      entries.push_back(child);
-    }
-  }
-  ::closedir(dir);
   std::sort(entries.begin(), entries.end());
   std::vector<TInputFile> files;
   auto hand = [&] {

@@ -7,12 +7,14 @@
 
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
+#include "platform/StandardIcons.h"
 #include "workbook/SpreadsheetServer.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   qbx::UseDesignFonts();
+  qbx::UseDeferredStandardIcons();
   qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
   benchmark::Initialize(&argc, argv);

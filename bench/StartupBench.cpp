@@ -33,6 +33,7 @@
 #include "app/Main.h"
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
+#include "platform/StandardIcons.h"
 #include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -82,6 +83,7 @@ int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   qbx::UseDesignFonts();
+  qbx::UseDeferredStandardIcons();
   qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
   // A message (a tick of a rare species, a journal found) is answered at

@@ -3,13 +3,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCommonStyle>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTimer>
+#include <QToolButton>
 #include <QLocale>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "Faults.h"
@@ -18,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 #include "platform/RegularFile.h"
+#include "platform/StandardIcons.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -276,4 +282,71 @@ TEST(FormatSettings, DatesStayNumericWithASeparatorMark) {
     EXPECT_EQ(s.DateSeparator, c.separator) << c.locale;
     EXPECT_EQ(s.ShortDateFormat, QString::fromLatin1(c.format)) << c.locale;
   }
+}
+
+namespace {
+
+// The desktop's style, counting the icons read from it.
+class TCountingStyle : public QCommonStyle {
+ public:
+  mutable int Reads = 0;
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    ++Reads;
+    return QCommonStyle::standardIcon(icon, option, widget);
+  }
+};
+
+QImage Drawn(const QIcon& icon, QIcon::Mode mode) {
+  QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
+  return image;
+}
+
+}  // namespace
+
+// The menu bar's overflow arrow and a line edit's clear button are read
+// from the style only when drawn, and then look as the style's own; every
+// other icon is the style's at once.
+TEST(DeferredIconStyle, ReadsTheStartIconsWhenDrawnAndDrawsThemAsTheStyle) {
+  auto* counting = new TCountingStyle;
+  TDeferredIconStyle style(counting);  // owns the counting style
+  for (const QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton}) {
+    SCOPED_TRACE(which);
+    counting->Reads = 0;
+    auto widget = std::make_unique<QLineEdit>();
+    const QIcon icon = style.standardIcon(which, nullptr, widget.get());
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(counting->Reads, 0);
+    widget.reset();  // the asking widget may be gone before the icon is drawn
+    const QIcon own = QCommonStyle().standardIcon(which);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+      EXPECT_EQ(Drawn(icon, mode), Drawn(own, mode));
+      EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0, mode).toImage(), own.pixmap(QSize(16, 16), 1.0, mode).toImage());
+    }
+    EXPECT_EQ(icon.actualSize(QSize(64, 64)), own.actualSize(QSize(64, 64)));
+    EXPECT_EQ(counting->Reads, 1);  // once, then kept
+  }
+  counting->Reads = 0;
+  EXPECT_FALSE(style.standardIcon(QStyle::SP_MessageBoxWarning).isNull());
+  EXPECT_EQ(counting->Reads, 1);
+}
+
+// The program's start makes a menu bar (which asks for the arrow) without
+// reading an image file; the arrow is there once the bar overflows.
+TEST(DeferredIconStyle, IsTheApplicationsStyleAndAMenuBarStillGetsItsArrow) {
+  ASSERT_NE(dynamic_cast<TDeferredIconStyle*>(QApplication::style()), nullptr);
+  QWidget window;
+  window.resize(60, 40);
+  auto* bar = new QMenuBar(&window);
+  for (const char* title : {"File", "Options", "Language", "Help"}) bar->addMenu(QString::fromLatin1(title));
+  bar->setGeometry(0, 0, 60, 24);
+  window.show();
+  QCoreApplication::processEvents();
+  const auto buttons = bar->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_TRUE(buttons.front()->isVisible());
+  EXPECT_FALSE(buttons.front()->icon().pixmap(QSize(16, 16)).isNull());
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DesignFonts.h"
+#include "platform/StandardIcons.h"
 #include "platform/Dialogs.h"
 #ifdef QBX_TEST_START_GRID
 #include "grid/GridModule.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   qbx::UseDesignFonts();
+  qbx::UseDeferredStandardIcons();
 #ifdef QBX_TEST_START_GRID
   // Tests of the grid and of what is built on it start what the program
   // starts: the spreadsheet server the workbook export creates, and the

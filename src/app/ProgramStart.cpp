@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
+#include "platform/StandardIcons.h"
 #include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   // Lets the desktop match the window to its entry and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.qbx.Devurezi"));
   qbx::UseDesignFonts();
+  qbx::UseDeferredStandardIcons();
   qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
 

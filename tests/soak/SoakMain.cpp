@@ -10,6 +10,7 @@
 
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
+#include "platform/StandardIcons.h"
 #include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "soak/Soak.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   qbx::UseDesignFonts();
+  qbx::UseDeferredStandardIcons();
   qbx::RegisterSpreadsheetServer();
   qbx::TGridModule gridModule;
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -361,4 +362,21 @@ TEST_F(MainTest, TheAreaDropDownShowsTheLongestNameWhole) {
   EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0));
   EXPECT_GT(view->viewport()->width(), w.Area->width()) << "the field itself stays narrow";
   w.Area->hidePopup();
+}
+
+// Every font the window is drawn in is asked for by a family the desktop's
+// font database holds: one it lacks has Qt sort every face on the desktop
+// for a stand-in on the first draw, a twentieth of the program's start.
+TEST_F(MainTest, TheWindowAsksForItsFontsByFamiliesTheDesktopHas) {
+  TF_Main& w = Start();
+  const QStringList families = QFontDatabase::families();
+  auto known = [&families](const QFont& font) { return families.contains(font.family(), Qt::CaseInsensitive); };
+  EXPECT_TRUE(known(w.font())) << w.font().family().toStdString();
+  for (const QWidget* child : w.findChildren<QWidget*>())
+    if (child->window() == &w)
+      EXPECT_TRUE(known(child->font())) << child->metaObject()->className() << " "
+                                        << child->objectName().toStdString() << ": "
+                                        << child->font().family().toStdString();
+  EXPECT_TRUE(known(w.List->FixedFont)) << w.List->FixedFont.family().toStdString();
+  EXPECT_TRUE(known(w.List->ActiveCellFont)) << w.List->ActiveCellFont.family().toStdString();
 }

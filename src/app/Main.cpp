@@ -14,6 +14,7 @@
 #include "app/ListJournal.h"
 #include "app/Memo.h"
 #include "app/UpDown.h"
+#include "platform/DesignFonts.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -26,7 +27,7 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   setObjectName(QStringLiteral("F_Main"));
   ProgramFolder = Folders.Shared;
 
-  setFont(QFont(QStringLiteral("Arial"), 8));
+  setFont(QFont(DesignFamily(u"Arial"), 8));
   setWindowTitle(tr("QBX Bird lists "));
   setCentralWidget(new QWidget(this));
   CreateMenu();

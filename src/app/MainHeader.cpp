@@ -11,6 +11,7 @@
 
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "platform/DesignFonts.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 
@@ -121,13 +122,13 @@ void TF_Main::CreateHeader() {
   Selected->setReadOnly(true);
   Selected->setFocusPolicy(Qt::NoFocus);
   Selected->setAlignment(Qt::AlignCenter);
-  QFont countFont(QStringLiteral("Arial"), 12, QFont::Bold);
+  QFont countFont(DesignFamily(u"Arial"), 12, QFont::Bold);
   Selected->setFont(countFont);
   QPalette countPal = Selected->palette();
   countPal.setColor(QPalette::Base, QColor(0xDF, 0xDF, 0xDF));
   Selected->setPalette(countPal);
   Selected->setGeometry(739, 32, 40, 24);
-  labels_.Count = LabelBefore(Panel1, 739, 34, QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+  labels_.Count = LabelBefore(Panel1, 739, 34, QFont(DesignFamily(u"Arial"), 10, QFont::Bold));
 }
 
 namespace {
@@ -255,10 +256,10 @@ void TF_Main::CreateGrid() {
   List->Navigation.AutoComboDropSize = true;
   List->Navigation.CursorWalkEditor = true;
 
-  QFont tahoma(QStringLiteral("Tahoma"));
+  QFont tahoma(DesignFamily(u"Tahoma"));
   tahoma.setPixelSize(11);
   List->setFont(tahoma);
-  QFont sansSerif(QStringLiteral("MS Sans Serif"));
+  QFont sansSerif(DesignFamily(u"MS Sans Serif"));
   sansSerif.setPixelSize(11);
   List->FixedFont = sansSerif;
   List->ActiveCellFont = sansSerif;

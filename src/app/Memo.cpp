@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/DesignFonts.h"
+
 namespace qbx {
 
 TF_Memo::TF_Memo(QWidget* parent) : QDialog(parent) {
@@ -13,7 +15,7 @@ TF_Memo::TF_Memo(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
   // It must never keep the program running once the main window is gone.
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+  setFont(QFont(DesignFamily(u"MS Sans Serif"), 8));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

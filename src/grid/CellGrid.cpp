@@ -15,13 +15,14 @@
 #include "grid/Sorting.h"
 #include "grid/InplaceEdit.h"
 #include "markup/PictureContainer.h"
+#include "platform/DesignFonts.h"
 #include "platform/Errors.h"
 
 namespace qbx {
 
 TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  QFont tahoma(QStringLiteral("Tahoma"));
+  QFont tahoma(DesignFamily(u"Tahoma"));
   tahoma.setPixelSize(11);
   setFont(tahoma);
   FixedFont = tahoma;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QStringList>
 
@@ -42,6 +43,12 @@ QStringList RegisterDesignFonts() {
   return atHand;
 }
 
+// A design family the desktop lacks, and the family that stands in for it.
+QHash<QString, QString>& StandIns() {
+  static QHash<QString, QString> standIns;
+  return standIns;
+}
+
 }  // namespace
 
 void UseDesignFonts() {
@@ -49,20 +56,31 @@ void UseDesignFonts() {
   if (done) return;
   done = true;
   const QStringList atHand = RegisterDesignFonts();
-  // Substitutes are the last resort for a family neither the desktop nor
-  // the folder above has. Only then: a font with substitutes has Qt ask
-  // fontconfig for a whole sorted list of fallbacks each time it is first
-  // drawn, a tenth of the program's start for the three families.
+  // A family neither the desktop nor the folder above has gets substitutes,
+  // for text that names it (a list's notes, the help), and a stand-in that
+  // the program's own fonts ask for in its place (DesignFamily): a family Qt
+  // does not know has it ask fontconfig for a sorted list of every face on
+  // the desktop the first time it is drawn, even with substitutes.
   auto substitute = [&atHand](const QString& family, const QStringList& substitutes) {
-    if (!atHand.contains(family, Qt::CaseInsensitive)) QFont::insertSubstitutions(family, substitutes);
+    if (atHand.contains(family, Qt::CaseInsensitive)) return;
+    QFont::insertSubstitutions(family, substitutes);
+    for (const QString& standIn : substitutes)
+      if (atHand.contains(standIn, Qt::CaseInsensitive)) {
+        StandIns().insert(family.toLower(), standIn);
+        break;
+      }
   };
   substitute(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
   substitute(QStringLiteral("MS Sans Serif"),
              {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  // Arial: the desktop's own fonts settings already take Liberation Sans,
-  // which has its metrics, where Liberation Sans is installed.
-  if (!atHand.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
-    substitute(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  // Liberation Sans has Arial's metrics; where it is missing too, the
+  // desktop's own choice for Arial is as good as any.
+  substitute(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+QString DesignFamily(QStringView family) {
+  const QString name = family.toString();
+  return StandIns().value(name.toLower(), name);
 }
 
 }  // namespace qbx

@@ -366,7 +366,7 @@ TEST_F(MainTest, TheAreaDropDownShowsTheLongestNameWhole) {
 
 // Every font the window is drawn in is asked for by a family the desktop's
 // font database holds: one it lacks has Qt sort every face on the desktop
-// for a stand-in on the first draw, a twentieth of the program's start.
+// for a stand-in on the first draw, some 2 % of the program's start.
 TEST_F(MainTest, TheWindowAsksForItsFontsByFamiliesTheDesktopHas) {
   TF_Main& w = Start();
   const QStringList families = QFontDatabase::families();

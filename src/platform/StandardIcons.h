@@ -10,7 +10,7 @@ namespace qbx {
 // Passes everything to the desktop's style, but hands out the icons above as
 // promises, read from the style when first drawn or measured. Reading one at
 // once has Qt load every image format plugin (and the JPEG library) to find
-// which can read the style's PNG files, a tenth of the program's start, for
+// which can read the style's PNG files, some 7 % of the program's start, for
 // an arrow shown only when the window is too narrow for its menus.
 class TDeferredIconStyle final : public QProxyStyle {
  public:

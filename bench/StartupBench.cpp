@@ -6,11 +6,14 @@
 // from the fork to the end of the first frame, which the child notes on
 // the same clock; the child's CPU time and its peak resident size, to its
 // end, come from the kernel as /usr/bin/time -v reports them. Run with
-// QT_QPA_PLATFORM=offscreen.
+// QT_QPA_PLATFORM=offscreen. With QBX_STARTUP_STEPS set, a child started by
+// hand (startup_bench --program DIR, or --peer DIR) writes the CPU time of
+// the process at each step of its start to stderr.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -42,6 +45,15 @@ namespace {
 
 std::string gSelf;  // this program, for the children
 
+// Where a start spends its time: the process's CPU time so far, at a step.
+void Step(const char* step) {
+  static const bool wanted = qEnvironmentVariableIsSet("QBX_STARTUP_STEPS");
+  if (!wanted) return;
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  std::fprintf(stderr, "step %-6s %.2f ms\n", step, t.tv_sec * 1e3 + t.tv_nsec / 1e6);
+}
+
 // A program folder with a catalogue of `rows` species (0: the shipped one).
 QString ProgramFolder(int rows) { return qbx::bench::SizedProgramFolder({.Species = rows}); }
 
@@ -59,6 +71,7 @@ class TFirstFrame : public QObject {
             // When the frame was done, on the clock the parent started
             // from: what comes after (the usable run's tick, sort and
             // search) is no part of the start.
+            Step("frame");
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             std::printf("frame %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
             std::fflush(stdout);
@@ -80,17 +93,21 @@ double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 // frame is there, a tick, a header-click sort and a search (a name typed
 // key by key, each key searching) are timed and written to stdout.
 int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
+  Step("main");
   QApplication app(argc, argv);
+  Step("app");
   qbx::SetApplicationTitle(QStringLiteral("QBX birdlists"));
   qbx::UseDesignFonts();
   qbx::UseDeferredStandardIcons();
   qbx::RegisterSpreadsheetServer();
+  Step("fonts");
   qbx::TGridModule gridModule;
   // A message (a tick of a rare species, a journal found) is answered at
   // once and written to stderr rather than waiting for a user.
   qbx::TScriptedDialogs dialogs;
   qbx::TDialogsOverride answered(dialogs);
   qbx::TF_Main* window = new qbx::TF_Main(folder + QLatin1Char('/'));
+  Step("window");
   TFirstFrame first([&] {
     if (usable) {
       qbx::TCellGrid* grid = window->List;
@@ -122,13 +139,16 @@ int RunProgram(const QString& folder, bool usable, int argc, char** argv) {
   });
   window->List->viewport()->installEventFilter(&first);
   window->show();
+  Step("show");
   return app.exec();
 }
 
 // A plain Qt window over the same catalogue: every line split at commas into
 // the items of a QTableWidget.
 int RunPeer(const QString& folder, int argc, char** argv) {
+  Step("main");
   QApplication app(argc, argv);
+  Step("app");
   QTableWidget table;
   QFile f(folder + QStringLiteral("/devurezi.txt"));
   f.open(QIODevice::ReadOnly);
@@ -141,9 +161,11 @@ int RunPeer(const QString& folder, int argc, char** argv) {
   for (int r = 0; r < static_cast<int>(lines.size()); ++r)
     for (int c = 0; c < lines[r].size() && c < 10; ++c) table.setItem(r, c, new QTableWidgetItem(lines[r][c]));
   table.resize(1000, 700);
+  Step("window");
   TFirstFrame first([] { _exit(0); });
   table.viewport()->installEventFilter(&first);
   table.show();
+  Step("show");
   return app.exec();
 }
 

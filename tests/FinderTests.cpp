@@ -293,7 +293,7 @@ TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
     }
     TSpeciesFinder finder;
     finder.IndexCatalogue(grid, 2);
-    for (const char* typed : {"\xC3\xA9" "1", "\xC3\x89" "1", "\xC5\x91" "2", "\xC5\x90", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
+    for (const char* typed : {"\xC3\xA9" "1", "\xC3\x89" "1", "e1", "\xC5\x91" "2", "\xC5\x90", "o2", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
       const QString text = QString::fromUtf8(typed);
       const QSet<QString> keys = finder.MatchingKeys(text);
       for (const int from : {0, 1, 150, 299})
@@ -303,4 +303,49 @@ TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
     }
     EXPECT_FALSE(finder.MatchingKeys(QStringLiteral("X3")).isEmpty()) << "a key's start in capitals";
   }
+}
+
+// A key is found by its start typed as a name is: without minding case,
+// accents or hyphens. The search gathers the keys of a few matches, and
+// tries rows one at a time when many species match; both must find it.
+TEST(SpeciesFinder, AKeyIsFoundByItsStartWithoutMindingAccentsOrHyphens) {
+  const char* keys[] = {"\xC3\x89" "12", "10-A", "ab  3", "\xC3\x98" "7", "77"};  // É12, Ø7
+  // `others` rows more after the five, whose names all hold "e" and "10 a".
+  auto grid = [&keys](int others) {
+    auto g = std::make_unique<TCellGrid>();
+    g->SetColCount(3);
+    g->SetRowCount(1 + 5 + others);
+    g->SetFixedRows(1);
+    for (int r = 1; r < g->RowCount(); ++r) {
+      const bool mine = r <= 5;
+      g->SetCellText(0, r, mine ? QStringLiteral("Bird") : QStringLiteral("Other 10-a"));
+      g->SetCellText(1, r, mine ? QStringLiteral("Kiwi") : QStringLiteral("Ander"));
+      g->SetCellText(2, r, mine ? QString::fromUtf8(keys[r - 1]) : QStringLiteral("9%1").arg(r));
+    }
+    return g;
+  };
+  const auto few = grid(0);
+  TSpeciesFinder finder;
+  finder.IndexCatalogue(*few, 2);
+  const struct {
+    const char* typed;
+    int row;  // -1: none
+  } cases[] = {
+      {"\xC3\xA9" "1", 1}, {"E12", 1}, {"e1", 1},  // é1, E12, e1
+      {"10-a", 2},          {"10 A", 2}, {"10a", -1},
+      {"ab-3", 3},          {"AB 3", 3},
+      {"\xC3\xB8", 4},     {"o7", -1},          // ø: a letter of its own, not o
+      {"7", 5},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.typed);
+    const QSet<QString> expected = c.row < 0 ? QSet<QString>() : QSet<QString>{few->GetCellText(2, c.row)};
+    EXPECT_EQ(finder.MatchingKeys(text), expected) << c.typed;
+    EXPECT_EQ(finder.FindRow(*few, 2, text, 1, +1), c.row) << c.typed;
+  }
+  const auto many = grid(40);
+  finder.IndexCatalogue(*many, 2);
+  EXPECT_EQ(finder.FindRow(*many, 2, QStringLiteral("e"), 1, +1), 1);
+  EXPECT_EQ(finder.FindRow(*many, 2, QStringLiteral("10 a"), 1, +1), 2);
+  EXPECT_EQ(finder.FindRow(*many, 2, QStringLiteral("10 a"), 3, -1), 2);
 }

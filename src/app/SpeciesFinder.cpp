@@ -119,6 +119,7 @@ void TSpeciesFinder::Clear() {
   keyStarts_.clear();
   starts_.clear();
   byKey_.clear();
+  foldedKeys_.clear();
   wide_ = false;
   narrow_.clear();
   haystack_.clear();
@@ -160,6 +161,11 @@ void TSpeciesFinder::Begin(qsizetype species) {
 
 void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) {
   if (key.isEmpty()) return;
+  // A key is typed as a name is, without minding accents or hyphens.
+  const bool folds = std::any_of(key.begin(), key.end(), [](QChar c) {
+    return c.unicode() >= 0x80 || kFoldTable[c.unicode()] == kSeparator;
+  });
+  if (folds) foldedKeys_.insert(std::uint32_t(keyStarts_.size()), FoldForSearch(key));
   keyStarts_.push_back(std::uint32_t(KeysSize()));
   if (!wideKeys_ && !QtPrivate::isLatin1(key)) {
     // The first key beyond Latin-1: every key goes wide from here.
@@ -243,6 +249,13 @@ int WrapRow(const TCellGrid& grid, int row) {
 }
 }  // namespace
 
+bool TSpeciesFinder::KeyStartsWith(std::size_t entry, QStringView needle) const {
+  if (!foldedKeys_.isEmpty())
+    if (const auto folded = foldedKeys_.constFind(std::uint32_t(entry)); folded != foldedKeys_.cend())
+      return folded->startsWith(needle);
+  return ViewStartsWith(KeyView(entry), needle);
+}
+
 bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const {
   const qsizetype begin = starts_[entry];
   const qsizetype end = entry + 1 < starts_.size() ? starts_[entry + 1] : HaystackSize();
@@ -254,8 +267,14 @@ bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByt
 std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
                                                       std::size_t most) const {
   std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
-    if (ViewStartsWith(KeyView(i), needle)) found.push_back(i);
+  // Every key is tried, so the test is chosen once: most catalogues have
+  // no key that folds.
+  const auto byKeys = [&](auto keyStartsWith) {
+    for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
+      if (keyStartsWith(i)) found.push_back(i);
+  };
+  if (foldedKeys_.isEmpty()) byKeys([&](std::size_t i) { return ViewStartsWith(KeyView(i), needle); });
+  else byKeys([&](std::size_t i) { return KeyStartsWith(i, needle); });
   // The matches come in the order of the text, so the entry they fall in
   // is found by walking forward; the search goes on from the next entry.
   std::size_t entry = 0;
@@ -305,11 +324,14 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
     const QAnyStringView key = grid.CellTextView(keyCol, r);
     if (!key.isEmpty()) {
       if (ViewStartsWith(key, needle)) return r;
-      // Every entry of this key (a catalogue may repeat one).
+      // Every entry of this key (a catalogue may repeat one), by its names
+      // or by its key as it folds.
       const std::uint32_t hash = KeyHash(key);
       for (auto at = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0));
            at != byKey_.end() && at->first == hash; ++at)
-        if (QAnyStringView::equal(KeyView(at->second), key) && NamesHold(at->second, needle, narrowNeedle)) return r;
+        if (QAnyStringView::equal(KeyView(at->second), key) &&
+            (NamesHold(at->second, needle, narrowNeedle) || KeyStartsWith(at->second, needle)))
+          return r;
     }
     r = WrapRow(grid, r + step);
   }

@@ -72,6 +72,8 @@ class TSpeciesFinder {
   std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
   // Whether entry i's names hold the folded needle.
   bool NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const;
+  // Whether entry i's key starts with the folded needle, as the key folds.
+  bool KeyStartsWith(std::size_t entry, QStringView needle) const;
   bool wideKeys_ = false;
   QByteArray narrowKeys_;
   QString keys_;
@@ -84,6 +86,10 @@ class TSpeciesFinder {
   // The entries by the hash of their key, made at the first search after
   // the catalogue was learnt: a row's key leads to its species' names.
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> byKey_;
+  // The folded keys of the entries whose key folds to more than a change of
+  // case ("É12", "10-A"); keys are nearly always numbers, so nearly always
+  // empty, and a plain key is compared as it is kept.
+  QHash<std::uint32_t, QString> foldedKeys_;
 };
 
 }  // namespace qbx

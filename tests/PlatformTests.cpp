@@ -296,11 +296,12 @@ class TCountingStyle : public QCommonStyle {
   }
 };
 
-QImage Drawn(const QIcon& icon, QIcon::Mode mode) {
-  QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(const QIcon& icon, QIcon::Mode mode, qreal ratio) {
+  QImage image(int(24 * ratio), int(24 * ratio), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  icon.paint(&painter, image.rect(), Qt::AlignCenter, mode);
+  icon.paint(&painter, QRect(0, 0, 24, 24), Qt::AlignCenter, mode);
   return image;
 }
 
@@ -323,8 +324,13 @@ TEST(DeferredIconStyle, ReadsTheStartIconsWhenDrawnAndDrawsThemAsTheStyle) {
     widget.reset();  // the asking widget may be gone before the icon is drawn
     const QIcon own = QCommonStyle().standardIcon(which);
     for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-      EXPECT_EQ(Drawn(icon, mode), Drawn(own, mode));
-      EXPECT_EQ(icon.pixmap(QSize(16, 16), 1.0, mode).toImage(), own.pixmap(QSize(16, 16), 1.0, mode).toImage());
+      for (const qreal ratio : {1.0, 2.0}) {  // an ordinary and a scaled screen
+        EXPECT_EQ(Drawn(icon, mode, ratio), Drawn(own, mode, ratio)) << ratio;
+        const QPixmap deferred = icon.pixmap(QSize(16, 16), ratio, mode);
+        const QPixmap direct = own.pixmap(QSize(16, 16), ratio, mode);
+        EXPECT_EQ(deferred.toImage(), direct.toImage()) << ratio;
+        EXPECT_EQ(deferred.devicePixelRatio(), direct.devicePixelRatio()) << ratio;
+      }
     }
     EXPECT_EQ(icon.actualSize(QSize(64, 64)), own.actualSize(QSize(64, 64)));
     EXPECT_EQ(counting->Reads, 1);  // once, then kept

@@ -12,15 +12,19 @@ add_library(qbx::warnings ALIAS qbx_warnings)
 # recompiles its neighbours only.
 set(QBX_LIBRARY_BATCH 0 CACHE STRING "Files of a target compiled as one (0: all)")
 
+# Has a target's files compiled QBX_LIBRARY_BATCH at a time as one: most of a
+# file's compile time is parsing the Qt headers every file includes, and
+# compiled together they are parsed once a batch.
+function(qbx_batched target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QBX_LIBRARY_BATCH})
+endfunction()
+
 # One of the project's static libraries: qbx_<name> with the alias
 # qbx::<name>, its headers found from src/ (as "grid/CellGrid.h"), and the
 # project's warnings.
 function(qbx_library name)
   add_library(qbx_${name} STATIC ${ARGN})
-  # Most of a library file's compile time is parsing the Qt headers every
-  # file includes; compiled a few at a time as one, they are parsed once a
-  # batch.
-  set_target_properties(qbx_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QBX_LIBRARY_BATCH})
+  qbx_batched(qbx_${name})
   add_library(qbx::${name} ALIAS qbx_${name})
   target_include_directories(qbx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(qbx_${name} PRIVATE qbx::warnings)

@@ -186,7 +186,10 @@ TEST_F(FaultTest, AReadOnlyListsFolderRefusesTheSaveAndKeepsTheList) {
     w().ItemSave->trigger();
   }
   ASSERT_TRUE(QFile::setPermissions(Lists(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  EXPECT_EQ(Shown(), QStringList{"File access denied."});
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].startsWith("File access denied: the list cannot be saved in " + dir.Path() + "Lists, "))
+      << Shown()[0].toStdString();
+  EXPECT_TRUE(Shown()[0].contains("Make the folder writable, then save again"));
   EXPECT_EQ(AllFiles(), before);
   EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the list is still in the window";
 
@@ -268,9 +271,9 @@ TEST_F(FaultTest, AnUnreadableListFileChangesNothing) {
     w().ItemLoad->trigger();
   }
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-  ASSERT_EQ(Shown().size(), 2);
-  EXPECT_EQ(Shown()[0], "List saved as [" + kListName + "]") << "Load saves first";
-  EXPECT_EQ(Shown()[1], "Cannot open file " + path + ".");
+  // The list is in its file as it stands: Load has nothing to save first.
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_EQ(Shown()[0], "Cannot open file " + path + ".");
   EXPECT_EQ(w().windowTitle(), title);
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_EQ(w().Selected->text(), QStringLiteral("1"));
@@ -380,7 +383,7 @@ TEST_F(FaultTest, HugeCataloguesAreRefusedAndTheListStays) {
     test::WriteBytes(path, catalogue);
     dialogs.Clear();
     w().ItemNew->trigger();
-    EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListName + "]"});
+    EXPECT_EQ(Shown(), QStringList()) << "the list is in its file as it stands";
     EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
     window.reset();
 

@@ -238,7 +238,8 @@ TEST_F(JournalTest, SavingOrLeavingTheListRemovesItsJournal) {
   w().close();
   EXPECT_TRUE(Journals().isEmpty()) << "closing with no tick";
 
-  // A save that fails keeps it; the user's choice to close anyway drops it.
+  // A save that fails keeps it, and so does closing anyway: the list is
+  // unsaved, and the next start offers it.
   Start();
   Click(3, RowOf("101"));
   w().Area->setEditText(QStringLiteral("a/b"));
@@ -247,7 +248,7 @@ TEST_F(JournalTest, SavingOrLeavingTheListRemovesItsJournal) {
   EXPECT_EQ(Journals().size(), 1);
   dialogs.Answers = {mbOK, mbYes};
   w().close();
-  EXPECT_TRUE(Journals().isEmpty());
+  EXPECT_EQ(Journals().size(), 1);
   EXPECT_TRUE(SetAside().isEmpty());
 }
 

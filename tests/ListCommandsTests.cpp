@@ -93,7 +93,8 @@ TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {
 
   dialogs.Clear();
   w().ItemNew->trigger();
-  EXPECT_EQ(Shown(), QStringList{"List saved as [" + kListExampleName + "]"}) << "New saves first";
+  EXPECT_EQ(Shown(), QStringList()) << "New writes no list that is in its file as it stands";
+  EXPECT_EQ(test::ReadBytes(Lists() + kListExampleName), kListExample);
   EXPECT_EQ(w().Selected->text(), QStringLiteral("0"));
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
 
@@ -178,11 +179,11 @@ TEST_F(ListCommandsTest, ValuesAreKeptWholeAndCodesReadBack) {
 TEST_F(ListCommandsTest, ReadingKeepsUnknownSpeciesAndTicksBothMarksOfOne) {
   Start();
   const QString path = dir.File(QStringLiteral("mixed.lst"),
-                                "type=QBX1\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=6\r\nStop=\r\n\r\nCount=99\r\n"
+                                "type=QBX1\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=6\r\nStop=\r\n\r\nCount=4\r\n"
                                 "999,s,,,9,\r\n"  // not in the catalogue: carried, its bad code unread
                                 "101,s,,,,\r\n"
                                 "101,h,,,,\r\n"
-                                "231,x,note,,7,wide\r\n");
+                                "231,x,note,,7,wide\r\n");  // no row can show it as it stands: carried
   LoadFile(path);
   EXPECT_EQ(Shown(), QStringList{"[mixed.lst] holds more than one line with different entries for the species 101; "
                                  "the window shows them together. The file is left as it is: this list will be "
@@ -191,9 +192,9 @@ TEST_F(ListCommandsTest, ReadingKeepsUnknownSpeciesAndTicksBothMarksOfOne) {
   EXPECT_TRUE(Ticked(4, RowOf("101")));
   const int r = RowOf("231");
   EXPECT_FALSE(Ticked(3, r) || Ticked(4, r)) << "only s and h tick";
-  EXPECT_EQ(w().List->GetCellText(5, r), QStringLiteral("note"));
-  EXPECT_EQ(w().List->GetCellText(7, r), QString()) << "a code with no item";
-  EXPECT_EQ(w().List->GetCellText(8, r), QStringLiteral("wide"));
+  EXPECT_EQ(w().List->GetCellText(5, r), QString()) << "the line is carried, not half shown";
+  EXPECT_EQ(w().List->GetCellText(8, r), QString());
+  EXPECT_EQ(w().Sheet().Carried, (QStringList{"999,s,,,9,", "231,x,note,,7,wide"}));
   EXPECT_EQ(w().Selected->text(), QStringLiteral("1")) << "the count is recounted, not read";
   EXPECT_EQ(w().Observer->text(), QString()) << "a missing key reads as empty";
   EXPECT_EQ(w().StartH->text(), QStringLiteral("06"));

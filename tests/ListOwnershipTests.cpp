@@ -147,8 +147,10 @@ TEST_F(ListOwnershipTest, TwoCopiesOfTheProgramOnOneFolderKeepTheirListsApart) {
   Tick(w(), "38", QStringLiteral("first copy"));
   w().ItemSave->trigger();
   other.close();
+  // The second copy closes on a list it saved and has not changed since:
+  // nothing more is written.
   EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kDamWalk + "]", "List saved as [" + kDamWalk2 + "]",
-                                  "List saved as [" + kDamWalk + "]", "List saved as [" + kDamWalk2 + "]"}));
+                                  "List saved as [" + kDamWalk + "]"}));
   EXPECT_FALSE(File(kDamWalk).contains("second copy"));
   EXPECT_FALSE(File(kDamWalk2).contains("first copy"));
   EXPECT_TRUE(File(kDamWalk).contains("38,s,,,,first copy"));

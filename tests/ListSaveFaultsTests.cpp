@@ -134,15 +134,26 @@ TEST_F(ListCommandsTest, NothingIsSavedWhileNoSpeciesIsTicked) {
 TEST_F(ListCommandsTest, AnAreaNameThatIsNoFileNameIsRefusedAndWritesNothing) {
   Start();
   Click(3, RowOf("101"));
-  const QString names[] = {"../../escape", "a/b", "/tmp/x", "a\\b", "C:drive", "star*", "what?", "\"q\"", "<a>", "a|b",
-                           "tab\there", QStringLiteral("nul") + QChar(0) + QStringLiteral("x")};
+  // The message names the first character at fault, by its code where the
+  // field cannot show it.
+  const struct {
+    QString area;
+    QString named;
+  } cases[] = {{"../../escape", "\"/\""}, {"a/b", "\"/\""},   {"/tmp/x", "\"/\""}, {"a\\b", "\"\\\""},
+               {"C:drive", "\":\""},      {"star*", "\"*\""}, {"what?", "\"?\""},  {"\"q\"", "\"\"\""},
+               {"<a>", "\"<\""},          {"a|b", "\"|\""},   {"tab\there", "U+0009"},
+               {QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), "U+0000"}};
   const QMap<QString, QByteArray> before = AllFiles();
-  for (const QString& area : names) {
+  for (const auto& c : cases) {
     dialogs.Clear();
-    w().Area->setEditText(area);
+    w().Area->setEditText(c.area);
     w().ItemSave->trigger();
-    EXPECT_EQ(Shown(), QStringList{"I/O error 123."}) << area.toStdString();
-    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list")) << area.toStdString();
+    ASSERT_EQ(Shown().size(), 1) << c.area.toStdString();
+    EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("I/O error 123: the area name \""))) << Shown()[0].toStdString();
+    EXPECT_TRUE(Shown()[0].contains(QStringLiteral("holds the character ") + c.named + QStringLiteral(", ")))
+        << Shown()[0].toStdString();
+    EXPECT_TRUE(Shown()[0].endsWith(QStringLiteral("Change the area name, then save again.")));
+    EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list")) << c.area.toStdString();
   }
   EXPECT_EQ(AllFiles(), before);
 }
@@ -182,6 +193,8 @@ TEST_F(ListCommandsTest, AnAreaNameTooLongForAFileNameSaysSo) {
   }
 }
 
+// A list whose own file was made read-only is saved beside it under a free
+// name, and the member is told why; the read-only file is left as it is.
 TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
   Start();
   FillHeader();
@@ -194,8 +207,17 @@ TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
   w().List->SetCellText(5, RowOf("101"), QStringLiteral("7"));
   dialogs.Clear();
   Save();
-  EXPECT_EQ(Shown(), QStringList{"File access denied."});
+  const QString beside = QStringLiteral("07122026 Dam walk (2).lst");
+  EXPECT_EQ(Shown(), QStringList{"[" + kListExampleName + "] cannot be written (it is read-only), so the list was "
+                                 "saved under a new name beside it.\nList saved as [" + beside + "]"});
   EXPECT_EQ(test::ReadBytes(Lists() + kListExampleName), kept);
+  EXPECT_TRUE(test::ReadBytes(Lists() + beside).endsWith("\r\n101,s,7,,,\r\n"));
+  EXPECT_EQ(w().CurrentListName, beside);
+  // The new file is the list's own from now on.
+  w().List->SetCellText(5, RowOf("101"), QStringLiteral("8"));
+  dialogs.Clear();
+  Save();
+  EXPECT_EQ(Shown(), QStringList{"List saved as [" + beside + "]"});
 
   dialogs.Clear();
   QDir(Lists()).removeRecursively();
@@ -219,15 +241,27 @@ TEST_F(ListCommandsTest, ClosingSavesATickedListAndAsksWhenItCannot) {
   Start();
   Click(3, RowOf("101"));
   w().Area->setEditText(QStringLiteral("a/b"));
-  dialogs.Answers = {mbOK, mbNo};
+  // Return on the error, and Return again on the question, by habit.
   w().close();
   ASSERT_EQ(Shown().size(), 2);
-  EXPECT_EQ(Shown()[0], QStringLiteral("I/O error 123."));
+  EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("I/O error 123:")));
   EXPECT_EQ(dialogs.Messages[1].Buttons, unsigned(mbYes | mbNo));
+  EXPECT_EQ(dialogs.Messages[1].Default, unsigned(mbNo)) << "Return must not close on an unsaved list";
   EXPECT_TRUE(w().isVisible()) << "the list is still there";
   EXPECT_TRUE(Ticked(3, RowOf("101")));
 
+  // Closed all the same: the list's journal stays for the next start.
+  dialogs.Clear();
   dialogs.Answers = {mbOK, mbYes};
   w().close();
   EXPECT_FALSE(w().isVisible());
+  EXPECT_TRUE(Shown()[1].contains(QStringLiteral("offers it again the next time it starts")));
+  window.reset();
+  dialogs.Clear();
+  dialogs.Answers = {mbYes};
+  Start();
+  ASSERT_FALSE(Shown().isEmpty());
+  EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Restore the unsaved list"))) << Shown()[0].toStdString();
+  EXPECT_TRUE(Ticked(3, RowOf("101"))) << "the tick came back";
+  EXPECT_EQ(w().Area->currentText(), QStringLiteral("a/b"));
 }

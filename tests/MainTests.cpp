@@ -204,7 +204,12 @@ TEST_F(MainTest, NewListTwiceGivesTheSameCleanGridAndHeader) {
   w.Observer->setText(QStringLiteral("Ben"));
   w.CurrentListName = QStringLiteral("20261212 Rietvlei.lst");
 
+  // The entry typed on the unticked row is left out, by the member's choice.
+  dialogs.Answers = {mbNo};
   w.New();
+  ASSERT_FALSE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.Messages[0].Text.startsWith(QStringLiteral("Entries were typed for 1 species with no tick: ")))
+      << dialogs.Messages[0].Text.toStdString();
   bool state = true;
   EXPECT_TRUE(w.List->GetCheckState(3, 2, state));
   EXPECT_FALSE(state);

@@ -126,9 +126,9 @@ header=("Type=QBX1" "Observer=Ann Smith" "Area=Dam walk"
 expected=$(printf '%s\r\n' "${header[@]}" "38,h,,,," "101,s,2,pair+ nest,3," "231,s,,,," | od -c)
 [ "$(od -c < "$file")" = "$expected" ] || { od -c < "$file"; fail "the saved file's bytes"; }
 
-# New saves the list first, then empties the window.
+# New empties the window: the list is in its file as it stands, so there is
+# nothing to save first.
 shortcut ctrl+n
-answer_box "New"
 wait_window '^Devurezi: New list$' >/dev/null || fail "title after New: $(title)"
 
 # Load: nothing to save, then the open dialog; the path is typed.
@@ -140,11 +140,10 @@ xdotool key Return
 wait_gone '^Open$' || fail "the open dialog stayed"
 wait_window "^Devurezi: $name\$" >/dev/null || fail "title after Load: $(title)"
 
-# Closing saves the loaded list again, into its own file and byte for byte
-# as it was read: a breeding code left empty stays empty.
+# Closing a list read and left unchanged writes nothing: its file stays
+# byte for byte as it was (a breeding code left empty stays empty).
 expected=$(printf '%s\r\n' "${header[@]}" "38,h,,,," "101,s,2,pair+ nest,3," "231,s,,,," | od -c)
 shortcut ctrl+q
-answer_box "closing"
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

@@ -220,6 +220,8 @@ TEST_F(SendTest, AClubMailboxThatIsNotAPlainAddressSendsNothing) {
 // leaves the program's own mailbox in force, which is a plain address.
 TEST_F(SendTest, WithoutTheSettingsReadTheProgramsMailboxIsUsed) {
   window.reset();
+  // The window before left its journal, which this start would offer.
+  QDir(dir.Path() + "Lists").removeRecursively();
   QFile::remove(dir.Path() + "areas.txt");
   Start();
   ASSERT_EQ(dialogs.Texts(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 #include <stdexcept>
+
+// GoogleTest prints a QString as its characters, not as two-byte objects.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace qbx::test {
 

@@ -888,6 +888,60 @@ Stuur asseblief self die lêer per e-pos aan %1:
 
 As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg sy SmtpServer-, SmtpUser- en SmtpSender-reëls by met Lêer &gt; Opstartinstellings (Hulp verduidelik hoe).</translation>
     </message>
+    <message>
+        <source>[%1] cannot be written (it is read-only), so the list was saved under a new name beside it.</source>
+        <translation>[%1] kan nie geskryf word nie (dit is leesalleen), daarom is die lys onder &apos;n nuwe naam langsaan gestoor.</translation>
+    </message>
+    <message>
+        <source>File access denied: the list cannot be saved in %1, because that folder cannot be written (it is read-only, or belongs to another user). Make the folder writable, then save again; until then the list stays in the window and in its safety copy.</source>
+        <translation>Toegang tot die lêer is geweier: die lys kan nie in %1 gestoor word nie, want daardie vouer kan nie geskryf word nie (dit is leesalleen, of behoort aan &apos;n ander gebruiker). Maak die vouer skryfbaar en stoor dan weer; tot dan bly die lys in die venster en in sy veiligheidskopie.</translation>
+    </message>
+    <message>
+        <source>I/O error 123: the area name &quot;%1&quot; holds the character %2, which a file name cannot hold (nor any of \ / : * ? &quot; &lt; &gt; | or a control character). Change the area name, then save again.</source>
+        <translation>I/O-fout 123: die gebied se naam &quot;%1&quot; bevat die teken %2, wat &apos;n lêernaam nie kan bevat nie (ook nie enige van \ / : * ? &quot; &lt; &gt; | of &apos;n beheerteken nie). Verander die gebied se naam en stoor dan weer.</translation>
+    </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> en nog %n</numerusform>
+            <numerusform> en nog %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Entries were typed for %n species with no tick: %1. A list keeps only ticked species.
+
+Yes: tick them as seen and keep their entries.
+No: leave their entries out of the list.
+Cancel: go back to the list.</source>
+        <translation>
+            <numerusform>Daar is inskrywings getik vir %n spesie sonder &apos;n merkie: %1. &apos;n Lys hou net gemerkte spesies.
+
+Ja: merk dit as gesien en hou die inskrywings.
+Nee: laat die inskrywings uit die lys.
+Kanselleer: gaan terug na die lys.</numerusform>
+            <numerusform>Daar is inskrywings getik vir %n spesies sonder &apos;n merkie: %1. &apos;n Lys hou net gemerkte spesies.
+
+Ja: merk hulle as gesien en hou hul inskrywings.
+Nee: laat hul inskrywings uit die lys.
+Kanselleer: gaan terug na die lys.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>[%1] is not opened: it is larger than %2 MB, far larger than any bird list, so it is not a list this program wrote. Choose the list file itself.</source>
+        <translation>[%1] word nie oopgemaak nie: dit is groter as %2 MB, veel groter as enige voëllys, so dit is nie &apos;n lys wat hierdie program geskryf het nie. Kies die lyslêer self.</translation>
+    </message>
+    <message>
+        <source>The file holds a NUL character after line %1, and the text after it cannot be read</source>
+        <translation>Die lêer bevat &apos;n NUL-teken ná reël %1, en die teks daarna kan nie gelees word nie</translation>
+    </message>
+    <message>
+        <source>Count=%1, but the file holds only %2 species lines</source>
+        <translation>Count=%1, maar die lêer bevat net %2 spesiereëls</translation>
+    </message>
+    <message>
+        <source>The list has not been saved. Close the window anyway? The unsaved list is kept, and the program offers it again the next time it starts.</source>
+        <translation>Die lys is nie gestoor nie. Wil jy die venster tog toemaak? Die ongestoorde lys word bewaar, en die program bied dit weer aan wanneer dit volgende keer begin.</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

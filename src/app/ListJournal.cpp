@@ -39,8 +39,13 @@ TListJournal::~TListJournal() = default;
 // --- Recording ---
 
 void TListJournal::Start() {
+  // Restoring into a window without a catalogue would show nothing of the
+  // list; the offer waits for a New that brings one.
+  if (!offered_ && sheet_.Grid().RowCount() > sheet_.Grid().FixedRows()) {
+    offered_ = true;
+    OfferLeftovers();
+  }
   if (armed_) return;
-  OfferLeftovers();
   armed_ = true;
 
   connect(w_.Observer, &QLineEdit::textChanged, this, [this] { HeaderChanged(QStringLiteral("Observer")); });
@@ -102,8 +107,14 @@ void TListJournal::Record(const QByteArray& record) {
   }
 }
 
+bool TListJournal::Noted() {
+  if (!armed_ || paused_ != 0) return false;
+  changed_ = true;
+  return !failed_;
+}
+
 void TListJournal::HeaderChanged(const QString& field) {
-  if (!Recording()) return;
+  if (!Noted()) return;
   const QString value = HeaderValue(field);
   if (file_ && header_.value(field) == value) return;
   Record(JournalHeader(Now(), field, value));
@@ -111,12 +122,12 @@ void TListJournal::HeaderChanged(const QString& field) {
 }
 
 void TListJournal::RowChanged(int row) {
-  if (!Recording() || !sheet_.IsSpeciesRow(row)) return;
+  if (!sheet_.IsSpeciesRow(row) || !Noted()) return;
   Record(JournalRowRecord(Now(), sheet_.RowState(row)));
 }
 
 void TListJournal::CellCommitted(int col, int row, const QString& value) {
-  if (!Recording() || !sheet_.IsSpeciesRow(row)) return;
+  if (!sheet_.IsSpeciesRow(row) || !Noted()) return;
   const std::optional<TJournalRow> state = sheet_.RowStateWith(col, row, value);
   if (!state) return;
   if (!file_) {
@@ -127,8 +138,19 @@ void TListJournal::CellCommitted(int col, int row, const QString& value) {
   Record(JournalRowRecord(Now(), *state));
 }
 
+bool TListJournal::KeepForNextStart() {
+  const bool kept = file_ != nullptr;
+  // Closing the file lets the lock go; the file stays under its name.
+  file_.reset();
+  header_.clear();
+  failed_ = false;
+  changed_ = false;
+  return kept;
+}
+
 void TListJournal::Drop() {
   failed_ = false;
+  changed_ = false;
   header_.clear();
   if (file_) file_->Remove();
   file_.reset();
@@ -188,6 +210,7 @@ void TListJournal::OfferLeftovers() {
       }
       Restore(left.State);
       restored = true;
+      changed_ = true;
       // The restored list is unsaved, so it gets a journal of its own at
       // once; only then does the old one go. Records that could not be read
       // (damage before the end, not a write cut short) stay on the disk.

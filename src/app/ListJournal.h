@@ -28,9 +28,11 @@ class TListJournal final : public QObject {
   TListJournal(TF_Main& window, TListSheet& sheet);
   ~TListJournal() override;
 
-  // The last step of start-up: offers the journals left behind by programs
-  // that ended without saving, newest first, until one is restored; then
-  // starts recording the user's changes.
+  // The last step of start-up, whether or not the steps before it failed:
+  // offers the journals left behind by programs that ended without saving,
+  // newest first, until one is restored, once a catalogue is in the window;
+  // then records the user's changes. Run again after File > New, it offers
+  // what a start-up without a catalogue could not.
   void Start();
 
   // A box of the row was ticked or unticked.
@@ -40,6 +42,15 @@ class TListJournal final : public QObject {
   // The list is in its file / has left the window: the journal goes.
   void ListSaved() { Drop(); }
   void ListLeft() { Drop(); }
+  // The window closes on a list that could not be saved: the journal stays
+  // where it is, unlocked, so that the next start offers the list. False
+  // when there is no journal to keep (no change since the list was read or
+  // saved, or none could be written).
+  bool KeepForNextStart();
+  // The user changed the list since it was started, read or saved.
+  bool Changed() const { return changed_; }
+  // A journal of the list's changes is on the disk.
+  bool Keeping() const { return file_ != nullptr; }
 
   // While one lives, changes are the program's own (a new list, a list
   // being read) and are not recorded.
@@ -61,7 +72,8 @@ class TListJournal final : public QObject {
   // Starts a journal if none is open, then appends the record.
   void Record(const QByteArray& record);
   void Drop();
-  bool Recording() const { return armed_ && paused_ == 0 && !failed_; }
+  // A change of the user's arrived (whether or not it can be recorded).
+  bool Noted();
 
   // Start-up.
   void OfferLeftovers();
@@ -77,6 +89,8 @@ class TListJournal final : public QObject {
   // what was typed reports the same value twice.
   QHash<QString, QString> header_;
   bool armed_ = false;
+  bool offered_ = false;
+  bool changed_ = false;
   int paused_ = 0;
   // A journal write failed: the user was told once, and nothing more is
   // recorded until the list is saved or leaves the window.

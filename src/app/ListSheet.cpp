@@ -1,6 +1,7 @@
 #include "app/ListSheet.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <algorithm>
 
 #include "app/KeyIndex.h"
@@ -29,7 +30,9 @@ void TListSheet::LayOutColumns(int nameLeftOut) {
 void TListSheet::Forget() {
   Partial.reset();
   Own.reset();
+  ReadFrom.clear();
   Carried.clear();
+  ReadRows.clear();
 }
 
 // --- Rows ---
@@ -47,7 +50,7 @@ std::vector<int> TListSheet::TickedRows(bool inKeyOrder) const {
   std::vector<int> rows;
   for (int r = 1; r < grid_.RowCount(); ++r)
     if (Sighting(r) != siNone) rows.push_back(r);
-  if (inKeyOrder) rows = grid_.RowsInSortOrder(colKey, std::move(rows));
+  if (inKeyOrder) rows = grid_.RowsInKeyOrder(colKey, std::move(rows));
   return rows;
 }
 
@@ -97,6 +100,17 @@ void TListSheet::FillEntries(TListFile& list, bool inKeyOrder) const {
     e.Breeding = BreedingCodeOf(grid_.GetCellText(colBreeding, r));
     e.BreedingIndex = e.Breeding.toInt();
     e.Notes = Value(colNotes, r);
+    if (const auto read = ReadRows.constFind(e.Key); read != ReadRows.cend()) {
+      const TJournalRow now = RowState(r);
+      if (now == read->State) {
+        e.Source = read->Line;
+      } else {
+        // What the member typed is cleaned as typing is; what the file
+        // held and is still there is kept as the file had it.
+        if (now.Count == read->State.Count) e.Count = now.Count;
+        if (now.Notes == read->State.Notes) e.Notes = now.Notes;
+      }
+    }
     list.Entries.push_back(std::move(e));
   }
 }
@@ -119,6 +133,7 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
   }
   const TKeyIndex keys(grid_, wanted);
   QHash<int, qsizetype> lineOfRow;  // the first detail line that filled a row
+  QSet<int> clashed;                // rows filled by lines that differ
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     line = int(i) + 1;
     const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
@@ -132,11 +147,23 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
     // The line is checked whole before any of it goes in, so a faulty line
     // leaves its row untouched.
     const TListEntry e = DecodeDetail(fields, line);
+    // A line the row cannot show as it stands (no sighting letter, or one
+    // other than "s" and "h"; a breeding code the list has no item for) is
+    // kept as it is and written back, as a species the catalogue lacks is:
+    // another program or an older version wrote it, and an open and a
+    // close must not lose it.
+    const bool blank = blankCode[std::size_t(i - kListHeaderLines)];
+    if (e.Sighting == siNone || (!e.Breeding.isEmpty() && (e.BreedingIndex < 0 || e.BreedingIndex >= items.size()))) {
+      Carried << lines[i];
+      continue;
+    }
     if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend()) {
       // The same line again adds nothing; a different one cannot be shown
       // beside the first, and saving the row would lose one of them.
       if (details[std::size_t(*first - kListHeaderLines)] == fields) continue;
       if (!clashes.contains(fields.front(), Qt::CaseInsensitive)) clashes << fields.front();
+      ReadRows.remove(Key(r));
+      clashed.insert(r);
     } else {
       lineOfRow.insert(r, i);
     }
@@ -145,9 +172,10 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
     grid_.SetCellText(colNo, r, e.No);
     grid_.SetCellText(colCount, r, e.Count);
     // No code stays no code; the blank item was written as a blank.
-    const bool noCode = e.Breeding.isEmpty() && !blankCode[std::size_t(i - kListHeaderLines)];
+    const bool noCode = e.Breeding.isEmpty() && !blank;
     grid_.SetCellText(colBreeding, r, noCode ? QString() : items.value(e.BreedingIndex));
     if (e.Notes) grid_.SetCellText(colNotes, r, *e.Notes);
+    if (!clashed.contains(r)) ReadRows.insert(Key(r), TReadRow{lines[i], RowState(r)});
   }
   return clashes;
 }

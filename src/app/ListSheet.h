@@ -59,8 +59,8 @@ class TListSheet {
   QString Code(int row) const { return grid_.GetCellText(colCode, row); }
   QString Name(int row) const { return grid_.GetCellText(colName, row); }
   TSighting Sighting(int row) const;
-  // The species rows with a ticked box, top to bottom, or in the order a
-  // sort by key would give them.
+  // The species rows with a ticked box, top to bottom, or in key order (the
+  // order a sort by key gives, independent of the order on screen).
   std::vector<int> TickedRows(bool inKeyOrder = false) const;
   int CountTicked() const;
   // The names shown, by key.
@@ -136,9 +136,23 @@ class TListSheet {
     quint32 Crc = 0;
   };
   std::optional<TOwnFile> Own;
-  // Detail lines of the file read that the grid cannot show (species the
-  // catalogue does not have); they are written back after the shown ones.
+  // The file the list was read from, wherever it is; empty for a list
+  // started in the window.
+  QString ReadFrom;
+  // Detail lines of the file read that the grid cannot show as they stand
+  // (species the catalogue does not have, a line with no "s" or "h", a
+  // breeding code the list has no item for); they are written back after
+  // the shown ones, unchanged.
   QStringList Carried;
+  // The rows a file filled, by key: the line read and the row as that line
+  // left it. A row still so is written back as the line itself, and an
+  // entry still as read keeps the text it was read with (a comma in a
+  // quoted note included).
+  struct TReadRow {
+    QString Line;
+    TJournalRow State;
+  };
+  QHash<QString, TReadRow> ReadRows;
 
  private:
   void SetRow(int row, const TJournalRow& state);

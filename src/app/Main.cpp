@@ -96,6 +96,12 @@ void TF_Main::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   Guard([this] { FormShow(); });
+  // 13. A list left unsaved by a crash is offered after the command-line
+  //     file has opened, so that restoring it is the last word and loading
+  //     never drops it; the file it replaces is unchanged on the disk. The
+  //     journal runs even when a step of start-up failed: the member may
+  //     go on with File > New, and that list must be as safe as any.
+  Guard([this] { journal_->Start(); });
 }
 
 void TF_Main::FormShow() {
@@ -140,10 +146,6 @@ void TF_Main::FormShow() {
   //     A file that cannot be read is reported and start-up goes on.
   if (!Arguments.isEmpty() && !Arguments.front().isEmpty() && QFileInfo(Arguments.front()).isFile())
     Guard([this] { LoadFile(Arguments.front()); });
-  // 13. A list left unsaved by a crash is offered after the command-line
-  //     file has opened, so that restoring it is the last word and loading
-  //     never drops it; the file it replaces is unchanged on the disk.
-  journal_->Start();
 }
 
 void TF_Main::FormClose() {
@@ -153,13 +155,32 @@ void TF_Main::FormClose() {
 }
 
 void TF_Main::closeEvent(QCloseEvent* event) {
-  // A list that could not be saved (a full disk, a bad area name) would be
-  // lost with the window, so the user may keep the window open instead.
-  if (!Guard([this] { FormClose(); }) && !CloseWithoutSaving()) {
+  bool wentBack = false;
+  const bool saved = Guard([&] {
+    try {
+      FormClose();
+    } catch (const EAbort&) {
+      wentBack = true;
+      throw;
+    }
+  });
+  if (wentBack) {
     event->ignore();
     return;
   }
-  // Saved, left empty, or given up by the user's choice.
+  if (!saved) {
+    // A list that could not be saved (a full disk, a bad area name) stays
+    // in its journal whatever the answer, and the next start offers it;
+    // the user may also keep the window open and mend the fault.
+    if (!CloseWithoutSaving()) {
+      event->ignore();
+      return;
+    }
+    journal_->KeepForNextStart();
+    event->accept();
+    return;
+  }
+  // Saved, left empty, or unchanged since it was read or saved.
   journal_->ListLeft();
   event->accept();
 }

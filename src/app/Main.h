@@ -19,6 +19,7 @@
 #include "mail/SendMail.h"
 #include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 
 class QAction;
 class QComboBox;
@@ -241,7 +242,16 @@ class TF_Main : public QMainWindow {
   // The name Save writes under: the list's own file while it is as the list
   // left it and the date and area are unchanged, else the first free name of
   // the date and area (see the sheet's Own and Partial).
-  QString SaveNameFor(const QString& builtName);
+  // after: a name just found taken, though it looked free; the next one is
+  // wanted.
+  QString SaveNameFor(const QString& builtName, const QString& after = {});
+  // "I/O error 123" for an area name a file name cannot hold, with the
+  // character at fault and what to do.
+  static EInOutError InvalidAreaName(const QString& area);
+  // Before a save: names the species with entries but no tick and lets the
+  // member tick them (true), leave the entries out (false) or go back
+  // (throws EAbort).
+  bool AskAboutUntickedEntries();
   // The name a save dialog proposes for the list with this extension:
   // the list's date-and-area name with what a file name cannot hold as "_".
   static QString ProposedFileName(const QString& builtName, const QString& extension);

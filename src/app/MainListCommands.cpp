@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 #include <vector>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 namespace qbx {
@@ -40,9 +42,18 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // A value still being typed belongs to the list.
   List->CloseEditor();
   bool ok = false;
-  const int count = Selected->text().toInt(&ok);
+  int count = Selected->text().toInt(&ok);
   if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(Selected->text()));
-  if (count == 0) return;
+  // A list leaving the window as it was read or last saved is in its file
+  // already: writing it again would change nothing but the file's time, and
+  // a list read from another program's file would be rewritten for no
+  // change of the member's.
+  const bool leaving = !sortRows && Sender == nullptr;
+  if (leaving && !journal_->Changed() && (sheet_->Own || sheet_->Partial || !sheet_->ReadFrom.isEmpty())) return;
+  // Entries typed on a species left unticked would not be in the file.
+  if (Sender != ItemExcel && AskAboutUntickedEntries()) count = Selected->text().toInt();
+  // Species the catalogue lacks are in the list all the same.
+  if (count == 0 && sheet_->Carried.isEmpty()) return;
 
   List->SortSettings.Direction = sdAscending;
   if (sortRows) sheet_->SortByKey();
@@ -65,7 +76,9 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   // The area name becomes part of a file name: one that could reach outside
   // the Lists folder, or that the club's Windows machines cannot store, is
   // refused as the platform refuses an invalid name, and nothing is written.
-  if (!IsValidListFileName(builtName)) throw InOutError(123);
+  // The message names the character, which may be one the field cannot
+  // show (a tab or another control character pasted in).
+  if (!IsValidListFileName(builtName)) throw InvalidAreaName(Area->currentText());
   // Nor may it be longer than one folder entry holds (255 bytes here, 255
   // characters there); the platform's "I/O error 206" would not say whose
   // fault it is.
@@ -93,16 +106,107 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
                           .arg(QDir::toNativeSeparators(folder)),
                       3);
 
-  const QString name = SaveNameFor(builtName);
-  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(!sortRows)));
-  WriteFileAtomically(ListsFolder() + u'/' + name, bytes);
+  // The file's lines go in key order whatever order the rows are in on
+  // screen, so that an unchanged list saved again gives the same bytes.
+  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(true)));
+  QString name = SaveNameFor(builtName);
+  QString note;  // why the list is not under the name it had
+  for (int attempt = 1;; ++attempt) {
+    // Names taken one after another faster than they can be tried: some
+    // other program is filling the folder, and the member should know.
+    if (attempt > 100) throw InOutError(80);
+    const QString path = folder + u'/' + name;
+    const bool own = sheet_->Own && sheet_->Own->Name == name;
+    try {
+      // Only the list's own file, as the list left it, is replaced. Any
+      // other name is new, and a file that appears under it while this one
+      // is written (another copy of the program saving the same date and
+      // area) is never written over: the list takes the next free name.
+      if (own) WriteFileAtomically(path, bytes);
+      else if (!WriteNewFileAtomically(path, bytes)) {
+        name = SaveNameFor(builtName, name);
+        continue;
+      }
+    } catch (const EInOutError& e) {
+      if (e.ErrorCode != 5) throw;
+      constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+      if (own && !(QFile::permissions(path) & kWrite)) {
+        // The list's own file cannot be written (made read-only, or
+        // locked): the list goes under a free name beside it.
+        note = tr("[%1] cannot be written (it is read-only), so the list was saved under a new name beside "
+                  "it.").arg(name);
+        sheet_->Own.reset();
+        name = SaveNameFor(builtName);
+        continue;
+      }
+      throw EInOutError(tr("File access denied: the list cannot be saved in %1, because that folder cannot be "
+                           "written (it is read-only, or belongs to another user). Make the folder writable, "
+                           "then save again; until then the list stays in the window and in its safety copy.")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        5);
+    }
+    break;
+  }
   CurrentListName = name;
   OwnListFile(name, builtName, bytes);
   // The list is safe in its file now.
   journal_->ListSaved();
 
-  ShowMessage(tr("List saved as [%1]").arg(CurrentListName));
+  ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
+                             : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));
   SetTitle(CurrentListName);
+}
+
+EInOutError TF_Main::InvalidAreaName(const QString& area) {
+  QString bad;
+  for (const QChar c : area) {
+    if (IsValidListFileName(QString(c))) continue;
+    bad = c.unicode() < 32 ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                           : QStringLiteral("\"%1\"").arg(c);
+    break;
+  }
+  return EInOutError(tr("I/O error 123: the area name \"%1\" holds the character %2, which a file name cannot "
+                        "hold (nor any of \\ / : * ? \" < > | or a control character). Change the area "
+                        "name, then save again.")
+                         .arg(QString(area).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")),
+                                                    QStringLiteral("\u2423")),
+                              bad),
+                     123);
+}
+
+bool TF_Main::AskAboutUntickedEntries() {
+  std::vector<int> rows;
+  QStringList names;
+  // Row 0 holds the captions even when a catalogue without species left it
+  // unfixed.
+  for (int r = std::max(1, List->FixedRows()); r < List->RowCount(); ++r) {
+    if (sheet_->Sighting(r) != siNone) continue;
+    const TJournalRow row = sheet_->RowState(r);
+    const auto typed = [](const QString& t) { return !t.trimmed().isEmpty(); };
+    if (typed(row.No) || typed(row.Count) || typed(row.Notes) || typed(row.Breeding)) {
+      rows.push_back(r);
+      if (names.size() < 10) names << sheet_->Name(r);
+    }
+  }
+  if (rows.empty()) return false;
+  QString species = names.join(QStringLiteral(", "));
+  if (qsizetype(rows.size()) > names.size()) species += tr(" and %n more", nullptr, int(rows.size()) - names.size());
+  const TMsgButton answer = Dialogs().ShowMessage(
+      {TMsgKind::mkConfirmation, ApplicationTitle(),
+       tr("Entries were typed for %n species with no tick: %1. A list keeps only ticked species.\n\n"
+          "Yes: tick them as seen and keep their entries.\nNo: leave their entries out of the list.\n"
+          "Cancel: go back to the list.",
+          nullptr, int(rows.size()))
+           .arg(species),
+       mbYes | mbNo | mbCancel, mbCancel});
+  if (answer == mbCancel) throw EAbort();
+  if (answer != mbYes) return false;
+  for (const int r : rows) {
+    List->SetCheckState(TListSheet::colSeen, r, true);
+    journal_->RowChanged(r);
+  }
+  CountSights();
+  return true;
 }
 
 TListFile TF_Main::CurrentList(bool inKeyOrder) const {
@@ -147,10 +251,11 @@ bool StillAsLeft(const QString& path, qint64 size, quint32 crc) {
 
 }  // namespace
 
-QString TF_Main::SaveNameFor(const QString& builtName) {
+QString TF_Main::SaveNameFor(const QString& builtName, const QString& after) {
   const QString folder = ListsFolder() + u'/';
   const std::optional<TListSheet::TOwnFile>& own = sheet_->Own;
-  if (own && own->BuiltName == builtName && StillAsLeft(folder + own->Name, own->Size, own->Crc)) return own->Name;
+  if (after.isEmpty() && own && own->BuiltName == builtName && StillAsLeft(folder + own->Name, own->Size, own->Crc))
+    return own->Name;
   // Another list has this date and area, or this list's file was changed by
   // someone else: this list gets a name of its own beside it.
   const QString stem = builtName.chopped(4);  // without ".lst"
@@ -158,7 +263,7 @@ QString TF_Main::SaveNameFor(const QString& builtName) {
     QString name;
     if (sheet_->Partial) name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
     else name = n == 1 ? builtName : stem + QStringLiteral(" (%1).lst").arg(n);
-    if (!Taken(folder + name)) return name;
+    if (name != after && !Taken(folder + name)) return name;
   }
 }
 
@@ -187,6 +292,9 @@ void TF_Main::New() {
   SaveBeforeLeaving();
   NewList();
   sheet_->Forget();
+  // A start-up that found no catalogue could not offer a list left by a
+  // crash; the first list with species can.
+  journal_->Start();
 }
 
 void TF_Main::Load() {
@@ -202,8 +310,16 @@ void TF_Main::Load() {
 void TF_Main::LoadFile(const QString& path) {
   // Reading is no change of the user's: a journal starts with the first one.
   const TListJournal::TPause quiet(*journal_);
-  // A file that cannot be read, or is not a list, changes nothing.
-  const QStringList lines = ReadTextLines(path);
+  // A file that cannot be read, or is not a list, changes nothing. One far
+  // larger than any list is refused before it is read whole.
+  const QByteArray bytes = ReadRegularFile(path, kMaxListFileBytes + 1);
+  if (bytes.size() > kMaxListFileBytes) {
+    ShowMessage(tr("[%1] is not opened: it is larger than %2 MB, far larger than any bird list, so it is "
+                   "not a list this program wrote. Choose the list file itself.")
+                    .arg(QDir::toNativeSeparators(path), QString::number(kMaxListFileBytes >> 20)));
+    return;
+  }
+  const QStringList lines = SplitLines(DecodeText(bytes));
   const TListFile header = ReadListHeader(lines);
   if (header.Type != kListType) {
     ShowMessage(tr("The list is not of Type \"QBX1\""));
@@ -247,6 +363,19 @@ void TF_Main::LoadFile(const QString& path) {
     setTime(StopH, StopM, header.Stop);
 
     clashes = sheet_->ReadDetails(lines, line);
+    // A NUL ends the text, and what follows it cannot be read; a Count
+    // above the detail lines read says that lines are missing. Either way
+    // the window does not hold the whole list, and saving it over its file
+    // would shorten the file.
+    line = int(lines.size()) + 1;
+    bool counted = false;
+    const int count = header.Count.trimmed().toInt(&counted);
+    if (bytes.contains('\0'))
+      throw EListError(tr("The file holds a NUL character after line %1, and the text after it cannot be "
+                          "read").arg(lines.size()));
+    if (counted && count > lines.size() - kListHeaderLines)
+      throw EListError(tr("Count=%1, but the file holds only %2 species lines").arg(count).arg(
+          std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
   } catch (...) {
     // The lines read so far stay in the window for the user to see, but the
     // complete file must outlive this part of it.
@@ -263,6 +392,7 @@ void TF_Main::LoadFile(const QString& path) {
 
   CurrentListName = QFileInfo(path).fileName();
   SetTitle(CurrentListName);
+  sheet_->ReadFrom = QFileInfo(path).absoluteFilePath();
   if (!clashes.isEmpty()) {
     ShowMessage(tr("[%1] holds more than one line with different entries for the species %2; the "
                    "window shows them together. The file is left as it is: this list will be saved "
@@ -281,9 +411,13 @@ void TF_Main::LoadFile(const QString& path) {
 }
 
 bool TF_Main::CloseWithoutSaving() {
-  return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(),
-                                tr("The list has not been saved. Close the window and lose it?"),
-                                mbYes | mbNo}) == mbYes;
+  // No is the default: Return, pressed once for the error and once more by
+  // habit, must not close the window on a list that is not in its file.
+  const QString text = journal_->Keeping()
+                           ? tr("The list has not been saved. Close the window anyway? The unsaved list is kept, "
+                                "and the program offers it again the next time it starts.")
+                           : tr("The list has not been saved. Close the window and lose it?");
+  return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), text, mbYes | mbNo, mbNo}) == mbYes;
 }
 
 }  // namespace qbx

@@ -182,6 +182,8 @@ void TF_Main::NewList() {
   for (QLineEdit* edit : {StartH, StartM, StopH, StopM}) edit->setText(QStringLiteral("00"));
   CurrentListName = tr("New list");
   SetTitle(CurrentListName);
+  // A search typed for the list before means nothing for this one.
+  FindEdit->clear();
   if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
 }
 

@@ -335,6 +335,9 @@ void TCellGrid::SortRowsByColumn(int ACol) { sorting_->SortRowsByColumn(ACol); }
 std::vector<int> TCellGrid::RowsInSortOrder(int ACol, std::vector<int> rows) const {
   return sorting_->RowsInSortOrder(ACol, std::move(rows));
 }
+std::vector<int> TCellGrid::RowsInKeyOrder(int ACol, std::vector<int> rows) const {
+  return sorting_->RowsInKeyOrder(ACol, std::move(rows));
+}
 void TCellGrid::ExchangeRows(int ARow1, int ARow2) { sorting_->ExchangeRows(ARow1, ARow2); }
 int TCellGrid::CompareCells(int ACol, int ARow1, int ARow2) const { return sorting_->CompareCells(ACol, ARow1, ARow2); }
 

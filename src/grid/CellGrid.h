@@ -212,6 +212,14 @@ class TCellGrid : public TBaseGrid {
   // when the grid's own order does not matter. Fixed rows and footers given
   // come before and after, as the sort leaves them where they are.
   std::vector<int> RowsInSortOrder(int ACol, std::vector<int> rows) const;
+  // The rows given in an order that depends on their texts in the column
+  // alone, never on where the rows stand or on earlier sorts: for writing
+  // rows to a file that must come out the same each time. Where the column
+  // holds one kind of value this is the order SortRowsByColumn gives, with
+  // rows that compare equal in the order of their exact texts; values of
+  // mixed kinds, which no sort can put in one consistent order, go numbers
+  // first, then dates, then check boxes, then text.
+  std::vector<int> RowsInKeyOrder(int ACol, std::vector<int> rows) const;
   // Exchanges two whole rows (texts, cell records, heights), or only their
   // cells in the sort column when SortSettings.SingleColumn is on.
   void ExchangeRows(int ARow1, int ARow2);

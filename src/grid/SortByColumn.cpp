@@ -109,6 +109,40 @@ std::vector<int> TGridSorting::RowsInSortOrder(int ACol, std::vector<int> rows) 
   return rows;
 }
 
+std::vector<int> TGridSorting::RowsInKeyOrder(int ACol, std::vector<int> rows) const {
+  // A check-text handler may answer differently at every question: then
+  // the sort's own order is the best there is.
+  if (grid_.OnGetCheckTrue) return RowsInSortOrder(ACol, std::move(rows));
+  const int sign = SortSign();
+  const TFormatSettings& fs = FormatSettings();
+  struct TItem {
+    int Row;
+    int Rank;  // the kind of value; within one kind the comparison is consistent
+    TCellKey Key;
+  };
+  std::vector<TItem> items;
+  items.reserve(rows.size());
+  for (const int r : rows) {
+    TItem item{r, 0, MakeTextKey(rows_.Store.TextView(ACol, r), fs)};
+    item.Key.CheckBox = grid_.GetCheckState(ACol, r, item.Key.Checked);
+    if (!grid_.SortSettings.AutoFormat) item.Rank = 3;
+    else if (item.Key.CheckBox) item.Rank = 2;
+    else if (item.Key.Kind == TTextKind::tkNumber) item.Rank = item.Key.NumberConverted ? 0 : 4;
+    else if (item.Key.Kind == TTextKind::tkDateTime) item.Rank = 1;
+    else item.Rank = 3;
+    items.push_back(std::move(item));
+  }
+  std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
+    if (a.Rank != b.Rank) return a.Rank < b.Rank;
+    if (const int c = CompareKeyedCells(grid_.SortSettings, sign, a.Key, b.Key); c != 0) return c == -sign;
+    if (const int c = QAnyStringView::compare(rows_.Store.TextView(ACol, a.Row), rows_.Store.TextView(ACol, b.Row)); c != 0)
+      return c < 0;
+    return a.Row < b.Row;
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) rows[i] = items[i].Row;
+  return rows;
+}
+
 // Puts what row order[i] held at row first + i, with one exchange per
 // misplaced row, so that cell records, heights and keys go along as
 // exchanges take them.

@@ -43,6 +43,7 @@ class TGridSorting {
   // TCellGrid's sorting operations.
   void SortRowsByColumn(int col);
   std::vector<int> RowsInSortOrder(int col, std::vector<int> rows) const;
+  std::vector<int> RowsInKeyOrder(int col, std::vector<int> rows) const;
   void ExchangeRows(int row1, int row2);
   int CompareCells(int col, int row1, int row2) const;
 

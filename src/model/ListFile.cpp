@@ -116,7 +116,7 @@ QStringList ListFileLines(const TListFile& list) {
         << QStringLiteral("Area=") + OneLine(list.Area) << QStringLiteral("Date=") + OneLine(list.Date)
         << QStringLiteral("Start=") + OneLine(list.Start) << QStringLiteral("Stop=") + OneLine(list.Stop)
         << QStringLiteral("Count=") + OneLine(list.Count);
-  for (const TListEntry& e : list.Entries) lines << DetailLine(e);
+  for (const TListEntry& e : list.Entries) lines << (e.Source.isEmpty() ? DetailLine(e) : OneLine(e.Source));
   for (const QString& line : list.Carried) lines << OneLine(line);
   return lines;
 }

@@ -23,6 +23,10 @@
 namespace qbx {
 
 inline constexpr int kListHeaderLines = 7;
+// No real list comes near this (a list of every species of the world is
+// under a megabyte); a larger file is refused before it is read, so that a
+// stray file cannot freeze the window or fill the memory.
+inline constexpr qint64 kMaxListFileBytes = qint64(16) << 20;
 inline const QString kListType = QStringLiteral("QBX1");
 
 enum TSighting { siNone, siSeen, siHeard };
@@ -37,6 +41,10 @@ struct TListEntry {
   QString Breeding;              // field 5 as written: a digit, a blank, or nothing
   int BreedingIndex = 0;         // position of the breeding item; read from Breeding
   std::optional<QString> Notes;  // field 6; absent on a line of five fields
+  // The line as it was read, when the list still holds it unchanged: it is
+  // written back as it stands, so that a file written by another program or
+  // an older version keeps its bytes through an open and a close.
+  QString Source;
 };
 
 // The header values and the detail lines.

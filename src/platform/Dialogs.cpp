@@ -81,6 +81,8 @@ TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
                 {QMessageBox::Cancel, QT_TRANSLATE_NOOP("Dialogs", "Cancel")}};
   for (const auto& t : kTexts)
     if (QAbstractButton* button = box.button(t.Button)) button->setText(T(t.Text));
+  for (const Pair& p : kPairs)
+    if ((msg.Default & msg.Buttons) == p.ours) box.setDefaultButton(p.qt);
   const int result = box.exec();
   for (const Pair& p : kPairs)
     if (result == p.qt) return p.ours;
@@ -149,6 +151,7 @@ TMsgButton TScriptedDialogs::ShowMessage(const TMessage& msg) {
     Answers.pop_front();
     return answer;
   }
+  if (msg.Default & msg.Buttons) return TMsgButton(msg.Default);
   for (TMsgButton b : {mbOK, mbYes, mbNo, mbCancel})
     if (msg.Buttons & b) return b;
   return mbOK;

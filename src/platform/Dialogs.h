@@ -28,6 +28,9 @@ struct TMessage {
   QString Caption;
   QString Text;
   unsigned Buttons = mbOK;
+  // The button Return presses; none set: the first of OK, Yes, No, Cancel
+  // offered. A question whose Yes would lose records sets No here.
+  unsigned Default = 0;
 };
 
 // A question for a password: the text says what it is for and where it is
@@ -93,7 +96,8 @@ struct TPrintAnswer {
 };
 
 // For tests: records every message and answers from queues. A message with
-// no queued answer is answered with the first button it offers (OK, Yes...);
+// no queued answer is answered as Return would answer it: with its default
+// button, or else the first button it offers (OK, Yes...);
 // a file dialog, a print dialog or a password question with no queued answer is
 // cancelled.
 class TScriptedDialogs final : public IDialogs {

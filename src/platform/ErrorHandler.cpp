@@ -13,6 +13,8 @@ void HandleException(std::exception_ptr error) {
   QString message;
   try {
     std::rethrow_exception(error);
+  } catch (const EAbort&) {
+    return;
   } catch (const EQbxError& e) {
     message = e.Message();
   } catch (const std::bad_alloc&) {

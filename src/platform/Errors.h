@@ -37,6 +37,12 @@ class EInOutError : public EQbxError {
 class EConvertError : public EQbxError { using EQbxError::EQbxError; };
 // An index outside a list.
 class EListError : public EQbxError { using EQbxError::EQbxError; };
+// The user chose to go back: the command ends where it is, and there is
+// nothing to tell, since the user asked for it.
+class EAbort : public EQbxError {
+ public:
+  EAbort() : EQbxError(QString()) {}
+};
 
 // "Cannot open file <path>", the message every reader of a side file gives.
 EFOpenError CannotOpenFile(const QString& path);

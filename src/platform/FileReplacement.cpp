@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,36 @@ bool FolderExists(const QByteArray& folder) {
   return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Gives temp the name target unless target exists: false then. Where the
+// file system knows no such rename, a hard link does the same (it fails on
+// an existing name); where it knows neither, a look before the rename leaves
+// only a very small window.
+bool RenameNoReplace(const QByteArray& temp, const QByteArray& target, int& error) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) {
+    error = errno;
+    return false;
+  }
+#endif
+  if (::link(temp.constData(), target.constData()) == 0) {
+    ::unlink(temp.constData());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st {};
+  if (::lstat(target.constData(), &st) == 0) return false;
+  if (::rename(temp.constData(), target.constData()) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+ENameTaken::ENameTaken() : EInOutError(InOutError(80).Message(), 80) {}
 
 void TFileReplacement::Fail(int errnum) const {
   if (!options_.PlatformErrors) throw EFCreateError(QCoreApplication::translate("platform", "Cannot create file %1").arg(target_));
@@ -103,7 +133,15 @@ void TFileReplacement::Commit() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) Fail(errno);
-  if (::rename(temp_.constData(), targetPath_.constData()) != 0) Fail(errno);
+  if (options_.NewFileOnly) {
+    int error = 0;
+    if (!RenameNoReplace(temp_, targetPath_, error)) {
+      if (error != 0) Fail(error);
+      throw ENameTaken();
+    }
+  } else if (::rename(temp_.constData(), targetPath_.constData()) != 0) {
+    Fail(errno);
+  }
   committed_ = true;
 
   // The rename itself is made durable by syncing the folder. A folder that
@@ -120,6 +158,19 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   TFileReplacement file(path);
   file.Write(bytes);
   file.Commit();
+}
+
+bool WriteNewFileAtomically(const QString& path, const QByteArray& bytes) {
+  TReplaceOptions options;
+  options.NewFileOnly = true;
+  TFileReplacement file(path, options);
+  file.Write(bytes);
+  try {
+    file.Commit();
+  } catch (const ENameTaken&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qbx

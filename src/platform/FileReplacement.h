@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/Errors.h"
+
 namespace qbx {
 
 // What kind of file is being replaced.
@@ -25,11 +27,22 @@ struct TReplaceOptions {
   // when the disk is full. Otherwise EFCreateError "Cannot create file
   // <target>".
   bool PlatformErrors = true;
+  // A new file: it never takes the place of a file that appeared under its
+  // name after the name was chosen (another copy of the program saving the
+  // same date and area at the same moment). Commit then throws
+  // ENameTaken and writes nothing.
+  bool NewFileOnly = false;
 
   // A copy that can be made again, such as an exported workbook: the user
   // has agreed to replace what is there, and forcing it to the disk (several
   // milliseconds per file) would be most of the export.
   static TReplaceOptions Copy() { return {false, false, false}; }
+};
+
+// A new file's name was taken while the file was being written.
+class ENameTaken : public EInOutError {
+ public:
+  ENameTaken();
 };
 
 class TFileReplacement {
@@ -65,5 +78,9 @@ class TFileReplacement {
 
 // Writes bytes in place of path, durably, as a list file is written.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// Writes bytes as a new file at path, durably; false, with nothing written,
+// when something already stands under the name by the time the file is
+// complete.
+bool WriteNewFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace qbx

@@ -167,3 +167,29 @@ TEST(FileReplacement, AFailedOrAbandonedCopyLeavesNothing) {
   }
   EXPECT_TRUE(Entries(dir.Path()).isEmpty());
 }
+
+// Two copies of the program may choose the same free name at once: the one
+// that finishes second must not replace the first one's list, whatever
+// appeared there (a file, a link to nowhere) while it was writing.
+TEST(FileReplacement, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
+  test::TScratch dir;
+  const QString path = dir.Path() + "07122026 Dam walk.lst";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "a file");
+    QFile::remove(path);
+    TReplaceOptions options;
+    options.NewFileOnly = true;
+    TFileReplacement file(path, options);
+    file.Write("mine");
+    if (link) ASSERT_TRUE(QFile::link(dir.Path() + "nowhere", path));
+    else test::WriteBytes(path, "the other program's list");
+    EXPECT_THROW(file.Commit(), ENameTaken);
+    if (!link) EXPECT_EQ(test::ReadBytes(path), "the other program's list");
+    else EXPECT_TRUE(QFileInfo(path).isSymLink());
+  }
+  QFile::remove(path);
+  EXPECT_TRUE(Entries(dir.Path()).isEmpty()) << "no temporary file is left";
+  EXPECT_TRUE(WriteNewFileAtomically(path, "mine"));
+  EXPECT_FALSE(WriteNewFileAtomically(path, "again"));
+  EXPECT_EQ(test::ReadBytes(path), "mine");
+}

@@ -321,7 +321,8 @@ TEST_F(FaultTest, ACatalogueGoneAtNewLeavesTheSavedListWhole) {
 TEST_F(FaultTest, WithoutAreasTxtTheProgramStillKeepsAList) {
   QFile::remove(dir.Path() + QStringLiteral("areas.txt"));
   Start();
-  EXPECT_EQ(Shown(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});
+  ASSERT_EQ(Shown().size(), 1);
+  EXPECT_TRUE(Shown()[0].startsWith("Cannot open file " + dir.Path() + "areas.txt: it is missing"));
   dialogs.Clear();
   w().ItemNew->trigger();
   ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 
 #include "MainWindowTest.h"
 #include "TestUtil.h"
@@ -86,7 +87,16 @@ TEST_F(MainTest, AMissingSideFileIsReportedAndStopsTheRemainingSteps) {
     TF_Main& w = Start();
     ASSERT_EQ(dialogs.Messages.size(), 1u) << c.file;
     EXPECT_EQ(dialogs.Messages[0].Kind, TMsgKind::mkError);
-    EXPECT_EQ(dialogs.Messages[0].Text, QStringLiteral("Cannot open file ") + dir.Path() + c.file + u'.') << c.file;
+    // The side files say what they are for and what to do; the catalogue
+    // keeps the grid reader's own words.
+    const QString text = dialogs.Messages[0].Text;
+    if (QString::fromLatin1(c.file) == u"devurezi.txt") {
+      EXPECT_EQ(text, QStringLiteral("Cannot open file ") + dir.Path() + c.file + u'.');
+    } else {
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot open file ") + dir.Path() + c.file + ": it is missing"))
+          << text.toStdString();
+      EXPECT_TRUE(text.endsWith(QStringLiteral("Meanwhile choose File > New to keep a list."))) << text.toStdString();
+    }
     EXPECT_EQ(w.Area->count() > 0, c.areasLoaded) << c.file;
     EXPECT_EQ(w.Observer->text().isEmpty(), !c.observerSet) << c.file;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QBX Bird lists ")) << c.file << ": the new list never started";
@@ -106,6 +116,23 @@ TEST_F(MainTest, AnExistingListsFolderInAnyLetterCaseIsTheOneUsed) {
   EXPECT_EQ(w.ListsFolder(), dir.Path() + "lists");
   EXPECT_EQ(w.LoadDlg.InitialDir, dir.Path() + "lists");
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"lists"});
+}
+
+// Something that is there under the name but cannot be read as a list is
+// named, and start-up goes on with a new list.
+TEST_F(MainTest, CommandLineNameThatCannotBeReadIsReported) {
+  QDir(dir.Path()).mkpath(QStringLiteral("a folder.lst"));
+  const QString pipe = dir.Path() + "pipe.lst";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  for (const QString& arg : {dir.Path() + "a folder.lst", pipe}) {
+    dialogs.Clear();
+    TF_Main& w = Start({arg});
+    ASSERT_EQ(dialogs.Messages.size(), 1u) << arg.toStdString();
+    EXPECT_TRUE(dialogs.Messages[0].Text.startsWith("Cannot open file " + arg + ": it is "))
+        << dialogs.Messages[0].Text.toStdString();
+    EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
+    window.reset();
+  }
 }
 
 TEST_F(MainTest, CommandLineWithoutAnExistingFileStartsANewListSilently) {

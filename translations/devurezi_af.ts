@@ -942,6 +942,18 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <source>The list has not been saved. Close the window anyway? The unsaved list is kept, and the program offers it again the next time it starts.</source>
         <translation>Die lys is nie gestoor nie. Wil jy die venster tog toemaak? Die ongestoorde lys word bewaar, en die program bied dit weer aan wanneer dit volgende keer begin.</translation>
     </message>
+    <message>
+        <source>It holds the names of the areas, one a line.</source>
+        <translation>Dit bevat die name van die gebiede, een per reël.</translation>
+    </message>
+    <message>
+        <source>It holds the startup settings, such as Observer= and Language=.</source>
+        <translation>Dit bevat die opstartinstellings, soos Observer= en Language=.</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: it is missing or may not be read. %2 Put the file back (the program&apos;s package has one), then start the program again. Meanwhile choose File &gt; New to keep a list.</source>
+        <translation>Kan nie lêer %1 oopmaak nie: dit ontbreek of mag nie gelees word nie. %2 Sit die lêer terug (die program se pakket het een), en begin dan die program weer. Kies intussen Lêer &gt; Nuut om &apos;n lys te hou.</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

@@ -41,7 +41,7 @@ TListJournal::~TListJournal() = default;
 void TListJournal::Start() {
   // Restoring into a window without a catalogue would show nothing of the
   // list; the offer waits for a New that brings one.
-  if (!offered_ && sheet_.Grid().RowCount() > sheet_.Grid().FixedRows()) {
+  if (!offered_ && w_.HasSpecies()) {
     offered_ = true;
     OfferLeftovers();
   }

@@ -16,6 +16,7 @@
 #include "app/UpDown.h"
 #include "platform/DesignFonts.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
 namespace qbx {
@@ -127,10 +128,10 @@ void TF_Main::FormShow() {
   SetBreedingItems();
   // 4. A missing side file throws "Cannot open file ..." and the remaining
   //    steps do not run.
-  const QStringList areas = ReadTextLines(SideFile(u"areas.txt"));
+  const QStringList areas = ReadSideFile(u"areas.txt");
   LoadAreas(areas);
   // 5.-7.
-  StartupSettings = std::make_unique<QStringList>(ReadTextLines(SideFile(u"defaults.txt")));
+  StartupSettings = std::make_unique<QStringList>(ReadSideFile(u"defaults.txt"));
   ObserverDefault = ValueOfKey(*StartupSettings, u"Observer");
   Observer->setText(ObserverDefault);
   NameLanguage = ValueOfKey(*StartupSettings, u"Language");
@@ -143,9 +144,28 @@ void TF_Main::FormShow() {
   // 11.
   Sight->setMaximumDate(Today());
   // 12. A missing or empty name starts with the new list silently.
-  //     A file that cannot be read is reported and start-up goes on.
-  if (!Arguments.isEmpty() && !Arguments.front().isEmpty() && QFileInfo(Arguments.front()).isFile())
+  //     Anything else under the name that cannot be read (a file that may
+  //     not be read, a folder, a pipe) is reported and start-up goes on.
+  if (!Arguments.isEmpty() && !Arguments.front().isEmpty() &&
+      (QFileInfo::exists(Arguments.front()) || QFileInfo(Arguments.front()).isSymLink()))
     Guard([this] { LoadFile(Arguments.front()); });
+}
+
+QStringList TF_Main::ReadSideFile(QStringView name) {
+  const QString path = SideFile(name);
+  try {
+    return ReadTextLines(path);
+  } catch (const ENotRegularFile&) {
+    throw;  // its message says what is there and what to do
+  } catch (const EFOpenError&) {
+    const QString what = name == u"areas.txt"
+                             ? tr("It holds the names of the areas, one a line.")
+                             : tr("It holds the startup settings, such as Observer= and Language=.");
+    throw EFOpenError(tr("Cannot open file %1: it is missing or may not be read. %2 Put the file back (the "
+                         "program's package has one), then start the program again. Meanwhile choose File > "
+                         "New to keep a list.")
+                          .arg(QDir::toNativeSeparators(path), what));
+  }
 }
 
 void TF_Main::FormClose() {

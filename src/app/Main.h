@@ -134,6 +134,8 @@ class TF_Main : public QMainWindow {
 
   // Puts the window into the state of a fresh, empty Bird list.
   void NewList();
+  // A catalogue with species has been read into the grid at least once.
+  bool HasSpecies() const { return hasSpecies_; }
   // List files (MainListCommands.cpp). Save serves File > Save and, for the
   // sender ItemExcel, File > Save as XLS; Send runs it with no sender.
   void Save(QObject* Sender = nullptr);
@@ -212,6 +214,9 @@ class TF_Main : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // A side file read at start-up; the message of one that cannot be read
+  // says what it is for and what to do.
+  QStringList ReadSideFile(QStringView name);
   void CreateHeader();
   void CreateMenu();
   void CreateGrid();
@@ -286,6 +291,7 @@ class TF_Main : public QMainWindow {
   std::unique_ptr<TListJournal> journal_;
 
   bool shown_ = false;
+  bool hasSpecies_ = false;
   // The labels before the header's fields, retranslated with the rest.
   struct {
     QLabel* Observer = nullptr;

@@ -319,7 +319,11 @@ void TF_Main::LoadFile(const QString& path) {
                     .arg(QDir::toNativeSeparators(path), QString::number(kMaxListFileBytes >> 20)));
     return;
   }
-  const QStringList lines = SplitLines(DecodeText(bytes));
+  QStringList lines = SplitLines(DecodeText(bytes));
+  // A NUL ends the text. The line it cuts is not whole, and is not read.
+  const qsizetype nul = bytes.indexOf('\0');
+  if (nul > 0 && bytes[nul - 1] != '\n' && bytes[nul - 1] != '\r' && lines.size() > kListHeaderLines)
+    lines.removeLast();
   const TListFile header = ReadListHeader(lines);
   if (header.Type != kListType) {
     ShowMessage(tr("The list is not of Type \"QBX1\""));
@@ -370,7 +374,7 @@ void TF_Main::LoadFile(const QString& path) {
     line = int(lines.size()) + 1;
     bool counted = false;
     const int count = header.Count.trimmed().toInt(&counted);
-    if (bytes.contains('\0'))
+    if (nul >= 0)
       throw EListError(tr("The file holds a NUL character after line %1, and the text after it cannot be "
                           "read").arg(lines.size()));
     if (counted && count > lines.size() - kListHeaderLines)

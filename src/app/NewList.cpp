@@ -185,6 +185,7 @@ void TF_Main::NewList() {
   // A search typed for the list before means nothing for this one.
   FindEdit->clear();
   if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
+  else hasSpecies_ = true;
 }
 
 }  // namespace qbx

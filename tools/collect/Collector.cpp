@@ -108,12 +108,7 @@ class TRun {
     ++result_.Folders;
     Report(folder, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                           .arg(folder.Problem));
-    row_.clear();
-    row_.push_back(TWorkbookCell{});
-    row_.push_back(FitText(folder.Display));
-    row_.resize(8);
-    row_.push_back(FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.")
-                               .arg(folder.Problem)));
+    FolderRowCells(row_, folder.Display, folder.Problem);
     book_.AppendRow(lists_, row_);
   }
 

@@ -45,7 +45,7 @@ const char* const kSchema[] = {
     " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
     " hash TEXT NOT NULL, outing TEXT, observer TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
     " start TEXT NOT NULL, stop TEXT NOT NULL, whole INTEGER NOT NULL, records INTEGER NOT NULL,"
-    " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL)",
+    " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL, native TEXT)",
     "CREATE INDEX IF NOT EXISTS files_outing ON files (outing)",
     "CREATE INDEX IF NOT EXISTS files_folder ON files (folder)",
     "CREATE TABLE IF NOT EXISTS lists ("
@@ -344,6 +344,19 @@ void TStore::CreateSchema() {
     // An SQLite store's first collection writes its tallies when its last
     // list is in; until then its row here says the store owes them.
     if (!server_) Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tallies_owed (run BIGINT NOT NULL)"));
+    // A store made before files kept the bytes of a path (native, the
+    // bytes in hex where they are not the path's UTF-8) gets the column;
+    // the rows it has are UTF-8 names, which need none.
+    {
+      QSqlQuery has(db_);
+      const QString sql = server_ ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                                   "current_schema() AND table_name = 'files' AND column_name = 'native'")
+                                  : QStringLiteral("SELECT 1 FROM pragma_table_info('files') WHERE name = 'native'");
+      if (!has.exec(sql)) Fail(has.lastError(), QStringLiteral("be read"));
+      const bool there = has.next();
+      has.finish();
+      if (!there) Exec(QStringLiteral("ALTER TABLE files ADD COLUMN native TEXT"));
+    }
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
     version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;

@@ -89,16 +89,17 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   struct TStored {
     qint64 Size = 0, Modified = 0;
     QString Outing, Hash;
+    bool Native = false;  // its native column is set
   };
   QHash<QString, TStored> stored;
   for (const TInputFile& f : files) {
     if (!f.Problem.isEmpty()) continue;
     const QString key = KeyOf(f);
     QSqlQuery& q = store_.Run(
-        QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE folder = ?"), {FolderOf(key)});
+        QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE folder = ?"), {FolderOf(key)});
     while (q.next())
-      stored.insert(q.value(0).toString(),
-                    {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toString()});
+      stored.insert(q.value(0).toString(), {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                                            q.value(4).toString(), !q.value(5).toString().isEmpty()});
     q.finish();
     break;  // the files of one call share their folder, but for a file named on its own
   }
@@ -108,6 +109,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++result_.Folders;
       Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                             .arg(f.Problem));
+      unread_.push_back({KeyOf(f), f.Problem});
       continue;
     }
     ++result_.Files;
@@ -115,11 +117,11 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     if (options_.Prune) found_.insert(key);
     auto was = stored.constFind(key);
     if (was == stored.constEnd() && files.size() == 1) {
-      QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE path = ?"),
-                                {key});
+      QSqlQuery& q = store_.Run(
+          QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE path = ?"), {key});
       if (q.next())
         was = stored.insert(key, {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-                                  q.value(4).toString()});
+                                  q.value(4).toString(), !q.value(5).toString().isEmpty()});
       q.finish();
     }
     if (was != stored.constEnd()) {
@@ -127,6 +129,14 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       const bool stated = ::stat(f.Native.constData(), &st) == 0;
       const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (stated && was->Size == qint64(st.st_size) && was->Modified == modified) {
+        // A row an older collector wrote for a name that is not UTF-8
+        // learns the name's bytes.
+        if (!was->Native && std::any_of(f.Native.cbegin(), f.Native.cend(), [](char c) { return c & 0x80; })) {
+          const QString native = NativeColumn(key, NativeKeyOf(f));
+          if (!native.isEmpty())
+            store_.InTransaction(
+                [&] { store_.Run(QStringLiteral("UPDATE files SET native = ? WHERE path = ?"), {native, key}); });
+        }
         ++result_.Unchanged;
         progress_.Update(++done_);
         continue;
@@ -188,6 +198,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     item.Shown = files[i].Path;
     item.Display = files[i].Display;
     item.Path = KeyOf(files[i]);
+    item.Native = NativeKeyOf(files[i]);
     item.Read = reader.Next();
     if (old != known.end() && old->File == i) {
       item.Known = true;
@@ -207,6 +218,21 @@ QString TStoreRun::KeyOf(const TInputFile& f) const {
   QByteArray native = f.Native;
   if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
   return QDir::cleanPath(DecodeText(native));
+}
+
+QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
+  QByteArray native = f.Native;
+  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  // Cleaned as the key is, byte for byte: Latin-1 carries every byte over.
+  return QDir::cleanPath(QString::fromLatin1(native)).toLatin1();
+}
+
+bool TStoreRun::Unread(const QString& path) const {
+  for (const TUnread& folder : unread_)
+    if (path.startsWith(folder.Key) && (folder.Key.endsWith(u'/') || path.size() == folder.Key.size() ||
+                                        path[folder.Key.size()] == u'/'))
+      return true;
+  return false;
 }
 
 void TStoreRun::Report(const QString& path, int line, const QString& reason) {
@@ -362,8 +388,12 @@ void TStoreRun::Prune() {
     QSqlQuery& q = folder ? store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path > ? AND path < ?"),
                                        {key + u'/', key + u'0'})
                           : store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ?"), {key});
+    // A file is gone only where the folder that holds it was read and the
+    // file is not in it; one under a folder that could not be read is
+    // there still, as far as anyone can tell.
     while (q.next())
-      if (!found.contains(q.value(0).toString())) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
+      if (!found.contains(q.value(0).toString()) && !Unread(q.value(0).toString()))
+        gone.emplace_back(q.value(0).toString(), q.value(1).toString());
     q.finish();
   }
   for (std::size_t from = 0; from < gone.size(); from += kBatch) {

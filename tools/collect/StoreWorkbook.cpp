@@ -147,7 +147,20 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
           "LEFT JOIN lists l ON l.outing = f.outing LEFT JOIN files k ON k.path = l.file ORDER BY f.path");
   q.Run();
   int number = 0;
+  // The folders this run could not read, each where its files would be,
+  // as the file-only workbook has them.
+  std::vector<TUnread> unread = unread_;
+  std::sort(unread.begin(), unread.end(), [](const TUnread& a, const TUnread& b) { return a.Key < b.Key; });
+  auto folder = unread.cbegin();
+  auto foldersBefore = [&](const QString* path) {
+    for (; folder != unread.cend() && (!path || folder->Key + u'/' < *path); ++folder) {
+      FolderRowCells(row, folder->Key + u'/', folder->Problem);
+      book.Stream->AppendRow(book.Lists, row);
+    }
+  };
   while (q.Next()) {
+    const QString path = q.Text(0);
+    foldersBefore(&path);
     ++number;
     TListFile header;
     header.Observer = q.Text(2);
@@ -180,6 +193,7 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
     ListRowCells(row, number, q.Text(1), header, shown, problem);
     book.Stream->AppendRow(book.Lists, row);
   }
+  foldersBefore(nullptr);
   const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
   return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, room);
 }

@@ -1,0 +1,163 @@
+// What a store must never lose or give away: the lists of a folder that
+// could not be read, a copy whose name is not UTF-8, the password of the
+// database, another program's database, and a club folder that moved.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+#include "Collector.h"
+#include "CollectorStoreTest.h"
+#include "CollectorTestUtil.h"
+#include "PostgresServer.h"
+#include "Store.h"
+#include "TestUtil.h"
+
+using namespace qbx;
+using namespace qbx::collect;
+using namespace qbx::collect::test_support;
+
+namespace {
+
+// The collector's program run as a user who may not read what is locked:
+// as nobody when the tests run as root (for whom permissions stop nothing),
+// else as the user running the tests. Empty Why when it ran.
+struct TRun {
+  int Status = -1;
+  QString Err;
+  QString Why;
+};
+
+QString DropPrivileges(QStringList& program) {
+  if (::geteuid() != 0) return {};
+  if (!::getpwnam("nobody")) return QStringLiteral("running as root, and there is no user nobody to run as");
+  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (!setpriv.isEmpty()) {
+    program = QStringList{setpriv, QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")} + program;
+    return {};
+  }
+  const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+  if (!runuser.isEmpty()) {
+    program = QStringList{runuser, QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} + program;
+    return {};
+  }
+  return QStringLiteral("running as root, and neither setpriv nor runuser is there to run as nobody");
+}
+
+TRun RunUnprivileged(const QStringList& args) {
+  TRun r;
+  QStringList program = QStringList{QStringLiteral(QBX_COLLECT_EXE)} + args;
+  r.Why = DropPrivileges(program);
+  if (!r.Why.isEmpty()) return r;
+  QProcess p;
+  p.start(program.takeFirst(), program);
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  r.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.Err = QString::fromLocal8Bit(p.readAllStandardError());
+  return r;
+}
+
+// Everything under the folder given to nobody, so that the collector run
+// as nobody may read it and write its store there.
+void GiveToNobody(const QString& folder) {
+  if (::geteuid() != 0) return;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) return;
+  QProcess chown;
+  chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), folder});
+  chown.waitForFinished();
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// A list file whose name is bytes that need not be UTF-8.
+void WriteNative(const QByteArray& path, const QByteArray& bytes) {
+  FILE* file = std::fopen(path.constData(), "wb");
+  ASSERT_TRUE(file) << path.toStdString();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+TEST(StoreKeeps, PruneForgetsNoListOfAFolderThatCouldNotBeRead) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists() + QStringLiteral("/locked"));
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/locked/b.lst"), List("Ben", "Hill", "02/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  const QString book = f.dir.Path() + QStringLiteral("store.xlsx"), plain = f.dir.Path() + QStringLiteral("plain.xlsx");
+  GiveToNobody(f.dir.Path());
+  const QStringList db{QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"), QStringLiteral("--db"),
+                       store, QStringLiteral("--prune"), QStringLiteral("-o"), book, f.Lists()};
+  TRun first = RunUnprivileged(db);
+  if (!first.Why.isEmpty()) GTEST_SKIP() << first.Why.toStdString();
+  ASSERT_EQ(first.Status, 0) << first.Err.toStdString();
+  ASSERT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 2);
+
+  const QByteArray locked = QFile::encodeName(f.Lists() + QStringLiteral("/locked"));
+  ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+  const TRun second = RunUnprivileged(db);
+  const TRun withoutStore = RunUnprivileged({QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"),
+                                             QStringLiteral("-o"), plain, f.Lists()});
+  ::chmod(locked.constData(), 0755);
+  EXPECT_EQ(second.Status, 1) << second.Err.toStdString();
+  EXPECT_TRUE(second.Err.contains(QStringLiteral("locked/: the folder cannot be read (you are not allowed to read it)")))
+      << second.Err.toStdString();
+  EXPECT_FALSE(second.Err.contains(QStringLiteral("gone"))) << second.Err.toStdString();
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 2) << "the locked folder's list is still there";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 2);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '245'"), 1);
+
+  // The Lists sheet says which folder could not be read, with a store as
+  // without one.
+  const QString folderProblem = QStringLiteral("The folder cannot be read (you are not allowed to read it). The lists in it "
+                                               "are not collected.");
+  ASSERT_EQ(withoutStore.Status, 1) << withoutStore.Err.toStdString();
+  const QJsonArray plainRows = ReadBack(plain)["Lists"], storeRows = ReadBack(book)["Lists"];
+  EXPECT_FALSE(RowWith(plainRows, 8, folderProblem).isEmpty()) << QJsonDocument(plainRows).toJson().toStdString();
+  const QJsonArray row = RowWith(storeRows, 8, folderProblem);
+  ASSERT_FALSE(row.isEmpty()) << QJsonDocument(storeRows).toJson().toStdString();
+  EXPECT_EQ(storeRows.size(), 4) << "the title, a.lst, the folder, and the stored locked/b.lst";
+}
+
+TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray bytes = List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n245,s,,,,\r\n");
+  const QString first = f.dir.File(QStringLiteral("lists/a.lst"), bytes);
+  // "zé.lst" in Windows-1252, as a member's older machine names it.
+  WriteNative(QFile::encodeName(f.Lists()) + "/z\xE9.lst", bytes);
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, f.Out());
+  o.Prune = true;
+  TRunResult r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Collected, 1) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Duplicates, 1);
+
+  ASSERT_TRUE(QFile::remove(first));
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Pruned, 1) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Stored, 1) << "the copy left takes over";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM records"), 2);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '245'"), 1);
+  const QJsonArray records = ReadBack(f.Out())["Records"];
+  EXPECT_EQ(records.size(), 3) << "the title and the copy's two records";
+  // The temporary folder's removal goes by names as text, which this one is not.
+  ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
+}

@@ -161,3 +161,54 @@ TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
   // The temporary folder's removal goes by names as text, which this one is not.
   ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
 }
+
+TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
+  TPostgres* server = TPostgres::Get();
+  if (!server) GTEST_SKIP() << "No PostgreSQL server for the test: " << TPostgres::Why().toStdString();
+  const QString secret = QStringLiteral("SeKrEt99");
+  // The test's server trusts its socket, so the password is taken and not
+  // needed: the run goes through to its summary.
+  const QString plain = server->NewDatabase();
+  const QString withPassword = QString(plain).replace(QStringLiteral("//devurezi@"), QStringLiteral("//devurezi:") + secret + u'@');
+  ASSERT_NE(withPassword, plain);
+  const QString asQuery = server->NewDatabase() + QStringLiteral("&password=") + secret;
+  TFolder f;
+  for (const QString& store : {withPassword, asQuery}) {
+    TCollectOptions o = StoreOptions(f, store, f.Out());
+    o.RecordsLimit = 3;  // the Records sheet's closing line names the store
+    const TRunResult r = CollectCapturing(o);
+    ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("postgresql://devurezi@"))) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains(secret)) << r.Err.toStdString();
+    const auto book = ReadBack(f.Out());
+    for (const QString& sheet : book.keys())
+      EXPECT_FALSE(QJsonDocument(book[sheet]).toJson().contains(secret.toUtf8())) << sheet.toStdString();
+  }
+
+  // The messages of a store that cannot be used.
+  {
+    TStore s(withPassword);
+    s.Exec(QStringLiteral("UPDATE devurezi_schema SET version = 99"));
+  }
+  struct Case {
+    const char* name;
+    QString store;
+    const char* says;
+  } cases[] = {
+      {"a server that is not there",
+       QStringLiteral("postgresql://devurezi:%1@/club?host=%2none").arg(secret, f.dir.Path()), "cannot be opened"},
+      {"a password as a setting", QStringLiteral("postgresql:///club?host=%1none&password=%2").arg(f.dir.Path(), secret),
+       "cannot be opened"},
+      {"no database named", QStringLiteral("postgresql://devurezi:%1@localhost/").arg(secret), "names no database"},
+      {"a store of a newer collector", withPassword, "made by a newer devurezi-collect"},
+  };
+  for (const Case& c : cases) {
+    QProcess p;
+    p.start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--db"), c.store, f.Lists()});
+    ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 3) << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
+    EXPECT_FALSE(err.contains(secret)) << c.name << ": " << err.toStdString();
+  }
+}

@@ -120,6 +120,10 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
       {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
        "cannot be opened"},
   };
+  // Another program's database is refused before anything is written to
+  // it: its header says rollback journal (bytes 18 and 19 are 1), as it did.
+  const QByteArray otherBytes = test::ReadBytes(other);
+  ASSERT_EQ(otherBytes.mid(18, 2), QByteArray("\x01\x01"));
   for (const Case& c : cases) {
     QProcess p;
     p.start(QStringLiteral(QBX_COLLECT_EXE), c.args);
@@ -129,6 +133,8 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
   }
   EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
+  EXPECT_EQ(test::ReadBytes(other), otherBytes) << "another program's database is not written to";
+  EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("-wal")));
   EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));

@@ -23,6 +23,7 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "Rows.h"
+#include "Store.h"
 #include "StoreRun.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
@@ -376,7 +377,7 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
     QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
                                      "which holds %5 lists")
                           .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
-                          .arg(options.Database).arg(result.Stored);
+                          .arg(TStore::ShownName(options.Database)).arg(result.Stored);
     if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
     QStringList notes;
     if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);

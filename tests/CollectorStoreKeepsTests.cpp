@@ -22,6 +22,7 @@
 #include "PostgresServer.h"
 #include "Store.h"
 #include "TestUtil.h"
+#include "platform/Errors.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -211,4 +212,62 @@ TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
     EXPECT_FALSE(err.contains(secret)) << c.name << ": " << err.toStdString();
   }
+}
+
+TEST(StoreKeeps, AMovedClubFolderIsNoCopyOfItself) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  const QString old = f.dir.Path() + QStringLiteral("club"), moved = f.dir.Path() + QStringLiteral("club 2026");
+  QDir().mkpath(old + QStringLiteral("/june"));
+  const QByteArray list = List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n245,s,,,,\r\n");
+  f.dir.File(QStringLiteral("club/june/a.lst"), list);
+  f.dir.File(QStringLiteral("club/june/b.lst"), list);  // a copy mailed twice
+  f.dir.File(QStringLiteral("club/c.lst"), List("Ben", "Hill", "02/06/2026", "38,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("club/notes.lst"), "Shopping list\r\n");
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, f.Out());
+  o.Inputs = {old};
+  TRunResult r = CollectCapturing(o);
+  ASSERT_EQ(r.Result.Collected, 2) << r.Err.toStdString();
+  ASSERT_EQ(r.Result.Duplicates, 1);
+
+  ASSERT_TRUE(QDir().rename(old, moved));
+  o.Inputs = {moved};
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Moved, 3) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Collected, 0);
+  EXPECT_EQ(r.Result.Duplicates, 0);
+  EXPECT_FALSE(r.Err.contains(QStringLiteral("Duplicate of"))) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Stored, 2);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM records"), 3);
+  EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '101'"), 1);
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT COUNT(*) FROM lists WHERE file LIKE '%1/%'").arg(moved)), 2);
+  // A file that is no list has no outing to be known by: it stays under
+  // its old path until --prune names the folder that is gone.
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 5);
+
+  o.Inputs = {old, moved};
+  o.Prune = true;
+  r = CollectCapturing(o);
+  ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Pruned, 1) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(old + QStringLiteral(": no longer there"))) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Stored, 2);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 4);
+  const QJsonArray rows = ReadBack(f.Out())["Lists"];
+  EXPECT_EQ(rows.size(), 5) << QJsonDocument(rows).toJson().toStdString();
+
+  // A copy in its place is a copy, not a move.
+  f.dir.File(QStringLiteral("club 2026/june/d.lst"), list);
+  o.Inputs = {moved};
+  o.Prune = false;
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Moved, 0);
+  EXPECT_EQ(r.Result.Duplicates, 1);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 5);
+
+  // A folder gone with no folder to have held it is still a mistake.
+  o.Inputs = {f.dir.Path() + QStringLiteral("none/club")};
+  o.Prune = true;
+  EXPECT_THROW(CollectCapturing(o), EQbxError);
 }

@@ -1,6 +1,7 @@
 #include "Collector.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -362,17 +363,37 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
   // A missing input stops the run before the store is opened or made.
   char resolved[PATH_MAX], other[PATH_MAX];
   const bool output = !options.Output.isEmpty() && ::realpath(QFile::encodeName(options.Output).constData(), resolved);
+  // With --prune, an input that is gone from a folder that is there (a
+  // club folder moved or renamed) is not missing: what the store knows
+  // under it is forgotten.
+  TCollectOptions there = options;
+  there.Inputs.clear();
+  there.NativeInputs.clear();
+  QList<QByteArray> gone;
   for (qsizetype n = 0; n < options.Inputs.size(); ++n) {
     const QByteArray input = options.NativeInputs.size() == options.Inputs.size() ? options.NativeInputs[n]
                                                                                      : QFile::encodeName(options.Inputs[n]);
     struct stat st {};
-    if (::stat(input.constData(), &st) != 0)
+    if (::stat(input.constData(), &st) != 0) {
+      const int err = errno;
+      struct stat parent {};
+      const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(input)).absolutePath());
+      if (options.Prune && (err == ENOENT || err == ENOTDIR) && ::stat(folder.constData(), &parent) == 0 &&
+          S_ISDIR(parent.st_mode) && ::access(folder.constData(), R_OK | X_OK) == 0) {
+        gone << input;
+        options.WriteError(QStringLiteral("%1: no longer there; what the store knows under it is forgotten (--prune)\n")
+                               .arg(options.Inputs[n]));
+        continue;
+      }
       throw EQbxError(QStringLiteral("%1: no such file or folder").arg(options.Inputs[n]));
+    }
+    there.Inputs << options.Inputs[n];
+    there.NativeInputs << input;
     if (output && ::realpath(input.constData(), other) && qstrcmp(resolved, other) == 0)
       throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
                           .arg(options.Output));
   }
-  const TCollectResult result = CollectIntoStore(options, names);
+  const TCollectResult result = CollectIntoStore(there, names, gone);
   if (!options.Quiet && result.Failure.isEmpty()) {
     QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
                                      "which holds %5 lists")
@@ -386,6 +407,7 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
     if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
     if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
     if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
+    if (result.Moved) notes << QStringLiteral("%1 files moved, known by their content").arg(result.Moved);
     if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
     options.WriteError(summary + u'\n');
   }

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -311,6 +312,7 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     QSet<QString> inBatch;
     for (TItem& item : batch) {
       item.Kept = false;
+      item.Moved = false;
       item.PassedOver.clear();
       inBatch.insert(item.Path);
     }
@@ -323,8 +325,11 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
       if (item.LeftOut) continue;
       if (item.Known && !item.OldOuting.isEmpty() && RemoveListOf(item.Path, item.OldOuting))
         again.insert(item.OldOuting);
+      const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
       SaveFile(item);
-      if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
+      if (keptMoved)
+        item.Kept = true;
+      else if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
     }
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)
@@ -340,7 +345,51 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
   batch.clear();
 }
 
+// A file new to the store whose bytes are those of a stored file of its
+// outing that is no longer where the store knows it (its folder was read
+// and it is not there) is that file, moved or renamed: the stored file's
+// row goes, and its list, when it is the kept copy, is this file's now.
+// A file is no copy of itself. Returns whether the file took over a kept
+// list. A copy still in its place is a copy, and weighed as one.
+bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
+  if (item.Outing.isEmpty() || !item.Read.IoError.isEmpty()) return false;
+  struct TCandidate {
+    QString Path;
+    QByteArray Native;
+  };
+  std::vector<TCandidate> candidates;
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
+                                           "ORDER BY path"),
+                            {item.Outing, Hex(item.Read.Hash), item.Path});
+  while (q.next()) candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
+  q.finish();
+  if (candidates.empty()) return false;
+  // Of copies alike, the one of the same name first: a folder moved whole.
+  const QString name = item.Path.mid(item.Path.lastIndexOf(u'/') + 1);
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [&](const TCandidate& c) { return c.Path.mid(c.Path.lastIndexOf(u'/') + 1) == name; });
+  for (const TCandidate& c : candidates) {
+    if (inBatch.contains(c.Path)) continue;
+    struct stat st {};
+    if (::lstat(c.Native.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) continue;
+    QSqlQuery& kept = store_.Run(QStringLiteral("UPDATE lists SET file = ?, modified = ? WHERE outing = ? AND file = ? "
+                                                "RETURNING id"),
+                                 {item.Path, item.Read.Modified, item.Outing, c.Path});
+    const bool took = kept.next();
+    kept.finish();
+    store_.Run(QStringLiteral("DELETE FROM files WHERE path = ?"), {c.Path});
+    item.Moved = true;
+    return took;
+  }
+  return false;
+}
+
 void TStoreRun::Tell(const TItem& item) {
+  if (item.Moved) {
+    // Told when it was first read; the Lists sheet keeps what was said.
+    ++result_.Moved;
+    return;
+  }
   if (item.Touched) {
     ++result_.Unchanged;
     return;
@@ -376,13 +425,24 @@ void TStoreRun::Tell(const TItem& item) {
 void TStoreRun::Prune() {
   const QSet<QString>& found = found_;
   std::vector<std::pair<QString, QString>> gone;  // path, outing
-  for (qsizetype n = 0; n < options_.Inputs.size(); ++n) {
-    const QByteArray native = options_.NativeInputs.size() == options_.Inputs.size()
-                                  ? options_.NativeInputs[n]
-                                  : QFile::encodeName(options_.Inputs[n]);
+  QList<QByteArray> inputs;
+  for (qsizetype n = 0; n < options_.Inputs.size(); ++n)
+    inputs << (options_.NativeInputs.size() == options_.Inputs.size() ? options_.NativeInputs[n]
+                                                                      : QFile::encodeName(options_.Inputs[n]));
+  for (const QByteArray& native : inputs + gone_) {
     const QString key = KeyOf(TInputFile{{}, {}, native, {}});
     struct stat st {};
-    const bool folder = ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    // An input that is gone was a folder or a file: whatever the store
+    // knows under it is gone with it.
+    const bool there = ::stat(native.constData(), &st) == 0;
+    const bool folder = there && S_ISDIR(st.st_mode);
+    if (!there) {
+      QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ? OR (path > ? AND path < ?)"),
+                                {key, key + u'/', key + u'0'});
+      while (q.next()) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
+      q.finish();
+      continue;
+    }
     // Paths under the folder: after "folder/" and before "folder0", the
     // character after '/'.
     QSqlQuery& q = folder ? store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path > ? AND path < ?"),
@@ -414,11 +474,12 @@ void TStoreRun::Prune() {
   result_.Pruned = int(gone.size());
 }
 
-TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names) {
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
+                                const QList<QByteArray>& gone) {
   TCollectResult result;
   std::optional<TStoreRun> run;
   try {
-    run.emplace(options, names);
+    run.emplace(options, names, gone);
     result = run->Gather();
   } catch (const EQbxError& e) {
     result.Failure = QStringLiteral("The lists were not collected: %1. What earlier runs collected is kept as it "

@@ -61,14 +61,19 @@ struct TItem {
   QByteArray Content;
   int Records = 0;         // the list's records
   // After the transaction:
+  bool Moved = false;      // the store knew the file under a path that is gone
   bool Kept = false;
   QString PassedOver;      // why another copy was kept
 };
 
 class TStoreRun {
  public:
-  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names)
+  // gone: inputs named for --prune that are no longer there (their folder
+  // was read and they are not in it): what the store knows under them is
+  // forgotten.
+  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names, const QList<QByteArray>& gone = {})
       : options_(options),
+        gone_(gone),
         names_(names),
         finder_(names),
         store_(options.Database),
@@ -103,6 +108,7 @@ class TStoreRun {
   void SaveNames();
   void Flush(std::vector<TItem>& batch);
   void Tell(const TItem& item);
+  bool TakeOverMoved(TItem& item, const QSet<QString>& inBatch);
   void Prune();
 
   // The workbook (StoreWorkbook.cpp). A first collection into an SQLite
@@ -141,6 +147,7 @@ class TStoreRun {
   void Recount();
 
   const TCollectOptions& options_;
+  const QList<QByteArray> gone_;
   const TSpeciesNames& names_;
   const TKeyFinder finder_;  // the species keys looked up on the reader thread
   TStore store_;

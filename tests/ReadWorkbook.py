@@ -4,7 +4,8 @@
     ReadWorkbook.py cells FILE    -> JSON {"sheets": [{"name", "rows"}]}
     ReadWorkbook.py digest FILE   -> JSON {"sheets": [{"name", "rows", "cols", "sha256"}]}
     ReadWorkbook.py charts FILE   -> JSON {"sheets": [{"name", "charts": [{"type", "direction",
-                                      "title", "series": [{"categories", "values"}]}]}]} (.xlsx only):
+                                      "title", "series": [{"categories", "values"}], "axis": {"min",
+                                      "max"}}]}]} (.xlsx only):
                                       the charts each sheet carries and the cells they draw
     ReadWorkbook.py layout FILE   -> JSON {"sheets": [{"name", "frozen", "filter", "widths",
                                       "bold", "formats"}]} (.xlsx only): the frozen cell, the
@@ -135,8 +136,11 @@ def xlsx_charts(path):
                     "categories": s.cat.strRef.f if s.cat and s.cat.strRef else "",
                     "values": s.val.numRef.f if s.val and s.val.numRef else "",
                 })
+            scaling = chart.y_axis.scaling
             charts.append({"type": chart.tagname, "direction": getattr(chart, "barDir", ""),
-                           "title": title, "series": series})
+                           "title": title, "series": series,
+                           "axis": {"min": scaling.min if scaling.min is not None else "",
+                                    "max": scaling.max if scaling.max is not None else ""}})
         out.append({"name": sheet.title, "charts": charts})
     return out
 

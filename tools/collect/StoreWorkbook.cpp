@@ -282,6 +282,15 @@ void TStoreRun::WriteWorkbook() {
       while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
       s.finish();
     }
+    // Every month from the first to the last, those without lists too, so
+    // that the chart shows a gap as one.
+    if (!months.empty()) {
+      const QDate first = QDate::fromString(months.begin()->first + QStringLiteral("-01"), Qt::ISODate);
+      const QDate last = QDate::fromString(months.rbegin()->first + QStringLiteral("-01"), Qt::ISODate);
+      if (first.isValid() && last.isValid())
+        for (QDate m = first.addMonths(1); m < last; m = m.addMonths(1))
+          months.try_emplace(m.toString(QStringLiteral("yyyy-MM")), std::array<qint64, 3>{0, 0, 0});
+    }
     TXlsxChart chart;
     chart.Kind = TXlsxChart::ckColumn;
     chart.Title = QStringLiteral("Lists and species per month");

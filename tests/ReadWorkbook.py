@@ -10,7 +10,9 @@
     ReadWorkbook.py layout FILE   -> JSON {"sheets": [{"name", "frozen", "filter", "widths",
                                       "bold", "formats"}]} (.xlsx only): the frozen cell, the
                                       filtered range, column widths, whether each cell of row 1
-                                      is bold and the number format of each cell of row 2
+                                      is bold, the number format of each cell of row 2, and how
+                                      it prints ("print": orientation, fitToWidth, fitToHeight,
+                                      fitToPage, titleRows)
 
 .xls files are read with xlrd, with formatting on and every remark it makes
 logged; a WARNING fails the read. .xlsx files are read with openpyxl, whose
@@ -115,6 +117,11 @@ def xlsx_layout(path):
             "widths": [widths.get(c, 0) for c in range(1, sheet.max_column + 1)],
             "bold": [bool(c.font and c.font.b) for c in sheet[1]] if sheet.max_row >= 1 else [],
             "formats": [c.number_format for c in sheet[2]] if sheet.max_row >= 2 else [],
+            "print": {"orientation": sheet.page_setup.orientation or "",
+                      "fitToWidth": int(sheet.page_setup.fitToWidth) if sheet.page_setup.fitToWidth is not None else "",
+                      "fitToHeight": int(sheet.page_setup.fitToHeight) if sheet.page_setup.fitToHeight is not None else "",
+                      "fitToPage": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+                      "titleRows": sheet.print_title_rows or ""},
         })
     return out
 

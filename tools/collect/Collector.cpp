@@ -48,6 +48,8 @@ class TRun {
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
     lists_ = book_.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+    // Printed by the secretary: one page wide, the files' names whole.
+    book_.PrintAcross(lists_, {1});
     species_ = book_.AddTable(QStringLiteral("Species"), SpeciesTitles(), SpeciesFormats());
     records_ = AddRecordsSheet(QStringLiteral("Records"));
   }

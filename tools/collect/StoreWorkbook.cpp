@@ -61,6 +61,8 @@ TStoreRun::TBook TStoreRun::MakeBook() const {
   TBook book;
   book.Stream = std::make_unique<TXlsxStream>(options_.Output);
   book.Lists = book.Stream->AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+  // Printed by the secretary: one page wide, the files' names whole.
+  book.Stream->PrintAcross(book.Lists, {1});
   std::vector<TCellFormat> speciesFormats = SpeciesFormats();
   speciesFormats.resize(12, cfGeneral);
   speciesFormats[11] = cfPercent;

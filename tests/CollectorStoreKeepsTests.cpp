@@ -271,3 +271,36 @@ TEST(StoreKeeps, AMovedClubFolderIsNoCopyOfItself) {
   o.Prune = true;
   EXPECT_THROW(CollectCapturing(o), EQbxError);
 }
+
+TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists() + QStringLiteral("/locked"));
+  // Two copies of one outing new in one run: a.lst is kept first, then
+  // b.lst, with a record more, replaces it.
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n245,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/c.lst"), "Shopping list\r\n");
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, f.Out());
+  TRunResult r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Collected, 1) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Duplicates, 1);
+  EXPECT_EQ(r.Result.Stored, 1);
+  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: b.lst, a copy of this list with more records")))
+      << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("3 of 3 list files new or changed"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral(", 1 list collected from them"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("which holds 1 list;"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("1 copy of a list collected already"))) << r.Err.toStdString();
+  EXPECT_FALSE(r.Err.contains(QStringLiteral(" 1 lists")) || r.Err.contains(QStringLiteral(" 1 copies")) ||
+               r.Err.contains(QStringLiteral(" 1 folders")))
+      << r.Err.toStdString();
+
+  // Nothing new: the run exits 0, and says the store still holds a file
+  // with a problem.
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.ExitStatus(), 0);
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("0 of 3 list files new or changed, 0 lists collected"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("the store holds 1 file with a problem"))) << r.Err.toStdString();
+}

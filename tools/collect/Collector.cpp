@@ -359,6 +359,11 @@ QString WorkbookFailure(const QString& output, const QString& message) {
 
 namespace {
 
+// "1 list", "2 lists".
+QString Counted(int n, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
 TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNames& names) {
   // A workbook that is one of the files named would be lost; in a folder
   // only .lst files are read, and the workbook is .xlsx.
@@ -397,20 +402,28 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
   }
   const TCollectResult result = CollectIntoStore(there, names, gone);
   if (!options.Quiet && result.Failure.isEmpty()) {
-    QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
-                                     "which holds %5 lists")
-                          .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
-                          .arg(TStore::ShownName(options.Database)).arg(result.Stored);
+    QString summary = QStringLiteral("%1 of %2 new or changed, %3 collected from them into %4, which holds %5")
+                          .arg(result.Files - result.Unchanged)
+                          .arg(Counted(result.Files, "list file", "list files"))
+                          .arg(Counted(result.Collected, "list", "lists"))
+                          .arg(TStore::ShownName(options.Database))
+                          .arg(Counted(result.Stored, "list", "lists"));
     if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
     QStringList notes;
-    if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
+    if (result.Duplicates)
+      notes << Counted(result.Duplicates, "copy of a list collected already", "copies of lists collected already");
     if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
     if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
-    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.Folders) notes << Counted(result.Folders, "folder that cannot be read", "folders that cannot be read");
     if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
-    if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
-    if (result.Moved) notes << QStringLiteral("%1 files moved, known by their content").arg(result.Moved);
+    if (result.Pruned) notes << Counted(result.Pruned, "file gone, forgotten", "files gone, forgotten");
+    if (result.Moved) notes << Counted(result.Moved, "file moved, known by its content", "files moved, known by their content");
     if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+    // Problems are told in the run that reads the file; the store keeps
+    // them, and a run that read nothing new says they are still there.
+    if (result.StoredProblems)
+      summary += QStringLiteral("; the store holds %1 (see the Lists sheet)")
+                     .arg(Counted(result.StoredProblems, "file with a problem", "files with problems"));
     options.WriteError(summary + u'\n');
   }
   return result;
@@ -465,10 +478,10 @@ TCollectResult Collect(const TCollectOptions& given) {
   if (!options.Quiet) {
     QString summary = QStringLiteral("%1 of %2 list files collected into %3").arg(result.Collected).arg(result.Files).arg(options.Output);
     QStringList notes;
-    if (result.Duplicates) notes << QStringLiteral("%1 duplicate(s) counted once").arg(result.Duplicates);
+    if (result.Duplicates) notes << Counted(result.Duplicates, "duplicate counted once", "duplicates counted once");
     if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
     if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
-    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.Folders) notes << Counted(result.Folders, "folder that cannot be read", "folders that cannot be read");
     if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
     if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
     options.WriteError(summary + u'\n');

@@ -63,6 +63,9 @@ TCollectResult TStoreRun::Gather() {
   QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   result_.Stored = count.next() ? count.value(0).toInt() : 0;
   count.finish();
+  QSqlQuery& problems = store_.Run(QStringLiteral("SELECT COUNT(*) FROM files WHERE whole = 0"));
+  result_.StoredProblems = problems.next() ? problems.value(0).toInt() : 0;
+  problems.finish();
   return result_;
 }
 
@@ -310,6 +313,7 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     ++attempt;
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
+    QHash<QString, std::size_t> keptIn;  // outing -> the item of the batch that holds it
     for (TItem& item : batch) {
       item.Kept = false;
       item.Moved = false;
@@ -330,6 +334,14 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
       if (keptMoved)
         item.Kept = true;
       else if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
+      // A copy kept a moment ago and replaced by a better one of the same
+      // batch was not collected after all: it is counted once, as the
+      // copy passed over, and named so.
+      if (item.Kept && !item.Outing.isEmpty()) {
+        const auto before = keptIn.constFind(item.Outing);
+        if (before != keptIn.constEnd() && &batch[*before] != &item) batch[*before].Kept = false;
+        keptIn.insert(item.Outing, std::size_t(&item - batch.data()));
+      }
     }
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)

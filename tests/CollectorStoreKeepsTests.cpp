@@ -304,3 +304,25 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   EXPECT_TRUE(r.Err.contains(QStringLiteral("0 of 3 list files new or changed, 0 lists collected"))) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("the store holds 1 file with a problem"))) << r.Err.toStdString();
 }
+
+TEST(StoreKeeps, TheReadmesYearListFindsEveryName) {
+  // The query as the README gives it, run on a store whose member writes
+  // her name in two letter cases.
+  const QString readme = QString::fromUtf8(test::ReadBytes(QStringLiteral(QBX_README)));
+  const qsizetype from = readme.indexOf(QStringLiteral("    -- one member's year list"));
+  ASSERT_GE(from, 0);
+  QString sql = readme.mid(from, readme.indexOf(u';', from) - from);
+  sql.replace(QStringLiteral("\n    "), QStringLiteral("\n"));
+  ASSERT_TRUE(sql.contains(QStringLiteral("'Élise Joubert'"))) << sql.toStdString();
+  TFolder f;
+  f.dir.File(QStringLiteral("lists/e1.lst"), List("\xC3\x89lise Joubert", "Dam", "01/03/2026", "101,s,1,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/e2.lst"), List("\xC3\x89LISE JOUBERT ", "Vlei", "02/03/2026", "38,s,1,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  CollectCapturing(StoreOptions(f, store, QString()));
+  TStore s(store);
+  QSqlQuery& q = s.Run(sql);
+  QStringList keys;
+  while (q.next()) keys << q.value(1).toString();
+  q.finish();
+  EXPECT_EQ(keys, (QStringList{"101", "38"}));
+}

@@ -44,7 +44,8 @@ TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
   TFolder f;
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
-  // 25 species over three months; species k is in k of the 25 lists.
+  // 25 species over April, June and August; species k is in k of the 25
+  // lists.
   const auto species = TSpeciesNames::Read(QStringLiteral(QBX_DATA_DIR "/devurezi.txt")).All();
   ASSERT_GE(species.size(), 25u);
   for (int n = 0; n < 25; ++n) {
@@ -52,7 +53,7 @@ TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
     for (int k = 0; k < 25; ++k)
       if (k + n >= 24) lines += species[std::size_t(k)].Key.toUtf8() + ",s,1,,,\r\n";
     f.dir.File(QStringLiteral("lists/%1.lst").arg(n),
-               List("Ann", "Dam", QDate(2026, 4 + n % 3, 1 + n).toString(u"dd/MM/yyyy").toUtf8(), lines));
+               List("Ann", "Dam", QDate(2026, 4 + 2 * (n % 3), 1 + n).toString(u"dd/MM/yyyy").toUtf8(), lines));
   }
   TCollectOptions o = StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out());
   o.Catalogue = QStringLiteral(QBX_DATA_DIR "/devurezi.txt");
@@ -68,14 +69,21 @@ TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
   ASSERT_EQ(rates.size(), 1);
   EXPECT_EQ(rates[0][u"direction"], QJsonValue("bar"));
   EXPECT_EQ(rates[0][u"title"], QJsonValue("The 20 species with the highest reporting rate"));
+  EXPECT_EQ(rates[0][u"axis"].toObject(), (QJsonObject{{"min", 0.0}, {"max", ""}}))
+      << "the bars start at nothing, and the axis ends where the rates do";
   EXPECT_EQ(rates[0][u"series"].toArray(),
             (QJsonArray{QJsonObject{{"categories", "'Species'!$K$2:$K$21"}, {"values", "'Species'!$L$2:$L$21"}}}));
   const QJsonArray months = sheets[2][u"charts"].toArray();
   ASSERT_EQ(months.size(), 1);
   EXPECT_EQ(months[0][u"direction"], QJsonValue("col"));
   EXPECT_EQ(months[0][u"series"].toArray(),
-            (QJsonArray{QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$B$2:$B$4"}},
-                        QJsonObject{{"categories", "'Months'!$A$2:$A$4"}, {"values", "'Months'!$D$2:$D$4"}}}));
+            (QJsonArray{QJsonObject{{"categories", "'Months'!$A$2:$A$6"}, {"values", "'Months'!$B$2:$B$6"}},
+                        QJsonObject{{"categories", "'Months'!$A$2:$A$6"}, {"values", "'Months'!$D$2:$D$6"}}}));
+  // The months without lists are there, so the chart shows the gaps.
+  const QJsonArray monthRows = ReadBack(f.Out())["Months"];
+  ASSERT_EQ(monthRows.size(), 6);
+  EXPECT_EQ(monthRows[2].toArray(), (QJsonArray{"2026-05", 0.0, 0.0, 0.0}));
+  EXPECT_EQ(monthRows[4].toArray(), (QJsonArray{"2026-07", 0.0, 0.0, 0.0}));
   // The cells the bar chart draws: the most reported species first.
   const QJsonArray rows = ReadBack(f.Out())["Species"];
   const TSpeciesName& most = species[24];
@@ -120,6 +128,10 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
       {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
        "cannot be opened"},
   };
+  // Another program's database is refused before anything is written to
+  // it: its header says rollback journal (bytes 18 and 19 are 1), as it did.
+  const QByteArray otherBytes = test::ReadBytes(other);
+  ASSERT_EQ(otherBytes.mid(18, 2), QByteArray("\x01\x01"));
   for (const Case& c : cases) {
     QProcess p;
     p.start(QStringLiteral(QBX_COLLECT_EXE), c.args);
@@ -129,6 +141,8 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << c.name << ": " << err.toStdString();
   }
   EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
+  EXPECT_EQ(test::ReadBytes(other), otherBytes) << "another program's database is not written to";
+  EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("-wal")));
   EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));

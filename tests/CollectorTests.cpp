@@ -394,7 +394,11 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
   f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,0,,,\r\n38,s,ca 3,,,\r\n"));
-  f.dir.File(QStringLiteral("lists/b.lst"), List("Ben", "Dam", "02/06/2026", "101,s,0,,,\r\n"));
+  // A member's name for a file, longer than the 60 characters a column is
+  // otherwise kept to.
+  const QString longName = QStringLiteral("Ben Marais - Dam north shore walk - morning count - 02 June 2026 (second copy).lst");
+  ASSERT_GT(longName.size(), 80);
+  f.dir.File(QStringLiteral("lists/") + longName, List("Ben", "Dam", "02/06/2026", "101,s,0,,,\r\n"));
   const TRunResult run = CollectCapturing(Options(f));
   ASSERT_EQ(run.Result.Collected, 2);
 
@@ -428,4 +432,11 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
     EXPECT_EQ(formats, sheets[i].formats) << sheets[i].name;
     for (const QJsonValue w : s[u"widths"].toArray()) EXPECT_GE(w.toDouble(), 6) << sheets[i].name;
   }
+  // The secretary prints the Lists sheet: one page wide, landscape, the
+  // title row on every page, and the files' names whole.
+  const QJsonObject lists = layout[0].toObject();
+  EXPECT_EQ(lists[u"print"].toObject(), (QJsonObject{{"orientation", "landscape"}, {"fitToWidth", 1}, {"fitToHeight", 0},
+                                                     {"fitToPage", true}, {"titleRows", "$1:$1"}}));
+  EXPECT_GE(lists[u"widths"].toArray().at(1).toDouble(), double(longName.size()));
+  EXPECT_LE(lists[u"widths"].toArray().at(8).toDouble(), 62) << "a long remark still wraps off the edge";
 }

@@ -4,12 +4,15 @@
     ReadWorkbook.py cells FILE    -> JSON {"sheets": [{"name", "rows"}]}
     ReadWorkbook.py digest FILE   -> JSON {"sheets": [{"name", "rows", "cols", "sha256"}]}
     ReadWorkbook.py charts FILE   -> JSON {"sheets": [{"name", "charts": [{"type", "direction",
-                                      "title", "series": [{"categories", "values"}]}]}]} (.xlsx only):
+                                      "title", "series": [{"categories", "values"}], "axis": {"min",
+                                      "max"}}]}]} (.xlsx only):
                                       the charts each sheet carries and the cells they draw
     ReadWorkbook.py layout FILE   -> JSON {"sheets": [{"name", "frozen", "filter", "widths",
                                       "bold", "formats"}]} (.xlsx only): the frozen cell, the
                                       filtered range, column widths, whether each cell of row 1
-                                      is bold and the number format of each cell of row 2
+                                      is bold, the number format of each cell of row 2, and how
+                                      it prints ("print": orientation, fitToWidth, fitToHeight,
+                                      fitToPage, titleRows)
 
 .xls files are read with xlrd, with formatting on and every remark it makes
 logged; a WARNING fails the read. .xlsx files are read with openpyxl, whose
@@ -114,6 +117,11 @@ def xlsx_layout(path):
             "widths": [widths.get(c, 0) for c in range(1, sheet.max_column + 1)],
             "bold": [bool(c.font and c.font.b) for c in sheet[1]] if sheet.max_row >= 1 else [],
             "formats": [c.number_format for c in sheet[2]] if sheet.max_row >= 2 else [],
+            "print": {"orientation": sheet.page_setup.orientation or "",
+                      "fitToWidth": int(sheet.page_setup.fitToWidth) if sheet.page_setup.fitToWidth is not None else "",
+                      "fitToHeight": int(sheet.page_setup.fitToHeight) if sheet.page_setup.fitToHeight is not None else "",
+                      "fitToPage": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+                      "titleRows": sheet.print_title_rows or ""},
         })
     return out
 
@@ -135,8 +143,11 @@ def xlsx_charts(path):
                     "categories": s.cat.strRef.f if s.cat and s.cat.strRef else "",
                     "values": s.val.numRef.f if s.val and s.val.numRef else "",
                 })
+            scaling = chart.y_axis.scaling
             charts.append({"type": chart.tagname, "direction": getattr(chart, "barDir", ""),
-                           "title": title, "series": series})
+                           "title": title, "series": series,
+                           "axis": {"min": scaling.min if scaling.min is not None else "",
+                                    "max": scaling.max if scaling.max is not None else ""}})
         out.append({"name": sheet.title, "charts": charts})
     return out
 

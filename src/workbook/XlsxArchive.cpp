@@ -113,6 +113,11 @@ void TXlsxStream::Commit() {
       tableRange(filters, *sheets_[i]);
       filters += "</definedName>";
     }
+    if (sheets_[i]->PrintAcross) {
+      filters += "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"" + std::to_string(i) + "\">";
+      AppendSheetRef(filters, sheets_[i]->Name);
+      filters += "$1:$1</definedName>";
+    }
   }
   int chartCount = 0, drawingCount = 0;
   for (const auto& sheet : sheets_) {
@@ -205,12 +210,13 @@ void TXlsxStream::Commit() {
       range.erase(std::remove(range.begin(), range.end(), '$'), range.end());
       sheet.Xml += range + "\"/>";
     }
-    if (drawingOf[i]) {
+    if (drawingOf[i] || sheet.PrintAcross) {
       // Printed, the sheet is one page wide, so its charts are not cut in
-      // pieces across pages.
+      // pieces across pages, nor its rows.
       sheet.Xml += "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.5\" bottom=\"0.5\" header=\"0.3\" footer=\"0.3\"/>"
-                   "<pageSetup orientation=\"landscape\" fitToWidth=\"1\" fitToHeight=\"0\"/><drawing r:id=\"rId1\"/>";
+                   "<pageSetup orientation=\"landscape\" fitToWidth=\"1\" fitToHeight=\"0\"/>";
     }
+    if (drawingOf[i]) sheet.Xml += "<drawing r:id=\"rId1\"/>";
     sheet.Xml += "</worksheet>";
     sheet.Flush(Z_FINISH);
 
@@ -218,7 +224,7 @@ void TXlsxStream::Commit() {
     // byte boundary without a last block: the rows' stream follows it in
     // the same entry, and the two read as one.
     std::string prolog = std::string(kXmlDecl) + "<worksheet xmlns=\"" + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">";
-    if (drawingOf[i]) prolog += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+    if (drawingOf[i] || sheet.PrintAcross) prolog += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
     prolog += i == 0 ? "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
                      : "<sheetViews><sheetView workbookViewId=\"0\">";
     if (sheet.Table)
@@ -230,7 +236,10 @@ void TXlsxStream::Commit() {
       for (std::size_t c = 0; c < sheet.Widths.size(); ++c) {
         // A little over the widest content; a long note is left to wrap
         // off the edge rather than push every other column out of sight.
-        const int width = std::clamp(sheet.Widths[c] + 2, 6, 60);
+        // A column shown whole (a file's path) is as wide as it needs, up
+        // to the widest a column can be.
+        const bool whole = c < sheet.Whole.size() && sheet.Whole[c];
+        const int width = std::clamp(sheet.Widths[c] + 2, 6, whole ? 255 : 60);
         prolog += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + "\" width=\"" +
                   std::to_string(width) + "\" customWidth=\"1\"/>";
       }

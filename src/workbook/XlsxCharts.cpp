@@ -80,7 +80,9 @@ std::string ChartXml(const QString& sheet, const TXlsxChart& chart) {
        "<c:crosses val=\"autoZero\"/><c:auto val=\"1\"/><c:lblAlgn val=\"ctr\"/><c:lblOffset val=\"100\"/>"
        "<c:noMultiLvlLbl val=\"0\"/></c:catAx>"
        "<c:valAx><c:axId val=\"50020\"/><c:scaling><c:orientation val=\"minMax\"/>" +
-       (chart.Percent ? "<c:max val=\"1\"/><c:min val=\"0\"/>" : "") + "</c:scaling><c:delete val=\"0\"/>"
+       // The bars start at nothing; the axis ends where the data does, so
+       // that rates near 7 % do not all look alike.
+       (chart.Percent ? "<c:min val=\"0\"/>" : "") + "</c:scaling><c:delete val=\"0\"/>"
        "<c:axPos val=\"" + (across ? "b" : "l") + "\"/><c:majorGridlines/><c:numFmt formatCode=\"" +
        (chart.Percent ? "0%" : "General") +
        "\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/>"

@@ -41,6 +41,8 @@ struct TXlsxStream::TSheet {
   std::vector<int> Widths;  // in characters, per column
   std::vector<bool> Shared;  // per column: texts through the table of texts
   std::vector<TXlsxChart> Charts;
+  bool PrintAcross = false;  // one page wide, landscape, the title row on each page
+  std::vector<bool> Whole;   // per column: as wide as its longest text
 
   void WriteCompressed(const char* bytes, std::size_t n) {
     if (Data.write(bytes, qint64(n)) != qint64(n)) throw CannotCreate(Target);

@@ -120,6 +120,16 @@ void TXlsxStream::ShareTexts(int sheetIndex, std::initializer_list<int> columns)
   }
 }
 
+void TXlsxStream::PrintAcross(int sheetIndex, std::initializer_list<int> wholeColumns) {
+  TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
+  sheet.PrintAcross = true;
+  for (int c : wholeColumns) {
+    if (c < 0 || c >= kXlsxMaxCols) continue;
+    if (std::size_t(c) >= sheet.Whole.size()) sheet.Whole.resize(std::size_t(c) + 1, false);
+    sheet.Whole[std::size_t(c)] = true;
+  }
+}
+
 int TXlsxStream::SharedText(const QString& text) {
   // The texts of one column are mostly copies of a few strings (a
   // catalogue's names): a copy shares its characters with the string it was

@@ -90,6 +90,10 @@ class TXlsxStream {
   // table of texts, and the cells its number there. The table is bounded;
   // once full, further texts go in the cells themselves as the others do.
   void ShareTexts(int sheet, std::initializer_list<int> columns);
+  // A table printed as a list is read on paper: one page wide, landscape,
+  // its title row on every page. The columns given are as wide as their
+  // longest text (a table's columns are otherwise kept to 60 characters).
+  void PrintAcross(int sheet, std::initializer_list<int> wholeColumns = {});
   // Puts a chart on the sheet.
   void AddChart(int sheet, TXlsxChart chart);
   // Appends one row to the sheet. Throws EQbxError past the format's

@@ -1,6 +1,7 @@
 #include "Collector.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "Rows.h"
+#include "Store.h"
 #include "StoreRun.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
@@ -46,6 +48,8 @@ class TRun {
         book_(options.Output),
         progress_(int(files_.size()), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
     lists_ = book_.AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+    // Printed by the secretary: one page wide, the files' names whole.
+    book_.PrintAcross(lists_, {1});
     species_ = book_.AddTable(QStringLiteral("Species"), SpeciesTitles(), SpeciesFormats());
     records_ = AddRecordsSheet(QStringLiteral("Records"));
   }
@@ -108,12 +112,7 @@ class TRun {
     ++result_.Folders;
     Report(folder, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                           .arg(folder.Problem));
-    row_.clear();
-    row_.push_back(TWorkbookCell{});
-    row_.push_back(FitText(folder.Display));
-    row_.resize(8);
-    row_.push_back(FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.")
-                               .arg(folder.Problem)));
+    FolderRowCells(row_, folder.Display, folder.Problem);
     book_.AppendRow(lists_, row_);
   }
 
@@ -360,37 +359,71 @@ QString WorkbookFailure(const QString& output, const QString& message) {
 
 namespace {
 
+// "1 list", "2 lists".
+QString Counted(int n, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
+}
+
 TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNames& names) {
   // A workbook that is one of the files named would be lost; in a folder
   // only .lst files are read, and the workbook is .xlsx.
   // A missing input stops the run before the store is opened or made.
   char resolved[PATH_MAX], other[PATH_MAX];
   const bool output = !options.Output.isEmpty() && ::realpath(QFile::encodeName(options.Output).constData(), resolved);
+  // With --prune, an input that is gone from a folder that is there (a
+  // club folder moved or renamed) is not missing: what the store knows
+  // under it is forgotten.
+  TCollectOptions there = options;
+  there.Inputs.clear();
+  there.NativeInputs.clear();
+  QList<QByteArray> gone;
   for (qsizetype n = 0; n < options.Inputs.size(); ++n) {
     const QByteArray input = options.NativeInputs.size() == options.Inputs.size() ? options.NativeInputs[n]
                                                                                      : QFile::encodeName(options.Inputs[n]);
     struct stat st {};
-    if (::stat(input.constData(), &st) != 0)
+    if (::stat(input.constData(), &st) != 0) {
+      const int err = errno;
+      struct stat parent {};
+      const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(input)).absolutePath());
+      if (options.Prune && (err == ENOENT || err == ENOTDIR) && ::stat(folder.constData(), &parent) == 0 &&
+          S_ISDIR(parent.st_mode) && ::access(folder.constData(), R_OK | X_OK) == 0) {
+        gone << input;
+        options.WriteError(QStringLiteral("%1: no longer there; what the store knows under it is forgotten (--prune)\n")
+                               .arg(options.Inputs[n]));
+        continue;
+      }
       throw EQbxError(QStringLiteral("%1: no such file or folder").arg(options.Inputs[n]));
+    }
+    there.Inputs << options.Inputs[n];
+    there.NativeInputs << input;
     if (output && ::realpath(input.constData(), other) && qstrcmp(resolved, other) == 0)
       throw EQbxError(QStringLiteral("the workbook %1 is one of the files to collect; name another workbook with -o")
                           .arg(options.Output));
   }
-  const TCollectResult result = CollectIntoStore(options, names);
+  const TCollectResult result = CollectIntoStore(there, names, gone);
   if (!options.Quiet && result.Failure.isEmpty()) {
-    QString summary = QStringLiteral("%1 of %2 list files new or changed, %3 lists collected from them into %4, "
-                                     "which holds %5 lists")
-                          .arg(result.Files - result.Unchanged).arg(result.Files).arg(result.Collected)
-                          .arg(options.Database).arg(result.Stored);
+    QString summary = QStringLiteral("%1 of %2 new or changed, %3 collected from them into %4, which holds %5")
+                          .arg(result.Files - result.Unchanged)
+                          .arg(Counted(result.Files, "list file", "list files"))
+                          .arg(Counted(result.Collected, "list", "lists"))
+                          .arg(TStore::ShownName(options.Database))
+                          .arg(Counted(result.Stored, "list", "lists"));
     if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
     QStringList notes;
-    if (result.Duplicates) notes << QStringLiteral("%1 copies of lists already collected").arg(result.Duplicates);
+    if (result.Duplicates)
+      notes << Counted(result.Duplicates, "copy of a list collected already", "copies of lists collected already");
     if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
     if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
-    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.Folders) notes << Counted(result.Folders, "folder that cannot be read", "folders that cannot be read");
     if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
-    if (result.Pruned) notes << QStringLiteral("%1 files gone, forgotten").arg(result.Pruned);
+    if (result.Pruned) notes << Counted(result.Pruned, "file gone, forgotten", "files gone, forgotten");
+    if (result.Moved) notes << Counted(result.Moved, "file moved, known by its content", "files moved, known by their content");
     if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
+    // Problems are told in the run that reads the file; the store keeps
+    // them, and a run that read nothing new says they are still there.
+    if (result.StoredProblems)
+      summary += QStringLiteral("; the store holds %1 (see the Lists sheet)")
+                     .arg(Counted(result.StoredProblems, "file with a problem", "files with problems"));
     options.WriteError(summary + u'\n');
   }
   return result;
@@ -445,10 +478,10 @@ TCollectResult Collect(const TCollectOptions& given) {
   if (!options.Quiet) {
     QString summary = QStringLiteral("%1 of %2 list files collected into %3").arg(result.Collected).arg(result.Files).arg(options.Output);
     QStringList notes;
-    if (result.Duplicates) notes << QStringLiteral("%1 duplicate(s) counted once").arg(result.Duplicates);
+    if (result.Duplicates) notes << Counted(result.Duplicates, "duplicate counted once", "duplicates counted once");
     if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
     if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
-    if (result.Folders) notes << QStringLiteral("%1 folders that cannot be read").arg(result.Folders);
+    if (result.Folders) notes << Counted(result.Folders, "folder that cannot be read", "folders that cannot be read");
     if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
     if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
     options.WriteError(summary + u'\n');

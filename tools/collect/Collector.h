@@ -60,7 +60,9 @@ struct TCollectResult {
   // With a store:
   int Unchanged = 0;   // files passed over, unchanged since the last run
   int Stored = 0;      // lists the store holds after the run
+  int StoredProblems = 0;  // files the store holds that are not whole lists, told or not in this run
   int Pruned = 0;      // files forgotten because they are gone (--prune)
+  int Moved = 0;       // files the store knew under another path, the same bytes: moved or renamed
   QString Failure;     // set when the workbook or the store could not be written
 
   // 0 when every file read, 1 when some had problems or remarks or a folder

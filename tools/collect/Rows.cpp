@@ -93,6 +93,14 @@ void ListRowCells(TRow& row, int number, const QString& display, const TListFile
   row.push_back(FitText(problem));
 }
 
+void FolderRowCells(TRow& row, const QString& display, const QString& problem) {
+  row.clear();
+  row.push_back(TWorkbookCell{});
+  row.push_back(FitText(display));
+  row.resize(8);
+  row.push_back(FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.").arg(problem)));
+}
+
 void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
   row.clear();
   row.reserve(9);

@@ -41,6 +41,9 @@ std::vector<TCellFormat> SpeciesFormats();
 // the records of the list, none when it was not read whole.
 void ListRowCells(TRow& row, int number, const QString& display, const TListFile& header, std::optional<int> count,
                   const QString& problem);
+// A row of the Lists sheet for a folder that could not be read: display
+// names it, problem says why.
+void FolderRowCells(TRow& row, const QString& display, const QString& problem);
 void RecordRowCells(TRow& row, int number, const TListEntry& entry, const TSpeciesName* names);
 void SpeciesRowCells(TRow& row, const TSpeciesTally& tally, const TSpeciesNames& names, int collected);
 

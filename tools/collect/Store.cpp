@@ -45,7 +45,7 @@ const char* const kSchema[] = {
     " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
     " hash TEXT NOT NULL, outing TEXT, observer TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
     " start TEXT NOT NULL, stop TEXT NOT NULL, whole INTEGER NOT NULL, records INTEGER NOT NULL,"
-    " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL)",
+    " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL, native TEXT)",
     "CREATE INDEX IF NOT EXISTS files_outing ON files (outing)",
     "CREATE INDEX IF NOT EXISTS files_folder ON files (folder)",
     "CREATE TABLE IF NOT EXISTS lists ("
@@ -73,13 +73,27 @@ bool TStore::IsServerName(const QString& name) {
   return name.startsWith(QStringLiteral("postgresql://")) || name.startsWith(QStringLiteral("postgres://"));
 }
 
+QString TStore::ShownName(const QString& name) {
+  if (!IsServerName(name)) return name;
+  const QUrl url(name);
+  const QUrlQuery query(url);
+  QString host = url.host();
+  if (query.hasQueryItem(QStringLiteral("host"))) host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+  QString user = url.userName(QUrl::FullyDecoded);
+  if (query.hasQueryItem(QStringLiteral("user"))) user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
+  QString database = url.path(QUrl::FullyDecoded).mid(1);
+  if (query.hasQueryItem(QStringLiteral("dbname")))
+    database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
+  return QStringLiteral("postgresql://%1@%2/%3").arg(user, host, database);
+}
+
 TStore::TStore(const QString& name) : server_(IsServerName(name)) {
   connection_ = QStringLiteral("devurezi-store-%1").arg(++connections);
   const QString driver = server_ ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
   if (!QSqlDatabase::isDriverAvailable(driver))
     throw EQbxError(server_ ? QStringLiteral("the PostgreSQL driver of Qt is not installed (Debian package "
                                              "libqt6sql6-psql); install it to use %1")
-                                  .arg(name.section(u'@', -1))
+                                  .arg(ShownName(name))
                             : QStringLiteral("the SQLite driver of Qt is not installed (Debian package "
                                              "libqt6sql6-sqlite); install it to keep a store"));
   db_ = QSqlDatabase::addDatabase(driver, connection_);
@@ -94,7 +108,7 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
     if (query.hasQueryItem(QStringLiteral("dbname")))
       database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
     if (!url.isValid() || database.isEmpty())
-      throw EQbxError(QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(name));
+      throw EQbxError(QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(ShownName(name)));
     db_.setHostName(host);
     if (url.port() > 0) db_.setPort(url.port());
     if (query.hasQueryItem(QStringLiteral("port")))
@@ -106,7 +120,7 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
       if (key != u"host" && key != u"port" && key != u"user" && key != u"dbname") options << key + u'=' + value;
     db_.setConnectOptions(options.join(u';'));
-    shown_ = QStringLiteral("postgresql://%1@%2/%3").arg(user, host, database);
+    shown_ = ShownName(name);
   } else {
     shown_ = name;
     const QFileInfo file(name);
@@ -138,16 +152,12 @@ void TStore::Prepare(const QString& name) {
     // "already exists, skipping" and the like are no news to a secretary.
     if (server_) Exec(QStringLiteral("SET client_min_messages = warning"));
     if (!server_) {
-      // Readers go on while one collector writes; a crash loses at most the
-      // transaction under way.
-      Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-      Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-      Exec(QStringLiteral("PRAGMA cache_size=-65536"));
-      Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
       const QVariant handle = db_.driver()->handle();
       if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
-      // A file that holds some other program's tables is not taken over.
+      // A file that holds some other program's tables is not taken over,
+      // nor changed at all: this is read before anything is written (the
+      // journal mode is written into the file's header).
       QSqlQuery& tables = Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
                                              "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
                                              "(SELECT 1 FROM sqlite_master WHERE name = 'devurezi_schema')"));
@@ -155,6 +165,12 @@ void TStore::Prepare(const QString& name) {
       tables.finish();
       if (foreign)
         throw EQbxError(QStringLiteral("%1 is a database of another program; name a new file for the store").arg(name));
+      // Readers go on while one collector writes; a crash loses at most the
+      // transaction under way.
+      Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+      Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+      Exec(QStringLiteral("PRAGMA cache_size=-65536"));
+      Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
     CreateSchema();
   }
@@ -344,6 +360,19 @@ void TStore::CreateSchema() {
     // An SQLite store's first collection writes its tallies when its last
     // list is in; until then its row here says the store owes them.
     if (!server_) Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tallies_owed (run BIGINT NOT NULL)"));
+    // A store made before files kept the bytes of a path (native, the
+    // bytes in hex where they are not the path's UTF-8) gets the column;
+    // the rows it has are UTF-8 names, which need none.
+    {
+      QSqlQuery has(db_);
+      const QString sql = server_ ? QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                                   "current_schema() AND table_name = 'files' AND column_name = 'native'")
+                                  : QStringLiteral("SELECT 1 FROM pragma_table_info('files') WHERE name = 'native'");
+      if (!has.exec(sql)) Fail(has.lastError(), QStringLiteral("be read"));
+      const bool there = has.next();
+      has.finish();
+      if (!there) Exec(QStringLiteral("ALTER TABLE files ADD COLUMN native TEXT"));
+    }
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
     version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;

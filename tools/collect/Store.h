@@ -41,6 +41,10 @@ class TStore {
   TStore& operator=(const TStore&) = delete;
 
   static bool IsServerName(const QString& name);
+  // The store as messages may name it: an SQLite file as given, a
+  // PostgreSQL database as postgresql://user@host/database, never with its
+  // password (whether in the user part or as ?password=).
+  static QString ShownName(const QString& name);
   bool IsServer() const { return server_; }
   // The store as the workbook and the messages name it: the file, or the
   // database without its password.

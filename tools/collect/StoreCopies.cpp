@@ -110,14 +110,22 @@ bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, c
 // other whole copy the store knows is read again and offered, so the
 // best of them is kept.
 void TStoreRun::Reweigh(const QString& outing, const QSet<QString>& inBatch) {
-  std::vector<std::pair<QString, QString>> copies;  // path, hash
+  struct TStoredCopy {
+    QString Path, Hash;
+    QByteArray Native;
+  };
+  std::vector<TStoredCopy> copies;
   QSqlQuery& q = store_.Run(
-      QStringLiteral("SELECT path, hash FROM files WHERE outing = ? AND whole = 1 ORDER BY path"), {outing});
-  while (q.next()) copies.emplace_back(q.value(0).toString(), q.value(1).toString());
+      QStringLiteral("SELECT path, hash, native FROM files WHERE outing = ? AND whole = 1 ORDER BY path"), {outing});
+  while (q.next())
+    copies.push_back({q.value(0).toString(), q.value(1).toString(),
+                      NativeOfStored(q.value(0).toString(), q.value(2).toString())});
   q.finish();
-  for (const auto& [path, hash] : copies) {
+  for (const auto& [path, hash, native] : copies) {
     if (inBatch.contains(path)) continue;  // offered already, as it is now
-    const TReadFile read = ReadOneListFile(QFile::encodeName(path));
+    // By the bytes the disk holds: a name that is not UTF-8 is not found
+    // by its path re-encoded.
+    const TReadFile read = ReadOneListFile(native);
     // A copy that changed since it was read is offered when its turn
     // comes in a run, as any changed file.
     if (Hex(read.Hash) != hash || !read.IoError.isEmpty() || read.Read.Error) continue;

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -62,6 +63,9 @@ TCollectResult TStoreRun::Gather() {
   QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   result_.Stored = count.next() ? count.value(0).toInt() : 0;
   count.finish();
+  QSqlQuery& problems = store_.Run(QStringLiteral("SELECT COUNT(*) FROM files WHERE whole = 0"));
+  result_.StoredProblems = problems.next() ? problems.value(0).toInt() : 0;
+  problems.finish();
   return result_;
 }
 
@@ -89,16 +93,17 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   struct TStored {
     qint64 Size = 0, Modified = 0;
     QString Outing, Hash;
+    bool Native = false;  // its native column is set
   };
   QHash<QString, TStored> stored;
   for (const TInputFile& f : files) {
     if (!f.Problem.isEmpty()) continue;
     const QString key = KeyOf(f);
     QSqlQuery& q = store_.Run(
-        QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE folder = ?"), {FolderOf(key)});
+        QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE folder = ?"), {FolderOf(key)});
     while (q.next())
-      stored.insert(q.value(0).toString(),
-                    {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toString()});
+      stored.insert(q.value(0).toString(), {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
+                                            q.value(4).toString(), !q.value(5).toString().isEmpty()});
     q.finish();
     break;  // the files of one call share their folder, but for a file named on its own
   }
@@ -108,6 +113,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++result_.Folders;
       Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                             .arg(f.Problem));
+      unread_.push_back({KeyOf(f), f.Problem});
       continue;
     }
     ++result_.Files;
@@ -115,11 +121,11 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     if (options_.Prune) found_.insert(key);
     auto was = stored.constFind(key);
     if (was == stored.constEnd() && files.size() == 1) {
-      QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, size, modified, outing, hash FROM files WHERE path = ?"),
-                                {key});
+      QSqlQuery& q = store_.Run(
+          QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE path = ?"), {key});
       if (q.next())
         was = stored.insert(key, {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-                                  q.value(4).toString()});
+                                  q.value(4).toString(), !q.value(5).toString().isEmpty()});
       q.finish();
     }
     if (was != stored.constEnd()) {
@@ -127,6 +133,14 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       const bool stated = ::stat(f.Native.constData(), &st) == 0;
       const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (stated && was->Size == qint64(st.st_size) && was->Modified == modified) {
+        // A row an older collector wrote for a name that is not UTF-8
+        // learns the name's bytes.
+        if (!was->Native && std::any_of(f.Native.cbegin(), f.Native.cend(), [](char c) { return c & 0x80; })) {
+          const QString native = NativeColumn(key, NativeKeyOf(f));
+          if (!native.isEmpty())
+            store_.InTransaction(
+                [&] { store_.Run(QStringLiteral("UPDATE files SET native = ? WHERE path = ?"), {native, key}); });
+        }
         ++result_.Unchanged;
         progress_.Update(++done_);
         continue;
@@ -188,6 +202,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     item.Shown = files[i].Path;
     item.Display = files[i].Display;
     item.Path = KeyOf(files[i]);
+    item.Native = NativeKeyOf(files[i]);
     item.Read = reader.Next();
     if (old != known.end() && old->File == i) {
       item.Known = true;
@@ -207,6 +222,21 @@ QString TStoreRun::KeyOf(const TInputFile& f) const {
   QByteArray native = f.Native;
   if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
   return QDir::cleanPath(DecodeText(native));
+}
+
+QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
+  QByteArray native = f.Native;
+  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  // Cleaned as the key is, byte for byte: Latin-1 carries every byte over.
+  return QDir::cleanPath(QString::fromLatin1(native)).toLatin1();
+}
+
+bool TStoreRun::Unread(const QString& path) const {
+  for (const TUnread& folder : unread_)
+    if (path.startsWith(folder.Key) && (folder.Key.endsWith(u'/') || path.size() == folder.Key.size() ||
+                                        path[folder.Key.size()] == u'/'))
+      return true;
+  return false;
 }
 
 void TStoreRun::Report(const QString& path, int line, const QString& reason) {
@@ -283,8 +313,10 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     ++attempt;
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
+    QHash<QString, std::size_t> keptIn;  // outing -> the item of the batch that holds it
     for (TItem& item : batch) {
       item.Kept = false;
+      item.Moved = false;
       item.PassedOver.clear();
       inBatch.insert(item.Path);
     }
@@ -297,8 +329,19 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
       if (item.LeftOut) continue;
       if (item.Known && !item.OldOuting.isEmpty() && RemoveListOf(item.Path, item.OldOuting))
         again.insert(item.OldOuting);
+      const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
       SaveFile(item);
-      if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
+      if (keptMoved)
+        item.Kept = true;
+      else if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
+      // A copy kept a moment ago and replaced by a better one of the same
+      // batch was not collected after all: it is counted once, as the
+      // copy passed over, and named so.
+      if (item.Kept && !item.Outing.isEmpty()) {
+        const auto before = keptIn.constFind(item.Outing);
+        if (before != keptIn.constEnd() && &batch[*before] != &item) batch[*before].Kept = false;
+        keptIn.insert(item.Outing, std::size_t(&item - batch.data()));
+      }
     }
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)
@@ -314,7 +357,51 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
   batch.clear();
 }
 
+// A file new to the store whose bytes are those of a stored file of its
+// outing that is no longer where the store knows it (its folder was read
+// and it is not there) is that file, moved or renamed: the stored file's
+// row goes, and its list, when it is the kept copy, is this file's now.
+// A file is no copy of itself. Returns whether the file took over a kept
+// list. A copy still in its place is a copy, and weighed as one.
+bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
+  if (item.Outing.isEmpty() || !item.Read.IoError.isEmpty()) return false;
+  struct TCandidate {
+    QString Path;
+    QByteArray Native;
+  };
+  std::vector<TCandidate> candidates;
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
+                                           "ORDER BY path"),
+                            {item.Outing, Hex(item.Read.Hash), item.Path});
+  while (q.next()) candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
+  q.finish();
+  if (candidates.empty()) return false;
+  // Of copies alike, the one of the same name first: a folder moved whole.
+  const QString name = item.Path.mid(item.Path.lastIndexOf(u'/') + 1);
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [&](const TCandidate& c) { return c.Path.mid(c.Path.lastIndexOf(u'/') + 1) == name; });
+  for (const TCandidate& c : candidates) {
+    if (inBatch.contains(c.Path)) continue;
+    struct stat st {};
+    if (::lstat(c.Native.constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) continue;
+    QSqlQuery& kept = store_.Run(QStringLiteral("UPDATE lists SET file = ?, modified = ? WHERE outing = ? AND file = ? "
+                                                "RETURNING id"),
+                                 {item.Path, item.Read.Modified, item.Outing, c.Path});
+    const bool took = kept.next();
+    kept.finish();
+    store_.Run(QStringLiteral("DELETE FROM files WHERE path = ?"), {c.Path});
+    item.Moved = true;
+    return took;
+  }
+  return false;
+}
+
 void TStoreRun::Tell(const TItem& item) {
+  if (item.Moved) {
+    // Told when it was first read; the Lists sheet keeps what was said.
+    ++result_.Moved;
+    return;
+  }
   if (item.Touched) {
     ++result_.Unchanged;
     return;
@@ -350,20 +437,35 @@ void TStoreRun::Tell(const TItem& item) {
 void TStoreRun::Prune() {
   const QSet<QString>& found = found_;
   std::vector<std::pair<QString, QString>> gone;  // path, outing
-  for (qsizetype n = 0; n < options_.Inputs.size(); ++n) {
-    const QByteArray native = options_.NativeInputs.size() == options_.Inputs.size()
-                                  ? options_.NativeInputs[n]
-                                  : QFile::encodeName(options_.Inputs[n]);
+  QList<QByteArray> inputs;
+  for (qsizetype n = 0; n < options_.Inputs.size(); ++n)
+    inputs << (options_.NativeInputs.size() == options_.Inputs.size() ? options_.NativeInputs[n]
+                                                                      : QFile::encodeName(options_.Inputs[n]));
+  for (const QByteArray& native : inputs + gone_) {
     const QString key = KeyOf(TInputFile{{}, {}, native, {}});
     struct stat st {};
-    const bool folder = ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    // An input that is gone was a folder or a file: whatever the store
+    // knows under it is gone with it.
+    const bool there = ::stat(native.constData(), &st) == 0;
+    const bool folder = there && S_ISDIR(st.st_mode);
+    if (!there) {
+      QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ? OR (path > ? AND path < ?)"),
+                                {key, key + u'/', key + u'0'});
+      while (q.next()) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
+      q.finish();
+      continue;
+    }
     // Paths under the folder: after "folder/" and before "folder0", the
     // character after '/'.
     QSqlQuery& q = folder ? store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path > ? AND path < ?"),
                                        {key + u'/', key + u'0'})
                           : store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ?"), {key});
+    // A file is gone only where the folder that holds it was read and the
+    // file is not in it; one under a folder that could not be read is
+    // there still, as far as anyone can tell.
     while (q.next())
-      if (!found.contains(q.value(0).toString())) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
+      if (!found.contains(q.value(0).toString()) && !Unread(q.value(0).toString()))
+        gone.emplace_back(q.value(0).toString(), q.value(1).toString());
     q.finish();
   }
   for (std::size_t from = 0; from < gone.size(); from += kBatch) {
@@ -384,11 +486,12 @@ void TStoreRun::Prune() {
   result_.Pruned = int(gone.size());
 }
 
-TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names) {
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
+                                const QList<QByteArray>& gone) {
   TCollectResult result;
   std::optional<TStoreRun> run;
   try {
-    run.emplace(options, names);
+    run.emplace(options, names, gone);
     result = run->Gather();
   } catch (const EQbxError& e) {
     result.Failure = QStringLiteral("The lists were not collected: %1. What earlier runs collected is kept as it "

@@ -12,7 +12,10 @@ namespace qbx::collect {
 
 // The inputs are walked a folder at a time (ForEachListFolder). Throws
 // EQbxError for an input that does not exist.
-TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names);
+// gone: inputs named for --prune that are no longer there, though the
+// folder that held them is.
+TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
+                                const QList<QByteArray>& gone = {});
 
 class TStore;
 // What each species came to over every list of the store, summed from the

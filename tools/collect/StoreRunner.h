@@ -32,11 +32,22 @@ inline QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.t
 // NULL, and a value a list leaves out is read as one.
 inline QVariant Text(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
+// The files table's native column for a path: the bytes the disk holds
+// in hex, where they are not the path's UTF-8; empty where they are.
+inline QString NativeColumn(const QString& path, const QByteArray& native) {
+  return native.isEmpty() || native == path.toUtf8() ? QString() : Hex(native);
+}
+// The bytes to open a stored path by: its native column, else its UTF-8.
+inline QByteArray NativeOfStored(const QString& path, const QString& native) {
+  return native.isEmpty() ? path.toUtf8() : QByteArray::fromHex(native.toLatin1());
+}
+
 // A file read in this run, as the store will hold it.
 struct TItem {
   QString Shown;           // as messages name it
   QString Display;         // as the Lists sheet names it
   QString Path;            // the store's key: the absolute path
+  QByteArray Native;       // the same path as the disk holds its bytes, to open it by
   TReadFile Read;
   bool Known = false;      // the store has a row for the path
   QString OldOuting;       // what the file recorded before, when known
@@ -50,14 +61,19 @@ struct TItem {
   QByteArray Content;
   int Records = 0;         // the list's records
   // After the transaction:
+  bool Moved = false;      // the store knew the file under a path that is gone
   bool Kept = false;
   QString PassedOver;      // why another copy was kept
 };
 
 class TStoreRun {
  public:
-  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names)
+  // gone: inputs named for --prune that are no longer there (their folder
+  // was read and they are not in it): what the store knows under them is
+  // forgotten.
+  TStoreRun(const TCollectOptions& options, const TSpeciesNames& names, const QList<QByteArray>& gone = {})
       : options_(options),
+        gone_(gone),
         names_(names),
         finder_(names),
         store_(options.Database),
@@ -80,12 +96,19 @@ class TStoreRun {
   void Take(std::vector<TInputFile>& files);
   static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
   QString KeyOf(const TInputFile& f) const;
+  // The absolute path as the disk holds it, byte for byte: a name that is
+  // not UTF-8 is opened by these bytes, never by the key re-encoded.
+  static QByteArray NativeKeyOf(const TInputFile& f);
+  // Whether a stored path lies under a folder this run could not read:
+  // such a file is not gone, only out of sight.
+  bool Unread(const QString& path) const;
   void Report(const QString& path, int line, const QString& reason);
   bool LeftOut(const TListFile& list) const;
   void Describe(TItem& item);
   void SaveNames();
   void Flush(std::vector<TItem>& batch);
   void Tell(const TItem& item);
+  bool TakeOverMoved(TItem& item, const QSet<QString>& inBatch);
   void Prune();
 
   // The workbook (StoreWorkbook.cpp). A first collection into an SQLite
@@ -124,6 +147,7 @@ class TStoreRun {
   void Recount();
 
   const TCollectOptions& options_;
+  const QList<QByteArray> gone_;
   const TSpeciesNames& names_;
   const TKeyFinder finder_;  // the species keys looked up on the reader thread
   TStore store_;
@@ -132,6 +156,13 @@ class TStoreRun {
   std::vector<TItem> batch_;
   qint64 batchRecords_ = 0;
   QSet<QString> found_;  // with --prune: the files found in this run
+  // The folders this run could not read, by key, in the order of their
+  // paths: their files are kept, and the Lists sheet says so.
+  struct TUnread {
+    QString Key;
+    QString Problem;
+  };
+  std::vector<TUnread> unread_;
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
   TSpeciesNumbers species_;  // before deltas_, which uses it
   TDeltas deltas_{species_};

@@ -61,6 +61,8 @@ TStoreRun::TBook TStoreRun::MakeBook() const {
   TBook book;
   book.Stream = std::make_unique<TXlsxStream>(options_.Output);
   book.Lists = book.Stream->AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
+  // Printed by the secretary: one page wide, the files' names whole.
+  book.Stream->PrintAcross(book.Lists, {1});
   std::vector<TCellFormat> speciesFormats = SpeciesFormats();
   speciesFormats.resize(12, cfGeneral);
   speciesFormats[11] = cfPercent;
@@ -147,7 +149,20 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
           "LEFT JOIN lists l ON l.outing = f.outing LEFT JOIN files k ON k.path = l.file ORDER BY f.path");
   q.Run();
   int number = 0;
+  // The folders this run could not read, each where its files would be,
+  // as the file-only workbook has them.
+  std::vector<TUnread> unread = unread_;
+  std::sort(unread.begin(), unread.end(), [](const TUnread& a, const TUnread& b) { return a.Key < b.Key; });
+  auto folder = unread.cbegin();
+  auto foldersBefore = [&](const QString* path) {
+    for (; folder != unread.cend() && (!path || folder->Key + u'/' < *path); ++folder) {
+      FolderRowCells(row, folder->Key + u'/', folder->Problem);
+      book.Stream->AppendRow(book.Lists, row);
+    }
+  };
   while (q.Next()) {
+    const QString path = q.Text(0);
+    foldersBefore(&path);
     ++number;
     TListFile header;
     header.Observer = q.Text(2);
@@ -180,6 +195,7 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
     ListRowCells(row, number, q.Text(1), header, shown, problem);
     book.Stream->AppendRow(book.Lists, row);
   }
+  foldersBefore(nullptr);
   const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
   return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, room);
 }
@@ -267,6 +283,15 @@ void TStoreRun::WriteWorkbook() {
                                                "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
       while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
       s.finish();
+    }
+    // Every month from the first to the last, those without lists too, so
+    // that the chart shows a gap as one.
+    if (!months.empty()) {
+      const QDate first = QDate::fromString(months.begin()->first + QStringLiteral("-01"), Qt::ISODate);
+      const QDate last = QDate::fromString(months.rbegin()->first + QStringLiteral("-01"), Qt::ISODate);
+      if (first.isValid() && last.isValid())
+        for (QDate m = first.addMonths(1); m < last; m = m.addMonths(1))
+          months.try_emplace(m.toString(QStringLiteral("yyyy-MM")), std::array<qint64, 3>{0, 0, 0});
     }
     TXlsxChart chart;
     chart.Kind = TXlsxChart::ckColumn;

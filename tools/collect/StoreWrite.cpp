@@ -41,11 +41,14 @@ void TStoreRun::SaveFile(const TItem& item) {
   const TListFile& list = item.Read.Read.List;
   static const char* const sql =
       "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, date, start, stop, "
-      "whole, records, content, fault, remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+      "whole, records, content, fault, remark, native) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
       "CONFLICT (path) DO UPDATE SET display = excluded.display, size = excluded.size, modified = "
       "excluded.modified, hash = excluded.hash, outing = excluded.outing, observer = excluded.observer, area = "
       "excluded.area, date = excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
-      "records = excluded.records, content = excluded.content, fault = excluded.fault, remark = excluded.remark";
+      "records = excluded.records, content = excluded.content, fault = excluded.fault, remark = excluded.remark, "
+      "native = excluded.native";
+  // The bytes of a name that is not the path's UTF-8, to open it by again.
+  const QString native = NativeColumn(item.Path, item.Native);
   if (!store_.IsServer()) {
     TFastStatement& file = Fast(fastFile_, sql);
     file.Bind(1, item.Path);
@@ -68,6 +71,10 @@ void TStoreRun::SaveFile(const TItem& item) {
     file.Bind(15, Hex(item.Content));
     file.Bind(16, item.Fault);
     file.Bind(17, item.Remark);
+    if (native.isEmpty())
+      file.BindNull(18);
+    else
+      file.Bind(18, native);
     file.Step();
     return;
   }
@@ -76,7 +83,8 @@ void TStoreRun::SaveFile(const TItem& item) {
               item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
               Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
               item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)),
-              Text(item.Fault), Text(item.Remark)});
+              Text(item.Fault), Text(item.Remark),
+              native.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(native)});
 }
 
 // The SQLite store's statement in slot, prepared on first use.

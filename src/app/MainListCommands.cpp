@@ -180,10 +180,14 @@ bool TF_Main::AskAboutUntickedEntries() {
   // Row 0 holds the captions even when a catalogue without species left it
   // unfixed.
   for (int r = std::max(1, List->FixedRows()); r < List->RowCount(); ++r) {
-    if (sheet_->Sighting(r) != siNone) continue;
-    const TJournalRow row = sheet_->RowState(r);
-    const auto typed = [](const QString& t) { return !t.trimmed().isEmpty(); };
-    if (typed(row.No) || typed(row.Count) || typed(row.Notes) || typed(row.Breeding)) {
+    const auto typed = [&](int col) {
+      const QString text = List->GetCellText(col, r);
+      return !text.isEmpty() && !text.trimmed().isEmpty();
+    };
+    if (!typed(TListSheet::colNo) && !typed(TListSheet::colCount) && !typed(TListSheet::colNotes) &&
+        !typed(TListSheet::colBreeding))
+      continue;
+    if (sheet_->Sighting(r) == siNone) {
       rows.push_back(r);
       if (names.size() < 10) names << sheet_->Name(r);
     }

@@ -44,14 +44,48 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// What one round made is freed either inside the timed region (as a loop
+// of reads would pay for it) or on the next round with the clock stopped
+// (the reading alone). Freeing a million items costs about as much as
+// making them, so the two figures answer different questions; both are
+// reported.
+enum TFreeing { frOutsideTheClock = 0, frTimed = 1 };
+
+template <typename T>
+class TKeptUntilNextRound {
+ public:
+  TKeptUntilNextRound(benchmark::State& state) : state_(state), timed_(state.range(0) == frTimed) {}
+  // Frees the previous round's object, with the clock stopped unless
+  // freeing is timed.
+  void StartRound() {
+    if (timed_) return;
+    state_.PauseTiming();
+    kept_.reset();
+    state_.ResumeTiming();
+  }
+  // Keeps the object until the next round, or frees it now.
+  void EndRound(std::unique_ptr<T> object) {
+    if (timed_) object.reset();
+    else kept_ = std::move(object);
+  }
+
+ private:
+  benchmark::State& state_;
+  bool timed_;
+  std::unique_ptr<T> kept_;
+};
+
 void BM_GridLoadDelimitedFile(benchmark::State& state) {
   size_t retained = 0;
+  TKeptUntilNextRound<qbx::TCellGrid> rounds(state);
   for (auto _ : state) {
+    rounds.StartRound();
     const size_t before = HeapInUse();
     auto grid = std::make_unique<qbx::TCellGrid>();
     grid->LoadDelimitedFile(CatalogueFile());
     retained = HeapInUse() - before;
     benchmark::DoNotOptimize(grid->GetCellText(1, kRows - 1));
+    rounds.EndRound(std::move(grid));
   }
   state.SetBytesProcessed(state.iterations() * FileSize());
   state.counters["retained_MB"] = double(retained) / (1024 * 1024);
@@ -60,7 +94,9 @@ void BM_GridLoadDelimitedFile(benchmark::State& state) {
 
 void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
   size_t retained = 0;
+  TKeptUntilNextRound<QStandardItemModel> rounds(state);
   for (auto _ : state) {
+    rounds.StartRound();
     const size_t before = HeapInUse();
     auto model = std::make_unique<QStandardItemModel>();
     QFile f(CatalogueFile());
@@ -76,6 +112,7 @@ void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
     }
     retained = HeapInUse() - before;
     benchmark::DoNotOptimize(model->item(kRows - 1, 1));
+    rounds.EndRound(std::move(model));
   }
   state.SetBytesProcessed(state.iterations() * FileSize());
   state.counters["retained_MB"] = double(retained) / (1024 * 1024);
@@ -85,7 +122,9 @@ void BM_PeerTextStreamSplitIntoItemModel(benchmark::State& state) {
 // The quickest ordinary form: a row of items handed over at once.
 void BM_PeerTextStreamSplitAppendRow(benchmark::State& state) {
   size_t retained = 0;
+  TKeptUntilNextRound<QStandardItemModel> rounds(state);
   for (auto _ : state) {
+    rounds.StartRound();
     const size_t before = HeapInUse();
     auto model = std::make_unique<QStandardItemModel>();
     QFile f(CatalogueFile());
@@ -100,6 +139,7 @@ void BM_PeerTextStreamSplitAppendRow(benchmark::State& state) {
     }
     retained = HeapInUse() - before;
     benchmark::DoNotOptimize(model->item(kRows - 1, 1));
+    rounds.EndRound(std::move(model));
   }
   state.SetBytesProcessed(state.iterations() * FileSize());
   state.counters["retained_MB"] = double(retained) / (1024 * 1024);
@@ -108,6 +148,16 @@ void BM_PeerTextStreamSplitAppendRow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GridLoadDelimitedFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PeerTextStreamSplitIntoItemModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PeerTextStreamSplitAppendRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// /0: the reading alone, what was made freed after the clock stops;
+// /1: the freeing timed too.
+BENCHMARK(BM_GridLoadDelimitedFile)->Arg(frOutsideTheClock)->Arg(frTimed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PeerTextStreamSplitIntoItemModel)
+    ->Arg(frOutsideTheClock)
+    ->Arg(frTimed)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_PeerTextStreamSplitAppendRow)
+    ->Arg(frOutsideTheClock)
+    ->Arg(frTimed)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);

@@ -481,7 +481,7 @@ TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
   for (const QByteArray defaults : {QByteArray("Observer=Ann\r\n"), QByteArray("Language=Zulu\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();
-    EXPECT_EQ(w().ItemFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(w().ItemFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
     EXPECT_EQ(w().List->ComboItems().value(1), QStringLiteral("1 = None"));
     w().ItemSendActive->trigger();

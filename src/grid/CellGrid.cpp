@@ -152,10 +152,14 @@ bool TCellGrid::PressCheckCell(int col, int row) {
   const bool normal = col < ColCount() && row < RowCount() && col >= FixedCols() && row >= FixedRows();
   if (!normal || !IsCheckCell(col, row) || !AskCanEdit(col, row, EditingAllowedByOptions())) return false;
   CloseEditor();
+  PressAskedCheckCell(col, row);
+  return true;
+}
+
+void TCellGrid::PressAskedCheckCell(int col, int row) {
   UserToggleCheck(col, row);
   MoveCurrentCell(col, row);
   if (HideFocusRect) RepaintCell(col, row);
-  return true;
 }
 
 void TCellGrid::GetAccessibleText(int col, int row, QString& name, QString& description) const {
@@ -186,7 +190,7 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     if (normal && canEdit && IsCheckCell(col, row)) {
       CloseEditor();
       setFocus(Qt::MouseFocusReason);
-      PressCheckCell(col, row);
+      PressAskedCheckCell(col, row);
       return;
     }
     if (!normal) return;

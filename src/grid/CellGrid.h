@@ -281,6 +281,9 @@ class TCellGrid : public TBaseGrid {
   // The one place a user's toggle happens, for the mouse and the space key:
   // toggles (asking OnCanEditCell), then raises OnCheckBoxClick.
   bool UserToggleCheck(int col, int row);
+  // The rest of a press on a box, once the grid has asked whether the cell
+  // may be edited: the toggle, then the current cell moves to it.
+  void PressAskedCheckCell(int col, int row);
   bool EditingAllowedByOptions() const;
   // Backspace or a printable character typed without Ctrl, Alt or Meta.
   static bool OpensEditor(const QKeyEvent& event);

@@ -1028,6 +1028,14 @@ As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg s
         <source>Close the window to keep the changes</source>
         <translation>Maak die venster toe om die veranderinge te hou</translation>
     </message>
+    <message>
+        <source>Clear</source>
+        <translation>Maak skoon</translation>
+    </message>
+    <message>
+        <source>Empties the find box</source>
+        <translation>Maak die soekveld leeg</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

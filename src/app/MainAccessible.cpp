@@ -61,6 +61,8 @@ void TF_Main::NameControls() {
   DescribeSpinner(UD4, tr("Stop minutes"));
   Describe(Selected, tr("Species count"), tr("The number of species ticked in this list"));
   Describe(FindEdit, tr("Find"), tr("Type part of a species name or a species key; Enter or F3 finds the next"));
+  for (QToolButton* clear : FindEdit->findChildren<QToolButton*>())
+    Describe(clear, tr("Clear"), tr("Empties the find box"));
   Describe(List, tr("Species list"),
            tr("One species a row: Space ticks seen or heard; Enter or typing edits an entry; Ctrl+F finds a species"));
   Describe(menuBar(), tr("Menu"), tr("F10 opens the menu"));

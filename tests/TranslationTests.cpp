@@ -170,6 +170,12 @@ class AfrikaansWindowTest : public TMainWindowTest {
     for (QWidget* widget : w().findChildren<QWidget*>())
       if (!widget->toolTip().isEmpty()) add(QStringLiteral("tip"), widget->toolTip());
     add(QStringLiteral("find box"), w().FindEdit->placeholderText());
+    // What a screen reader reads of the controls.
+    for (QWidget* widget : w().findChildren<QWidget*>()) {
+      if (!widget->accessibleName().isEmpty()) add(QStringLiteral("accessible name"), widget->accessibleName());
+      if (!widget->accessibleDescription().isEmpty())
+        add(QStringLiteral("accessible description"), widget->accessibleDescription());
+    }
     for (int c = 0; c < w().List->ColCount(); ++c) add(QStringLiteral("grid caption"), w().List->GetCellText(c, 0));
     for (const QString& item : w().List->ComboItems()) add(QStringLiteral("breeding code"), item);
 
@@ -255,8 +261,9 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
   };
   for (const auto& [where, text] :
        std::vector<std::pair<QString, QString>>{
-           {QStringLiteral("menu"), QStringLiteral("L\u00EAer")},
-           {QStringLiteral("menu item"), QStringLiteral("Druk veldkaart...")},
+           {QStringLiteral("menu"), QStringLiteral("&L\u00EAer")},
+           {QStringLiteral("menu item"), QStringLiteral("&Druk veldkaart...")},
+           {QStringLiteral("accessible name"), QStringLiteral("Beginuur op")},
            {QStringLiteral("message"), QStringLiteral("Geen rekords in die aktiewe l\u00EAer nie")},
            {QStringLiteral("message"),
             QStringLiteral("Die spesie wat jy aangeteken het, is 'n kode 5-spesie. Bevestig asseblief jou keuse")},

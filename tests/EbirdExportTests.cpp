@@ -197,7 +197,8 @@ class SaveForEbirdTest : public test::TMainWindowTest {
 TEST_F(SaveForEbirdTest, TheItemFollowsSaveAsXls) {
   TF_Main& w = Start("Observer=Ann\r\n");
   QStringList captions;
-  for (QAction* a : w.ItemFile->actions()) captions << a->text();
+  // As shown: the underlined letter's mark is no part of the caption.
+  for (QAction* a : w.ItemFile->actions()) captions << QString(a->text()).remove(u'&');
   EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Print field card...", "Print list...",
                                      "Startup settings ", "Exit"}));
 }

@@ -170,6 +170,12 @@ class AfrikaansWindowTest : public TMainWindowTest {
     for (QWidget* widget : w().findChildren<QWidget*>())
       if (!widget->toolTip().isEmpty()) add(QStringLiteral("tip"), widget->toolTip());
     add(QStringLiteral("find box"), w().FindEdit->placeholderText());
+    // What a screen reader reads of the controls.
+    for (QWidget* widget : w().findChildren<QWidget*>()) {
+      if (!widget->accessibleName().isEmpty()) add(QStringLiteral("accessible name"), widget->accessibleName());
+      if (!widget->accessibleDescription().isEmpty())
+        add(QStringLiteral("accessible description"), widget->accessibleDescription());
+    }
     for (int c = 0; c < w().List->ColCount(); ++c) add(QStringLiteral("grid caption"), w().List->GetCellText(c, 0));
     for (const QString& item : w().List->ComboItems()) add(QStringLiteral("breeding code"), item);
 
@@ -255,8 +261,9 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
   };
   for (const auto& [where, text] :
        std::vector<std::pair<QString, QString>>{
-           {QStringLiteral("menu"), QStringLiteral("L\u00EAer")},
-           {QStringLiteral("menu item"), QStringLiteral("Druk veldkaart...")},
+           {QStringLiteral("menu"), QStringLiteral("&L\u00EAer")},
+           {QStringLiteral("menu item"), QStringLiteral("&Druk veldkaart...")},
+           {QStringLiteral("accessible name"), QStringLiteral("Beginuur op")},
            {QStringLiteral("message"), QStringLiteral("Geen rekords in die aktiewe l\u00EAer nie")},
            {QStringLiteral("message"),
             QStringLiteral("Die spesie wat jy aangeteken het, is 'n kode 5-spesie. Bevestig asseblief jou keuse")},
@@ -481,7 +488,7 @@ TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
   for (const QByteArray defaults : {QByteArray("Observer=Ann\r\n"), QByteArray("Language=Zulu\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();
-    EXPECT_EQ(w().ItemFile->title(), QStringLiteral("File"));
+    EXPECT_EQ(w().ItemFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: New list"));
     EXPECT_EQ(w().List->ComboItems().value(1), QStringLiteral("1 = None"));
     w().ItemSendActive->trigger();

@@ -621,56 +621,56 @@ Niks is verlore nie; die lys word bewaar in:
         <translation>Lys vir eBird gestoor as [%1]</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Lêer</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Lêer</translation>
     </message>
     <message>
-        <source>New</source>
-        <translation>Nuut</translation>
+        <source>&amp;New</source>
+        <translation>&amp;Nuut</translation>
     </message>
     <message>
-        <source>Load</source>
-        <translation>Maak oop</translation>
+        <source>&amp;Load</source>
+        <translation>&amp;Maak oop</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Stoor</translation>
+        <source>&amp;Save</source>
+        <translation>&amp;Stoor</translation>
     </message>
     <message>
-        <source>Save as XLS</source>
-        <translation>Stoor as XLS</translation>
+        <source>Save &amp;as XLS</source>
+        <translation>Stoor &amp;as XLS</translation>
     </message>
     <message>
-        <source>Save for eBird</source>
-        <translation>Stoor vir eBird</translation>
+        <source>Save for &amp;eBird</source>
+        <translation>Stoor vir &amp;eBird</translation>
     </message>
     <message>
-        <source>Print field card...</source>
-        <translation>Druk veldkaart...</translation>
+        <source>&amp;Print field card...</source>
+        <translation>&amp;Druk veldkaart...</translation>
     </message>
     <message>
-        <source>Print list...</source>
-        <translation>Druk lys...</translation>
+        <source>Print l&amp;ist...</source>
+        <translation>Druk &amp;lys...</translation>
     </message>
     <message>
-        <source>Startup settings </source>
-        <translation>Opstartinstellings </translation>
+        <source>Start&amp;up settings </source>
+        <translation>&amp;Opstartinstellings </translation>
     </message>
     <message>
-        <source>Exit</source>
-        <translation>Verlaat</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Verlaat</translation>
     </message>
     <message>
-        <source>Send</source>
-        <translation>Stuur</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Stuur</translation>
     </message>
     <message>
-        <source>Active file</source>
-        <translation>Aktiewe lêer</translation>
+        <source>&amp;Active file</source>
+        <translation>&amp;Aktiewe lêer</translation>
     </message>
     <message>
-        <source>List selection</source>
-        <translation>Keuse van lyste</translation>
+        <source>List &amp;selection</source>
+        <translation>&amp;Keuse van lyste</translation>
     </message>
     <message>
         <source>Help</source>
@@ -953,6 +953,154 @@ Kanselleer: gaan terug na die lys.</numerusform>
     <message>
         <source>Cannot open file %1: it is missing or may not be read. %2 Put the file back (the program&apos;s package has one), then start the program again. Meanwhile choose File &gt; New to keep a list.</source>
         <translation>Kan nie lêer %1 oopmaak nie: dit ontbreek of mag nie gelees word nie. %2 Sit die lêer terug (die program se pakket het een), en begin dan die program weer. Kies intussen Lêer &gt; Nuut om &apos;n lys te hou.</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hulp</translation>
+    </message>
+    <message>
+        <source>%1 up</source>
+        <translation>%1 op</translation>
+    </message>
+    <message>
+        <source>%1 down</source>
+        <translation>%1 af</translation>
+    </message>
+    <message>
+        <source>Adds one; after the highest comes the lowest</source>
+        <translation>Tel een by; na die hoogste kom die laagste</translation>
+    </message>
+    <message>
+        <source>Takes one off; before the lowest comes the highest</source>
+        <translation>Trek een af; voor die laagste kom die hoogste</translation>
+    </message>
+    <message>
+        <source>The arrows that step %1</source>
+        <translation>Die pyltjies wat %1 verstel</translation>
+    </message>
+    <message>
+        <source>The name of the observer who kept this list</source>
+        <translation>Die naam van die waarnemer wat hierdie lys gehou het</translation>
+    </message>
+    <message>
+        <source>The day of the outing</source>
+        <translation>Die dag van die uitstappie</translation>
+    </message>
+    <message>
+        <source>Start hour</source>
+        <translation>Beginuur</translation>
+    </message>
+    <message>
+        <source>Start minutes</source>
+        <translation>Beginminute</translation>
+    </message>
+    <message>
+        <source>Stop hour</source>
+        <translation>Einduur</translation>
+    </message>
+    <message>
+        <source>Stop minutes</source>
+        <translation>Eindminute</translation>
+    </message>
+    <message>
+        <source>The hour the outing started, 00 to 23; Up and Down step it</source>
+        <translation>Die uur waarop die uitstappie begin het, 00 tot 23; Op en Af verstel dit</translation>
+    </message>
+    <message>
+        <source>The minutes of the start, 00 to 59; Up and Down step them</source>
+        <translation>Die minute van die begin, 00 tot 59; Op en Af verstel dit</translation>
+    </message>
+    <message>
+        <source>The hour the outing ended, 00 to 23; Up and Down step it</source>
+        <translation>Die uur waarop die uitstappie geëindig het, 00 tot 23; Op en Af verstel dit</translation>
+    </message>
+    <message>
+        <source>The minutes of the end, 00 to 59; Up and Down step them</source>
+        <translation>Die minute van die einde, 00 tot 59; Op en Af verstel dit</translation>
+    </message>
+    <message>
+        <source>The number of species ticked in this list</source>
+        <translation>Die aantal spesies wat in hierdie lys gemerk is</translation>
+    </message>
+    <message>
+        <source>Species list</source>
+        <translation>Spesielys</translation>
+    </message>
+    <message>
+        <source>One species a row: Space ticks seen or heard; Enter or typing edits an entry; Ctrl+F finds a species</source>
+        <translation>Een spesie per ry: Spasie merk gesien of gehoor; Enter of tik verander &apos;n inskrywing; Ctrl+F soek &apos;n spesie</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Kieslys</translation>
+    </message>
+    <message>
+        <source>F10 opens the menu</source>
+        <translation>F10 maak die kieslys oop</translation>
+    </message>
+    <message>
+        <source>List header</source>
+        <translation>Lyshoof</translation>
+    </message>
+    <message>
+        <source>Who, where and when</source>
+        <translation>Wie, waar en wanneer</translation>
+    </message>
+    <message>
+        <source>seen</source>
+        <translation>gesien</translation>
+    </message>
+    <message>
+        <source>heard</source>
+        <translation>gehoor</translation>
+    </message>
+    <message>
+        <source>%1, seen, ticked</source>
+        <translation>%1, gesien, gemerk</translation>
+    </message>
+    <message>
+        <source>%1, seen, not ticked</source>
+        <translation>%1, gesien, nie gemerk nie</translation>
+    </message>
+    <message>
+        <source>%1, heard, ticked</source>
+        <translation>%1, gehoor, gemerk</translation>
+    </message>
+    <message>
+        <source>%1, heard, not ticked</source>
+        <translation>%1, gehoor, nie gemerk nie</translation>
+    </message>
+    <message>
+        <source>How to keep and send a bird list</source>
+        <translation>Hoe om &apos;n voëllys te hou en te stuur</translation>
+    </message>
+    <message>
+        <source>Help text</source>
+        <translation>Hulpteks</translation>
+    </message>
+    <message>
+        <source>Read-only; Escape closes the window</source>
+        <translation>Slegs om te lees; Escape maak die venster toe</translation>
+    </message>
+    <message>
+        <source>Startup settings</source>
+        <translation>Opstartinstellings</translation>
+    </message>
+    <message>
+        <source>The settings read at the next start, one Key=value a line</source>
+        <translation>Die instellings wat by die volgende begin gelees word, een Sleutel=waarde per reël</translation>
+    </message>
+    <message>
+        <source>Close the window to keep the changes</source>
+        <translation>Maak die venster toe om die veranderinge te hou</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Maak skoon</translation>
+    </message>
+    <message>
+        <source>Empties the find box</source>
+        <translation>Maak die soekveld leeg</translation>
     </message>
 </context>
 <context>

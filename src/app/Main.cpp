@@ -49,13 +49,9 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   ExcelDlg.Save = true;
   ExcelDlg.DefaultExt = QStringLiteral(".xls");
 
-  // A fixed single border: the client area keeps its designed size.
-  setFixedSize(792, 514 + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  TieLabels();
+  UseReadableColours();
+  FitToScreen();
 }
 
 // Clubs set their own mailbox with a ClubMailbox= line in defaults.txt; this
@@ -224,6 +220,7 @@ void TF_Main::ItemHelpClick() {
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(true);
   pad->setPlainText(lines.join(u'\n'));
+  NameMemo(true);
   F_Memo()->show();
   F_Memo()->raise();
 }
@@ -236,6 +233,7 @@ void TF_Main::ItemDefaultClick() {
   QPlainTextEdit* pad = F_Memo()->Pad;
   pad->setReadOnly(false);
   pad->setPlainText(text);
+  NameMemo(false);
   // There is no OK or Cancel: closing the window in any way ends the edit.
   // A window already shown (the help text) would stay modeless under
   // exec(), leaving the main window free to put the help text back in the

@@ -27,6 +27,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QTimer;
 
 namespace qbx {
@@ -199,6 +200,8 @@ class TF_Main : public QMainWindow {
   void ListGetEditorType(TCellGrid* Sender, int ACol, int ARow, TEditorType& AEditor);
   void ListCheckBoxClick(TCellGrid* Sender, int ACol, int ARow, bool State);
   void ListClickSort(TCellGrid* Sender, int ACol);
+  // What a screen reader is told of a cell (MainAccessible.cpp).
+  void ListGetAccessibleText(TCellGrid* Sender, int ACol, int ARow, QString& Name, QString& Description);
   // Recounts the species rows with a ticked box into Selected.
   void CountSights();
   // The cell's text as a list file stores it.
@@ -211,6 +214,8 @@ class TF_Main : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -221,6 +226,21 @@ class TF_Main : public QMainWindow {
   void CreateMenu();
   void CreateGrid();
   void CreateFinder();
+  // Accessibility (MainAccessible.cpp): the labels tied to their fields,
+  // every control's name and description in the language in force, and the
+  // notes window's name for what it shows (its caption stays ".").
+  void TieLabels();
+  void NameControls();
+  void NameMemo(bool help);
+  // The designed colours where the desktop's text reads on them; a
+  // desktop theme whose text would not (high contrast, dark) gets its own
+  // colours instead (MainScreen.cpp).
+  void UseReadableColours();
+  // The designed fixed size where the screen holds it; where it does not,
+  // a window that fits the screen, resizable, with the header scrolling
+  // sideways when it is narrower than designed (MainScreen.cpp).
+  void FitToScreen();
+  void LayOutCompact();
   // Sets every caption, label, tip and dialog filter in the language in
   // force.
   void RetranslateUi();
@@ -292,6 +312,9 @@ class TF_Main : public QMainWindow {
 
   bool shown_ = false;
   bool hasSpecies_ = false;
+  // Set when the designed size does not fit the screen: the header panel
+  // then lies in this sideways-scrolling area and the window is resizable.
+  QScrollArea* headerArea_ = nullptr;
   // The labels before the header's fields, retranslated with the rest.
   struct {
     QLabel* Observer = nullptr;

@@ -132,7 +132,7 @@ void TF_Main::LearnNames(qsizetype lines) {
 void TF_Main::ShowFound(int row) {
   // A field that finds nothing turns pink; an empty one is plain again.
   const bool missed = row < 0 && !FindEdit->text().trimmed().isEmpty();
-  FindEdit->setStyleSheet(missed ? QStringLiteral("QLineEdit { background: #ffd6d6; }") : QString());
+  FindEdit->setStyleSheet(missed ? QStringLiteral("QLineEdit { background: #ffd6d6; color: black; }") : QString());
   if (row < 0) return;
   List->CloseEditor();
   List->MoveCurrentCell(TListSheet::colSeen, row);

@@ -141,20 +141,22 @@ void SetLabelText(QLabel* label, const QString& text) {
 }  // namespace
 
 void TF_Main::RetranslateUi() {
-  ItemFile->setTitle(tr("File"));
-  ItemNew->setText(tr("New"));
-  ItemLoad->setText(tr("Load"));
-  ItemSave->setText(tr("Save"));
-  ItemExcel->setText(tr("Save as XLS"));
-  ItemEbird->setText(tr("Save for eBird"));
-  ItemPrintCard->setText(tr("Print field card..."));
-  ItemPrintList->setText(tr("Print list..."));
-  ItemDefault->setText(tr("Startup settings "));
-  ItemExit->setText(tr("Exit"));
-  ItemEmail->setTitle(tr("Send"));
-  ItemSendActive->setText(tr("Active file"));
-  ItemSendFiles->setText(tr("List selection"));
-  ItemHelp->setText(tr("Help"));
+  // The underlined letters open a menu with Alt and pick an item in an
+  // open menu; the captions read as before.
+  ItemFile->setTitle(tr("&File"));
+  ItemNew->setText(tr("&New"));
+  ItemLoad->setText(tr("&Load"));
+  ItemSave->setText(tr("&Save"));
+  ItemExcel->setText(tr("Save &as XLS"));
+  ItemEbird->setText(tr("Save for &eBird"));
+  ItemPrintCard->setText(tr("&Print field card..."));
+  ItemPrintList->setText(tr("Print l&ist..."));
+  ItemDefault->setText(tr("Start&up settings "));
+  ItemExit->setText(tr("E&xit"));
+  ItemEmail->setTitle(tr("&Send"));
+  ItemSendActive->setText(tr("&Active file"));
+  ItemSendFiles->setText(tr("List &selection"));
+  ItemHelp->setText(tr("&Help"));
 
   SetLabelText(labels_.Observer, tr("Observer name"));
   SetLabelText(labels_.Area, tr("Area name"));
@@ -170,6 +172,7 @@ void TF_Main::RetranslateUi() {
   LoadDlg.Filter = tr("Bird lists") + QStringLiteral("|*.lst");
   ExcelDlg.Filter = tr("Excel file") + QStringLiteral("|*.xls");
   EbirdDlg.Filter = tr("eBird record file") + QStringLiteral("|*.csv");
+  NameControls();
 }
 
 void TF_Main::SetBreedingItems() {
@@ -220,6 +223,12 @@ void TF_Main::CreateMenu() {
   ItemSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   ItemExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   ItemHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  // F10 opens the menu bar at its first menu, as on other desktops.
+  auto* openMenu = new QAction(this);
+  openMenu->setObjectName(QStringLiteral("OpenMenuBar"));
+  openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(openMenu, &QAction::triggered, this, [this] { menuBar()->setActiveAction(ItemFile->menuAction()); });
+  addAction(openMenu);
 
 
   connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
@@ -291,6 +300,7 @@ void TF_Main::CreateGrid() {
   List->OnGetEditorType = std::bind_front(&TF_Main::ListGetEditorType, this);
   List->OnCheckBoxClick = std::bind_front(&TF_Main::ListCheckBoxClick, this);
   List->OnClickSort = std::bind_front(&TF_Main::ListClickSort, this);
+  List->OnGetAccessibleText = std::bind_front(&TF_Main::ListGetAccessibleText, this);
 
   // Header clicks sort, on the fixed columns too, with the indicator on the
   // species key from the start; the save-time sort uses the same settings.

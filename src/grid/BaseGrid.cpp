@@ -243,19 +243,22 @@ void TBaseGrid::InvalidateSelection() {
 }
 
 void TBaseGrid::SelectCellRange(int col1, int col2, int row1, int row2) {
-  if (col2 != col_ || row2 != row_) CurrentCellMoving();
+  const bool moves = col2 != col_ || row2 != row_;
+  if (moves) CurrentCellMoving();
   InvalidateSelection();
   anchorCol_ = col1;
   anchorRow_ = row1;
   col_ = col2;
   row_ = row2;
   InvalidateSelection();
+  if (moves) CurrentCellChanged();
 }
 
 void TBaseGrid::MoveCurrentCell(int col, int row, bool extend) {
   col = std::clamp(col, fixedCols_, std::max(fixedCols_, colCount_ - 1));
   row = std::clamp(row, fixedRows_, std::max(fixedRows_, rowCount_ - 1));
-  if (col != col_ || row != row_) CurrentCellMoving();
+  const bool moves = col != col_ || row != row_;
+  if (moves) CurrentCellMoving();
   InvalidateSelection();
   col_ = col;
   row_ = row;
@@ -265,6 +268,7 @@ void TBaseGrid::MoveCurrentCell(int col, int row, bool extend) {
   }
   ScrollToShow(col, row);
   InvalidateSelection();
+  if (moves) CurrentCellChanged();
   CurrentCellMoved();
 }
 

@@ -129,6 +129,8 @@ class TBaseGrid : public QAbstractScrollArea {
   // Called after the current cell moved by a user's move; the editing layer
   // lets an open editor follow, the control raises its click event.
   virtual void CurrentCellMoved() {}
+  // Called after the current cell changed, by any means, whoever moved it.
+  virtual void CurrentCellChanged() {}
 
   TCellStore& Store() { return store_; }
   // The graphic of the cell's record; nullptr without one (a compact box too).

@@ -1,5 +1,6 @@
 #include "grid/CellGrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include "grid/ColumnSizing.h"
 #include "grid/Editing.h"
+#include "grid/GridAccessible.h"
 #include "grid/GridPaint.h"
 #include "grid/Panning.h"
 #include "grid/Sorting.h"
@@ -21,6 +23,7 @@
 namespace qbx {
 
 TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
+  InstallGridAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   QFont tahoma(DesignFamily(u"Tahoma"));
   tahoma.setPixelSize(11);
@@ -92,8 +95,7 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
   const QSize fixedExtent(fixedWidth, fixedHeight);
   const TCellPaintOptions options = GridPaintOptions(*this);
   const QRect selection = options.Selection;
-  const bool focused = hasFocus() || (EditorOpen() && QApplication::focusWidget() &&
-                                      isAncestorOf(QApplication::focusWidget()));
+  const bool focused = HoldsFocus();
 
   // Rows and columns in screen order: the fixed ones, then from the first
   // visible scrollable one until the viewport is full.
@@ -146,6 +148,27 @@ bool TCellGrid::UserToggleCheck(int col, int row) {
   return true;
 }
 
+bool TCellGrid::PressCheckCell(int col, int row) {
+  const bool normal = col < ColCount() && row < RowCount() && col >= FixedCols() && row >= FixedRows();
+  if (!normal || !IsCheckCell(col, row) || !AskCanEdit(col, row, EditingAllowedByOptions())) return false;
+  CloseEditor();
+  PressAskedCheckCell(col, row);
+  return true;
+}
+
+void TCellGrid::PressAskedCheckCell(int col, int row) {
+  UserToggleCheck(col, row);
+  MoveCurrentCell(col, row);
+  if (HideFocusRect) RepaintCell(col, row);
+}
+
+void TCellGrid::GetAccessibleText(int col, int row, QString& name, QString& description) const {
+  name = GetCellText(col, row);
+  description.clear();
+  if (name.isEmpty() && IsCheckCell(col, row) && FixedRows() > 0) name = GetCellText(col, 0);
+  if (OnGetAccessibleText) OnGetAccessibleText(const_cast<TCellGrid*>(this), col, row, name, description);
+}
+
 void TCellGrid::mousePressEvent(QMouseEvent* event) {
   Guard([&] {
     sorting_->RememberPress(event->position().toPoint(), ColWidthsVersion());
@@ -167,9 +190,7 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     if (normal && canEdit && IsCheckCell(col, row)) {
       CloseEditor();
       setFocus(Qt::MouseFocusReason);
-      UserToggleCheck(col, row);
-      MoveCurrentCell(col, row);
-      if (HideFocusRect) RepaintCell(col, row);
+      PressAskedCheckCell(col, row);
       return;
     }
     if (!normal) return;
@@ -279,14 +300,20 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
   });
 }
 
+// The whole view: the selection frame shows whether the grid holds the
+// focus, and it may span many cells.
 void TCellGrid::focusInEvent(QFocusEvent* event) {
   TBaseGrid::focusInEvent(event);
-  RepaintCell(Col(), Row());
+  viewport()->update();
+  // After the focus event Qt itself sends for the grid, so that a reader
+  // lands on the current cell rather than on the table as a whole.
+  if (QAccessible::isActive())
+    QMetaObject::invokeMethod(this, [this] { if (hasFocus()) AnnounceCurrentCell(*this); }, Qt::QueuedConnection);
 }
 
 void TCellGrid::focusOutEvent(QFocusEvent* event) {
   TBaseGrid::focusOutEvent(event);
-  RepaintCell(Col(), Row());
+  viewport()->update();
 }
 
 // Editing in place, done by its own part.
@@ -310,6 +337,8 @@ void TCellGrid::CurrentCellMoving() {
   if (EditorOpen()) CloseEditor();
 }
 
+void TCellGrid::CurrentCellChanged() { AnnounceCurrentCell(*this); }
+
 void TCellGrid::CurrentCellMoved() {
   editing_->SelectCellPermission();
   RunClick();
@@ -325,6 +354,9 @@ void TCellGrid::resizeEvent(QResizeEvent* event) {
 void TCellGrid::ShowEditor(const QKeyEvent* startKey) { editing_->ShowEditor(startKey); }
 void TCellGrid::CloseEditor() { editing_->CloseEditor(); }
 bool TCellGrid::EditorOpen() const { return editing_->Open(); }
+bool TCellGrid::HoldsFocus() const {
+  return hasFocus() || (EditorOpen() && QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
+}
 TEditorType TCellGrid::EditorKind() const { return editing_->Kind(); }
 TCellInplaceEdit* TCellGrid::InplaceEditor() const { return editing_->InplaceEditor(); }
 TGridCombo* TCellGrid::ComboEditor() const { return editing_->ComboEditor(); }

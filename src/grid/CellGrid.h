@@ -81,6 +81,10 @@ class TCellGrid : public TBaseGrid {
   std::function<void(TCellGrid* Sender)> OnClick;
   std::function<void(TCellGrid* Sender, int Col, int Row, QString& Value, bool& Valid)> OnCellValidate;
   std::function<void(TCellGrid* Sender)> OnEditingDone;
+  // What a screen reader is told of a cell: Name arrives preset with the
+  // cell's text (a box without text: its column's header text) and
+  // Description empty; the application may word them as it knows the cell.
+  std::function<void(TCellGrid* Sender, int ACol, int ARow, QString& Name, QString& Description)> OnGetAccessibleText;
 
   // Settings.
   unsigned Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
@@ -107,6 +111,7 @@ class TCellGrid : public TBaseGrid {
   TColor SelectionColor = clHighlight;
   TColor SelectionTextColor = clHighlightText;
   bool SelectionRectangle = false;
+  TColor SelectionRectangleColor = clBlack;
   bool HideFocusRect = false;
   bool ActiveCellShow = false;
   TColor ActiveCellColor = RGB(128, 128, 128);
@@ -150,6 +155,11 @@ class TCellGrid : public TBaseGrid {
   bool GetCheckState(int col, int row, bool& state) const;
   bool SetCheckState(int col, int row, bool state);
   bool ToggleCheckCell(int col, int row, bool ask);
+  // A box toggled as a press on it toggles it: the editor closes, the box
+  // toggles when the cell may be edited, OnCheckBoxClick follows and the
+  // current cell moves to it. False when the cell is no box a user may
+  // toggle. Screen readers toggle boxes through it.
+  bool PressCheckCell(int col, int row);
   bool IsCheckCell(int col, int row) const;
   // The cell's text, or for an empty plain check-box cell the check text of
   // its state.
@@ -167,6 +177,8 @@ class TCellGrid : public TBaseGrid {
   // Writes an open editor's value into its cell and closes it.
   void CloseEditor();
   bool EditorOpen() const;
+  // The keys go to the grid or to an editor open in it.
+  bool HoldsFocus() const;
   TEditorType EditorKind() const;
   TCellInplaceEdit* InplaceEditor() const;
   TGridCombo* ComboEditor() const;
@@ -190,6 +202,10 @@ class TCellGrid : public TBaseGrid {
   // table and with its errors.
   void ExportToWorkbook(const QString& fileName);
   void ExportToWorkbookSheet(const QString& fileName, const QString& sheetName);
+
+  // The cell's name and description for a screen reader (GridAccessible.h),
+  // as OnGetAccessibleText leaves them.
+  void GetAccessibleText(int col, int row, QString& name, QString& description) const;
 
   // Asks OnCanEditCell about a cell, starting from the given answer.
   bool AskCanEdit(int col, int row, bool preset) const;
@@ -256,6 +272,7 @@ class TCellGrid : public TBaseGrid {
   void CellsChanged(const QRect& r) override;
   void CurrentCellMoving() override;
   void CurrentCellMoved() override;
+  void CurrentCellChanged() override;
   void ViewScrolled() override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -272,6 +289,9 @@ class TCellGrid : public TBaseGrid {
   // The one place a user's toggle happens, for the mouse and the space key:
   // toggles (asking OnCanEditCell), then raises OnCheckBoxClick.
   bool UserToggleCheck(int col, int row);
+  // The rest of a press on a box, once the grid has asked whether the cell
+  // may be edited: the toggle, then the current cell moves to it.
+  void PressAskedCheckCell(int col, int row);
   bool EditingAllowedByOptions() const;
   // Backspace or a printable character typed without Ctrl, Alt or Meta.
   static bool OpensEditor(const QKeyEvent& event);

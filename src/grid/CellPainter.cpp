@@ -260,8 +260,8 @@ void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& 
   if (g.SelectionRectangle && g.Selection.contains(col, row)) {
     const QRect sel = g.Selection;
     const int w = g.GridLineWidth;
-    c.PenColor = Qt::black;
-    c.PenWidth = 2;
+    c.PenColor = g.FocusElsewhere ? QColor(128, 128, 128) : ToQColor(g.SelectionRectangleColor, g.Palette);
+    c.PenWidth = g.FocusElsewhere ? 1 : 2;
     if (col == sel.left()) {
       c.MoveTo(R.Left - w + 1, R.Bottom - 1);
       c.LineTo(R.Left - w + 1, R.Top - w + 1);

@@ -45,6 +45,11 @@ struct TCellPaintOptions {
   TVAlignment VAlignment = vtaTop;
   bool ShowSelection = true;
   bool SelectionRectangle = false;
+  TColor SelectionRectangleColor = clBlack;
+  // The grid's window is active and its keys go to another control: the
+  // selection frame is drawn thin and grey, so a glance tells whether the
+  // grid holds the focus.
+  bool FocusElsewhere = false;
   bool HideFocusRect = false;
   bool ActiveCellShow = false;
   bool Flat = false;

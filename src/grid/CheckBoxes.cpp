@@ -1,5 +1,7 @@
 #include "grid/CellGrid.h"
 
+#include "grid/GridAccessible.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -82,6 +84,7 @@ bool TCellGrid::GetCheckState(int col, int row, bool& state) const {
 bool TCellGrid::SetCheckState(int col, int row, bool state) {
   if (Store().SetCompactBoxChecked(col, row, state)) {
     RepaintCell(col, row);
+    AnnounceCellState(*this, col, row);
     return true;
   }
   TCellGraphic* graphic = GetCellGraphic(col, row);
@@ -89,10 +92,12 @@ bool TCellGrid::SetCheckState(int col, int row, bool state) {
   if (graphic->CellType == ctCheckBox) {
     graphic->CellBoolean = state;
     RepaintCell(col, row);
+    AnnounceCellState(*this, col, row);
     return true;
   }
   if (graphic->CellType == ctDataCheckBox) {
     SetCellText(col, row, state ? CheckTrueText(col, row) : CheckFalseText(col, row));
+    AnnounceCellState(*this, col, row);
     return true;
   }
   return false;
@@ -105,6 +110,7 @@ bool TCellGrid::ToggleCheckCell(int col, int row, bool ask) {
   if (const std::optional<TCellStore::TCompactBox> box = Store().CompactBox(col, row)) {
     Store().SetCompactBoxChecked(col, row, !box->Checked);
     RepaintCell(col, row);
+    AnnounceCellState(*this, col, row);
     return true;
   }
   TCellGraphic* graphic = GetCellGraphic(col, row);
@@ -118,6 +124,7 @@ bool TCellGrid::ToggleCheckCell(int col, int row, bool ask) {
     return false;
   }
   RepaintCell(col, row);
+  AnnounceCellState(*this, col, row);
   return true;
 }
 

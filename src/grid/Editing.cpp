@@ -97,6 +97,19 @@ void TGridEditing::ShowEditor(const QKeyEvent* startKey) {
   }
 }
 
+// A screen reader names the editor after its column and describes it as
+// the cell is described, else by the row's first cell.
+void TGridEditing::NameForReader(QWidget* editor) const {
+  QString name;
+  QString description;
+  if (grid_.FixedRows() > 0) grid_.GetAccessibleText(editCol_, 0, name, description);
+  QString cellName;
+  grid_.GetAccessibleText(editCol_, editRow_, cellName, description);
+  if (description.isEmpty() && grid_.FixedCols() > 0) description = grid_.GetCellText(0, editRow_);
+  editor->setAccessibleName(name);
+  editor->setAccessibleDescription(description);
+}
+
 void TGridEditing::OpenTextEditor(const QKeyEvent* startKey) {
   if (!inplaceEdit_) inplaceEdit_ = new TCellInplaceEdit(grid_.viewport(), this);
   open_ = true;
@@ -109,6 +122,7 @@ void TGridEditing::OpenTextEditor(const QKeyEvent* startKey) {
   inplaceEdit_->setText(preEditText_);
   inplaceEdit_->selectAll();
   PlaceEditor();
+  NameForReader(inplaceEdit_);
   inplaceEdit_->show();
   inplaceEdit_->setFocus(Qt::OtherFocusReason);
   Deliver(inplaceEdit_, startKey);
@@ -138,6 +152,7 @@ void TGridEditing::OpenComboEditor(const QKeyEvent* startKey) {
     combo_->view()->setMinimumWidth(w);
   }
 
+  NameForReader(combo_);
   combo_->show();
   combo_->setFocus(Qt::OtherFocusReason);
   if (grid_.MouseActions.DirectComboDrop) combo_->showPopup();

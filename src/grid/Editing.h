@@ -58,6 +58,7 @@ class TGridEditing final : public TInplaceEditorHost {
 
  private:
   void OpenTextEditor(const QKeyEvent* startKey);
+  void NameForReader(QWidget* editor) const;
   void OpenComboEditor(const QKeyEvent* startKey);
   // Offers a value that differs from the pre-edit text to OnCellValidate.
   bool Validate(QString& value);

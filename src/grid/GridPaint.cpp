@@ -24,6 +24,9 @@ TCellPaintOptions GridPaintOptions(const TCellGrid& g) {
   o.VAlignment = g.VAlignment;
   o.ShowSelection = g.ShowSelection;
   o.SelectionRectangle = g.SelectionRectangle;
+  o.SelectionRectangleColor = g.SelectionRectangleColor;
+  // An inactive window shows where its keys will go when it is back.
+  o.FocusElsewhere = g.isActiveWindow() && !g.HoldsFocus();
   o.HideFocusRect = g.HideFocusRect;
   o.ActiveCellShow = g.ActiveCellShow;
   o.Flat = g.Flat;

@@ -309,8 +309,10 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
     // server is not there.
     dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
     w().ItemSendActive->trigger();
-    // Several lists; the password is known by now.
+    // Several lists; the server never took the password, so it is asked
+    // for again.
     const QString saved = Lists() + QStringLiteral("12122026 Dam walk.lst");
+    dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
     dialogs.FileAnswers.push_back({saved, saved});
     w().ItemSendFiles->trigger();
     // List files that are gone, one and two.

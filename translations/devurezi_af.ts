@@ -261,6 +261,26 @@ Niks is verlore nie; die lys word bewaar in:
         <source>the program&apos;s mail-server part %1 belongs to another version of the program; install the program again</source>
         <translation>die program se e-posbedienerdeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
     </message>
+    <message>
+        <source>Sending the lists to the mail server %1...</source>
+        <translation>Die lyste word na die e-posbediener %1 gestuur...</translation>
+    </message>
+    <message>
+        <source>Sending the list to the mail server %1...</source>
+        <translation>Die lys word na die e-posbediener %1 gestuur...</translation>
+    </message>
+    <message>
+        <source>Stop sending</source>
+        <translation>Hou op stuur</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>Besig om op te hou...</translation>
+    </message>
+    <message>
+        <source>you stopped the sending before the mail server %1 had confirmed it. Send again when you are ready.</source>
+        <translation>jy het die stuur gestaak voordat die e-posbediener %1 dit bevestig het. Stuur weer wanneer jy gereed is.</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>

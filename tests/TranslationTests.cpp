@@ -120,7 +120,8 @@ struct TSeen {
 class AfrikaansWindowTest : public TMainWindowTest {
  protected:
   void LayOutIn(const QByteArray& language) {
-    LayOut(kCatalogue, "Dam walk\r\n", "Observer=Ann Smith\r\nLanguage=" + language + "\r\n");
+    LayOut(kCatalogue, "Dam walk\r\n",
+           "Observer=Ann Smith\r\nLanguage=" + language + "\r\nClubMailbox=lists@club.example\r\n");
     for (const char* help : {"info.txt", "info_af.txt"})
       dir.File(QString::fromLatin1(help), ReadBytes(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(help)));
   }
@@ -480,7 +481,8 @@ TEST_F(AfrikaansWindowTest, TheDatePickersCalendarSpeaksTheWindowsLanguage) {
 // English stays the default: without a Language setting, or with one the
 // program has no translation for, the window is as it always was.
 TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
-  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\n"), QByteArray("Language=Zulu\r\n")}) {
+  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\nClubMailbox=lists@club.example\r\n"),
+                                    QByteArray("Language=Zulu\r\nClubMailbox=lists@club.example\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();
     EXPECT_EQ(w().ItemFile->title(), QStringLiteral("File"));

@@ -908,6 +908,10 @@ Stuur asseblief self die lêer per e-pos aan %1:
 
 As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg sy SmtpServer-, SmtpUser- en SmtpSender-reëls by met Lêer &gt; Opstartinstellings (Hulp verduidelik hoe).</translation>
     </message>
+    <message>
+        <source>Nothing was sent: the club&apos;s mail address is not set yet. Ask your club secretary for the address your club collects lists at, then choose File &gt; Startup settings and set the line ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: die klub se e-posadres is nog nie gestel nie. Vra jou klubsekretaris na die adres waarheen die klub se lyste gestuur word, kies dan Lêer &gt; Opstartinstellings en stel die reël ClubMailbox= daarop, soos ClubMailbox=lists@birdclub.example. Begin die program weer, en stuur dan weer.</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

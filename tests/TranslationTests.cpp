@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <arpa/inet.h>
@@ -60,7 +62,8 @@ std::vector<TMessageText> ReadTs(const QString& path) {
     else if (xml.name() == u"source") m.Source = xml.readElementText();
     else if (xml.name() == u"translation") {
       m.Type = xml.attributes().value(QStringLiteral("type")).toString();
-      m.Translation = xml.readElementText();
+      // The plural forms of a count, one after the other.
+      m.Translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
       messages.push_back(m);
     }
   }
@@ -104,12 +107,33 @@ TEST(Translation, EverySourceTextHasAFinishedAfrikaansTranslation) {
   }
 }
 
+// The English plural forms of counts are a translation file of their own,
+// which lupdate keeps as complete as the Afrikaans: a count added to the
+// sources without its English forms shows up here.
+TEST(Translation, EveryCountHasItsEnglishPluralForms) {
+  TScratch dir;
+  const QString ts = dir.File(QStringLiteral("devurezi_en.ts"), ReadBytes(QStringLiteral(QBX_EN_TS_FILE)));
+  QProcess lupdate;
+  lupdate.start(QStringLiteral(QBX_LUPDATE), {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts,
+                                              QStringLiteral("-locations"), QStringLiteral("none"),
+                                              QStringLiteral("-no-obsolete"), QStringLiteral("-pluralonly")});
+  ASSERT_TRUE(lupdate.waitForFinished(120000));
+  ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+  const std::vector<TMessageText> messages = ReadTs(ts);
+  EXPECT_GE(messages.size(), 4u);
+  for (const TMessageText& m : messages)
+    EXPECT_TRUE(!m.Translation.trimmed().isEmpty() && m.Type != u"unfinished")
+        << "no English plural forms for " << m.Context.toStdString() << ": \"" << m.Source.toStdString() << "\"";
+}
+
 // One catalogue species of code 5 brings up the rare-species question.
 const QByteArray kCatalogue =
     "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
     "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
     "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
     "Lammergier,Bearded Vulture,5,121,,,,,,\r\n";
+
+const QDateTime kListingTime(QDate(2026, 3, 5), QTime(14, 30));
 
 // A text the user sees: where it was seen, and the text.
 struct TSeen {
@@ -126,6 +150,100 @@ class AfrikaansWindowTest : public TMainWindowTest {
       dir.File(QString::fromLatin1(help), ReadBytes(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(help)));
   }
 
+  // What a dialog shows: its title, labels, buttons, group and tab titles,
+  // and what each page of its tabs shows.
+  static void AddTexts(std::vector<TSeen>& seen, const QString& where, QDialog* dialog) {
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisible()) continue;
+      const int current = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == current || !tabs->isTabEnabled(i)) continue;
+        tabs->setCurrentIndex(i);
+        AddShown(seen, where, dialog);
+      }
+      tabs->setCurrentIndex(current);
+    }
+    AddShown(seen, where, dialog);
+  }
+  static void AddShown(std::vector<TSeen>& seen, const QString& where, QDialog* dialog) {
+    seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isVisible() && !button->text().isEmpty())
+        seen.push_back({where + QStringLiteral(" button"), button->text()});
+    for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
+      if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+      if (tabs->isVisible())
+        for (int i = 0; i < tabs->count(); ++i) seen.push_back({where + QStringLiteral(" tab"), tabs->tabText(i)});
+  }
+
+  // The print dialog with its options shown, and the printer's properties
+  // dialog it opens, where the paper is chosen.
+  std::vector<TSeen> PrintDialogTexts(TQtDialogs& qt) {
+    std::vector<TSeen> seen;
+    QDialog* print = nullptr;
+    bool properties = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      if (!print) {
+        print = dialog;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->objectName() == u"options" || button->text().contains(u'>')) button->click();
+        AddTexts(seen, QStringLiteral("print dialog"), dialog);
+        // The properties dialog is modal in its turn: opened after this
+        // tick, read by a later one.
+        QTimer::singleShot(0, dialog, [dialog] {
+          for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("properties")))
+            button->click();
+        });
+      } else if (dialog != print && !properties) {
+        properties = true;
+        AddTexts(seen, QStringLiteral("printer properties"), dialog);
+        dialog->reject();
+      } else if (dialog == print && properties) {
+        print->reject();
+      }
+    });
+    timer.start();
+    QPrinter printer;
+    qt.RunPrintDialog(printer, w().tr("Print list"));
+    EXPECT_TRUE(properties) << "the printer properties dialog did not open";
+    return seen;
+  }
+
+  // The sizes and dates of the files the open dialog lists, once its
+  // folder is read.
+  std::vector<TSeen> FileDialogListing(TQtDialogs& qt, const TFileDialogRequest& request) {
+    std::vector<TSeen> seen;
+    QTimer timer;
+    timer.setInterval(20);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* view = dialog->findChild<QTreeView*>();
+      QAbstractItemModel* model = view ? view->model() : nullptr;
+      const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+      if (model && model->rowCount(root) > 0 && ++ticks > 5) {
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          seen.push_back({QStringLiteral("file dialog size"), model->index(r, 1, root).data().toString()});
+          seen.push_back({QStringLiteral("file dialog date"), model->index(r, 3, root).data().toString()});
+        }
+        dialog->reject();
+      } else if (++ticks > 250) {
+        dialog->reject();
+      }
+    });
+    timer.start();
+    qt.RunFileDialog(request);
+    return seen;
+  }
+
   // The texts of the modal dialog that the action opens, read as it shows:
   // its labels and buttons. The dialog is then closed.
   std::vector<TSeen> DialogTexts(const QString& where, const std::function<void()>& open) {
@@ -137,14 +255,7 @@ class AfrikaansWindowTest : public TMainWindowTest {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!dialog || found) return;
       found = true;
-      seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
-      for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
-      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-        if (button->isVisible() && !button->text().isEmpty())
-          seen.push_back({where + QStringLiteral(" button"), button->text()});
-      for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
-        if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
+      AddTexts(seen, where, dialog);
       dialog->reject();
     });
     timer.start();
@@ -215,11 +326,17 @@ class AfrikaansWindowTest : public TMainWindowTest {
                                         [&] { qt.RunFileDialog(request); }))
         seen.push_back(s);
     }
-    for (const TSeen& s : DialogTexts(QStringLiteral("print dialog"), [&] {
-           QPrinter printer;
-           qt.RunPrintDialog(printer, w().tr("Print list"));
-         }))
-      seen.push_back(s);
+    for (const TSeen& s : PrintDialogTexts(qt)) seen.push_back(s);
+    // One list file of 191 bytes, last changed on 5 March 2026.
+    TFileDialogRequest open = w().LoadDlg;
+    open.InitialDir = dir.Path() + QStringLiteral("listing");
+    QDir().mkpath(open.InitialDir);
+    {
+      QFile file(dir.File(QStringLiteral("listing/dam.lst"), QByteArray(191, 'x')));
+      file.open(QIODevice::ReadWrite);
+      file.setFileTime(kListingTime, QFileDevice::FileModificationTime);
+    }
+    for (const TSeen& s : FileDialogListing(qt, open)) seen.push_back(s);
     window.reset();
     dialogs.Clear();
     return seen;
@@ -267,8 +384,18 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
            {QStringLiteral("question button"), QStringLiteral("&Ja")},
            {QStringLiteral("save dialog label"), QStringLiteral("L\u00EAernaam:")},
            {QStringLiteral("print dialog button"), QStringLiteral("&Druk")},
-           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")}})
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")},
+           {QStringLiteral("print dialog tab"), QStringLiteral("Kopieë")},
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukbereik")},
+           {QStringLiteral("printer properties group"), QStringLiteral("Papier")},
+           {QStringLiteral("printer properties group"), QStringLiteral("Kantlyne")}})
     EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
+  // The file dialog gives sizes and dates as Afrikaans writes them.
+  const QLocale af(QLocale::Afrikaans, QLocale::SouthAfrica);
+  EXPECT_TRUE(shown(QStringLiteral("file dialog size"), af.formattedDataSize(191)))
+      << af.formattedDataSize(191).toStdString();
+  EXPECT_TRUE(shown(QStringLiteral("file dialog date"), af.toString(kListingTime, QLocale::ShortFormat)))
+      << af.toString(kListingTime, QLocale::ShortFormat).toStdString();
 }
 
 // English words that no Afrikaans sentence of the program holds: a message
@@ -476,6 +603,44 @@ TEST_F(AfrikaansWindowTest, TheDatePickersCalendarSpeaksTheWindowsLanguage) {
   EXPECT_EQ(calendar->locale().language(), QLocale().language());
   w().UseLanguage(QStringLiteral("Afrikaans"));
   EXPECT_EQ(calendar->locale().language(), QLocale::Afrikaans);
+}
+
+// A count takes the plural form of the language in force: "1 species was
+// ticked", "2 species were"; "1 spesie", "2 spesies".
+TEST_F(AfrikaansWindowTest, CountsTakeThePluralFormsOfTheLanguage) {
+  const char* const restore = "Restore the unsaved list from %1 %2 (%n species)?";
+  const char* const ticked = "\n\n%n species were ticked in the unsaved list; ";
+  const char* const missing =
+      "%n of them are not in this catalogue: the list keeps them in its file, but the window cannot show them.";
+  const struct {
+    const char* language;
+    const char* context;
+    const char* source;
+    int n;
+    const char* shown;
+  } cases[] = {
+      {"English", "qbx::TListJournal", restore, 1, "Restore the unsaved list from %1 %2 (1 species)?"},
+      {"English", "qbx::TListJournal", ticked, 1, "\n\n1 species was ticked in the unsaved list; "},
+      {"English", "qbx::TListJournal", ticked, 2, "\n\n2 species were ticked in the unsaved list; "},
+      {"English", "qbx::TListJournal", missing, 1,
+       "1 of them is not in this catalogue: the list keeps them in its file, but the window cannot show them."},
+      {"English", "qbx::TListJournal", missing, 3,
+       "3 of them are not in this catalogue: the list keeps them in its file, but the window cannot show them."},
+      {"English", "qbx::TF_Main", "%n species", 1, "1 species"},
+      {"Afrikaans", "qbx::TListJournal", restore, 1, "Herstel die ongestoorde lys van %1 %2 (1 spesie)?"},
+      {"Afrikaans", "qbx::TListJournal", restore, 2, "Herstel die ongestoorde lys van %1 %2 (2 spesies)?"},
+      {"Afrikaans", "qbx::TListJournal", ticked, 1, "\n\n1 spesie is in die ongestoorde lys gemerk; "},
+      {"Afrikaans", "qbx::TListJournal", ticked, 5, "\n\n5 spesies is in die ongestoorde lys gemerk; "},
+      {"Afrikaans", "qbx::TF_Main", "%n species", 1, "1 spesie"},
+      {"Afrikaans", "qbx::TF_Main", "%n species", 1000001, "1000001 spesies"},
+  };
+  LayOutIn("English");
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + ", " + std::to_string(c.n) + ": " + c.source);
+    w().UseLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.n), QString::fromUtf8(c.shown));
+  }
 }
 
 // English stays the default: without a Language setting, or with one the

@@ -382,6 +382,45 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
 </context>
 <context>
+    <name>QCupsJobWidget</name>
+    <message>
+        <source>Job Control</source>
+        <translation>Taakbeheer</translation>
+    </message>
+    <message>
+        <source>Scheduled printing:</source>
+        <translation>Druk op &apos;n gekose tyd:</translation>
+    </message>
+    <message>
+        <source>Billing information:</source>
+        <translation>Rekeninginligting:</translation>
+    </message>
+    <message>
+        <source>Job priority:</source>
+        <translation>Taakvoorrang:</translation>
+    </message>
+    <message>
+        <source>Banner Pages</source>
+        <translation>Dekblaaie</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Einde:</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Begin:</translation>
+    </message>
+    <message>
+        <source>Print Immediately</source>
+        <translation>Druk dadelik</translation>
+    </message>
+    <message>
+        <source>Hold Indefinitely</source>
+        <translation>Hou onbepaald terug</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>Back</source>
@@ -433,6 +472,77 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
 </context>
 <context>
+    <name>QPageSetupWidget</name>
+    <message>
+        <source>Paper</source>
+        <translation>Papier</translation>
+    </message>
+    <message>
+        <source>Page size:</source>
+        <translation>Papiergrootte:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breedte:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hoogte:</translation>
+    </message>
+    <message>
+        <source>Paper source:</source>
+        <translation>Papierbron:</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Oriëntasie</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Staande</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Liggende</translation>
+    </message>
+    <message>
+        <source>Reverse landscape</source>
+        <translation>Omgekeerd liggend</translation>
+    </message>
+    <message>
+        <source>Reverse portrait</source>
+        <translation>Omgekeerd staande</translation>
+    </message>
+    <message>
+        <source>Margins</source>
+        <translation>Kantlyne</translation>
+    </message>
+    <message>
+        <source>Page Layout</source>
+        <translation>Bladuitleg</translation>
+    </message>
+    <message>
+        <source>Page order:</source>
+        <translation>Bladsyvolgorde:</translation>
+    </message>
+    <message>
+        <source>Pages per sheet:</source>
+        <translation>Bladsye per vel:</translation>
+    </message>
+    <message>
+        <source>Millimeters (mm)</source>
+        <translation>Millimeter (mm)</translation>
+    </message>
+    <message>
+        <source>Inches (in)</source>
+        <translation>Duim (in)</translation>
+    </message>
+    <message>
+        <source>Points (pt)</source>
+        <translation>Punte (pt)</translation>
+    </message>
+</context>
+<context>
     <name>QPlatformTheme</name>
     <message>
         <source>OK</source>
@@ -468,6 +578,131 @@ Niks is verlore nie; die lys word bewaar in:
     <message>
         <source>&amp;Print</source>
         <translation>&amp;Druk</translation>
+    </message>
+    <message>
+        <source>All Pages</source>
+        <translation>Alle bladsye</translation>
+    </message>
+    <message>
+        <source>Odd Pages</source>
+        <translation>Onewe bladsye</translation>
+    </message>
+    <message>
+        <source>Even Pages</source>
+        <translation>Ewe bladsye</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesDialog</name>
+    <message>
+        <source>Printer Properties</source>
+        <translation>Drukkereienskappe</translation>
+    </message>
+    <message>
+        <source>Job Options</source>
+        <translation>Taakopsies</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesWidget</name>
+    <message>
+        <source>Page</source>
+        <translation>Bladsy</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Gevorderd</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintSettingsOutput</name>
+    <message>
+        <source>Copies</source>
+        <translation>Kopieë</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opsies</translation>
+    </message>
+    <message>
+        <source>Print range</source>
+        <translation>Drukbereik</translation>
+    </message>
+    <message>
+        <source>Print all</source>
+        <translation>Druk alles</translation>
+    </message>
+    <message>
+        <source>Pages from</source>
+        <translation>Bladsye van</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Bladsye</translation>
+    </message>
+    <message>
+        <source>Current Page</source>
+        <translation>Huidige bladsy</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Keuse</translation>
+    </message>
+    <message>
+        <source>Page Set:</source>
+        <translation>Bladsystel:</translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <translation>Uitvoer</translation>
+    </message>
+    <message>
+        <source>Copies:</source>
+        <translation>Kopieë:</translation>
+    </message>
+    <message>
+        <source>Collate</source>
+        <translation>Sorteer</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Omgekeerd</translation>
+    </message>
+    <message>
+        <source>Color Mode</source>
+        <translation>Kleurmodus</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Kleur</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grysskaal</translation>
+    </message>
+    <message>
+        <source>Double Sided Printing</source>
+        <translation>Dubbelkantig druk</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <source>Long side binding</source>
+        <translation>Bind aan die lang kant</translation>
+    </message>
+    <message>
+        <source>Short side binding</source>
+        <translation>Bind aan die kort kant</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Af</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>tot</translation>
     </message>
 </context>
 <context>
@@ -865,10 +1100,6 @@ Niks is verlore nie; die lys word bewaar in:
         <translation>%1 MB</translation>
     </message>
     <message>
-        <source>%1 species</source>
-        <translation>%1 spesies</translation>
-    </message>
-    <message>
         <source>a line of %1</source>
         <translation>&apos;n reël van %1</translation>
     </message>
@@ -912,6 +1143,13 @@ As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg s
         <source>Nothing was sent: the club&apos;s mail address is not set yet. Ask your club secretary for the address your club collects lists at, then choose File &gt; Startup settings and set the line ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then send again.</source>
         <translation>Niks is gestuur nie: die klub se e-posadres is nog nie gestel nie. Vra jou klubsekretaris na die adres waarheen die klub se lyste gestuur word, kies dan Lêer &gt; Opstartinstellings en stel die reël ClubMailbox= daarop, soos ClubMailbox=lists@birdclub.example. Begin die program weer, en stuur dan weer.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n species</source>
+        <translation>
+            <numerusform>%n spesie</numerusform>
+            <numerusform>%n spesies</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>
@@ -924,40 +1162,39 @@ As jy wil hê die program moet lyste eerder deur jou e-posbediener stuur, voeg s
         <translation>&apos;n Ongestoorde lys is gevind, maar dit kon nie gelees word nie: die lêer wat dit bewaar het, is beskadig, dus is niks daarvan in die venster nie. Die lêer is eenkant gesit as %1.</translation>
     </message>
     <message>
-        <source>Restore the unsaved list from %1 %2 (%3 species)?</source>
-        <translation>Herstel die ongestoorde lys van %1 %2 (%3 spesies)?</translation>
-    </message>
-    <message>
-        <source>
-
-%1 species %2 ticked in the unsaved list; %3 of them %4 not in this catalogue: the list keeps them in its file, but the window cannot show them.</source>
-        <translation>
-
-%1 spesies %2 in die ongestoorde lys gemerk; %3 daarvan %4 nie in hierdie katalogus nie: die lys hou hulle in sy lêer, maar die venster kan hulle nie wys nie.</translation>
-    </message>
-    <message>
-        <source>was</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>were</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>is</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>are</source>
-        <translation>is</translation>
-    </message>
-    <message>
         <source>
 
 The file that kept the list is damaged after the change made at %1, so any later changes cannot be restored. The file will be kept as %2.</source>
         <translation>
 
 Die lêer wat die lys bewaar het, is beskadig ná die verandering om %1, dus kan latere veranderinge nie herstel word nie. Die lêer sal as %2 bewaar word.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restore the unsaved list from %1 %2 (%n species)?</source>
+        <translation>
+            <numerusform>Herstel die ongestoorde lys van %1 %2 (%n spesie)?</numerusform>
+            <numerusform>Herstel die ongestoorde lys van %1 %2 (%n spesies)?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+
+%n species were ticked in the unsaved list; </source>
+        <translation>
+            <numerusform>
+
+%n spesie is in die ongestoorde lys gemerk; </numerusform>
+            <numerusform>
+
+%n spesies is in die ongestoorde lys gemerk; </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them are not in this catalogue: the list keeps them in its file, but the window cannot show them.</source>
+        <translation>
+            <numerusform>%n daarvan is nie in hierdie katalogus nie: die lys hou dit in sy lêer, maar die venster kan dit nie wys nie.</numerusform>
+            <numerusform>%n daarvan is nie in hierdie katalogus nie: die lys hou hulle in sy lêer, maar die venster kan hulle nie wys nie.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

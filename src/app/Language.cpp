@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include "app/Main.h"
+#include "platform/Dialogs.h"
 
 namespace qbx {
 namespace {
@@ -38,7 +39,20 @@ constexpr TLanguage kLanguages[] = {
 
 }  // namespace
 
+void TF_Main::UsePluralForms() {
+  if (plurals_) return;
+  // A count in English takes its noun and verb from the numerus forms of
+  // this translation ("1 species was ticked", "2 species were ticked"): the
+  // source texts say "%n species" once for every count. It lies under any
+  // language's translation, which has forms of its own.
+  auto plurals = std::make_unique<QTranslator>();
+  if (!plurals->load(QStringLiteral(":/translations/devurezi_en.qm"))) return;
+  QCoreApplication::installTranslator(plurals.get());
+  plurals_ = std::move(plurals);
+}
+
 void TF_Main::UseLanguage(const QString& language) {
+  UsePluralForms();
   translator_.reset();  // a translator removes itself from the application
   helpFile_ = QStringLiteral("info.txt");
   QLocale locale;
@@ -58,6 +72,8 @@ void TF_Main::UseLanguage(const QString& language) {
   // calendar made later takes the locale from its date edit; asking for it
   // here would make it before the first frame, which does not show it.
   Sight->setLocale(locale);
+  // The file and print dialogs write sizes and dates in the window's language.
+  SetDialogLocale(locale);
   if (auto* calendar = Sight->findChild<QCalendarWidget*>()) calendar->setLocale(locale);
   RetranslateUi();
   SetBreedingItems();

@@ -288,6 +288,10 @@ class TF_Main : public QMainWindow {
   } labels_;
   // The translation in force; none for English.
   std::unique_ptr<QTranslator> translator_;
+  // The English plural forms of counts, in force from the start, whatever
+  // the language (Language.cpp).
+  std::unique_ptr<QTranslator> plurals_;
+  void UsePluralForms();
   QString helpFile_ = QStringLiteral("info.txt");
   mutable std::unique_ptr<TF_Memo> memo_;
   // Edits of the defaults that could not be written; the next "Startup

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -375,7 +376,10 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
        std::vector<std::pair<QString, QString>>{
            {QStringLiteral("menu"), QStringLiteral("L\u00EAer")},
            {QStringLiteral("menu item"), QStringLiteral("Druk veldkaart...")},
-           {QStringLiteral("message"), QStringLiteral("Geen rekords in die aktiewe l\u00EAer nie")},
+           {QStringLiteral("message"), QStringLiteral("Daar is nog geen spesies in hierdie lys gemerk nie.")},
+           {QStringLiteral("menu item"), QStringLiteral("Hierdie lys")},
+           {QStringLiteral("menu item"), QStringLiteral("Kies lyste...")},
+           {QStringLiteral("breeding code"), QStringLiteral("5 = Vroe\u00EBr gebroei")},
            {QStringLiteral("message"),
             QStringLiteral("Die spesie wat jy aangeteken het, is 'n kode 5-spesie. Bevestig asseblief jou keuse")},
            {QStringLiteral("message"), QStringLiteral("Geen begintyd gestel nie")},
@@ -542,7 +546,7 @@ TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
                            "poortnommer wees, soos 587. Verbeter dit met L\u00EAer > Opstartinstellings, begin die "
                            "program weer, en stuur dan weer.")},
            {&afrikaans, QStringLiteral("password question"),
-            QStringLiteral("Wagwoord van ann op die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDit word in jou "
+            QStringLiteral("Tik die wagwoord vir ann op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDit word in jou "
                            "werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.")},
            {&afrikaans, QStringLiteral("password dialog button"), QStringLiteral("Kanselleer")},
        })
@@ -551,8 +555,8 @@ TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
     EXPECT_TRUE(shown(english, message, QStringLiteral("The list was sent to lists@club.example.")));
     EXPECT_TRUE(shown(afrikaans, message, QStringLiteral("Die lys is na lists@club.example gestuur.")));
     EXPECT_TRUE(shown(afrikaans, QStringLiteral("password question"),
-                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nWagwoord van ann op "
-                                     "die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDaar loop geen sleutelring "
+                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nTik die wagwoord vir ann "
+                                     "op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDaar loop geen sleutelring "
                                      "op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program "
                                      "toemaak.")));
   }
@@ -584,6 +588,13 @@ TEST_F(AfrikaansWindowTest, TheHelpSaysInAfrikaansWhereTheListsAreKept) {
                 QDir::toNativeSeparators(w().Folders.User).toStdString());
   // The help's part on sending through a mail server is there in Afrikaans.
   EXPECT_TRUE(lines.contains(QStringLiteral("STUUR SONDER 'N E-POSPROGRAM")));
+  // It names the print dialog's choices and the menu items as the member
+  // sees them, and says plainly what a double click does.
+  const QString help = lines.join(u'\n');
+  for (const char* named : {"\"Druk na 'n l\u00EAer (PDF)\"", "- Hierdie lys:", "- Kies lyste...:",
+                            "'n Dubbelklik tel as twee klikke: die merkie kom en gaan weer weg."})
+    EXPECT_TRUE(help.contains(QString::fromUtf8(named))) << named;
+  EXPECT_FALSE(help.contains(QStringLiteral("Print to File")));
   for (const QString& line : lines) {
     const QString word = EnglishWordIn(line);
     EXPECT_TRUE(word.isEmpty()) << "the English \"" << word.toStdString() << "\" in the Afrikaans help: \""
@@ -603,6 +614,39 @@ TEST_F(AfrikaansWindowTest, TheDatePickersCalendarSpeaksTheWindowsLanguage) {
   EXPECT_EQ(calendar->locale().language(), QLocale().language());
   w().UseLanguage(QStringLiteral("Afrikaans"));
   EXPECT_EQ(calendar->locale().language(), QLocale::Afrikaans);
+}
+
+// The breeding codes show whole in their column and in its drop-down, in
+// either language, after File > New too: "3 = Waarskynlik" and "4 =
+// Confirmed" were cut short in the column laid out for 70 pixels.
+TEST_F(AfrikaansWindowTest, TheBreedingCodesShowWhole) {
+  for (const char* language : {"English", "Afrikaans"}) {
+    SCOPED_TRACE(language);
+    LayOutIn(language);
+    Start();
+    for (const bool renewed : {false, true}) {
+      if (renewed) w().ItemNew->trigger();
+      const QFontMetrics metrics(w().List->font());
+      const int width = w().List->ColWidths(TListSheet::colBreeding);
+      const int button = w().List->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      for (const QString& item : w().List->ComboItems())
+        EXPECT_LE(metrics.horizontalAdvance(item) + button + 8, width) << item.toStdString();
+    }
+    // The drop-down of the cell being edited.
+    const int row = RowOf(QStringLiteral("245"));
+    Click(TListSheet::colSeen, row);
+    Click(TListSheet::colBreeding, row);
+    auto* combo = w().List->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    const QFontMetrics popupMetrics(combo->view()->font());
+    for (const QString& item : w().List->ComboItems())
+      EXPECT_LE(popupMetrics.horizontalAdvance(item), combo->view()->viewport()->width()) << item.toStdString();
+    combo->hidePopup();
+    window.reset();
+    dialogs.Clear();
+  }
 }
 
 // A count takes the plural form of the language in force: "1 species was

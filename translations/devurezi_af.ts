@@ -103,7 +103,7 @@
     </message>
     <message>
         <source>Password of %1 on the mail server %2, to send lists:</source>
-        <translation>Wagwoord van %1 op die e-posbediener %2, om lyste te stuur:</translation>
+        <translation>Tik die wagwoord vir %1 op e-posbediener %2 (om lyste te stuur):</translation>
     </message>
     <message>
         <source>It is kept in your desktop&apos;s keyring, so you are asked only once.</source>
@@ -869,7 +869,7 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>No records in active file</source>
-        <translation>Geen rekords in die aktiewe lêer nie</translation>
+        <translation>Daar is nog geen spesies in hierdie lys gemerk nie.</translation>
     </message>
     <message>
         <source>List saved for eBird as [%1]</source>
@@ -921,11 +921,11 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>Active file</source>
-        <translation>Aktiewe lêer</translation>
+        <translation>Hierdie lys</translation>
     </message>
     <message>
         <source>List selection</source>
-        <translation>Keuse van lyste</translation>
+        <translation>Kies lyste...</translation>
     </message>
     <message>
         <source>Help</source>
@@ -1001,15 +1001,15 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>5 = In past</source>
-        <translation>5 = In die verlede</translation>
+        <translation>5 = Vroeër gebroei</translation>
     </message>
     <message>
         <source>I/O error 206: the area name is too long to be part of the list&apos;s file name. Shorten it to at most %1 letters (fewer if it has accented letters), then save again</source>
-        <translation>I/O-fout 206: die gebied se naam is te lank om deel van die lys se lêernaam te wees. Kort dit in tot hoogstens %1 letters (minder as dit letters met kappies of deeltekens het), en stoor dan weer</translation>
+        <translation>I/O-fout 206: die gebied se naam is te lank om deel van die lys se lêernaam te wees. Kort dit in tot hoogstens %1 letters (minder as dit letters met aksente soos ê, ë of é het), en stoor dan weer</translation>
     </message>
     <message>
         <source>Cannot save the list: %1 is a link to %2, which does not exist. Make that folder, or remove the link so that a folder named Lists can be made in its place, then save again.</source>
-        <translation>Kan nie die lys stoor nie: %1 is &apos;n skakel na %2, wat nie bestaan nie. Maak daardie vouer, of verwyder die skakel sodat &apos;n vouer met die naam Lists in die plek daarvan gemaak kan word, en stoor dan weer.</translation>
+        <translation>Kan nie die lys stoor nie: %1 is &apos;n skakel na %2, wat nie bestaan nie. Skep daardie vouer, of verwyder die skakel sodat &apos;n vouer met die naam Lists in die plek daarvan gemaak kan word, en stoor dan weer.</translation>
     </message>
     <message>
         <source>Cannot save the list: %1 is a file, and lists are kept in a folder of that name. Rename the file and make a folder named Lists in its place, then save again.</source>
@@ -1037,7 +1037,7 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>Reading stopped at line %1 of [%2]; the window holds the lines before it. The file is left as it is: this incomplete list will be saved under a name of its own, never over a list file.</source>
-        <translation>Die lees het by reël %1 van [%2] gestop; die venster bevat die reëls daarvoor. Die lêer bly soos dit is: hierdie onvolledige lys sal onder &apos;n eie naam gestoor word, nooit oor &apos;n lyslêer nie.</translation>
+        <translation>Die program het by reël %1 van [%2] opgehou lees; die venster bevat die reëls daarvoor. Die lêer bly soos dit is: hierdie onvolledige lys sal onder &apos;n eie naam gestoor word, nooit oor &apos;n lyslêer nie.</translation>
     </message>
     <message>
         <source>[%1] holds more than one line with different entries for the species %2; the window shows them together. The file is left as it is: this list will be saved under a name of its own, never over it.</source>

@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
+#include <algorithm>
 
 #include "app/Main.h"
 #include "platform/Dialogs.h"
@@ -77,6 +80,20 @@ void TF_Main::UseLanguage(const QString& language) {
   if (auto* calendar = Sight->findChild<QCalendarWidget*>()) calendar->setLocale(locale);
   RetranslateUi();
   SetBreedingItems();
+  FitBreedingColumn();
+}
+
+void TF_Main::FitBreedingColumn() {
+  if (List->ColCount() <= TListSheet::colBreeding) return;
+  // The column was laid out for the English items, and an item such as
+  // "3 = Waarskynlik" was cut short in it. The widest item, its margins
+  // and, while it is edited, the drop-down's button set the least width.
+  const QFontMetrics metrics(List->font());
+  int widest = 0;
+  for (const QString& item : List->ComboItems()) widest = std::max(widest, metrics.horizontalAdvance(item));
+  const int button = List->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int least = widest + button + 12;
+  if (List->ColWidths(TListSheet::colBreeding) < least) List->SetColWidths(TListSheet::colBreeding, least);
 }
 
 void TF_Main::TranslateCaptions() {

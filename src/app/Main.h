@@ -220,6 +220,9 @@ class TF_Main : public QMainWindow {
   void RetranslateUi();
   // The breeding-code items in the language in force.
   void SetBreedingItems();
+  // Widens the breeding column, where need be, so that every item shows
+  // whole, in the cell and in its editor (Language.cpp).
+  void FitBreedingColumn();
   // The catalogue's column captions in the grid, in the language in force:
   // those the program knows are translated, others stay as the file has
   // them.

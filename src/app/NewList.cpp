@@ -181,6 +181,7 @@ void TF_Main::NewList() {
 
   TranslateCaptions();
   sheet_->LayOutColumns(nameLeftOut);
+  FitBreedingColumn();
 
   Selected->setText(QStringLiteral("0"));
   Area->setEditText(tr("New list"));

@@ -50,4 +50,8 @@ done
 desktop="$system/usr/share/applications/org.qbx.Devurezi.desktop"
 grep -qx 'Exec="devurezi" %f' "$desktop" || { echo "the system desktop entry does not start devurezi from the PATH"; exit 1; }
 grep -qx 'Icon=org.qbx.Devurezi' "$desktop" || { echo "the system desktop entry does not name the themed icon"; exit 1; }
+# The menus of a desktop in Afrikaans name the program in Afrikaans.
+grep -qx 'Name\[af\]=QBX Voëllyste' "$desktop" || { echo "the desktop entry has no Afrikaans name"; exit 1; }
+grep -qx "Comment\\[af\\]=Teken die voëls van 'n uitstappie aan en stuur die lys na die klub" "$desktop" ||
+  { echo "the desktop entry has no Afrikaans comment"; exit 1; }
 desktop-file-validate "$desktop"

@@ -198,19 +198,56 @@ TEST_F(SmtpTest, WithoutAKeyringThePasswordLastsForTheSessionOnly) {
   EXPECT_EQ(server.Received(), 2);
 }
 
-// A password typed when the server could not take it yet is not asked for
-// again, and goes to the keyring once the server has taken it.
-TEST_F(SmtpTest, APasswordTheServerHasNotSeenYetIsKeptOnceItIsTaken) {
-  TSmtpServer server(QStringLiteral("starttls"));
-  Settings(server.Port, QStringLiteral("SmtpSecurity=tls"));
-  dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
-  EXPECT_FALSE(mail->Transmit());
-  EXPECT_EQ(mail->LastSmtp().Outcome, soNoSecureConnection);
-  EXPECT_EQ(Kept(), QString());
-  Settings(server.Port);
-  EXPECT_TRUE(mail->Transmit()) << mail->SmtpReport().toStdString();
-  EXPECT_EQ(dialogs.PasswordRequests.size(), 1u);
-  EXPECT_EQ(Kept(), QStringLiteral("secret"));
+// Only a password the server accepted is kept. One typed for a send that
+// ended before the server answered the login may be mistyped: the next send
+// asks again rather than try it unseen, with a keyring or without one. Once
+// the server takes it, it is kept.
+TEST_F(SmtpTest, APasswordIsKeptOnlyOnceTheServerHasAcceptedIt) {
+  const struct {
+    const char* name;
+    const char* mode;
+    const char* settings;
+    TSmtpOutcome outcome;
+    bool keyring;
+  } cases[] = {
+      {"no secure connection, so no login", "starttls", "SmtpSecurity=tls", soNoSecureConnection, true},
+      {"connection broke off at the login", "drop-login", "", soDropped, true},
+      {"connection broke off at the login, no keyring", "drop-login", "", soDropped, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.Kept.clear();
+    store.Running = c.keyring;
+    dialogs.Clear();
+    mail = std::make_unique<TMAPIMail>();
+    mail->Secrets = &store;
+    mail->Recipients = QStringList{QStringLiteral("lists@club.example")};
+    mail->Attachments = QStringList{dir.File(QStringLiteral("12122026 Rietvlei.lst"), kList)};
+    mail->SmtpLimits = TSmtpLimits{5000, 10000, 30000};
+    {
+      TSmtpServer failing(QString::fromLatin1(c.mode));
+      Settings(failing.Port, QString::fromLatin1(c.settings));
+      dialogs.PasswordAnswers.push_back(QStringLiteral("typo"));
+      EXPECT_FALSE(mail->Transmit());
+      EXPECT_EQ(mail->LastSmtp().Outcome, c.outcome) << mail->LastSmtp().Detail.toStdString();
+      EXPECT_FALSE(mail->LastSmtp().LoggedIn);
+      if (std::string(c.mode) == "drop-login") EXPECT_EQ(failing.Logins(), QStringList{"PLAIN dropped"});
+      // The next send asks; cancelled, nothing goes.
+      EXPECT_FALSE(mail->Transmit());
+      EXPECT_EQ(dialogs.PasswordRequests.size(), 2u) << "the unconfirmed password was used again";
+      EXPECT_EQ(mail->LastSmtp().Outcome, soCancelled);
+      EXPECT_EQ(Kept(), QString());
+    }
+    TSmtpServer server(QStringLiteral("starttls"));
+    Settings(server.Port);
+    dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
+    EXPECT_TRUE(mail->Transmit()) << mail->SmtpReport().toStdString();
+    EXPECT_EQ(dialogs.PasswordRequests.size(), 3u);
+    EXPECT_EQ(Kept(), c.keyring ? QStringLiteral("secret") : QString());
+    EXPECT_TRUE(mail->Transmit()) << "the accepted password is kept";
+    EXPECT_EQ(dialogs.PasswordRequests.size(), 3u);
+    EXPECT_EQ(server.Received(), 2);
+  }
 }
 
 // What goes wrong between the program and the server, told apart, each

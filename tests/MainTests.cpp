@@ -205,7 +205,11 @@ TEST_F(MainTest, LanguageChoosesTheNameColumnExactly) {
 TEST_F(MainTest, NewListGivesTheCatalogueLayoutWithBoxesInSpeciesRowsOnly) {
   TF_Main& w = Start();
   const int widths[] = {180, 40, 40, 40, 40, 40, 70, 70, 250};
-  for (int c = 0; c < 9; ++c) EXPECT_EQ(w.List->ColWidths(c), widths[c]) << "column " << c;
+  // The breeding column is widened where its items need more room
+  // (AfrikaansWindowTest.TheBreedingCodesShowWhole).
+  for (int c = 0; c < 9; ++c)
+    if (c == TListSheet::colBreeding) EXPECT_GE(w.List->ColWidths(c), widths[c]) << "column " << c;
+    else EXPECT_EQ(w.List->ColWidths(c), widths[c]) << "column " << c;
   EXPECT_EQ(w.List->FixedCols(), 3);
   EXPECT_EQ(w.List->FixedRows(), 1);
   EXPECT_EQ(w.List->RowCount(), 4);

@@ -83,6 +83,31 @@ if [ "$step" = build ]; then
   lintian "${root_opt[@]}" --fail-on error --display-level '>=warning' "$deb" || status=$?
   [ $status -eq 0 ] || { echo "FAILED: lintian reports errors"; exit 1; }
   echo "lintian: no errors"
+  # Every library a binary of the package names is one it calls: one named
+  # without need (Qt Gui brings OpenGL, libgsf's build files libxml2) makes
+  # a needless dependency of the package, and dpkg-shlibdeps warns of it.
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needless in libopengl0 libglx0 libxml2; do
+    if grep -qE "(^|[ ,])$needless([ ,(]|$)" <<<"$depends"; then
+      echo "FAILED: the package depends on $needless, which the program does not use: $depends"
+      exit 1
+    fi
+  done
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "$deb" "$unpacked"
+  unused=""
+  while IFS= read -r -d '' elf; do
+    if [ "$(head -c 4 "$elf")" = $'\x7fELF' ]; then
+      libs=$(ldd -u "$elf" 2>/dev/null | sed -n 's/^\t//p' || true)
+      [ -z "$libs" ] || unused+="${elf#"$unpacked"}: $(echo $libs)"$'\n'
+    fi
+  done < <(find "$unpacked/usr/bin" "$unpacked/usr/lib" -type f -print0)
+  rm -rf "$unpacked"
+  if [ -n "$unused" ]; then
+    printf 'FAILED: libraries named but never called:\n%s' "$unused"
+    exit 1
+  fi
+  echo "dependencies: $depends"
   echo "$deb" >"$path_file"
   exit 0
 fi

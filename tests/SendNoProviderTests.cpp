@@ -20,7 +20,7 @@ TEST(SendWithoutProvider, TellsTheUserWhatToMailByHandAndWhere) {
   dir.File(QStringLiteral("devurezi.txt"), "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
                                            "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n");
   dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
-  dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\n");
+  dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\nClubMailbox=lists@club.example\r\n");
   const QString chosen = dir.File(QStringLiteral("Lists/one.lst"), "Type=QBX1\r\n");
   TScriptedDialogs dialogs;
   TDialogsOverride useDialogs{dialogs};
@@ -30,6 +30,6 @@ TEST(SendWithoutProvider, TellsTheUserWhatToMailByHandAndWhere) {
   Guard([&] { w.Send(w.ItemSendFiles); });
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_TRUE(dialogs.Messages[0].Text.startsWith(QStringLiteral("No mail program was found")));
-  EXPECT_TRUE(dialogs.Messages[0].Text.contains(TF_Main::kDefaultClubMailbox));
+  EXPECT_TRUE(dialogs.Messages[0].Text.contains(QStringLiteral("lists@club.example")));
   EXPECT_TRUE(dialogs.Messages[0].Text.contains(chosen));
 }

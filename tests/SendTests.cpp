@@ -216,23 +216,47 @@ TEST_F(SendTest, AClubMailboxThatIsNotAPlainAddressSendsNothing) {
   }
 }
 
-// Start-up that stops before defaults.txt is read (areas.txt is missing)
-// leaves the program's own mailbox in force, which is a plain address.
-TEST_F(SendTest, WithoutTheSettingsReadTheProgramsMailboxIsUsed) {
-  window.reset();
-  // The window before left its journal, which this start would offer.
-  QDir(dir.Path() + "Lists").removeRecursively();
-  QFile::remove(dir.Path() + "areas.txt");
-  Start();
-  ASSERT_EQ(dialogs.Texts(), QStringList{"Cannot open file " + dir.Path() + "areas.txt."});
-  w().ItemNew->trigger();
-  w().List->SetCheckState(3, 1, true);
-  w().CountSights();
-  w().Area->setEditText(QStringLiteral("Rietvlei"));
-  w().Observer->setText(QStringLiteral("Ann Smith"));
-  for (QLineEdit* edit : {w().StartH, w().StopH}) edit->setText(QStringLiteral("07"));
-  dialogs.Clear();
-  Send(w().ItemSendActive);
-  ASSERT_EQ(recorder.Mails.size(), 1u) << dialogs.Texts().join(u'|').toStdString();
-  EXPECT_EQ(Sent().Recips[0].Address, TF_Main::kDefaultClubMailbox.toStdString());
+// The program's own address is a stand-in in a domain reserved for
+// examples: until the club's address is set, neither command saves or sends
+// anything, and the member is told how to set it. Start-up that stops before
+// defaults.txt is read (areas.txt is missing) leaves the stand-in in force.
+TEST_F(SendTest, UntilTheClubsAddressIsSetSendSaysHowToSetIt) {
+  const QByteArray shipped = ReadBytes(QStringLiteral(QBX_DATA_DIR "/defaults.txt"));
+  ASSERT_TRUE(shipped.contains("ClubMailbox=" + TF_Main::kDefaultClubMailbox.toUtf8()));
+  const struct {
+    const char* name;
+    QByteArray defaults;
+    bool areas = true;
+  } cases[] = {
+      {"the shipped settings", shipped},
+      {"no ClubMailbox line", "Observer=Ann Smith\r\n"},
+      {"an empty ClubMailbox line", "Observer=Ann Smith\r\nClubMailbox= \r\n"},
+      {"another name at the stand-in's domain", "ClubMailbox=lists@QBX.example.org\r\n"},
+      {"settings never read", "ClubMailbox=lists@club.example\r\n", false},
+  };
+  const QString told = QStringLiteral(
+      "Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the address your club "
+      "collects lists at, then choose File > Startup settings and set the line ClubMailbox= to it, such as "
+      "ClubMailbox=lists@birdclub.example. Restart the program, then send again.");
+  for (const auto& c : cases) {
+    for (const bool active : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (active ? ", active file" : ", list selection"));
+      window.reset();
+      QDir(dir.Path() + "Lists").removeRecursively();
+      LayOut(kCatalogue, "Rietvlei\r\n", c.defaults);
+      if (!c.areas) QFile::remove(dir.Path() + "areas.txt");
+      Start();
+      if (!c.areas) w().ItemNew->trigger();
+      w().List->SetCheckState(3, 1, true);
+      w().CountSights();
+      w().Observer->setText(QStringLiteral("Ann Smith"));
+      SetAreaAndTimes(QStringLiteral("Rietvlei"));
+      dialogs.Clear();
+      dialogs.FileAnswers.push_back({dir.File("a.lst", "Type=QBX1\r\n")});
+      Send(active ? w().ItemSendActive : w().ItemSendFiles);
+      EXPECT_EQ(dialogs.Texts(), QStringList{told});
+      EXPECT_TRUE(recorder.Mails.empty());
+      EXPECT_TRUE(SavedLists().isEmpty()) << "nothing saved";
+    }
+  }
 }

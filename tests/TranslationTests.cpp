@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <arpa/inet.h>
@@ -60,7 +63,8 @@ std::vector<TMessageText> ReadTs(const QString& path) {
     else if (xml.name() == u"source") m.Source = xml.readElementText();
     else if (xml.name() == u"translation") {
       m.Type = xml.attributes().value(QStringLiteral("type")).toString();
-      m.Translation = xml.readElementText();
+      // The plural forms of a count, one after the other.
+      m.Translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
       messages.push_back(m);
     }
   }
@@ -104,12 +108,33 @@ TEST(Translation, EverySourceTextHasAFinishedAfrikaansTranslation) {
   }
 }
 
+// The English plural forms of counts are a translation file of their own,
+// which lupdate keeps as complete as the Afrikaans: a count added to the
+// sources without its English forms shows up here.
+TEST(Translation, EveryCountHasItsEnglishPluralForms) {
+  TScratch dir;
+  const QString ts = dir.File(QStringLiteral("devurezi_en.ts"), ReadBytes(QStringLiteral(QBX_EN_TS_FILE)));
+  QProcess lupdate;
+  lupdate.start(QStringLiteral(QBX_LUPDATE), {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts,
+                                              QStringLiteral("-locations"), QStringLiteral("none"),
+                                              QStringLiteral("-no-obsolete"), QStringLiteral("-pluralonly")});
+  ASSERT_TRUE(lupdate.waitForFinished(120000));
+  ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+  const std::vector<TMessageText> messages = ReadTs(ts);
+  EXPECT_GE(messages.size(), 4u);
+  for (const TMessageText& m : messages)
+    EXPECT_TRUE(!m.Translation.trimmed().isEmpty() && m.Type != u"unfinished")
+        << "no English plural forms for " << m.Context.toStdString() << ": \"" << m.Source.toStdString() << "\"";
+}
+
 // One catalogue species of code 5 brings up the rare-species question.
 const QByteArray kCatalogue =
     "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
     "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n"
     "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
     "Lammergier,Bearded Vulture,5,121,,,,,,\r\n";
+
+const QDateTime kListingTime(QDate(2026, 3, 5), QTime(14, 30));
 
 // A text the user sees: where it was seen, and the text.
 struct TSeen {
@@ -120,9 +145,104 @@ struct TSeen {
 class AfrikaansWindowTest : public TMainWindowTest {
  protected:
   void LayOutIn(const QByteArray& language) {
-    LayOut(kCatalogue, "Dam walk\r\n", "Observer=Ann Smith\r\nLanguage=" + language + "\r\n");
+    LayOut(kCatalogue, "Dam walk\r\n",
+           "Observer=Ann Smith\r\nLanguage=" + language + "\r\nClubMailbox=lists@club.example\r\n");
     for (const char* help : {"info.txt", "info_af.txt"})
       dir.File(QString::fromLatin1(help), ReadBytes(QStringLiteral(QBX_DATA_DIR "/") + QLatin1String(help)));
+  }
+
+  // What a dialog shows: its title, labels, buttons, group and tab titles,
+  // and what each page of its tabs shows.
+  static void AddTexts(std::vector<TSeen>& seen, const QString& where, QDialog* dialog) {
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>()) {
+      if (!tabs->isVisible()) continue;
+      const int current = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == current || !tabs->isTabEnabled(i)) continue;
+        tabs->setCurrentIndex(i);
+        AddShown(seen, where, dialog);
+      }
+      tabs->setCurrentIndex(current);
+    }
+    AddShown(seen, where, dialog);
+  }
+  static void AddShown(std::vector<TSeen>& seen, const QString& where, QDialog* dialog) {
+    seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isVisible() && !button->text().isEmpty())
+        seen.push_back({where + QStringLiteral(" button"), button->text()});
+    for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
+      if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
+    for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+      if (tabs->isVisible())
+        for (int i = 0; i < tabs->count(); ++i) seen.push_back({where + QStringLiteral(" tab"), tabs->tabText(i)});
+  }
+
+  // The print dialog with its options shown, and the printer's properties
+  // dialog it opens, where the paper is chosen.
+  std::vector<TSeen> PrintDialogTexts(TQtDialogs& qt) {
+    std::vector<TSeen> seen;
+    QDialog* print = nullptr;
+    bool properties = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      if (!print) {
+        print = dialog;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->objectName() == u"options" || button->text().contains(u'>')) button->click();
+        AddTexts(seen, QStringLiteral("print dialog"), dialog);
+        // The properties dialog is modal in its turn: opened after this
+        // tick, read by a later one.
+        QTimer::singleShot(0, dialog, [dialog] {
+          for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("properties")))
+            button->click();
+        });
+      } else if (dialog != print && !properties) {
+        properties = true;
+        AddTexts(seen, QStringLiteral("printer properties"), dialog);
+        dialog->reject();
+      } else if (dialog == print && properties) {
+        print->reject();
+      }
+    });
+    timer.start();
+    QPrinter printer;
+    qt.RunPrintDialog(printer, w().tr("Print list"));
+    EXPECT_TRUE(properties) << "the printer properties dialog did not open";
+    return seen;
+  }
+
+  // The sizes and dates of the files the open dialog lists, once its
+  // folder is read.
+  std::vector<TSeen> FileDialogListing(TQtDialogs& qt, const TFileDialogRequest& request) {
+    std::vector<TSeen> seen;
+    QTimer timer;
+    timer.setInterval(20);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* view = dialog->findChild<QTreeView*>();
+      QAbstractItemModel* model = view ? view->model() : nullptr;
+      const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+      if (model && model->rowCount(root) > 0 && ++ticks > 5) {
+        for (int r = 0; r < model->rowCount(root); ++r) {
+          seen.push_back({QStringLiteral("file dialog size"), model->index(r, 1, root).data().toString()});
+          seen.push_back({QStringLiteral("file dialog date"), model->index(r, 3, root).data().toString()});
+        }
+        dialog->reject();
+      } else if (++ticks > 250) {
+        dialog->reject();
+      }
+    });
+    timer.start();
+    qt.RunFileDialog(request);
+    return seen;
   }
 
   // The texts of the modal dialog that the action opens, read as it shows:
@@ -136,14 +256,7 @@ class AfrikaansWindowTest : public TMainWindowTest {
       auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!dialog || found) return;
       found = true;
-      seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
-      for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
-      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-        if (button->isVisible() && !button->text().isEmpty())
-          seen.push_back({where + QStringLiteral(" button"), button->text()});
-      for (QGroupBox* box : dialog->findChildren<QGroupBox*>())
-        if (box->isVisible()) seen.push_back({where + QStringLiteral(" group"), box->title()});
+      AddTexts(seen, where, dialog);
       dialog->reject();
     });
     timer.start();
@@ -220,11 +333,17 @@ class AfrikaansWindowTest : public TMainWindowTest {
                                         [&] { qt.RunFileDialog(request); }))
         seen.push_back(s);
     }
-    for (const TSeen& s : DialogTexts(QStringLiteral("print dialog"), [&] {
-           QPrinter printer;
-           qt.RunPrintDialog(printer, w().tr("Print list"));
-         }))
-      seen.push_back(s);
+    for (const TSeen& s : PrintDialogTexts(qt)) seen.push_back(s);
+    // One list file of 191 bytes, last changed on 5 March 2026.
+    TFileDialogRequest open = w().LoadDlg;
+    open.InitialDir = dir.Path() + QStringLiteral("listing");
+    QDir().mkpath(open.InitialDir);
+    {
+      QFile file(dir.File(QStringLiteral("listing/dam.lst"), QByteArray(191, 'x')));
+      file.open(QIODevice::ReadWrite);
+      file.setFileTime(kListingTime, QFileDevice::FileModificationTime);
+    }
+    for (const TSeen& s : FileDialogListing(qt, open)) seen.push_back(s);
     window.reset();
     dialogs.Clear();
     return seen;
@@ -264,7 +383,10 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
            {QStringLiteral("menu"), QStringLiteral("&L\u00EAer")},
            {QStringLiteral("menu item"), QStringLiteral("&Druk veldkaart...")},
            {QStringLiteral("accessible name"), QStringLiteral("Beginuur op")},
-           {QStringLiteral("message"), QStringLiteral("Geen rekords in die aktiewe l\u00EAer nie")},
+           {QStringLiteral("message"), QStringLiteral("Daar is nog geen spesies in hierdie lys gemerk nie.")},
+           {QStringLiteral("menu item"), QStringLiteral("&Hierdie lys")},
+           {QStringLiteral("menu item"), QStringLiteral("&Kies lyste...")},
+           {QStringLiteral("breeding code"), QStringLiteral("5 = Vroe\u00EBr gebroei")},
            {QStringLiteral("message"),
             QStringLiteral("Die spesie wat jy aangeteken het, is 'n kode 5-spesie. Bevestig asseblief jou keuse")},
            {QStringLiteral("message"), QStringLiteral("Geen begintyd gestel nie")},
@@ -273,8 +395,18 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
            {QStringLiteral("question button"), QStringLiteral("&Ja")},
            {QStringLiteral("save dialog label"), QStringLiteral("L\u00EAernaam:")},
            {QStringLiteral("print dialog button"), QStringLiteral("&Druk")},
-           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")}})
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukker")},
+           {QStringLiteral("print dialog tab"), QStringLiteral("Kopieë")},
+           {QStringLiteral("print dialog group"), QStringLiteral("Drukbereik")},
+           {QStringLiteral("printer properties group"), QStringLiteral("Papier")},
+           {QStringLiteral("printer properties group"), QStringLiteral("Kantlyne")}})
     EXPECT_TRUE(shown(where, text)) << where.toStdString() << ": " << text.toStdString();
+  // The file dialog gives sizes and dates as Afrikaans writes them.
+  const QLocale af(QLocale::Afrikaans, QLocale::SouthAfrica);
+  EXPECT_TRUE(shown(QStringLiteral("file dialog size"), af.formattedDataSize(191)))
+      << af.formattedDataSize(191).toStdString();
+  EXPECT_TRUE(shown(QStringLiteral("file dialog date"), af.toString(kListingTime, QLocale::ShortFormat)))
+      << af.toString(kListingTime, QLocale::ShortFormat).toStdString();
 }
 
 // English words that no Afrikaans sentence of the program holds: a message
@@ -316,8 +448,10 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
     // server is not there.
     dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
     w().ItemSendActive->trigger();
-    // Several lists; the password is known by now.
+    // Several lists; the server never took the password, so it is asked
+    // for again.
     const QString saved = Lists() + QStringLiteral("12122026 Dam walk.lst");
+    dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
     dialogs.FileAnswers.push_back({saved, saved});
     w().ItemSendFiles->trigger();
     // List files that are gone, one and two.
@@ -419,7 +553,7 @@ TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
                            "poortnommer wees, soos 587. Verbeter dit met L\u00EAer > Opstartinstellings, begin die "
                            "program weer, en stuur dan weer.")},
            {&afrikaans, QStringLiteral("password question"),
-            QStringLiteral("Wagwoord van ann op die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDit word in jou "
+            QStringLiteral("Tik die wagwoord vir ann op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDit word in jou "
                            "werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.")},
            {&afrikaans, QStringLiteral("password dialog button"), QStringLiteral("Kanselleer")},
        })
@@ -428,8 +562,8 @@ TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
     EXPECT_TRUE(shown(english, message, QStringLiteral("The list was sent to lists@club.example.")));
     EXPECT_TRUE(shown(afrikaans, message, QStringLiteral("Die lys is na lists@club.example gestuur.")));
     EXPECT_TRUE(shown(afrikaans, QStringLiteral("password question"),
-                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nWagwoord van ann op "
-                                     "die e-posbediener 127.0.0.1, om lyste te stuur:\n\nDaar loop geen sleutelring "
+                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nTik die wagwoord vir ann "
+                                     "op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDaar loop geen sleutelring "
                                      "op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program "
                                      "toemaak.")));
   }
@@ -461,6 +595,13 @@ TEST_F(AfrikaansWindowTest, TheHelpSaysInAfrikaansWhereTheListsAreKept) {
                 QDir::toNativeSeparators(w().Folders.User).toStdString());
   // The help's part on sending through a mail server is there in Afrikaans.
   EXPECT_TRUE(lines.contains(QStringLiteral("STUUR SONDER 'N E-POSPROGRAM")));
+  // It names the print dialog's choices and the menu items as the member
+  // sees them, and says plainly what a double click does.
+  const QString help = lines.join(u'\n');
+  for (const char* named : {"\"Druk na 'n l\u00EAer (PDF)\"", "- Hierdie lys:", "- Kies lyste...:",
+                            "'n Dubbelklik tel as twee klikke: die merkie kom en gaan weer weg."})
+    EXPECT_TRUE(help.contains(QString::fromUtf8(named))) << named;
+  EXPECT_FALSE(help.contains(QStringLiteral("Print to File")));
   for (const QString& line : lines) {
     const QString word = EnglishWordIn(line);
     EXPECT_TRUE(word.isEmpty()) << "the English \"" << word.toStdString() << "\" in the Afrikaans help: \""
@@ -482,10 +623,82 @@ TEST_F(AfrikaansWindowTest, TheDatePickersCalendarSpeaksTheWindowsLanguage) {
   EXPECT_EQ(calendar->locale().language(), QLocale::Afrikaans);
 }
 
+// The breeding codes show whole in their column and in its drop-down, in
+// either language, after File > New too: "3 = Waarskynlik" and "4 =
+// Confirmed" were cut short in the column laid out for 70 pixels.
+TEST_F(AfrikaansWindowTest, TheBreedingCodesShowWhole) {
+  for (const char* language : {"English", "Afrikaans"}) {
+    SCOPED_TRACE(language);
+    LayOutIn(language);
+    Start();
+    for (const bool renewed : {false, true}) {
+      if (renewed) w().ItemNew->trigger();
+      const QFontMetrics metrics(w().List->font());
+      const int width = w().List->ColWidths(TListSheet::colBreeding);
+      const int button = w().List->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+      for (const QString& item : w().List->ComboItems())
+        EXPECT_LE(metrics.horizontalAdvance(item) + button + 8, width) << item.toStdString();
+    }
+    // The drop-down of the cell being edited.
+    const int row = RowOf(QStringLiteral("245"));
+    Click(TListSheet::colSeen, row);
+    Click(TListSheet::colBreeding, row);
+    auto* combo = w().List->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    combo->showPopup();
+    const QFontMetrics popupMetrics(combo->view()->font());
+    for (const QString& item : w().List->ComboItems())
+      EXPECT_LE(popupMetrics.horizontalAdvance(item), combo->view()->viewport()->width()) << item.toStdString();
+    combo->hidePopup();
+    window.reset();
+    dialogs.Clear();
+  }
+}
+
+// A count takes the plural form of the language in force: "1 species was
+// ticked", "2 species were"; "1 spesie", "2 spesies".
+TEST_F(AfrikaansWindowTest, CountsTakeThePluralFormsOfTheLanguage) {
+  const char* const restore = "Restore the unsaved list from %1 %2 (%n species)?";
+  const char* const ticked = "\n\n%n species were ticked in the unsaved list; ";
+  const char* const missing =
+      "%n of them are not in this catalogue: the list keeps them in its file, but the window cannot show them.";
+  const struct {
+    const char* language;
+    const char* context;
+    const char* source;
+    int n;
+    const char* shown;
+  } cases[] = {
+      {"English", "qbx::TListJournal", restore, 1, "Restore the unsaved list from %1 %2 (1 species)?"},
+      {"English", "qbx::TListJournal", ticked, 1, "\n\n1 species was ticked in the unsaved list; "},
+      {"English", "qbx::TListJournal", ticked, 2, "\n\n2 species were ticked in the unsaved list; "},
+      {"English", "qbx::TListJournal", missing, 1,
+       "1 of them is not in this catalogue: the list keeps them in its file, but the window cannot show them."},
+      {"English", "qbx::TListJournal", missing, 3,
+       "3 of them are not in this catalogue: the list keeps them in its file, but the window cannot show them."},
+      {"English", "qbx::TF_Main", "%n species", 1, "1 species"},
+      {"Afrikaans", "qbx::TListJournal", restore, 1, "Herstel die ongestoorde lys van %1 %2 (1 spesie)?"},
+      {"Afrikaans", "qbx::TListJournal", restore, 2, "Herstel die ongestoorde lys van %1 %2 (2 spesies)?"},
+      {"Afrikaans", "qbx::TListJournal", ticked, 1, "\n\n1 spesie is in die ongestoorde lys gemerk; "},
+      {"Afrikaans", "qbx::TListJournal", ticked, 5, "\n\n5 spesies is in die ongestoorde lys gemerk; "},
+      {"Afrikaans", "qbx::TF_Main", "%n species", 1, "1 spesie"},
+      {"Afrikaans", "qbx::TF_Main", "%n species", 1000001, "1000001 spesies"},
+  };
+  LayOutIn("English");
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + ", " + std::to_string(c.n) + ": " + c.source);
+    w().UseLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.n), QString::fromUtf8(c.shown));
+  }
+}
+
 // English stays the default: without a Language setting, or with one the
 // program has no translation for, the window is as it always was.
 TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
-  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\n"), QByteArray("Language=Zulu\r\n")}) {
+  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\nClubMailbox=lists@club.example\r\n"),
+                                    QByteArray("Language=Zulu\r\nClubMailbox=lists@club.example\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();
     EXPECT_EQ(w().ItemFile->title(), QStringLiteral("&File"));

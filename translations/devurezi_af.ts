@@ -103,7 +103,7 @@
     </message>
     <message>
         <source>Password of %1 on the mail server %2, to send lists:</source>
-        <translation>Wagwoord van %1 op die e-posbediener %2, om lyste te stuur:</translation>
+        <translation>Tik die wagwoord vir %1 op e-posbediener %2 (om lyste te stuur):</translation>
     </message>
     <message>
         <source>It is kept in your desktop&apos;s keyring, so you are asked only once.</source>
@@ -261,6 +261,26 @@ Niks is verlore nie; die lys word bewaar in:
         <source>the program&apos;s mail-server part %1 belongs to another version of the program; install the program again</source>
         <translation>die program se e-posbedienerdeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
     </message>
+    <message>
+        <source>Sending the lists to the mail server %1...</source>
+        <translation>Die lyste word na die e-posbediener %1 gestuur...</translation>
+    </message>
+    <message>
+        <source>Sending the list to the mail server %1...</source>
+        <translation>Die lys word na die e-posbediener %1 gestuur...</translation>
+    </message>
+    <message>
+        <source>Stop sending</source>
+        <translation>Hou op stuur</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>Besig om op te hou...</translation>
+    </message>
+    <message>
+        <source>you stopped the sending before the mail server %1 had confirmed it. Send again when you are ready.</source>
+        <translation>jy het die stuur gestaak voordat die e-posbediener %1 dit bevestig het. Stuur weer wanneer jy gereed is.</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -362,6 +382,45 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
 </context>
 <context>
+    <name>QCupsJobWidget</name>
+    <message>
+        <source>Job Control</source>
+        <translation>Taakbeheer</translation>
+    </message>
+    <message>
+        <source>Scheduled printing:</source>
+        <translation>Druk op &apos;n gekose tyd:</translation>
+    </message>
+    <message>
+        <source>Billing information:</source>
+        <translation>Rekeninginligting:</translation>
+    </message>
+    <message>
+        <source>Job priority:</source>
+        <translation>Taakvoorrang:</translation>
+    </message>
+    <message>
+        <source>Banner Pages</source>
+        <translation>Dekblaaie</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Einde:</translation>
+    </message>
+    <message>
+        <source>Start:</source>
+        <translation>Begin:</translation>
+    </message>
+    <message>
+        <source>Print Immediately</source>
+        <translation>Druk dadelik</translation>
+    </message>
+    <message>
+        <source>Hold Indefinitely</source>
+        <translation>Hou onbepaald terug</translation>
+    </message>
+</context>
+<context>
     <name>QFileDialog</name>
     <message>
         <source>Back</source>
@@ -413,6 +472,77 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
 </context>
 <context>
+    <name>QPageSetupWidget</name>
+    <message>
+        <source>Paper</source>
+        <translation>Papier</translation>
+    </message>
+    <message>
+        <source>Page size:</source>
+        <translation>Papiergrootte:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breedte:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hoogte:</translation>
+    </message>
+    <message>
+        <source>Paper source:</source>
+        <translation>Papierbron:</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Oriëntasie</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Staande</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Liggende</translation>
+    </message>
+    <message>
+        <source>Reverse landscape</source>
+        <translation>Omgekeerd liggend</translation>
+    </message>
+    <message>
+        <source>Reverse portrait</source>
+        <translation>Omgekeerd staande</translation>
+    </message>
+    <message>
+        <source>Margins</source>
+        <translation>Kantlyne</translation>
+    </message>
+    <message>
+        <source>Page Layout</source>
+        <translation>Bladuitleg</translation>
+    </message>
+    <message>
+        <source>Page order:</source>
+        <translation>Bladsyvolgorde:</translation>
+    </message>
+    <message>
+        <source>Pages per sheet:</source>
+        <translation>Bladsye per vel:</translation>
+    </message>
+    <message>
+        <source>Millimeters (mm)</source>
+        <translation>Millimeter (mm)</translation>
+    </message>
+    <message>
+        <source>Inches (in)</source>
+        <translation>Duim (in)</translation>
+    </message>
+    <message>
+        <source>Points (pt)</source>
+        <translation>Punte (pt)</translation>
+    </message>
+</context>
+<context>
     <name>QPlatformTheme</name>
     <message>
         <source>OK</source>
@@ -448,6 +578,131 @@ Niks is verlore nie; die lys word bewaar in:
     <message>
         <source>&amp;Print</source>
         <translation>&amp;Druk</translation>
+    </message>
+    <message>
+        <source>All Pages</source>
+        <translation>Alle bladsye</translation>
+    </message>
+    <message>
+        <source>Odd Pages</source>
+        <translation>Onewe bladsye</translation>
+    </message>
+    <message>
+        <source>Even Pages</source>
+        <translation>Ewe bladsye</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesDialog</name>
+    <message>
+        <source>Printer Properties</source>
+        <translation>Drukkereienskappe</translation>
+    </message>
+    <message>
+        <source>Job Options</source>
+        <translation>Taakopsies</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPropertiesWidget</name>
+    <message>
+        <source>Page</source>
+        <translation>Bladsy</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Gevorderd</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintSettingsOutput</name>
+    <message>
+        <source>Copies</source>
+        <translation>Kopieë</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opsies</translation>
+    </message>
+    <message>
+        <source>Print range</source>
+        <translation>Drukbereik</translation>
+    </message>
+    <message>
+        <source>Print all</source>
+        <translation>Druk alles</translation>
+    </message>
+    <message>
+        <source>Pages from</source>
+        <translation>Bladsye van</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Bladsye</translation>
+    </message>
+    <message>
+        <source>Current Page</source>
+        <translation>Huidige bladsy</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Keuse</translation>
+    </message>
+    <message>
+        <source>Page Set:</source>
+        <translation>Bladsystel:</translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <translation>Uitvoer</translation>
+    </message>
+    <message>
+        <source>Copies:</source>
+        <translation>Kopieë:</translation>
+    </message>
+    <message>
+        <source>Collate</source>
+        <translation>Sorteer</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Omgekeerd</translation>
+    </message>
+    <message>
+        <source>Color Mode</source>
+        <translation>Kleurmodus</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Kleur</translation>
+    </message>
+    <message>
+        <source>Grayscale</source>
+        <translation>Grysskaal</translation>
+    </message>
+    <message>
+        <source>Double Sided Printing</source>
+        <translation>Dubbelkantig druk</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Geen</translation>
+    </message>
+    <message>
+        <source>Long side binding</source>
+        <translation>Bind aan die lang kant</translation>
+    </message>
+    <message>
+        <source>Short side binding</source>
+        <translation>Bind aan die kort kant</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Af</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>tot</translation>
     </message>
 </context>
 <context>
@@ -614,7 +869,7 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>No records in active file</source>
-        <translation>Geen rekords in die aktiewe lêer nie</translation>
+        <translation>Daar is nog geen spesies in hierdie lys gemerk nie.</translation>
     </message>
     <message>
         <source>List saved for eBird as [%1]</source>
@@ -666,11 +921,11 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>&amp;Active file</source>
-        <translation>&amp;Aktiewe lêer</translation>
+        <translation>&amp;Hierdie lys</translation>
     </message>
     <message>
         <source>List &amp;selection</source>
-        <translation>&amp;Keuse van lyste</translation>
+        <translation>&amp;Kies lyste...</translation>
     </message>
     <message>
         <source>Help</source>
@@ -746,15 +1001,15 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>5 = In past</source>
-        <translation>5 = In die verlede</translation>
+        <translation>5 = Vroeër gebroei</translation>
     </message>
     <message>
         <source>I/O error 206: the area name is too long to be part of the list&apos;s file name. Shorten it to at most %1 letters (fewer if it has accented letters), then save again</source>
-        <translation>I/O-fout 206: die gebied se naam is te lank om deel van die lys se lêernaam te wees. Kort dit in tot hoogstens %1 letters (minder as dit letters met kappies of deeltekens het), en stoor dan weer</translation>
+        <translation>I/O-fout 206: die gebied se naam is te lank om deel van die lys se lêernaam te wees. Kort dit in tot hoogstens %1 letters (minder as dit letters met aksente soos ê, ë of é het), en stoor dan weer</translation>
     </message>
     <message>
         <source>Cannot save the list: %1 is a link to %2, which does not exist. Make that folder, or remove the link so that a folder named Lists can be made in its place, then save again.</source>
-        <translation>Kan nie die lys stoor nie: %1 is &apos;n skakel na %2, wat nie bestaan nie. Maak daardie vouer, of verwyder die skakel sodat &apos;n vouer met die naam Lists in die plek daarvan gemaak kan word, en stoor dan weer.</translation>
+        <translation>Kan nie die lys stoor nie: %1 is &apos;n skakel na %2, wat nie bestaan nie. Skep daardie vouer, of verwyder die skakel sodat &apos;n vouer met die naam Lists in die plek daarvan gemaak kan word, en stoor dan weer.</translation>
     </message>
     <message>
         <source>Cannot save the list: %1 is a file, and lists are kept in a folder of that name. Rename the file and make a folder named Lists in its place, then save again.</source>
@@ -782,7 +1037,7 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
     <message>
         <source>Reading stopped at line %1 of [%2]; the window holds the lines before it. The file is left as it is: this incomplete list will be saved under a name of its own, never over a list file.</source>
-        <translation>Die lees het by reël %1 van [%2] gestop; die venster bevat die reëls daarvoor. Die lêer bly soos dit is: hierdie onvolledige lys sal onder &apos;n eie naam gestoor word, nooit oor &apos;n lyslêer nie.</translation>
+        <translation>Die program het by reël %1 van [%2] opgehou lees; die venster bevat die reëls daarvoor. Die lêer bly soos dit is: hierdie onvolledige lys sal onder &apos;n eie naam gestoor word, nooit oor &apos;n lyslêer nie.</translation>
     </message>
     <message>
         <source>[%1] holds more than one line with different entries for the species %2; the window shows them together. The file is left as it is: this list will be saved under a name of its own, never over it.</source>
@@ -843,10 +1098,6 @@ Niks is verlore nie; die lys word bewaar in:
     <message>
         <source>%1 MB</source>
         <translation>%1 MB</translation>
-    </message>
-    <message>
-        <source>%1 species</source>
-        <translation>%1 spesies</translation>
     </message>
     <message>
         <source>a line of %1</source>
@@ -1102,6 +1353,17 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <source>Empties the find box</source>
         <translation>Maak die soekveld leeg</translation>
     </message>
+    <message>
+        <source>Nothing was sent: the club&apos;s mail address is not set yet. Ask your club secretary for the address your club collects lists at, then choose File &gt; Startup settings and set the line ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then send again.</source>
+        <translation>Niks is gestuur nie: die klub se e-posadres is nog nie gestel nie. Vra jou klubsekretaris na die adres waarheen die klub se lyste gestuur word, kies dan Lêer &gt; Opstartinstellings en stel die reël ClubMailbox= daarop, soos ClubMailbox=lists@birdclub.example. Begin die program weer, en stuur dan weer.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n species</source>
+        <translation>
+            <numerusform>%n spesie</numerusform>
+            <numerusform>%n spesies</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>
@@ -1114,40 +1376,39 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <translation>&apos;n Ongestoorde lys is gevind, maar dit kon nie gelees word nie: die lêer wat dit bewaar het, is beskadig, dus is niks daarvan in die venster nie. Die lêer is eenkant gesit as %1.</translation>
     </message>
     <message>
-        <source>Restore the unsaved list from %1 %2 (%3 species)?</source>
-        <translation>Herstel die ongestoorde lys van %1 %2 (%3 spesies)?</translation>
-    </message>
-    <message>
-        <source>
-
-%1 species %2 ticked in the unsaved list; %3 of them %4 not in this catalogue: the list keeps them in its file, but the window cannot show them.</source>
-        <translation>
-
-%1 spesies %2 in die ongestoorde lys gemerk; %3 daarvan %4 nie in hierdie katalogus nie: die lys hou hulle in sy lêer, maar die venster kan hulle nie wys nie.</translation>
-    </message>
-    <message>
-        <source>was</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>were</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>is</source>
-        <translation>is</translation>
-    </message>
-    <message>
-        <source>are</source>
-        <translation>is</translation>
-    </message>
-    <message>
         <source>
 
 The file that kept the list is damaged after the change made at %1, so any later changes cannot be restored. The file will be kept as %2.</source>
         <translation>
 
 Die lêer wat die lys bewaar het, is beskadig ná die verandering om %1, dus kan latere veranderinge nie herstel word nie. Die lêer sal as %2 bewaar word.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Restore the unsaved list from %1 %2 (%n species)?</source>
+        <translation>
+            <numerusform>Herstel die ongestoorde lys van %1 %2 (%n spesie)?</numerusform>
+            <numerusform>Herstel die ongestoorde lys van %1 %2 (%n spesies)?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+
+%n species were ticked in the unsaved list; </source>
+        <translation>
+            <numerusform>
+
+%n spesie is in die ongestoorde lys gemerk; </numerusform>
+            <numerusform>
+
+%n spesies is in die ongestoorde lys gemerk; </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of them are not in this catalogue: the list keeps them in its file, but the window cannot show them.</source>
+        <translation>
+            <numerusform>%n daarvan is nie in hierdie katalogus nie: die lys hou dit in sy lêer, maar die venster kan dit nie wys nie.</numerusform>
+            <numerusform>%n daarvan is nie in hierdie katalogus nie: die lys hou hulle in sy lêer, maar die venster kan hulle nie wys nie.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -6,10 +6,14 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
+#include <algorithm>
 
 #include "app/Main.h"
+#include "platform/Dialogs.h"
 
 namespace qbx {
 namespace {
@@ -38,7 +42,20 @@ constexpr TLanguage kLanguages[] = {
 
 }  // namespace
 
+void TF_Main::UsePluralForms() {
+  if (plurals_) return;
+  // A count in English takes its noun and verb from the numerus forms of
+  // this translation ("1 species was ticked", "2 species were ticked"): the
+  // source texts say "%n species" once for every count. It lies under any
+  // language's translation, which has forms of its own.
+  auto plurals = std::make_unique<QTranslator>();
+  if (!plurals->load(QStringLiteral(":/translations/devurezi_en.qm"))) return;
+  QCoreApplication::installTranslator(plurals.get());
+  plurals_ = std::move(plurals);
+}
+
 void TF_Main::UseLanguage(const QString& language) {
+  UsePluralForms();
   translator_.reset();  // a translator removes itself from the application
   helpFile_ = QStringLiteral("info.txt");
   QLocale locale;
@@ -58,9 +75,25 @@ void TF_Main::UseLanguage(const QString& language) {
   // calendar made later takes the locale from its date edit; asking for it
   // here would make it before the first frame, which does not show it.
   Sight->setLocale(locale);
+  // The file and print dialogs write sizes and dates in the window's language.
+  SetDialogLocale(locale);
   if (auto* calendar = Sight->findChild<QCalendarWidget*>()) calendar->setLocale(locale);
   RetranslateUi();
   SetBreedingItems();
+  FitBreedingColumn();
+}
+
+void TF_Main::FitBreedingColumn() {
+  if (List->ColCount() <= TListSheet::colBreeding) return;
+  // The column was laid out for the English items, and an item such as
+  // "3 = Waarskynlik" was cut short in it. The widest item, its margins
+  // and, while it is edited, the drop-down's button set the least width.
+  const QFontMetrics metrics(List->font());
+  int widest = 0;
+  for (const QString& item : List->ComboItems()) widest = std::max(widest, metrics.horizontalAdvance(item));
+  const int button = List->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int least = widest + button + 12;
+  if (List->ColWidths(TListSheet::colBreeding) < least) List->SetColWidths(TListSheet::colBreeding, least);
 }
 
 void TF_Main::TranslateCaptions() {

@@ -227,22 +227,22 @@ QString TListJournal::Question(const TJournalState& state, bool damaged) const {
   // The species of the journal that the catalogue still has, ticked.
   const int restorable = sheet_.RestorableTicks(state.Rows);
   const auto T = [](const char* text) { return QCoreApplication::translate("qbx::TListJournal", text); };
-  QString text = T(QT_TRANSLATE_NOOP("qbx::TListJournal", "Restore the unsaved list from %1 %2 (%3 species)?"))
+  // Counts take the plural form of the language in force ("1 species was",
+  // "2 species were"; "1 spesie", "2 spesies").
+  QString text = QCoreApplication::translate("qbx::TListJournal", "Restore the unsaved list from %1 %2 (%n species)?",
+                                             nullptr, restorable)
                      .arg(when.date().toString(FormatSettings().ShortDateFormat),
-                          when.time().toString(QStringLiteral("hh:mm")), QString::number(restorable));
+                          when.time().toString(QStringLiteral("hh:mm")));
   // The count is what the window will hold; when the journal held more, or
   // held more than could be read, the user is told why before choosing.
   const int ticked = state.Ticked();
   if (const int missing = ticked - restorable; missing > 0)
-    text += T(QT_TRANSLATE_NOOP("qbx::TListJournal",
-                                 "\n\n%1 species %2 ticked in the unsaved list; %3 of them %4 not in this "
-                                 "catalogue: the list keeps them in its file, but the window cannot show them."))
-                .arg(QString::number(ticked),
-                     ticked == 1 ? T(QT_TRANSLATE_NOOP("qbx::TListJournal", "was"))
-                                 : T(QT_TRANSLATE_NOOP("qbx::TListJournal", "were")),
-                     QString::number(missing),
-                     missing == 1 ? T(QT_TRANSLATE_NOOP("qbx::TListJournal", "is"))
-                                  : T(QT_TRANSLATE_NOOP("qbx::TListJournal", "are")));
+    text += QCoreApplication::translate("qbx::TListJournal", "\n\n%n species were ticked in the unsaved list; ",
+                                        nullptr, ticked) +
+            QCoreApplication::translate("qbx::TListJournal",
+                                        "%n of them are not in this catalogue: the list keeps them in its file, "
+                                        "but the window cannot show them.",
+                                        nullptr, missing);
   if (damaged)
     text += T(QT_TRANSLATE_NOOP("qbx::TListJournal",
                                  "\n\nThe file that kept the list is damaged after the change made at %1, so any "

@@ -27,6 +27,7 @@ TF_Main::TF_Main(const QString& programFolder, QWidget* parent)
 TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(parent), Folders(folders) {
   setObjectName(QStringLiteral("F_Main"));
   ProgramFolder = Folders.Shared;
+  UsePluralForms();
 
   setFont(QFont(DesignFamily(u"Arial"), 8));
   setWindowTitle(tr("QBX Bird lists "));

@@ -246,6 +246,9 @@ class TF_Main : public QMainWindow {
   void RetranslateUi();
   // The breeding-code items in the language in force.
   void SetBreedingItems();
+  // Widens the breeding column, where need be, so that every item shows
+  // whole, in the cell and in its editor (Language.cpp).
+  void FitBreedingColumn();
   // The catalogue's column captions in the grid, in the language in force:
   // those the program knows are translated, others stay as the file has
   // them.
@@ -327,6 +330,10 @@ class TF_Main : public QMainWindow {
   } labels_;
   // The translation in force; none for English.
   std::unique_ptr<QTranslator> translator_;
+  // The English plural forms of counts, in force from the start, whatever
+  // the language (Language.cpp).
+  std::unique_ptr<QTranslator> plurals_;
+  void UsePluralForms();
   QString helpFile_ = QStringLiteral("info.txt");
   mutable std::unique_ptr<TF_Memo> memo_;
   // Edits of the defaults that could not be written; the next "Startup

@@ -18,9 +18,25 @@ namespace {
 // was never given its own date.
 const QDate kUnsetDate(2001, 12, 31);
 
+// The program ships a stand-in address in a domain reserved for examples,
+// where no mail arrives: an address there is one the club has not set yet.
+bool IsStandInMailbox(const QString& mailbox, const QString& standIn) {
+  const auto domain = [](const QString& address) { return address.mid(address.lastIndexOf(u'@') + 1); };
+  return mailbox.trimmed().isEmpty() || domain(mailbox).compare(domain(standIn), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 void TF_Main::Send(QObject* Sender) {
+  // Until the club's address is set, a list would go to an address where
+  // nobody reads it, with no word of it ever getting back to the member.
+  if (IsStandInMailbox(ClubMailbox, kDefaultClubMailbox)) {
+    ShowMessage(tr("Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the "
+                   "address your club collects lists at, then choose File > Startup settings and set the line "
+                   "ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then "
+                   "send again."));
+    return;
+  }
   // The address comes from defaults.txt, which anyone may edit; the mail
   // program would take anything more than an address (a "?bcc=" or
   // "&attach=") as part of the message, so nothing goes until it is one.

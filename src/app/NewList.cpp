@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -37,6 +38,11 @@ constexpr qint64 kMaxCatalogueLine = 64 * 1024;
 
 QString Megabytes(qint64 bytes) {
   return QCoreApplication::translate("qbx::TF_Main", "%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+
+QString SpeciesCount(qsizetype species) {
+  const int count = species > INT_MAX ? INT_MAX : int(species);
+  return QCoreApplication::translate("qbx::TF_Main", "%n species", nullptr, count);
 }
 
 struct TCatalogueFile {
@@ -94,7 +100,7 @@ TCatalogueFile CheckCatalogueSize(const QString& path) {
   }
   QString what;
   if (std::max(size, read) > kMaxCatalogueBytes) what = Megabytes(std::max(size, read));
-  else if (species > kMaxCatalogueSpecies) what = QCoreApplication::translate("qbx::TF_Main", "%1 species").arg(species);
+  else if (species > kMaxCatalogueSpecies) what = SpeciesCount(species);
   else if (longest > kMaxCatalogueLine)
     what = QCoreApplication::translate("qbx::TF_Main", "a line of %1").arg(Megabytes(longest));
   else return {whole ? std::optional(fingerprint) : std::nullopt, species};
@@ -175,6 +181,7 @@ void TF_Main::NewList() {
 
   TranslateCaptions();
   sheet_->LayOutColumns(nameLeftOut);
+  FitBreedingColumn();
 
   Selected->setText(QStringLiteral("0"));
   Area->setEditText(tr("New list"));

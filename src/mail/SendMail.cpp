@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QWidget>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "mail/MapiLibrary.h"
+#include "mail/SendProgress.h"
 #include "mail/provider/MimeMessage.h"
 #include "platform/Dialogs.h"
 
@@ -157,13 +157,16 @@ bool IsPlainMailAddress(QStringView text) {
 
 TMAPIMail::TMAPIMail(QObject* owner) : QObject(owner) {}
 
+QWidget* TMAPIMail::OwnerWindow() const {
+  for (QObject* o = parent(); o; o = o->parent())
+    if (auto* widget = qobject_cast<QWidget*>(o)) return widget->window();
+  return nullptr;
+}
+
 ULONG_PTR TMAPIMail::WindowHandle() const {
-  for (QObject* o = parent(); o; o = o->parent()) {
-    if (auto* widget = qobject_cast<QWidget*>(o))
-      // internalWinId does not create a native window just to name it.
-      return static_cast<ULONG_PTR>(widget->window()->internalWinId());
-  }
-  return 0;
+  // internalWinId does not create a native window just to name it.
+  QWidget* window = OwnerWindow();
+  return window ? static_cast<ULONG_PTR>(window->internalWinId()) : 0;
 }
 
 bool TMAPIMail::NoMailProgram(ULONG result) {
@@ -272,14 +275,12 @@ bool TMAPIMail::TransmitBySmtp() {
     return false;
   }
 
-  {
-    // The program waits for the server; the wait cursor says so.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-      ~TRestore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
-    lastSmtp_ = SubmitBySmtp(Smtp, password, sender.toStdString(), recipients, text, SmtpLimits);
-  }
+  const QString waiting = Attachments.size() > 1
+                              ? QCoreApplication::translate("Mail", "Sending the lists to the mail server %1...")
+                              : QCoreApplication::translate("Mail", "Sending the list to the mail server %1...");
+  lastSmtp_ = SubmitShowingProgress(OwnerWindow(), waiting.arg(Smtp.Server), [&](const std::atomic<bool>* stop) {
+    return SubmitBySmtp(Smtp, password, sender.toStdString(), recipients, text, SmtpLimits, stop);
+  });
 
   const auto inSession = std::find_if(sessionPasswords_.begin(), sessionPasswords_.end(),
                                       [&](const auto& kept) { return kept.first == account; });
@@ -291,14 +292,16 @@ bool TMAPIMail::TransmitBySmtp() {
     if (storeAnswers_) Store().Forget(account);
     if (std::find(refused_.begin(), refused_.end(), account) == refused_.end()) refused_.push_back(account);
   } else if (!fromStore) {
-    // Typed just now, or kept for this session: once the server has taken
-    // it, it goes to the keyring. One the server has not seen yet (it was
-    // not reached), or that no keyring takes, stays for this session only.
     std::erase(refused_, account);
+    // Only a password the server has accepted is kept: once it has, it goes
+    // to the keyring, or, where no keyring takes it, stays for this session.
+    // One typed just now that the server never answered (it was not
+    // reached, the connection broke off, the member stopped the send) may
+    // be mistyped: it is forgotten, and the next send asks again.
     if (lastSmtp_.LoggedIn && storeAnswers_ && Store().Store(account, password)) {
       if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
-    } else {
-      if (lastSmtp_.LoggedIn) storeAnswers_ = false;
+    } else if (lastSmtp_.LoggedIn) {
+      storeAnswers_ = false;
       if (inSession == sessionPasswords_.end()) sessionPasswords_.emplace_back(account, password);
     }
   }
@@ -308,6 +311,7 @@ bool TMAPIMail::TransmitBySmtp() {
     case soLoginRefused: lastResult_ = MAPI_E_LOGIN_FAILURE; break;
     case soNotReached:
     case soDropped: lastResult_ = MAPI_E_NETWORK_FAILURE; break;
+    case soStopped: lastResult_ = MAPI_USER_ABORT; break;
     default: lastResult_ = MAPI_E_FAILURE; break;
   }
   return lastResult_ == SUCCESS_SUCCESS;
@@ -419,6 +423,12 @@ QString TMAPIMail::SmtpReport() const {
                                            "the connection to the mail server %1 broke off before the server "
                                            "confirmed the message. Send again in a while; if it happens every "
                                            "time, check SmtpPort and SmtpSecurity in defaults.txt.")
+                   .arg(server);
+      break;
+    case soStopped:
+      reason = QCoreApplication::translate("Mail",
+                                           "you stopped the sending before the mail server %1 had confirmed it. "
+                                           "Send again when you are ready.")
                    .arg(server);
       break;
     case soRefused:

@@ -20,6 +20,10 @@
 // Transmit runs on the user-interface thread and returns when the provider
 // does: the shipped provider returns once the desktop's composer is open
 // (after a few seconds at most), or once sendmail has taken the message.
+// Through a mail server it returns when the server has answered, which may
+// take long: meanwhile the window goes on drawing itself, a box modal to
+// it says that the list is on its way and lets the member stop the send
+// (SendProgress.h), and events are handled as in any event loop.
 // Tests choose a recording provider with QBX_MAPI_LIBRARY before the first
 // Transmit of the process (tests/mail/Recorder.h).
 //
@@ -31,11 +35,12 @@
 // (Dialogs.h), when neither this session nor the secret store has it.
 //
 // The password of the mail server's account is looked for in this session's
-// memory, then in the secret store (SecretStore.h), then asked for. Once the
-// server has accepted it, it goes to the secret store; until then (the
-// server was not reached), or where no store answers, it stays in memory
-// until the component is destroyed. One the server refused is dropped from
-// both, so the next Transmit asks again. Nothing of it is written to a file.
+// memory, then in the secret store (SecretStore.h), then asked for. Only a
+// password the server has accepted is kept: in the secret store, or, where
+// no store answers, in memory until the component is destroyed. One typed
+// for a send that ended before the server answered the login is forgotten,
+// and one the server refused is dropped from both; either way the next
+// Transmit asks again. Nothing of it is written to a file.
 
 #include <QObject>
 #include <QString>
@@ -81,7 +86,8 @@ class TMAPIMail : public QObject {
   // (0 success, 1 no provider or cancelled, others SimpleMapi.h) is kept in
   // LastResult. Through a mail server the recipient lines are taken as
   // addresses as they are, and LastResult is 0 when the server took the
-  // message, 1 when the password was not given, 3 for a refused login, 23
+  // message, 1 when the password was not given or the member stopped the
+  // send, 3 for a refused login, 23
   // when the server was not reached or the connection broke, 11 for a file
   // that is not there, and 2 for anything else.
   bool Transmit();
@@ -100,6 +106,8 @@ class TMAPIMail : public QObject {
   static bool NoMailProgram(ULONG result);
 
  private:
+  // The top-level window of the owner; none when it is no widget.
+  QWidget* OwnerWindow() const;
   ULONG_PTR WindowHandle() const;
   bool TransmitBySmtp();
   // The account's password: from this session, the store, or the member;

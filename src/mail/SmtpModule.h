@@ -21,13 +21,13 @@
 namespace qbx {
 
 // Changed whenever TSmtpModule or a type it passes changes.
-inline constexpr int kSmtpModuleAbi = 1;
+inline constexpr int kSmtpModuleAbi = 2;
 
 struct TSmtpModule {
   int Abi = kSmtpModuleAbi;
   TSmtpResult (*Submit)(const TSmtpSettings& settings, const QString& password, const std::string& sender,
                         const std::vector<std::string>& recipients, const std::string& message,
-                        const TSmtpLimits& limits) = nullptr;
+                        const TSmtpLimits& limits, const std::atomic<bool>* stop) = nullptr;
   ISecretStore& (*SecretStore)() = nullptr;
 };
 
@@ -40,7 +40,7 @@ using TSmtpModuleEntry = const TSmtpModule* (*)();
 // DesktopSecretStore.
 TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& password, const std::string& sender,
                            const std::vector<std::string>& recipients, const std::string& message,
-                           const TSmtpLimits& limits);
+                           const TSmtpLimits& limits, const std::atomic<bool>* stop);
 ISecretStore& KeyringSecretStore();
 
 // The file the program would load the module from, as it would look now.

@@ -72,9 +72,9 @@ QString SmtpModulePath() { return ProgramModulePath("QBX_SMTP_MODULE", QStringLi
 
 TSmtpResult SubmitBySmtp(const TSmtpSettings& settings, const QString& password, const std::string& sender,
                          const std::vector<std::string>& recipients, const std::string& message,
-                         const TSmtpLimits& limits) {
+                         const TSmtpLimits& limits, const std::atomic<bool>* stop) {
   const TLoadedModule& loaded = Loaded();
-  if (loaded.Module) return loaded.Module->Submit(settings, password, sender, recipients, message, limits);
+  if (loaded.Module) return loaded.Module->Submit(settings, password, sender, recipients, message, limits, stop);
   TSmtpResult result;
   result.Outcome = soFailed;
   result.Detail = loaded.Problem;

@@ -79,9 +79,16 @@ size_t Read(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
+// libcurl asks this while it waits, about once a second when nothing
+// arrives: a non-zero answer ends the transfer.
+int Progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 TSmtpOutcome Outcome(CURLcode code, const TTrace& trace, bool connected) {
   switch (code) {
     case CURLE_OK: return soSent;
+    case CURLE_ABORTED_BY_CALLBACK: return soStopped;
     case CURLE_LOGIN_DENIED: return soLoginRefused;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -119,7 +126,7 @@ TSmtpOutcome Outcome(CURLcode code, const TTrace& trace, bool connected) {
 
 TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& password, const std::string& sender,
                            const std::vector<std::string>& recipients, const std::string& message,
-                           const TSmtpLimits& limits) {
+                           const TSmtpLimits& limits, const std::atomic<bool>* stop) {
   static std::once_flag started;
   std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
@@ -168,6 +175,9 @@ TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& passwor
   curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, limits.ReplyMs / 1000));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.TotalMs);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
   // The trace is how a refusal is told apart: which command the server
   // answered with which code.
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -183,7 +193,9 @@ TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& passwor
 
   result.Outcome = Outcome(code, trace, connectTime > 0 || !trace.Reply.empty());
   result.LoggedIn = trace.LoggedIn;
-  if (trace.ReplyCode >= 400)
+  if (result.Outcome == soStopped)
+    result.Detail.clear();
+  else if (trace.ReplyCode >= 400)
     result.Detail = QString::fromUtf8(trace.Reply);
   else if (code != CURLE_OK)
     result.Detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));

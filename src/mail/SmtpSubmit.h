@@ -5,6 +5,7 @@
 // limit. No user interface here; the outcome says what happened.
 
 #include <QString>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ enum TSmtpOutcome {
   soSenderRefused,      // the sender address was refused
   soRecipientRefused,   // a recipient was refused
   soDropped,            // the connection broke off or the server fell silent
+  soStopped,            // the member stopped the sending before it was done
   soRefused,            // any other refusal by the server
   soFailed,             // anything else (libcurl's own words in Detail)
 };
@@ -54,8 +56,13 @@ struct TSmtpLimits {
 // Certificates are checked against the system's authorities. Tests name
 // their own authority's certificate file in the environment variable
 // QBX_SMTP_TEST_CA_FILE, which then is the only one trusted.
+//
+// It may run on a thread of its own. Once *stop turns true (stop may be
+// null) the submission ends within about a second with soStopped, whatever
+// it was waiting for; a message the server had confirmed by then is sent
+// all the same.
 TSmtpResult SubmitBySmtp(const TSmtpSettings& settings, const QString& password, const std::string& sender,
                          const std::vector<std::string>& recipients, const std::string& message,
-                         const TSmtpLimits& limits = {});
+                         const TSmtpLimits& limits = {}, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace qbx

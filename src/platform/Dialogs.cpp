@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +17,7 @@ namespace {
 
 IDialogs* g_dialogs = nullptr;
 QString g_title;
+std::optional<QLocale> g_locale;
 
 TQtDialogs& QtDialogs() {
   static TQtDialogs dialogs;
@@ -39,7 +42,39 @@ QString WithDefaultExt(const QString& name, const QString& ext) {
   return ext.startsWith(u'.') ? name + ext : name + u'.' + ext;
 }
 
+// Qt's file dialog writes a file's size and date in the system's language,
+// whatever language the program speaks: a window in Afrikaans listed "191
+// bytes" and English month names. This view of its files writes those two
+// columns in the dialog's language.
+class TLocalFileColumns final : public QIdentityProxyModel {
+ public:
+  TLocalFileColumns(const QLocale& locale, QObject* parent) : QIdentityProxyModel(parent), locale_(locale) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || !index.isValid()) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    switch (index.column()) {
+      case kSize:
+        if (files->isDir(source)) break;
+        return locale_.formattedDataSize(files->size(source));
+      case kDate: return locale_.toString(files->lastModified(source), QLocale::ShortFormat);
+      default: break;
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  // QFileSystemModel's columns: name, size, type, date modified.
+  static constexpr int kSize = 1;
+  static constexpr int kDate = 3;
+  QLocale locale_;
+};
+
 }  // namespace
+
+QLocale DialogLocale() { return g_locale.value_or(QLocale()); }
+void SetDialogLocale(const QLocale& locale) { g_locale = locale; }
 
 IDialogs& Dialogs() { return g_dialogs ? *g_dialogs : QtDialogs(); }
 void SetDialogs(IDialogs* dialogs) { g_dialogs = dialogs; }
@@ -103,6 +138,8 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
                         : req.Save            ? QCoreApplication::translate("Dialogs", "Save As")
                                               : QCoreApplication::translate("Dialogs", "Open");
   QFileDialog dialog(parent, title, start, filter);
+  dialog.setLocale(DialogLocale());
+  dialog.setProxyModel(new TLocalFileColumns(DialogLocale(), &dialog));
   dialog.setAcceptMode(req.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(req.Save          ? QFileDialog::AnyFile
                      : req.MultiSelect ? QFileDialog::ExistingFiles
@@ -128,6 +165,7 @@ bool IDialogs::RunPrintDialog(QPrinter&, const QString&) { return false; }
 
 bool TQtDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setLocale(DialogLocale());
   dialog.setWindowTitle(title);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -2,6 +2,7 @@
 // Every message box and file dialog of the program goes through this one
 // interface, so that tests can answer them and read what was shown.
 
+#include <QLocale>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,12 @@ class IDialogs {
 // put a TScriptedDialogs in place with TDialogsOverride.
 IDialogs& Dialogs();
 void SetDialogs(IDialogs* dialogs);  // nullptr restores the Qt implementation
+
+// The language the program's own dialogs write sizes and dates in: the
+// window's language, which may differ from the system's. The file dialog
+// lists each file's size and date in it.
+QLocale DialogLocale();
+void SetDialogLocale(const QLocale& locale);
 
 // The application title, used as the caption of every message box.
 QString ApplicationTitle();

@@ -37,6 +37,32 @@ inline int ClosedLocalPort() {
   return ntohs(address.sin_port);
 }
 
+// A mail server that takes the connection and never says a word: a socket
+// listening on 127.0.0.1 whose connections the system completes and nobody
+// reads from.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("the silent server could not listen");
+    Port = ntohs(address.sin_port);
+  }
+  ~TSilentServer() { close(fd_); }
+  TSilentServer(const TSilentServer&) = delete;
+  TSilentServer& operator=(const TSilentServer&) = delete;
+
+  int Port = 0;
+
+ private:
+  int fd_ = -1;
+};
+
 // Whether the system's Python has aiosmtpd; asked once.
 inline bool HaveAiosmtpd() {
   static const bool have = [] {
@@ -69,7 +95,7 @@ inline QString TlsFolder() {
 class TSmtpServer {
  public:
   // mode: as smtp_server.py takes it (starttls, tls, plain, untrusted, size,
-  // refuse-data, drop). The login it takes is ann / secret.
+  // refuse-data, drop, drop-login). The login it takes is ann / secret.
   explicit TSmtpServer(const QString& mode, int sizeLimit = 1000) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(QBX_PYTHON3),
@@ -111,7 +137,8 @@ class TSmtpServer {
   QJsonObject Envelope(int n) const {
     return QJsonDocument::fromJson(ReadBytes(Base(n) + QStringLiteral(".json"))).object();
   }
-  // One line per login attempt: "<mechanism> ok" or "<mechanism> refused".
+  // One line per login attempt: "<mechanism> ok", "<mechanism> refused" or
+  // "<mechanism> dropped".
   QStringList Logins() const {
     QStringList lines = QString::fromUtf8(ReadBytes(dir_.path() + QStringLiteral("/auth.log"))).split(u'\n');
     lines.removeAll(QString());

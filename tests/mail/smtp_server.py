@@ -21,6 +21,9 @@ server nobody vouches for). Modes:
   refuse-data   STARTTLS, and the message refused with 552 after its data
   drop          STARTTLS, and the connection closed once the data is in,
                 before any answer
+  drop-login    STARTTLS, and the connection closed when the client logs
+                in, before the server answers the login (the attempt is
+                counted as "<mechanism> dropped")
 
 It ends on SIGTERM or when its standard input closes (the test that started
 it has gone), so a failed test never leaves it behind.
@@ -85,6 +88,11 @@ class Handler:
 
 def authenticator(args):
     def check(server, session, envelope, mechanism, auth_data):
+        if args.mode == "drop-login":
+            with open(os.path.join(args.dir, "auth.log"), "a") as f:
+                f.write("%s dropped\n" % mechanism)
+            server.transport.abort()
+            return AuthResult(success=False, handled=True)
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode() == args.user
               and auth_data.password.decode() == args.password)
@@ -136,7 +144,8 @@ def main():
     parser.add_argument("--dir", required=True)
     parser.add_argument("--tls-dir")
     parser.add_argument("--mode", default="starttls",
-                        choices=["starttls", "tls", "plain", "untrusted", "size", "refuse-data", "drop"])
+                        choices=["starttls", "tls", "plain", "untrusted", "size", "refuse-data", "drop",
+                                 "drop-login"])
     parser.add_argument("--user", default="ann")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--size-limit", type=int, default=1000)

@@ -288,8 +288,10 @@ class TRun {
     Put(prog_ + QStringLiteral("devurezi.txt"), CatalogueBytes());
     Put(prog_ + QStringLiteral("areas.txt"), AreasBytes());
     Put(prog_ + QStringLiteral("info.txt"), "QBX Bird lists - Help\r\n\r\nTick the species you saw.\r\n");
-    defaults_ = QStringList{QStringLiteral("Observer=Ann Smith"), QStringLiteral("Language=English")};
-    test::WriteBytes(prog_ + QStringLiteral("defaults.txt"), "Observer=Ann Smith\r\nLanguage=English\r\n");
+    defaults_ = QStringList{QStringLiteral("Observer=Ann Smith"), QStringLiteral("Language=English"),
+                            QStringLiteral("ClubMailbox=lists@club.example")};
+    test::WriteBytes(prog_ + QStringLiteral("defaults.txt"),
+                     "Observer=Ann Smith\r\nLanguage=English\r\nClubMailbox=lists@club.example\r\n");
     for (const TOutsideList& o : OutsideLists()) Put(base_ + QStringLiteral("outside/") + o.Name, o.Bytes);
   }
   ~TRun() {

@@ -124,8 +124,8 @@ xdotool key Escape
 wait_gone '^Print' || fail "the print dialog stayed open"
 refocus
 
+# The list is in its file as Send saved it: closing has nothing to save.
 keys ctrl+q
-answer_box "closing"
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

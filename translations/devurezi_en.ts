@@ -10,6 +10,32 @@
             <numerusform>%n species</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source> and %n more</source>
+        <translation>
+            <numerusform> and %n more</numerusform>
+            <numerusform> and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Entries were typed for %n species with no tick: %1. A list keeps only ticked species.
+
+Yes: tick them as seen and keep their entries.
+No: leave their entries out of the list.
+Cancel: go back to the list.</source>
+        <translation>
+            <numerusform>Entries were typed for %n species with no tick: %1. A list keeps only ticked species.
+
+Yes: tick it as seen and keep its entries.
+No: leave its entries out of the list.
+Cancel: go back to the list.</numerusform>
+            <numerusform>Entries were typed for %n species with no tick: %1. A list keeps only ticked species.
+
+Yes: tick them as seen and keep their entries.
+No: leave their entries out of the list.
+Cancel: go back to the list.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

@@ -53,7 +53,7 @@ tree() { /usr/bin/python3 "$here/ReadAccessibleTree.py" "$1" 2>&1; }
 read=$(tree read) || fail "reading the tree: $read"
 echo "$read"
 grep -qx "table: Species list" <<<"$read" || fail "the grid's name"
-grep -qx "row: Hadeda Ibis | 1 | 245 | Hadeda Ibis, seen, not ticked | Hadeda Ibis, heard, not ticked |  |  |  | " <<<"$read" ||
+grep -qx "row: Hadeda Ibis | 1 | 245 | Hadeda Ibis, seen, not ticked | Hadeda Ibis, heard, not ticked | empty | empty | empty | empty" <<<"$read" ||
   fail "the species row as read"
 grep -qx "ticked: False" <<<"$read" || fail "the box before the tick"
 

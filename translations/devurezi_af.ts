@@ -1364,6 +1364,10 @@ Kanselleer: gaan terug na die lys.</numerusform>
             <numerusform>%n spesies</numerusform>
         </translation>
     </message>
+    <message>
+        <source>empty</source>
+        <translation>leeg</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

@@ -87,7 +87,13 @@ void TF_Main::ListGetAccessibleText(TCellGrid*, int ACol, int ARow, QString& Nam
     else Name = ticked ? tr("%1, heard, ticked").arg(species) : tr("%1, heard, not ticked").arg(species);
     return;
   }
-  if (ACol >= TListSheet::kFixedCols) Description = QStringLiteral("%1, %2").arg(species, List->GetCellText(ACol, 0));
+  if (ACol < TListSheet::kFixedCols) return;
+  const QString caption = List->GetCellText(ACol, 0);
+  Description = QStringLiteral("%1, %2").arg(species, caption);
+  // An empty entry has no text to read; a screen reader would say nothing
+  // at all as the member moves onto it. The reader names the column as the
+  // member moves into it, and the row's species with the row.
+  if (List->GetCellText(ACol, ARow).trimmed().isEmpty()) Name = tr("empty");
 }
 
 void TF_Main::NameMemo(bool help) {

@@ -322,6 +322,14 @@ void AnnounceCellState(const TCellGrid& grid, int col, int row) {
   QAccessible::updateAccessibility(&state);
   QAccessibleEvent name(cell, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&name);
+  // Screen readers speak a change of the object they are on, and some take
+  // a ticked cell of a table for no such object: the current cell is given
+  // the focus again, so that its new state is read out as the member
+  // pressed Space on it.
+  if (grid.hasFocus() && col == grid.Col() && row == grid.Row()) {
+    QAccessibleEvent focus(cell, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
 }
 
 }  // namespace qbx

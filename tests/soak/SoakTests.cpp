@@ -25,12 +25,7 @@ std::string Report(const std::vector<TAction>& actions, const TSoakFailure& f, b
 
 TEST(Soak, FixedSeedsKeepEveryPromise) {
   TSoakOptions options;
-  // The grid's sort decides the kind of each comparison by its first cell,
-  // so on a key column of numbers and text mixed its result depends on the
-  // order it starts from, and two saves of one list can order its lines
-  // differently. The lines themselves are checked; the order is known and
-  // reported, and is tolerated here until the sort settles it.
-  options.Tolerate = {"stable-order"};
+  options.Tolerate.clear();
   for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
     const std::vector<TAction> actions = Generate(seed, 1000);
     const std::optional<TSoakFailure> f = RunSoak(actions, options);
@@ -38,11 +33,9 @@ TEST(Soak, FixedSeedsKeepEveryPromise) {
   }
 }
 
-// Known and reported, not yet settled: the grid's sort on a key column of
-// numbers and text mixed is not the same when run again, so two saves of one
-// unchanged list order its lines differently. Run it with
-// --gtest_also_run_disabled_tests to see whether it still fails.
-TEST(Soak, DISABLED_TwoSavesOfAnUnchangedListWriteTheSameBytes) {
+// Keys of numbers and text mixed: the file's lines come in an order of the
+// keys alone, so a list saved twice without a change is the same bytes.
+TEST(Soak, TwoSavesOfAnUnchangedListWriteTheSameBytes) {
   const std::vector<TAction> actions = {{A::Tick, "18", 3}, {A::Tick, "Zz", 3}, {A::Save}, {A::Save}};
   TSoakOptions options;
   options.Tolerate.clear();

@@ -341,7 +341,12 @@ std::optional<TListM> TRun::ModelLoad(const QString& path, const TListM& before)
     m.ownBuilt = BuiltName(m);
   }
   m.ownBytes = bytes;
-  m.cleanBytes = m.ownBytes;
+  // Only a file this program wrote is in the order a save writes (the
+  // shown lines by key, then the carried ones); another program's file is
+  // put in that order by its first save.
+  const auto written = disk_.constFind(path);
+  if (written != disk_.cend() && *written && **written == bytes && QFileInfo(path).absolutePath() + u'/' == Lists())
+    m.cleanBytes = bytes;
   return m;
 }
 

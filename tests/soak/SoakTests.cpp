@@ -114,6 +114,8 @@ TEST(Soak, NothingWrittenIsLost) {
   };
   const Case cases[] = {
       {"another program's list opened and closed is not written", {{A::Load, "", 3}, {A::Close}}},
+      {"saved unchanged, it is put in key order, the lines no row can show last",
+       {{A::Load, "", 3}, {A::Save, "", 0, 0, "", anReturn}, {A::Save}}},
       {"changed and saved, it keeps the lines no row can show, and its unchanged rows as they were",
        {{A::Load, "", 3}, {A::Tick, "14", 3}, {A::Save}, {A::New}, {A::Load, "", 0}, {A::Save}}},
       {"a list with a NUL in it is read in part and saved beside its file",

@@ -46,7 +46,14 @@ enum class A {
   Crash,         // the window destroyed without closing, started again; a = 1: answer No
   Close,         // the window closed, started again
   SecondWindow,  // a second window on the same folder ticks species key, saves with area text, closes
+  Fault,         // a: 0 the list's own file made read-only, 1 the Lists folder made read-only, 2 the disk
+                 // full, 3 every fault mended
+  BrokenStart,   // the window destroyed, started with a side file broken (a: 0 areas.txt missing, 1 the
+                 // catalogue missing, 2 a folder in place of areas.txt), mended, File > New, started again
 };
+
+// How a question is answered, for the actions that may ask one.
+enum TAnswer { anNo = 0, anYes = 1, anReturn = 2, anEscape = 3 };
 
 struct TAction {
   A Kind = A::Tick;
@@ -54,9 +61,12 @@ struct TAction {
   int a = 0;
   int b = 0;
   QString Text;
+  // The answer to every question the action meets (TAnswer); the
+  // question whether to restore a list is answered by Crash's a.
+  int Answer = anNo;
   TAction() = default;
-  TAction(A kind, const char* key = "", int a_ = 0, int b_ = 0, const char* text = "")
-      : Kind(kind), Key(QString::fromUtf8(key)), a(a_), b(b_), Text(QString::fromUtf8(text)) {}
+  TAction(A kind, const char* key = "", int a_ = 0, int b_ = 0, const char* text = "", int answer = anNo)
+      : Kind(kind), Key(QString::fromUtf8(key)), a(a_), b(b_), Text(QString::fromUtf8(text)), Answer(answer) {}
 };
 
 // The action as C++ source, to paste into a regression table.

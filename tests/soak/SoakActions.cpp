@@ -43,6 +43,8 @@ const char* KindName(A kind) {
     case A::Crash: return "Crash";
     case A::Close: return "Close";
     case A::SecondWindow: return "SecondWindow";
+    case A::Fault: return "Fault";
+    case A::BrokenStart: return "BrokenStart";
   }
   return "?";
 }
@@ -83,7 +85,8 @@ QString RandomText(std::mt19937_64& rng, int maxLen) {
 
 std::string Describe(const TAction& x) {
   std::string s = std::string("{A::") + KindName(x.Kind);
-  const bool text = !x.Text.isEmpty();
+  const bool answer = x.Answer != anNo;
+  const bool text = !x.Text.isEmpty() || answer;
   const bool b = x.b != 0 || text;
   const bool a = x.a != 0 || b;
   const bool key = !x.Key.isEmpty() || a;
@@ -91,6 +94,7 @@ std::string Describe(const TAction& x) {
   if (a) s += ", " + std::to_string(x.a);
   if (b) s += ", " + std::to_string(x.b);
   if (text) s += ", " + Literal(x.Text);
+  if (answer) s += std::string(", ") + (x.Answer == anYes ? "anYes" : x.Answer == anReturn ? "anReturn" : "anEscape");
   return s + "}";
 }
 
@@ -118,12 +122,19 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
       {A::AreaSet, 10},    {A::Date, 15},       {A::Time, 35},        {A::Save, 30},         {A::SaveXls, 6},
       {A::SaveEbird, 6},   {A::New, 14},        {A::Load, 20},        {A::SendActive, 6},    {A::SendFiles, 4},
       {A::Find, 15},       {A::Help, 4},        {A::Settings, 4},     {A::Crash, 6},         {A::Close, 3},
-      {A::SecondWindow, 3},
+      {A::SecondWindow, 3},  {A::Fault, 6},       {A::BrokenStart, 2},
   };
   // QBX_SOAK_WITHOUT=DoubleTick,Crash leaves those kinds out, to look past
   // a fault already known.
   const QStringList without = qEnvironmentVariable("QBX_SOAK_WITHOUT").split(u',', Qt::SkipEmptyParts);
-  auto weightOf = [&](const W& w) { return without.contains(QString::fromLatin1(KindName(w.kind))) ? 0 : w.weight; };
+  // A start with a side file broken meets a known fault whenever a list is
+  // unsaved (the window offers it though it has no catalogue to show it
+  // in); it runs only when asked for, with QBX_SOAK_WITH=BrokenStart.
+  const QStringList with = qEnvironmentVariable("QBX_SOAK_WITH").split(u',', Qt::SkipEmptyParts);
+  auto weightOf = [&](const W& w) {
+    if (w.kind == A::BrokenStart && !with.contains(QStringLiteral("BrokenStart"))) return 0;
+    return without.contains(QString::fromLatin1(KindName(w.kind))) ? 0 : w.weight;
+  };
   int total = 0;
   for (const W& w : weights) total += weightOf(w);
 
@@ -225,6 +236,27 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
       case A::SecondWindow:
         x.Key = key();
         x.a = pick(2);  // 0: the same area as the first window, 1: another
+        break;
+      case A::Fault:
+        // Mending comes as often as all the faults together, so that most
+        // of a run is spent on a folder that works.
+        x.a = pick(2) ? 3 : pick(3);
+        break;
+      case A::BrokenStart:
+        x.a = pick(3);
+        break;
+      default:
+        break;
+    }
+    switch (kind) {
+      case A::Save:
+      case A::New:
+      case A::Load:
+      case A::Close:
+      case A::SendActive:
+      case A::SaveXls:
+      case A::SaveEbird:
+        x.Answer = pick(4);
         break;
       default:
         break;

@@ -69,6 +69,12 @@ void TRun::Apply(const TAction& x) {
   const TListM before = m;
   QStringList msgs;
   bool checkMsgs = true;
+  dialogs_.Answer = x.Answer;
+  // Commands that write other files than lists, or start the window
+  // again, run on a mended folder: the faults are for the list's saves.
+  if (Faulty() && (x.Kind == A::SaveXls || x.Kind == A::SaveEbird || x.Kind == A::SendFiles ||
+                   x.Kind == A::Settings || x.Kind == A::Crash || x.Kind == A::SecondWindow))
+    Mend();
   switch (x.Kind) {
     case A::Tick:
     case A::DoubleTick: {
@@ -183,9 +189,9 @@ void TRun::Apply(const TAction& x) {
       break;
     }
     case A::Save: {
-      const TSaveTarget t = PredictSave(m);
+      const TSavePlan p = PlanSave(m, false, x.Answer);
       w().ItemSave->trigger();
-      ModelSave(w(), m, t, true, &msgs);
+      FollowSave(w(), m, p, true, msgs);
       break;
     }
     case A::SaveXls:
@@ -193,12 +199,13 @@ void TRun::Apply(const TAction& x) {
       ExportAction(x, m, msgs, checkMsgs);
       break;
     case A::New: {
-      const TSaveTarget t = PredictSave(m);
+      const TSavePlan p = PlanSave(m, true, x.Answer);
       w().ItemNew->trigger();
-      if (ModelSave(w(), m, t, false, &msgs)) {
+      if (FollowSave(w(), m, p, false, msgs) == TSaved::Done) {
         const QString observer = m.observer;
         m = FreshList(observer);
         baseline_ = m;
+        journalDoubt_ = false;
       }
       full_ = true;
       break;
@@ -206,20 +213,25 @@ void TRun::Apply(const TAction& x) {
     case A::Load: {
       const QStringList files = ListFilesNow();
       const QString chosen = x.b || files.isEmpty() ? QString() : files[x.a % files.size()];
-      const TSaveTarget t = PredictSave(m);
+      const TSavePlan p = PlanSave(m, true, x.Answer);
       if (!chosen.isEmpty()) dialogs_.FileAnswers.push_back({chosen});
       // The file as it is before the save that runs first may replace it.
       w().ItemLoad->trigger();
-      if (ModelSave(w(), m, t, false, &msgs) && !chosen.isEmpty()) {
-        if (std::optional<TListM> loaded = ModelLoad(chosen, m)) {
+      // A list that could not be saved, or a Cancel: the command stops there.
+      if (FollowSave(w(), m, p, false, msgs) == TSaved::Done && !chosen.isEmpty()) {
+        if (QFileInfo(chosen).size() > (qint64(16) << 20)) {
+          // Far larger than any list: refused, and the window keeps its list.
+          msgs << QStringLiteral("[%1] is not opened: it is larger than 16 MB, far larger than any bird list, so it "
+                                 "is not a list this program wrote. Choose the list file itself.")
+                      .arg(chosen);
+        } else if (std::optional<TListM> loaded = ModelLoad(chosen, m)) {
           if (loaded->partial) msgs << QStringLiteral("*") << QStringLiteral("*");  // what stopped it, and what now
           m = *loaded;
           baseline_ = m;
+          journalDoubt_ = false;
         } else {
           msgs << QStringLiteral("The list is not of Type \"QBX1\"");
         }
-      } else if (t.error) {
-        // The list could not be saved: the command stops there.
       }
       full_ = true;
       break;
@@ -253,18 +265,31 @@ void TRun::Apply(const TAction& x) {
       Crash(x.a == 1);
       return;
     case A::Close:
-      Close(msgs);
+      Close(msgs, x.Answer);
       return;
     case A::SecondWindow:
       SecondWindow(x);
       checkMsgs = false;
       break;
+    case A::Fault:
+      Fault(x.a);
+      break;
+    case A::BrokenStart:
+      BrokenStart(x.a);
+      return;
   }
   m.Tidy();
   if (checkMsgs) ExpectMessages(msgs);
   // Any change the user makes to the list ends the claim that a save gives
   // the bytes last read or written.
   if (x.Kind < A::Save && !m.SameList(before)) m.cleanBytes.reset();
+  // A change of the user's: one that left the list as it was may or may not
+  // count as one.
+  if (x.Kind < A::Save && !m.SameList(before)) m.changed = TListM::chYes;
+  else if (m.changed == TListM::chNo && (x.Kind == A::Tick || x.Kind == A::DoubleTick || x.Kind == A::TypeCell ||
+                                         x.Kind == A::PickCode || x.Kind == A::Space || x.Kind == A::F2Type ||
+                                         x.Kind == A::TypeChars || (x.Kind >= A::Observer && x.Kind <= A::Time)))
+    m.changed = TListM::chMaybe;
 }
 
 void TRun::TypeAndEnd(const QString& text, int escape, TRowM& r, int col, std::optional<QChar> typedFirst) {
@@ -295,7 +320,7 @@ void TRun::ExportAction(const TAction& x, TListM& m, QStringList& msgs, bool& ch
   (xls ? w().ItemExcel : w().ItemEbird)->trigger();
   checkMsgs = false;
   full_ = true;
-  if (m.Count() == 0) {
+  if (m.Count() == 0 && (!xls || m.carried.isEmpty())) {
     if (!dialogs_.Requests.empty()) Fail("export", QStringLiteral("an empty list offers a file dialog"));
     return;
   }
@@ -303,6 +328,11 @@ void TRun::ExportAction(const TAction& x, TListM& m, QStringList& msgs, bool& ch
   // without writing it; the title stays, and a restore may show that name.
   if (xls && !xlsName.isEmpty()) m.xlsName = xlsName;
   if (path.isEmpty()) return;
+  if (existed && x.Answer != anNo && x.Answer != anEscape) {
+    // The user was asked and said Yes: the file is the export's now.
+    disk_[path] = std::nullopt;
+    return;
+  }
   if (existed) {
     // The user was asked and said No.
     if (test::ReadBytes(path) != old && Tolerates("no-replace", QStringLiteral("%1 replaced [%2] without asking; shown [%3]")
@@ -331,15 +361,17 @@ void TRun::SendActive(TListM& m, QStringList& msgs) {
     if (m.area.isEmpty()) {
       m.area = QStringLiteral("New list");
       m.cleanBytes.reset();
+      m.changed = TListM::chYes;
     }
     if (m.observer.isEmpty()) expect << QStringLiteral("No observer name exist");
     else if (m.time[0] == u"00" && m.time[1] == u"00") expect << QStringLiteral("No start time set");
     else if (m.time[2] == u"00" && m.time[3] == u"00") expect << QStringLiteral("No stop time set");
     else t = PredictSave(m);
   }
+  const TSavePlan p = PlanSave(m, false, dialogs_.Answer);
   w().ItemSendActive->trigger();
   if (t) {
-    if (ModelSave(w(), m, *t, true, &expect)) expect << QStringLiteral("*");  // where to send it by hand
+    if (FollowSave(w(), m, p, true, expect) == TSaved::Done) expect << QStringLiteral("*");  // where to send it by hand
   }
   msgs = expect;
 }
@@ -375,28 +407,60 @@ void TRun::Settings(const TAction& x) {
   full_ = true;
 }
 
+void TRun::CheckOffer() {
+  const QString q = dialogs_.Restores.back();
+  const QString count = QStringLiteral("(%1 species)?").arg(m_.Count());
+  if (!journalDoubt_ && !q.endsWith(count))
+    Fail("restore", QStringLiteral("offered \"%1\", the list holds %2 species").arg(q).arg(m_.Count()));
+}
+
 void TRun::Restarted(bool offered, bool answeredNo) {
   if (offered) {
-    const QString q = dialogs_.Restores.back();
-    const QString count = QStringLiteral("(%1 species)?").arg(m_.Count());
-    if (!q.endsWith(count)) Fail("restore", QStringLiteral("offered \"%1\", the list holds %2 species").arg(q).arg(m_.Count()));
+    CheckOffer();
     if (answeredNo) {
       m_ = FreshList(ObserverDefault());
       baseline_ = m_;
     } else {
+      if (journalDoubt_) FollowWindow();
       // The restored list keeps its own file, by the same rule, and its name.
       if (!m_.xlsName.isEmpty() && w().windowTitle() == QStringLiteral("Devurezi: ") + m_.xlsName)
         m_.name = m_.xlsName;
       m_.titleKnown = true;
       m_.title = QStringLiteral("Devurezi: ") + m_.name;
+      // Unsaved, and in a window that has read no file.
+      m_.changed = TListM::chYes;
+      m_.read = false;
+      m_.readRows.clear();
     }
   } else {
-    if (!m_.SameList(baseline_))
+    if (!m_.SameList(baseline_) && !journalDoubt_)
       Fail("restore", QStringLiteral("the window started without offering the unsaved list"));
     m_ = FreshList(ObserverDefault());
     baseline_ = m_;
   }
+  journalDoubt_ = false;
   full_ = true;
+}
+
+void TRun::FollowWindow() {
+  TF_Main& win = w();
+  m_.rows.clear();
+  for (int r = 1; r < win.List->RowCount(); ++r) {
+    TRowM row;
+    row.seen = Ticked(win, 3, r);
+    row.heard = Ticked(win, 4, r);
+    row.c5 = win.List->GetCellText(5, r);
+    row.c6 = win.List->GetCellText(6, r);
+    row.c7 = win.List->GetCellText(7, r);
+    row.c8 = win.List->GetCellText(8, r);
+    if (!row.Empty()) m_.rows[win.List->GetCellText(2, r)] = row;
+  }
+  m_.observer = win.Observer->text();
+  m_.area = win.Area->currentText();
+  m_.date = win.Sight->date();
+  const QLineEdit* times[] = {win.StartH, win.StartM, win.StopH, win.StopM};
+  for (int i = 0; i < 4; ++i) m_.time[i] = times[i]->text();
+  m_.cleanBytes.reset();
 }
 
 void TRun::Crash(bool answerNo) {
@@ -407,22 +471,45 @@ void TRun::Crash(bool answerNo) {
   Check();
 }
 
-void TRun::Close(QStringList& msgs) {
-  const TSaveTarget t = PredictSave(m_);
+void TRun::Close(QStringList& msgs, int answer) {
+  const TSavePlan p = PlanSave(m_, true, answer);
   w().close();
-  if (t.error) {
-    // Could not be saved: the user is asked and keeps the window.
-    msgs << QStringLiteral("*") << QStringLiteral("*");
+  const TSaved saved = FollowSave(w(), m_, p, false, msgs);
+  if (saved == TSaved::Stopped) {
     ExpectMessages(msgs);
-    if (!w().isVisible()) Fail("close", QStringLiteral("the window closed and dropped a list it could not save"));
+    if (!w().isVisible()) Fail("close", QStringLiteral("Cancel on the question about unticked entries closed the window"));
     Check();
     return;
   }
-  ModelSave(w(), m_, t, false, &msgs);
+  if (saved == TSaved::Failed) {
+    // Could not be saved: close anyway? No is the default, and only Yes
+    // closes; the list's journal is kept for the next start.
+    msgs << QStringLiteral("*");
+    ExpectMessages(msgs);
+    const QString q = dialogs_.Messages.back();
+    if (!journalDoubt_ && !q.startsWith(QStringLiteral("The list has not been saved. Close the window anyway?")))
+      Fail("close", QStringLiteral("asked [%1] on a list whose journal is kept").arg(q));
+    if (answer != anYes) {
+      if (!w().isVisible()) Fail("close", QStringLiteral("the window closed and dropped a list it could not save"));
+      Check();
+      return;
+    }
+    if (w().isVisible()) Fail("close", QStringLiteral("the window stayed open after Yes to closing anyway"));
+    w_.reset();
+    Mend();
+    dialogs_.Clear();
+    const bool offered = StartWindow(false);
+    if (!offered && !journalDoubt_)
+      Fail("restore", QStringLiteral("a list closed without being saved is not offered at the next start"));
+    Restarted(offered, false);
+    Check();
+    return;
+  }
   ExpectMessages(msgs);
   if (w().isVisible()) Fail("close", QStringLiteral("the window did not close"));
   w_.reset();
   baseline_ = m_;
+  Mend();
   dialogs_.Clear();
   const bool offered = StartWindow(false);
   if (offered) Fail("restore", QStringLiteral("a list closed properly is offered again: %1").arg(dialogs_.Restores.back()));
@@ -431,6 +518,7 @@ void TRun::Close(QStringList& msgs) {
 }
 
 void TRun::SecondWindow(const TAction& x) {
+  dialogs_.Answer = anNo;
   second_ = NewWindow();
   TF_Main& w2 = *second_;
   if (!dialogs_.Restores.isEmpty())
@@ -443,17 +531,96 @@ void TRun::SecondWindow(const TAction& x) {
   m2.area = x.a == 0 ? m_.area : QStringLiteral("Weir");
   m2.date = m_.date;
   if (!NameAllowed(BuiltName(m2))) m2.area = QStringLiteral("Weir");
+  m2.changed = TListM::chYes;
   w2.Area->setEditText(m2.area);
   w2.Sight->setDate(m2.date);
-  const TSaveTarget t = PredictSave(m2);
+  const TSavePlan p = PlanSave(m2, false, anNo);
   w2.ItemSave->trigger();
-  ModelSave(w2, m2, t, true, &msgs);
-  const TSaveTarget t2 = PredictSave(m2);
+  FollowSave(w2, m2, p, true, msgs);
+  // Saved and unchanged since: closing writes nothing.
+  const TSavePlan p2 = PlanSave(m2, true, anNo);
   w2.close();
-  ModelSave(w2, m2, t2, false, &msgs);
+  FollowSave(w2, m2, p2, false, msgs);
   ExpectMessages(msgs);
   second_.reset();
   full_ = true;
+}
+
+// --- Faults --------------------------------------------------------------------
+
+void TRun::Fault(int kind) {
+  if (kind == 3) {
+    Mend();
+    return;
+  }
+  // The tests run as the superuser, whom permission bits do not stop.
+  if (kind != 2 && !caps_) caps_.emplace();
+  constexpr QFile::Permissions kRead = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  if (kind == 0 && !m_.own.isEmpty() && QFileInfo::exists(Lists() + m_.own) && !readOnly_.contains(Lists() + m_.own)) {
+    readOnly_ << Lists() + m_.own;
+    QFile::setPermissions(Lists() + m_.own, kRead);
+  }
+  if (kind == 1 && !readOnlyFolder_) {
+    readOnlyFolder_ = true;
+    QFile::setPermissions(Lists(), kRead | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+  }
+  // No file of the process may grow past a few bytes: a full disk.
+  if (kind == 2 && !fsize_) fsize_.emplace(16);
+}
+
+void TRun::Mend() {
+  constexpr QFile::Permissions kWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+  for (const QString& path : std::as_const(readOnly_))
+    if (QFileInfo::exists(path)) QFile::setPermissions(path, kWrite);
+  readOnly_.clear();
+  if (readOnlyFolder_) QFile::setPermissions(Lists(), kWrite | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+  readOnlyFolder_ = false;
+  caps_.reset();
+  fsize_.reset();
+}
+
+void TRun::BrokenStart(int kind) {
+  Mend();
+  w_.reset();
+  dialogs_.Clear();
+  const QString path = prog_ + (kind == 1 ? QStringLiteral("devurezi.txt") : QStringLiteral("areas.txt"));
+  const QByteArray saved = test::ReadBytes(path);
+  QFile::remove(path);
+  if (kind == 2) QDir().mkdir(path);
+  // The window has no catalogue to show a list in: it must not offer one.
+  // Should it, No keeps the journal on the disk, set aside.
+  dialogs_.RestoreAnswer = mbNo;
+  w_ = NewWindow();
+  dialogs_.RestoreAnswer = mbYes;
+  if (dialogs_.Messages.isEmpty()) Fail("broken-start", QStringLiteral("a start with %1 broken says nothing").arg(path));
+  if (!dialogs_.Restores.isEmpty() &&
+      Tolerates("offer-without-catalogue",
+                QStringLiteral("a window without a catalogue offers a list: %1").arg(dialogs_.Restores.back()))) {
+    m_ = FreshList(ObserverDefault());
+    baseline_ = m_;
+  }
+  // The member mends the file, then chooses File > New: the list left by
+  // the crash is offered now.
+  if (kind == 2) QDir().rmdir(path);
+  test::WriteBytes(path, saved);
+  dialogs_.Clear();
+  w().ItemNew->trigger();
+  const bool offered = !dialogs_.Restores.isEmpty();
+  if (offered) {
+    CheckOffer();
+    if (journalDoubt_) FollowWindow();
+    CheckGrid(w());
+  } else if (!m_.SameList(baseline_) && !journalDoubt_) {
+    Fail("restore", QStringLiteral("File > New after a start with %1 broken does not offer the unsaved list").arg(path));
+  }
+  // A start as usual: the restored list is as safe as any unsaved list.
+  w_.reset();
+  dialogs_.Clear();
+  const bool again = StartWindow(false);
+  if (again != offered)
+    Fail("restore", QStringLiteral("the list restored by File > New is %1 offered at the next start").arg(again ? "" : "not"));
+  Restarted(again, false);
+  Check();
 }
 
 }  // namespace qbx::soak::detail

@@ -11,6 +11,14 @@ QString TRun::Warning(const QString& key) {
 }
 
 void TRun::ExpectMessages(const QStringList& expected) {
+  // A journal that cannot be written while a fault is in force says so once;
+  // from then on a restore may hold less than the window did.
+  if (Faulty())
+    for (qsizetype i = dialogs_.Messages.size() - 1; i >= 0; --i)
+      if (dialogs_.Messages[i].startsWith(QStringLiteral("Changes to this list can no longer be kept safe"))) {
+        dialogs_.Messages.removeAt(i);
+        journalDoubt_ = true;
+      }
   bool same = expected.size() == dialogs_.Messages.size();
   for (qsizetype i = 0; same && i < expected.size(); ++i)
     same = expected[i] == u"*" || expected[i] == dialogs_.Messages[i];
@@ -18,37 +26,132 @@ void TRun::ExpectMessages(const QStringList& expected) {
     Fail("messages", QStringLiteral("expected [%1], shown [%2]").arg(expected.join(u'|'), dialogs_.Messages.join(u'|')));
 }
 
+QString TRun::TSaveTarget::Message() const {
+  const QString saved = QStringLiteral("List saved as [") + name + u']';
+  if (!readOnlyOwn) return saved;
+  return QStringLiteral("*") + saved;  // the note names the read-only file first
+}
+
 TRun::TSaveTarget TRun::PredictSave(const TListM& m) const {
   TSaveTarget t;
-  if (m.Count() == 0) return t;
+  // Species the catalogue lacks are a list too.
+  if (m.Count() == 0 && m.carried.isEmpty()) return t;
   const QString built = BuiltName(m);
   if (!NameAllowed(built)) {
     t.error = true;
     return t;
   }
+  // A read-only folder, or a full disk, fails the save wherever it goes.
+  const bool fails = readOnlyFolder_ || fsize_.has_value();
   t.write = true;
+  const auto firstFree = [&] {
+    const QString stem = built.chopped(4);
+    for (int n = 1;; ++n) {
+      const QString name = m.partial ? (n == 1 ? stem + QStringLiteral(" (incomplete).lst")
+                                               : stem + QStringLiteral(" (incomplete %1).lst").arg(n))
+                                     : (n == 1 ? built : stem + QStringLiteral(" (%1).lst").arg(n));
+      if (!QFileInfo::exists(Lists() + name)) return name;
+    }
+  };
   // Its own file is replaced while the date and area are those it had and
   // the file is as the list left it (or gone); otherwise the list takes the
   // first free name of its date and area.
   if (!m.own.isEmpty() && m.ownBuilt == built &&
       (!QFileInfo::exists(Lists() + m.own) || test::ReadBytes(Lists() + m.own) == m.ownBytes)) {
     t.name = m.own;
+    // A read-only own file: the list goes beside it, under a free name.
+    if (readOnly_.contains(Lists() + m.own) && QFileInfo::exists(Lists() + m.own)) {
+      t.readOnlyOwn = true;
+      t.name = firstFree();
+    }
+    t.error = fails;
     return t;
   }
-  const QString stem = built.chopped(4);
-  for (int n = 1;; ++n) {
-    const QString name = m.partial ? (n == 1 ? stem + QStringLiteral(" (incomplete).lst")
-                                             : stem + QStringLiteral(" (incomplete %1).lst").arg(n))
-                                   : (n == 1 ? built : stem + QStringLiteral(" (%1).lst").arg(n));
-    if (!QFileInfo::exists(Lists() + name)) {
-      t.name = name;
-      return t;
+  t.name = firstFree();
+  t.error = fails;
+  return t;
+}
+
+TRun::TSavePlan TRun::PlanSave(const TListM& m, bool leaving, int answer) const {
+  TSavePlan p;
+  // A list leaving the window as it was read or saved is in its file.
+  if (leaving && m.FromFile() && m.changed == TListM::chNo) {
+    p.skip = true;
+    return p;
+  }
+  p.maybe = leaving && m.FromFile() && m.changed == TListM::chMaybe;
+  TListM after = m;
+  for (auto it = m.rows.cbegin(); it != m.rows.cend(); ++it) {
+    const TRowM& r = *it;
+    if (r.seen || r.heard) continue;
+    if (!r.c5.trimmed().isEmpty() || !r.c6.trimmed().isEmpty() || !r.c7.trimmed().isEmpty() ||
+        !r.c8.trimmed().isEmpty())
+      p.ticks << it.key();
+  }
+  if (!p.ticks.isEmpty()) {
+    p.asked = true;
+    if (answer == anYes) {
+      for (const QString& k : p.ticks) after.rows[k].seen = true;
+    } else if (answer == anNo) {
+      p.ticks.clear();
+    } else {
+      // Return presses Cancel, the default; so does Escape.
+      p.stopped = true;
+      return p;
     }
   }
+  p.t = PredictSave(after);
+  return p;
+}
+
+TRun::TSaved TRun::FollowSave(TF_Main& win, TListM& m, const TSavePlan& p, bool sorted, QStringList& msgs) {
+  if (p.skip) return TSaved::Done;
+  if (p.maybe) {
+    bool acted = false;
+    for (const QString& msg : dialogs_.Messages)
+      acted = acted || msg.startsWith(QStringLiteral("Entries were typed for ")) || msg.contains(QStringLiteral("List saved as ["));
+    if (!acted) {
+      m.changed = TListM::chNo;
+      return TSaved::Done;
+    }
+  }
+  if (p.asked) {
+    const qsizetype at = msgs.size();
+    msgs << QStringLiteral("*");
+    const QString shown = dialogs_.Messages.value(at);
+    const qsizetype n = p.stopped || p.ticks.isEmpty() ? -1 : p.ticks.size();
+    if (!shown.startsWith(QStringLiteral("Entries were typed for ")) ||
+        (n >= 0 && !shown.startsWith(QStringLiteral("Entries were typed for %1 species").arg(n))))
+      Fail("unticked-entries", QStringLiteral("expected the question about %1 species, shown [%2]")
+                                   .arg(n >= 0 ? QString::number(n) : QStringLiteral("the"), dialogs_.Messages.join(u'|')));
+  }
+  if (p.stopped) return TSaved::Stopped;
+  for (const QString& k : p.ticks) {
+    m.rows[k].seen = true;
+    m.changed = TListM::chYes;
+    m.cleanBytes.reset();
+  }
+  if (p.t.error) {
+    msgs << QStringLiteral("*");
+    // The own file read-only, and no name beside it can be written either:
+    // the list has no own file any more.
+    if (p.t.readOnlyOwn) m.own.clear();
+    return TSaved::Failed;
+  }
+  if (!p.t.write) return TSaved::Done;
+  SaveDone(win, m, p.t, sorted);
+  if (p.t.readOnlyOwn) msgs << QStringLiteral("*");
+  else msgs << p.t.Message();
+  return TSaved::Done;
 }
 
 QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScreen) {
-  if (!dialogs_.Messages.contains(QStringLiteral("List saved as [") + t.name + u']') &&
+  bool said = false;
+  for (const QString& msg : dialogs_.Messages)
+    said = said || msg == t.Message() ||
+           (t.readOnlyOwn && msg.endsWith(QStringLiteral("\nList saved as [") + t.name + u']') &&
+            msg.startsWith(u'[' + m.own + QStringLiteral("] cannot be written")));
+  if (!said &&
       Tolerates("save-name", QStringLiteral("expected \"List saved as [%1]\", shown [%2]").arg(t.name, dialogs_.Messages.join(u'|')))) {
     for (const QString& msg : dialogs_.Messages)
       if (msg.startsWith(QStringLiteral("List saved as ["))) t.name = msg.mid(15).chopped(1);
@@ -56,7 +159,7 @@ QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScre
   const QString path = Lists() + t.name;
   const QByteArray bytes = test::ReadBytes(path);
   CheckFile(win, m, path, bytes, sortedOnScreen);
-  if (m.cleanBytes && *m.cleanBytes != bytes)
+  if (m.cleanBytes && *m.cleanBytes != bytes && !t.readOnlyOwn)
     Tolerates(SameLinesSorted(*m.cleanBytes, bytes) ? "stable-order" : "byte-for-byte",
          QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
              .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
@@ -67,6 +170,8 @@ QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScre
   m.cleanBytes = bytes;
   m.name = t.name;
   m.xlsName.clear();
+  m.changed = TListM::chNo;
+  // A list that had no file of its own before is in one now.
   m.title = QStringLiteral("Devurezi: ") + t.name;
   m.titleKnown = true;
   full_ = true;
@@ -76,48 +181,61 @@ QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScre
 }
 
 void TRun::CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteArray& bytes, bool orderFromGrid) {
+  (void)win;
+  (void)orderFromGrid;
   if (bytes.isEmpty()) Fail("save-file", QStringLiteral("[%1] was not written").arg(path));
-  const QStringList lines = ReadTextLines(path);
-  const TListReadResult read = ReadListFile(lines, u'/');
-  if (read.Error) Fail("read-back", QStringLiteral("line %1: %2").arg(read.Error->Line).arg(read.Error->Message));
-  const TListFile& f = read.List;
+  // Read as the format says, by this test's own reader: a fault the
+  // program's writer and reader share cannot hide here.
+  if (bytes.contains('\0') || !bytes.endsWith("\r\n") || bytes.count("\r\n") != bytes.count('\n') ||
+      bytes.count('\n') != bytes.count('\r'))
+    Fail("read-back", QStringLiteral("[%1] is not lines ending in CR LF, free of NUL").arg(path));
+  const QStringList lines = TextLines(bytes);
   const QString date = m.date.toString(QStringLiteral("dd/MM/yyyy"));
   const int shown = m.Count();
   QString count = QString::number(shown + m.carried.size());
-  const qsizetype entries = qsizetype(f.Entries.size());
-  if (!m.carried.isEmpty() && entries == shown &&
-      Tolerates("carried", QStringLiteral("the lines of keys the catalogue lacks were dropped: %1").arg(m.carried.join(u'|')))) {
-    m.carried.clear();
-    count = QString::number(shown);
-  }
   const QString start = m.time[0] + u':' + m.time[1];
   const QString stop = m.time[2] + u':' + m.time[3];
-  if (f.Observer != m.observer || f.Area != m.area || f.Date != date || f.Start != start || f.Stop != stop ||
-      f.Count != count)
-    Fail("read-back", QStringLiteral("header [%1|%2|%3|%4|%5|%6], expected [%7|%8|%9|%10|%11|%12]")
-                          .arg(f.Observer, f.Area, f.Date, f.Start, f.Stop, f.Count)
-                          .arg(m.observer, m.area, date, start, stop, count));
-  if (qsizetype(f.Entries.size()) != shown + m.carried.size())
+  const QStringList header = {QStringLiteral("Type=QBX1"),     QStringLiteral("Observer=") + m.observer,
+                              QStringLiteral("Area=") + m.area, QStringLiteral("Date=") + date,
+                              QStringLiteral("Start=") + start, QStringLiteral("Stop=") + stop,
+                              QStringLiteral("Count=") + count};
+  if (lines.mid(0, kListHeaderLines) != header)
+    Fail("read-back", QStringLiteral("header [%1], expected [%2]").arg(lines.mid(0, kListHeaderLines).join(u'|'), header.join(u'|')));
+  if (lines.size() - kListHeaderLines != shown + m.carried.size())
     Fail("read-back", QStringLiteral("%1 detail lines, expected %2 shown and %3 carried:\n%4")
-                          .arg(f.Entries.size())
+                          .arg(lines.size() - kListHeaderLines)
                           .arg(shown)
                           .arg(m.carried.size())
                           .arg(lines.join(u'\n')));
   QStringList keys;
   for (int i = 0; i < shown; ++i) {
-    const TListEntry& e = f.Entries[std::size_t(i)];
-    keys << e.Key;
-    const auto it = m.rows.constFind(e.Key);
+    const QString& line = lines[kListHeaderLines + i];
+    QList<bool> blank;
+    const QStringList f = Fields(line, &blank);
+    const QString key = f.value(0);
+    keys << key;
+    const auto it = m.rows.constFind(key);
     if (it == m.rows.cend() || !(it->seen || it->heard))
-      Fail("read-back", QStringLiteral("key %1 is in the file, not ticked in the list").arg(e.Key));
+      Fail("read-back", QStringLiteral("key %1 is in the file, not ticked in the list").arg(key));
     const TRowM& r = *it;
-    const TSighting s = r.heard ? siHeard : siSeen;
-    if (e.Sighting != s || e.No != r.c5 || e.Count != Clean(r.c6) || e.Breeding.trimmed() != CodeShown(r.c7) ||
-        e.Notes.value_or(QString()) != Clean(r.c8))
-      Fail("read-back", QStringLiteral("line of %1 reads [%2|%3|%4|%5|%6], expected [%7|%8|%9|%10|%11]")
-                            .arg(e.Key, e.Sighting == siHeard ? "h" : "s", e.No, e.Count, e.Breeding)
-                            .arg(e.Notes.value_or(QString()), s == siHeard ? "h" : "s", r.c5, Clean(r.c6), CodeShown(r.c7))
-                            .arg(Clean(r.c8)));
+    // A row still as its line left it is written back as that line.
+    const auto read = m.readRows.constFind(key);
+    if (read != m.readRows.cend() && read->row == r) {
+      if (line != read->line)
+        Fail("byte-for-byte", QStringLiteral("the row of %1 is as read from [%2], but written as [%3]").arg(key, read->line, line));
+      continue;
+    }
+    // Entries still as read keep their text; what was typed is cleaned.
+    const bool sameCount = read != m.readRows.cend() && read->row.c6 == r.c6;
+    const bool sameNotes = read != m.readRows.cend() && read->row.c8 == r.c8;
+    const QString wantCount = sameCount ? r.c6 : Clean(r.c6);
+    const QString wantNotes = sameNotes ? r.c8 : Clean(r.c8);
+    const QString letter = r.heard ? QStringLiteral("h") : QStringLiteral("s");
+    if (f.size() < 5 || f.size() > 6 || f[1] != letter || f[2] != r.c5 || f[3] != wantCount ||
+        f[4] != CodeShown(r.c7) || f.value(5) != wantNotes || (r.c7 == kBreeding[0]) != blank.value(4))
+      Fail("read-back", QStringLiteral("line of %1 is [%2], expected [%3|%4|%5|%6|%7|%8]")
+                            .arg(key, line, letter, r.c5, wantCount, r.c7 == kBreeding[0] ? QStringLiteral("blank") : CodeShown(r.c7))
+                            .arg(wantNotes));
   }
   if (keys.size() != QSet<QString>(keys.begin(), keys.end()).size())
     Fail("read-back", QStringLiteral("a key written twice: %1").arg(keys.join(u',')));
@@ -126,65 +244,61 @@ void TRun::CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteAr
       Fail("carried", QStringLiteral("line %1 is [%2], expected the carried line [%3]")
                           .arg(kListHeaderLines + shown + i + 1)
                           .arg(lines.value(kListHeaderLines + shown + i), m.carried[i]));
-  if (orderFromGrid) {
-    QStringList onScreen;
-    for (int r = 1; r < win.List->RowCount(); ++r)
-      if (Ticked(win, 3, r) || Ticked(win, 4, r)) onScreen << win.List->GetCellText(2, r);
-    if (onScreen != keys)
-      Fail("order", QStringLiteral("file order %1, grid order after the save %2").arg(keys.join(u','), onScreen.join(u',')));
-  }
+  CheckKeyOrder(keys);
 }
 
-bool TRun::ModelSave(TF_Main& win, TListM& m, const TSaveTarget& t, bool sorted, QStringList* msgs) {
-  if (t.error) {
-    if (msgs) *msgs << QStringLiteral("*");
-    return false;
-  }
-  if (!t.write) return true;
-  const QString name = SaveDone(win, m, t, sorted);
-  if (msgs) *msgs << QStringLiteral("List saved as [") + name + u']';
-  return true;
+void TRun::CheckKeyOrder(const QStringList& keys) {
+  for (qsizetype i = 0; i < keys.size(); ++i)
+    for (qsizetype j = i + 1; j < keys.size(); ++j) {
+      const QString& a = keys[i];
+      const QString& b = keys[j];
+      const bool na = AllDigits(a), nb = AllDigits(b);
+      if ((!na && nb) || (na && nb && a.toLongLong() > b.toLongLong()))
+        Fail("key-order", QStringLiteral("%1 is written before %2: %3").arg(a, b, keys.join(u',')));
+      if (keyOrder_.contains(b + u'\n' + a))
+        Fail("key-order", QStringLiteral("%1 is written before %2, another file had them the other way: %3").arg(a, b, keys.join(u',')));
+      keyOrder_.insert(a + u'\n' + b);
+    }
 }
 
 std::optional<TListM> TRun::ModelLoad(const QString& path, const TListM& before) {
-  const QStringList lines = ReadTextLines(path);
-  const TListFile header = ReadListHeader(lines);
-  if (header.Type != kListType) return std::nullopt;
+  const QByteArray bytes = test::ReadBytes(path);
+  const QStringList lines = TextLines(bytes);
+  if (HeaderValue(lines, QStringLiteral("Type")) != u"QBX1") return std::nullopt;
   TListM m = FreshList(before.observer);
-  m.observer = header.Observer;
-  m.area = header.Area;
-  m.date = QDate::fromString(header.Date, QStringLiteral("dd/MM/yyyy"));
+  m.observer = HeaderValue(lines, QStringLiteral("Observer"));
+  m.area = HeaderValue(lines, QStringLiteral("Area"));
+  m.date = QDate::fromString(HeaderValue(lines, QStringLiteral("Date")), QStringLiteral("dd/MM/yyyy"));
   // What the program wrote between the hours and the minutes parts them.
   const auto split = [](const QString& v, QString& h, QString& mm) {
     const qsizetype colon = v.lastIndexOf(u':');
     h = PadTime(colon >= 0 ? v.left(colon) : v.mid(0, 2));
     mm = PadTime(colon >= 0 ? v.mid(colon + 1) : v.mid(3, 2));
   };
-  split(header.Start, m.time[0], m.time[1]);
-  split(header.Stop, m.time[2], m.time[3]);
+  split(HeaderValue(lines, QStringLiteral("Start")), m.time[0], m.time[1]);
+  split(HeaderValue(lines, QStringLiteral("Stop")), m.time[2], m.time[3]);
   const QStringList keys = CatalogueKeys();
+  // Reading stops here; the lines before it stay, under the name the window
+  // had, and the list is never saved over a list file.
+  const auto stopped = [&] {
+    m.Tidy();
+    m.partial = true;
+    m.name = QStringLiteral("New list");
+    m.title = QStringLiteral("Devurezi: New list");
+    m.cleanBytes.reset();
+    return m;
+  };
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
-    const QStringList fields = SplitListFields(lines[i]);
-    TListEntry e;
-    try {
-      e = DecodeDetail(fields, int(i + 1));
-    } catch (...) {
-      // Reading stops here; the lines before it stay, under the name the
-      // window had, and the list is never saved over a list file.
-      m.Tidy();
-      m.partial = true;
-      m.name = QStringLiteral("New list");
-      m.title = QStringLiteral("Devurezi: New list");
-      m.cleanBytes.reset();
-      return m;
-    }
+    QList<bool> blank;
+    const QStringList f = Fields(lines[i], &blank);
+    if (f.isEmpty()) return stopped();
     // The species with this very key; failing that, one whose key differs
-    // only in letter case.
+    // only in letter case. A key the catalogue lacks is carried.
     QString key;
-    if (keys.contains(e.Key)) key = e.Key;
+    if (keys.contains(f[0])) key = f[0];
     else
       for (const QString& k : keys)
-        if (k.compare(e.Key, Qt::CaseInsensitive) == 0) {
+        if (k.compare(f[0], Qt::CaseInsensitive) == 0) {
           key = k;
           break;
         }
@@ -192,15 +306,31 @@ std::optional<TListM> TRun::ModelLoad(const QString& path, const TListM& before)
       m.carried << lines[i];
       continue;
     }
+    if (f.size() < 5) return stopped();
+    const std::optional<int> code = f[4].isEmpty() ? std::optional<int>(0) : CodeNumber(f[4]);
+    if (!code) return stopped();
+    // A line the row cannot show as it stands is carried unchanged: no
+    // sighting letter or another one, a breeding code with no item.
+    if ((f[1] != u"s" && f[1] != u"h") || *code < 0 || *code > 5) {
+      m.carried << lines[i];
+      continue;
+    }
     TRowM& r = m.Row(key);
-    if (e.Sighting == siSeen) r.seen = true;
-    if (e.Sighting == siHeard) r.heard = true;
-    r.c5 = e.No;
-    r.c6 = e.Count;
-    r.c7 = e.Breeding.trimmed().isEmpty() ? QString() : (e.BreedingIndex >= 0 && e.BreedingIndex < 6 ? kBreeding[e.BreedingIndex] : QString());
-    if (e.Notes) r.c8 = *e.Notes;
+    r.seen = f[1] == u"s";
+    r.heard = f[1] == u"h";
+    r.c5 = f[2];
+    r.c6 = f[3];
+    r.c7 = f[4].isEmpty() && !blank.value(4) ? QString() : kBreeding[*code];
+    if (f.size() > 5) r.c8 = f[5];
+    m.readRows.insert(key, TListM::TReadRow{lines[i], r});
   }
+  // A NUL ends what can be read; a Count above the lines read says lines
+  // are missing. Either way the list was read in part.
+  bool counted = false;
+  const int count = HeaderValue(lines, QStringLiteral("Count")).trimmed().toInt(&counted);
+  if (bytes.contains('\0') || (counted && count > lines.size() - kListHeaderLines)) return stopped();
   m.Tidy();
+  m.read = true;
   m.name = QFileInfo(path).fileName();
   m.title = QStringLiteral("Devurezi: ") + m.name;
   m.titleKnown = true;
@@ -210,8 +340,13 @@ std::optional<TListM> TRun::ModelLoad(const QString& path, const TListM& before)
     m.own = m.name;
     m.ownBuilt = BuiltName(m);
   }
-  m.ownBytes = test::ReadBytes(path);
-  m.cleanBytes = m.ownBytes;
+  m.ownBytes = bytes;
+  // Only a file this program wrote is in the order a save writes (the
+  // shown lines by key, then the carried ones); another program's file is
+  // put in that order by its first save.
+  const auto written = disk_.constFind(path);
+  if (written != disk_.cend() && *written && **written == bytes && QFileInfo(path).absolutePath() + u'/' == Lists())
+    m.cleanBytes = bytes;
   return m;
 }
 
@@ -220,11 +355,24 @@ QStringList TRun::ListFilesNow() const {
   QStringList paths;
   for (const QString& n : names) paths << Lists() + n;
   for (const TOutsideList& o : OutsideLists()) paths << base_ + QStringLiteral("outside/") + o.Name;
+  paths << HugeList();
   return paths;
 }
 
 void TRun::Check() {
   TF_Main& win = w();
+  const TListM& m = m_;
+  CheckGrid(win);
+  const QString h[] = {win.Observer->text(), win.Area->currentText(), win.Sight->date().toString(Qt::ISODate),
+                       win.StartH->text(), win.StartM->text(), win.StopH->text(), win.StopM->text()};
+  const QString e[] = {m.observer, m.area, m.date.toString(Qt::ISODate), m.time[0], m.time[1], m.time[2], m.time[3]};
+  for (int i = 0; i < 7; ++i)
+    if (h[i] != e[i]) Fail("header", QStringLiteral("field %1 shows [%2], expected [%3]").arg(i).arg(h[i], e[i]));
+  if (m.titleKnown && win.windowTitle() != m.title)
+    Fail("title", QStringLiteral("title [%1], expected [%2]").arg(win.windowTitle(), m.title));
+}
+
+void TRun::CheckGrid(TF_Main& win) {
   const TListM& m = m_;
   int ticked = 0;
   for (int r = 1; r < win.List->RowCount(); ++r) {
@@ -247,13 +395,6 @@ void TRun::Check() {
                       .arg(win.Selected->text())
                       .arg(ticked)
                       .arg(m.Count()));
-  const QString h[] = {win.Observer->text(), win.Area->currentText(), win.Sight->date().toString(Qt::ISODate),
-                       win.StartH->text(), win.StartM->text(), win.StopH->text(), win.StopM->text()};
-  const QString e[] = {m.observer, m.area, m.date.toString(Qt::ISODate), m.time[0], m.time[1], m.time[2], m.time[3]};
-  for (int i = 0; i < 7; ++i)
-    if (h[i] != e[i]) Fail("header", QStringLiteral("field %1 shows [%2], expected [%3]").arg(i).arg(h[i], e[i]));
-  if (m.titleKnown && win.windowTitle() != m.title)
-    Fail("title", QStringLiteral("title [%1], expected [%2]").arg(win.windowTitle(), m.title));
 }
 
 bool TRun::IsJournal(const QString& name) {

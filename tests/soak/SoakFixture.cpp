@@ -117,6 +117,21 @@ const std::vector<TOutsideList>& OutsideLists() {
       {QStringLiteral("09122026 Weir.lst"),
        "Type=QBX1\r\nObserver=Ann Smith\r\nArea=Weir\r\nDate=09/12/2026\r\nStart=06:00\r\nStop=07:00\r\n"
        "Count=3\r\n38,s,,,1,\r\n101,h,,,x,\r\n245,s,,,,\r\n"},
+      // Written by another program: a quoted note with a comma, lines with
+      // no sighting letter or another one, a breeding code with no item, a
+      // count in quotes, the blank code, blanks around fields.
+      {QStringLiteral("10122026 Foreign.lst"),
+       "Type=QBX1\r\nObserver=Other Program\r\nArea=Pan\r\nDate=10/12/2026\r\nStart=06:05\r\nStop=08:00\r\n"
+       "Count=8\r\n38,s,2,3,1,\"two males, one female\"\r\n7,,3,,,noted\r\n8,S,1,,,\r\n13,x,,,2,\r\n"
+       "101,s,,,9,\r\n245,h,,\"1,2\",,\r\n99,s,,, ,\r\n 231 , h ,4, \"say \"\"hi\"\"\" ,5, far \r\n"},
+      // A NUL inside its second detail line: what follows cannot be read.
+      {QStringLiteral("11122026 Nul.lst"),
+       QByteArray("Type=QBX1\r\nObserver=Ann Smith\r\nArea=Kloof\r\nDate=11/12/2026\r\nStart=05:00\r\nStop=06:00\r\n"
+                  "Count=4\r\n38,s,,,,\r\n10", 106) + QByteArray(1, '\0') + "1,h,,,,\r\n245,s,,,,\r\n7,h,,,,\r\n"},
+      // Count says five; two lines follow. Old line ends (LF only, CR only).
+      {QStringLiteral("12122026 Short.lst"),
+       "Type=QBX1\nObserver=Ann Smith\nArea=Dam walk\nDate=12/12/2026\rStart=07:00\r\nStop=08:00\r\n"
+       "Count=5\r\n14,s,1,,,\r\n15,h,,,3,\r\n"},
   };
   return lists;
 }

@@ -29,6 +29,7 @@
 #include <mutex>
 #include <thread>
 #include <memory>
+#include "Faults.h"
 #include "TestUtil.h"
 #include "model/ListFile.h"
 #include "app/Main.h"
@@ -137,8 +138,22 @@ struct TListM {
   QDate date = kToday;
   QString time[4] = {QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00")};
   QMap<QString, TRowM> rows;  // by key; rows left empty are not kept
-  QStringList carried;        // detail lines of keys the catalogue lacks, as read
+  QStringList carried;        // detail lines the rows cannot show as they stand, as read
   bool partial = false;       // read from a file only in part: never saved over a list file
+  // Whether the user changed the list since it was started, read or saved.
+  // Maybe: the user did something that left the list as it was (typed a
+  // value over itself); whether that counts is the program's to say.
+  enum TChanged { chNo, chMaybe, chYes };
+  TChanged changed = chNo;
+  bool read = false;  // read whole from a file, wherever it was
+  // The rows a file filled, by key: the line and the row as it left it. A
+  // row still so is written back as that very line.
+  struct TReadRow {
+    QString line;
+    TRowM row;
+  };
+  QMap<QString, TReadRow> readRows;
+  bool FromFile() const { return !own.isEmpty() || partial || read; }
 
   // Its life.
   QString name = QStringLiteral("New list");  // CurrentListName
@@ -228,6 +243,104 @@ inline bool NameAllowed(const QString& name) {
   return name.toUtf8().size() <= 255;
 }
 
+// --- Reading list files, as the format says, without the program's reader ----
+
+// Lines of text: a NUL ends the text, a line ends at CR, LF or CR LF, and a
+// final line break starts no other line.
+inline QStringList TextLines(QByteArray bytes) {
+  if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) bytes.truncate(nul);
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  const QString text = QString::fromUtf8(bytes);
+  QStringList lines;
+  QString line;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' || text[i] == u'\n') {
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      lines << line;
+      line.clear();
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines;
+}
+
+// A detail line's fields: separated by commas, blanks (code 32 and below)
+// around a field dropped; a field in double quotes may hold commas, and ""
+// stands for one quote. blank[i]: field i was blanks only, not empty.
+inline QStringList Fields(const QString& line, QList<bool>* blank = nullptr) {
+  QStringList out;
+  if (blank) blank->clear();
+  const auto isBlank = [](QChar c) { return c.unicode() <= 32; };
+  const auto trim = [&](QString t) {
+    while (!t.isEmpty() && isBlank(t.front())) t.remove(0, 1);
+    while (!t.isEmpty() && isBlank(t.back())) t.chop(1);
+    return t;
+  };
+  qsizetype i = 0;
+  const qsizetype n = line.size();
+  qsizetype from = 0;
+  while (i < n && isBlank(line[i])) ++i;
+  while (i < n) {
+    QString f;
+    bool blanks = false;
+    if (line[i] == u'"') {
+      for (++i; i < n; ++i) {
+        if (line[i] == u'"') {
+          if (i + 1 < n && line[i + 1] == u'"') {
+            f += u'"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        f += line[i];
+      }
+      const qsizetype rest = i;
+      while (i < n && line[i] != u',') ++i;
+      f += trim(line.mid(rest, i - rest));
+    } else {
+      const qsizetype start = i;
+      while (i < n && line[i] != u',') ++i;
+      f = trim(line.mid(start, i - start));
+      blanks = f.isEmpty() && i > from;
+    }
+    out << f;
+    if (blank) *blank << blanks;
+    if (i >= n) break;
+    ++i;
+    from = i;
+    while (i < n && isBlank(line[i])) ++i;
+  }
+  return out;
+}
+
+// The value of a key=value line, the first whose key matches in any case.
+inline QString HeaderValue(const QStringList& lines, const QString& key) {
+  for (const QString& l : lines) {
+    const qsizetype eq = l.indexOf(u'=');
+    if (eq >= 0 && l.left(eq).compare(key, Qt::CaseInsensitive) == 0) return l.mid(eq + 1);
+  }
+  return {};
+}
+
+inline bool AllDigits(const QString& t) {
+  if (t.isEmpty()) return false;
+  for (const QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// A breeding code field as a number, if it is one.
+inline std::optional<int> CodeNumber(const QString& t) {
+  QString d = t;
+  if (d.startsWith(u'+') || d.startsWith(u'-')) d.remove(0, 1);
+  if (!AllDigits(d)) return std::nullopt;
+  return t.toInt();
+}
+
 // --- Dialogs -------------------------------------------------------------------
 
 class TSoakDialogs final : public IDialogs {
@@ -238,12 +351,31 @@ class TSoakDialogs final : public IDialogs {
       Restores << msg.Text;
       return RestoreAnswer;
     }
-    // Every other question (replace a file? close and lose the list?) is
-    // answered No: the user keeps what they have.
-    if (msg.Buttons & mbNo) return mbNo;
-    if (msg.Buttons & mbOK) return mbOK;
-    if (msg.Buttons & mbYes) return mbYes;
-    return mbCancel;
+    // Every other question is answered as the action says: Yes, No,
+    // Return (the default button; a box that sets none takes Yes or OK, as
+    // the platform's box does), or Escape (Cancel, else No).
+    const auto has = [&](unsigned b) { return (msg.Buttons & b) != 0; };
+    switch (Answer) {
+      case anYes:
+        if (has(mbYes)) return mbYes;
+        break;
+      case anNo:
+        if (has(mbNo)) return mbNo;
+        break;
+      case anReturn:
+        if (msg.Default & msg.Buttons) return TMsgButton(msg.Default);
+        if (has(mbYes)) return mbYes;
+        break;
+      case anEscape:
+        if (has(mbCancel)) return mbCancel;
+        if (has(mbNo)) return mbNo;
+        break;
+      default:
+        break;
+    }
+    for (TMsgButton b : {mbOK, mbYes, mbNo, mbCancel})
+      if (has(b)) return b;
+    return mbOK;
   }
   QStringList RunFileDialog(const TFileDialogRequest& req) override {
     Requests.push_back(req);
@@ -264,6 +396,7 @@ class TSoakDialogs final : public IDialogs {
   std::vector<TFileDialogRequest> Requests;
   std::deque<QStringList> FileAnswers;
   TMsgButton RestoreAnswer = mbYes;
+  int Answer = anNo;
 };
 
 // --- The run -------------------------------------------------------------------
@@ -293,8 +426,14 @@ class TRun {
     test::WriteBytes(prog_ + QStringLiteral("defaults.txt"),
                      "Observer=Ann Smith\r\nLanguage=English\r\nClubMailbox=lists@club.example\r\n");
     for (const TOutsideList& o : OutsideLists()) Put(base_ + QStringLiteral("outside/") + o.Name, o.Bytes);
+    // A file far larger than any list, all holes: nothing is written for it.
+    QFile huge(HugeList());
+    if (!huge.open(QIODevice::WriteOnly) || !huge.resize((qint64(16) << 20) + 1)) Fail("setup", QStringLiteral("no huge file"));
+    disk_[HugeList()] = std::nullopt;
   }
+  QString HugeList() const { return base_ + QStringLiteral("outside/13122026 Huge.lst"); }
   ~TRun() {
+    Mend();
     if (second_) second_.reset();
     if (w_) {
       // Leaves the way a crash does: a closing save could ask questions.
@@ -346,9 +485,29 @@ class TRun {
   struct TSaveTarget {
     bool write = false;
     bool error = false;
+    bool readOnlyOwn = false;  // the own file could not be written: a name beside it, with a note
     QString name;
+    QString Message() const;
   };
   TSaveTarget PredictSave(const TListM& m) const;
+
+  // A save as Save, Send or a command leaving the list (New, Load, closing)
+  // makes it: whether it is skipped (an unchanged list leaving), the
+  // question about entries on unticked species and its answer, and where
+  // the list goes.
+  struct TSavePlan {
+    bool skip = false;
+    bool maybe = false;  // skipped or not as the program decides
+    bool asked = false;
+    bool stopped = false;  // Cancel: the command goes no further
+    QStringList ticks;     // species Yes ticks
+    TSaveTarget t;
+  };
+  TSavePlan PlanSave(const TListM& m, bool leaving, int answer) const;
+  enum class TSaved { Done, Stopped, Failed };
+  // After the command ran: the model follows the plan. Failed: the save
+  // itself failed; the list stays as it is.
+  TSaved FollowSave(TF_Main& win, TListM& m, const TSavePlan& p, bool sorted, QStringList& msgs);
 
   // After a save the model predicted: the message, the file read back, and
   // the model and disk brought up to date.
@@ -357,9 +516,9 @@ class TRun {
   // The file read back through the list file reader equals the model.
   void CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteArray& bytes, bool orderFromGrid);
 
-  // A save by Save (sorted) or by a command leaving the list (New, Load,
-  // closing), in the model. Returns false when the save failed.
-  bool ModelSave(TF_Main& win, TListM& m, const TSaveTarget& t, bool sorted, QStringList* msgs);
+  // The order of keys in a file depends on the keys alone: numbers first,
+  // by value, then the others, every pair always in the same order.
+  void CheckKeyOrder(const QStringList& keys);
 
   // --- Loading ---
 
@@ -385,14 +544,27 @@ class TRun {
 
   void Crash(bool answerNo);
 
-  void Close(QStringList& msgs);
+  void Close(QStringList& msgs, int answer);
+  // The restore question names as many species as the model holds.
+  void CheckOffer();
 
   void SecondWindow(const TAction& x);
+
+  // --- Faults ---
+
+  void Fault(int kind);
+  void Mend();
+  bool Faulty() const { return caps_.has_value() || fsize_.has_value(); }
+  void BrokenStart(int kind);
+  // The list the window shows, taken into the model where the journal could
+  // not keep up with the model (it failed, and said so).
+  void FollowWindow();
 
   // --- Checks ---
 
   // After every action: the count, the grid and the header equal the model.
   void Check();
+  void CheckGrid(TF_Main& win);
 
   static bool IsJournal(const QString& name);
 
@@ -415,6 +587,15 @@ class TRun {
   bool full_ = false;
   int exports_ = 0;
   int settings_ = 0;
+  // Pairs of keys as files ordered them: "a\nb" for a before b.
+  QSet<QString> keyOrder_;
+  // Faults in force, and the files they made read-only.
+  std::optional<test::TPermissionBitsApply> caps_;
+  std::optional<test::TFileSizeLimit> fsize_;
+  QStringList readOnly_;
+  bool readOnlyFolder_ = false;
+  // The journal said it failed: a restore may hold less than the model.
+  bool journalDoubt_ = false;
 };
 
 }  // namespace qbx::soak::detail

@@ -25,12 +25,7 @@ std::string Report(const std::vector<TAction>& actions, const TSoakFailure& f, b
 
 TEST(Soak, FixedSeedsKeepEveryPromise) {
   TSoakOptions options;
-  // The grid's sort decides the kind of each comparison by its first cell,
-  // so on a key column of numbers and text mixed its result depends on the
-  // order it starts from, and two saves of one list can order its lines
-  // differently. The lines themselves are checked; the order is known and
-  // reported, and is tolerated here until the sort settles it.
-  options.Tolerate = {"stable-order"};
+  options.Tolerate.clear();
   for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
     const std::vector<TAction> actions = Generate(seed, 1000);
     const std::optional<TSoakFailure> f = RunSoak(actions, options);
@@ -38,11 +33,9 @@ TEST(Soak, FixedSeedsKeepEveryPromise) {
   }
 }
 
-// Known and reported, not yet settled: the grid's sort on a key column of
-// numbers and text mixed is not the same when run again, so two saves of one
-// unchanged list order its lines differently. Run it with
-// --gtest_also_run_disabled_tests to see whether it still fails.
-TEST(Soak, DISABLED_TwoSavesOfAnUnchangedListWriteTheSameBytes) {
+// Keys of numbers and text mixed: the file's lines come in an order of the
+// keys alone, so a list saved twice without a change is the same bytes.
+TEST(Soak, TwoSavesOfAnUnchangedListWriteTheSameBytes) {
   const std::vector<TAction> actions = {{A::Tick, "18", 3}, {A::Tick, "Zz", 3}, {A::Save}, {A::Save}};
   TSoakOptions options;
   options.Tolerate.clear();
@@ -107,5 +100,63 @@ TEST(Soak, SequencesThatOnceFailed) {
   for (const Case& c : cases) {
     const std::optional<TSoakFailure> f = RunSoak(c.actions);
     EXPECT_FALSE(f) << c.what << ": " << Report(c.actions, *f, false);
+  }
+}
+
+// What a member wrote survives opening, closing, questions and failed saves.
+// The outside lists, by index while the Lists folder is empty: 0 keys the
+// catalogue lacks, 1 letter case, 2 stops at a bad code, 3 another
+// program's, 4 a NUL, 5 Count too large, 6 over 16 MB.
+TEST(Soak, NothingWrittenIsLost) {
+  struct Case {
+    const char* what;
+    std::vector<TAction> actions;
+  };
+  const Case cases[] = {
+      {"another program's list opened and closed is not written", {{A::Load, "", 3}, {A::Close}}},
+      {"saved unchanged, it is put in key order, the lines no row can show last",
+       {{A::Load, "", 3}, {A::Save, "", 0, 0, "", anReturn}, {A::Save}}},
+      {"changed and saved, it keeps the lines no row can show, and its unchanged rows as they were",
+       {{A::Load, "", 3}, {A::Tick, "14", 3}, {A::Save}, {A::New}, {A::Load, "", 0}, {A::Save}}},
+      {"a list with a NUL in it is read in part and saved beside its file",
+       {{A::Load, "", 4}, {A::New}, {A::Load, "", 4}, {A::Tick, "7", 3}, {A::Close}}},
+      {"a Count above the lines read marks the list as read in part",
+       {{A::Load, "", 5}, {A::Close}, {A::Load, "", 5}, {A::Tick, "9", 3}, {A::Save}}},
+      {"a list file over 16 MB is refused, and the list in the window stays",
+       {{A::Tick, "7", 3}, {A::Load, "", 6}, {A::Tick, "8", 4}}},
+      {"a list of species the catalogue lacks only is saved",
+       {{A::Load, "", 0}, {A::Tick, "101", 3}, {A::Tick, "245", 4}, {A::Save, "", 0, 0, "", anNo}}},
+      {"entries on an unticked species: Yes ticks them",
+       {{A::TypeCell, "7", 8, 0, "two males"}, {A::PickCode, "9", 2}, {A::Save, "", 0, 0, "", anYes}}},
+      {"entries on an unticked species: Return goes back, at Save, New and close",
+       {{A::TypeCell, "7", 6, 0, "3"}, {A::Save, "", 0, 0, "", anReturn}, {A::New, "", 0, 0, "", anReturn},
+        {A::Close, "", 0, 0, "", anReturn}, {A::Close, "", 0, 0, "", anEscape}, {A::Crash}}},
+      {"a save failing at close: Return, Return keeps the window; Yes closes, and the next start offers the list",
+       {{A::AreaSet, "", 0, 0, "a/b"}, {A::Tick, "7", 3}, {A::Close, "", 0, 0, "", anReturn}, {A::Close, "", 0, 0, "", anYes}}},
+      {"a read-only list file: the list is saved beside it",
+       {{A::Tick, "7", 3}, {A::Save}, {A::Fault, "", 0}, {A::Tick, "8", 3}, {A::Save}, {A::Fault, "", 3}, {A::Save}}},
+      {"a read-only Lists folder: the save fails, closing anyway keeps the list for the next start",
+       {{A::Tick, "7", 3}, {A::Fault, "", 1}, {A::Save}, {A::Tick, "8", 3}, {A::Close, "", 0, 0, "", anYes}}},
+      {"a full disk: the save fails and the window stays; mended, the list is saved",
+       {{A::Fault, "", 2}, {A::Tick, "7", 3}, {A::Save}, {A::Close, "", 0, 0, "", anReturn}, {A::Fault, "", 3}, {A::Save}}},
+      {"a start without its catalogue, mended, then File > New: a window as any other",
+       {{A::BrokenStart, "", 1}, {A::Tick, "7", 3}, {A::Save}}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<TSoakFailure> f = RunSoak(c.actions);
+    EXPECT_FALSE(f) << c.what << ": " << Report(c.actions, *f, false);
+  }
+}
+
+// Known, not yet mended: after a start that failed for a side file, the
+// window's grid keeps its designed rows with no species in them, and the
+// journal, taking rows for a catalogue, offers the unsaved list at once,
+// into a window that cannot show it ("0 species"), instead of waiting for
+// File > New. Run with --gtest_also_run_disabled_tests to see it still fails.
+TEST(Soak, DISABLED_AStartWithoutItsCatalogueOffersNoList) {
+  for (const int kind : {0, 1, 2}) {
+    const std::vector<TAction> actions = {{A::Tick, "20", 4}, {A::BrokenStart, "", kind}};
+    const std::optional<TSoakFailure> f = RunSoak(actions);
+    EXPECT_FALSE(f) << "side file " << kind << ": " << Report(actions, *f, false);
   }
 }

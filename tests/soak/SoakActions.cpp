@@ -127,14 +127,7 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
   // QBX_SOAK_WITHOUT=DoubleTick,Crash leaves those kinds out, to look past
   // a fault already known.
   const QStringList without = qEnvironmentVariable("QBX_SOAK_WITHOUT").split(u',', Qt::SkipEmptyParts);
-  // A start with a side file broken meets a known fault whenever a list is
-  // unsaved (the window offers it though it has no catalogue to show it
-  // in); it runs only when asked for, with QBX_SOAK_WITH=BrokenStart.
-  const QStringList with = qEnvironmentVariable("QBX_SOAK_WITH").split(u',', Qt::SkipEmptyParts);
-  auto weightOf = [&](const W& w) {
-    if (w.kind == A::BrokenStart && !with.contains(QStringLiteral("BrokenStart"))) return 0;
-    return without.contains(QString::fromLatin1(KindName(w.kind))) ? 0 : w.weight;
-  };
+  auto weightOf = [&](const W& w) { return without.contains(QString::fromLatin1(KindName(w.kind))) ? 0 : w.weight; };
   int total = 0;
   for (const W& w : weights) total += weightOf(w);
 

@@ -263,7 +263,11 @@ void TRun::CheckKeyOrder(const QStringList& keys) {
 
 std::optional<TListM> TRun::ModelLoad(const QString& path, const TListM& before) {
   const QByteArray bytes = test::ReadBytes(path);
-  const QStringList lines = TextLines(bytes);
+  QStringList lines = TextLines(bytes);
+  // The detail line a NUL cuts is not whole, and is not read.
+  if (const qsizetype nul = bytes.indexOf('\0');
+      nul > 0 && bytes[nul - 1] != '\n' && bytes[nul - 1] != '\r' && lines.size() > kListHeaderLines)
+    lines.removeLast();
   if (HeaderValue(lines, QStringLiteral("Type")) != u"QBX1") return std::nullopt;
   TListM m = FreshList(before.observer);
   m.observer = HeaderValue(lines, QStringLiteral("Observer"));

@@ -148,12 +148,12 @@ TEST(Soak, NothingWrittenIsLost) {
   }
 }
 
-// Known, not yet mended: after a start that failed for a side file, the
+// Found by the widened soak: after a start that failed for a side file, the
 // window's grid keeps its designed rows with no species in them, and the
-// journal, taking rows for a catalogue, offers the unsaved list at once,
-// into a window that cannot show it ("0 species"), instead of waiting for
-// File > New. Run with --gtest_also_run_disabled_tests to see it still fails.
-TEST(Soak, DISABLED_AStartWithoutItsCatalogueOffersNoList) {
+// journal took rows for a catalogue and offered the unsaved list at once,
+// into a window that could not show it ("0 species"), instead of waiting
+// for File > New.
+TEST(Soak, AStartWithoutItsCatalogueOffersNoList) {
   for (const int kind : {0, 1, 2}) {
     const std::vector<TAction> actions = {{A::Tick, "20", 4}, {A::BrokenStart, "", kind}};
     const std::optional<TSoakFailure> f = RunSoak(actions);

@@ -132,6 +132,9 @@ TEST_F(AccessibilityTest, ABoxIsCheckableAndItsActionTicksItAsAClickDoes) {
   QAccessibleInterface* heard = Cell(TListSheet::colHeard, hadeda);
   EXPECT_TRUE(seen->state().checkable);
   EXPECT_FALSE(seen->state().checked);
+  // A check box to a screen reader, which then reads a change of its tick
+  // as it happens.
+  EXPECT_EQ(seen->role(), QAccessible::CheckBox);
   QAccessibleActionInterface* action = seen->actionInterface();
   ASSERT_NE(action, nullptr);
   ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));

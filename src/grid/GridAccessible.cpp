@@ -61,7 +61,13 @@ class TGridCellAccessible final : public QAccessibleInterface,
     return QRect(grid_->viewport()->mapToGlobal(r.topLeft()), r.size());
   }
 
-  QAccessible::Role role() const override { return Header() ? QAccessible::ColumnHeader : QAccessible::Cell; }
+  // A box is a check box to a screen reader, so that it reads the tick as
+  // one ("checked") when Space changes it, not only when the member moves
+  // onto the cell.
+  QAccessible::Role role() const override {
+    if (Header()) return QAccessible::ColumnHeader;
+    return Box() ? QAccessible::CheckBox : QAccessible::Cell;
+  }
 
   QAccessible::State state() const override {
     QAccessible::State s;

@@ -287,7 +287,8 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   EXPECT_EQ(r.Result.Collected, 1) << r.Err.toStdString();
   EXPECT_EQ(r.Result.Duplicates, 1);
   EXPECT_EQ(r.Result.Stored, 1);
-  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: b.lst, a copy of this list with more records")))
+  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: %1, a copy of this list with more records")
+                                             .arg(f.Place(QStringLiteral("b.lst")))))
       << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("3 of 3 list files new or changed"))) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral(", 1 list collected from them"))) << r.Err.toStdString();
@@ -325,4 +326,14 @@ TEST(StoreKeeps, TheReadmesYearListFindsEveryName) {
   while (q.next()) keys << q.value(1).toString();
   q.finish();
   EXPECT_EQ(keys, (QStringList{"101", "38"}));
+}
+
+TEST(StoreKeeps, TheHelpSaysHowToForgetAMovedFolder) {
+  QProcess help;
+  help.start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--help")});
+  ASSERT_TRUE(help.waitForFinished(60000));
+  const QString text = QString::fromLocal8Bit(help.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(QStringLiteral("A folder given that is gone (a club folder moved or renamed) is accepted")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("what the store knows under it is forgotten"))) << text.toStdString();
 }

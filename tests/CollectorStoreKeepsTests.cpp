@@ -163,6 +163,25 @@ TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
   ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
 }
 
+TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {
+  // Without its password, and otherwise as --db takes it: a socket folder
+  // read as part of the database's name, or a port left out, would name
+  // another database.
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://secretary:SeKrEt99@/atlas?host=/run/postgresql", "postgresql://secretary@/atlas?host=/run/postgresql"},
+      {"postgresql://secretary@/atlas?host=/run/postgresql&port=5433&password=SeKrEt99",
+       "postgresql://secretary@/atlas?host=/run/postgresql&port=5433"},
+      {"postgresql://secretary:SeKrEt99@atlas.example:5433/atlas?sslmode=require", "postgresql://secretary@atlas.example:5433/atlas"},
+      {"postgresql://secretary@atlas.example/atlas", "postgresql://secretary@atlas.example/atlas"},
+      {"postgresql:///atlas?host=/run/postgresql&password=SeKrEt99", "postgresql:///atlas?host=/run/postgresql"},
+      {"club.sqlite", "club.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TStore::ShownName(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
+}
+
 TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
   TPostgres* server = TPostgres::Get();
   if (!server) GTEST_SKIP() << "No PostgreSQL server for the test: " << TPostgres::Why().toStdString();

@@ -91,7 +91,7 @@ TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
   }
 
   auto book = ReadBack(f.Out());
-  const QJsonArray cafe = RowWith(book["Lists"], 1, QString::fromUtf8("caf\xC3\xA9.lst"));
+  const QJsonArray cafe = RowWith(book["Lists"], 1, f.Place(QString::fromUtf8("caf\xC3\xA9.lst")));
   ASSERT_FALSE(cafe.isEmpty()) << "a name that is not UTF-8 is read, and shown as Windows-1252";
   EXPECT_EQ(cafe.at(7), QJsonValue(1.0));
 
@@ -119,7 +119,7 @@ TEST(Collector, EachFileIsCollectedOnceHoweverItIsReached) {
   } cases[] = {
       {"the folder", {f.Lists()}, "01062026 Dam.lst"},
       {"the folder twice", {f.Lists(), f.Lists() + u'/'}, "01062026 Dam.lst"},
-      {"a folder inside it first", {june, f.Lists()}, "15062026 Hill.lst"},
+      {"a folder inside it first", {june, f.Lists()}, "june/15062026 Hill.lst"},
       {"a file of it first", {dam, f.Lists(), june}, nullptr},
   };
   for (const auto& c : cases) {
@@ -130,8 +130,8 @@ TEST(Collector, EachFileIsCollectedOnceHoweverItIsReached) {
     EXPECT_EQ(run.Result.Files, 6) << run.Err.toStdString();
     const QJsonArray rows = ReadBack(f.Out())["Lists"];
     ASSERT_EQ(rows.size(), 1 + 6);
-    EXPECT_TRUE(RowWith(rows, 1, "link.lst").isEmpty()) << "the link leads to a file collected already";
-    EXPECT_EQ(rows[1].toArray().at(1), c.First ? QJsonValue(c.First) : QJsonValue(dam));
+    EXPECT_TRUE(RowWith(rows, 1, f.Place("link.lst")).isEmpty()) << "the link leads to a file collected already";
+    EXPECT_EQ(rows[1].toArray().at(1), f.Place(c.First ? c.First : "01062026 Dam.lst"));
   }
 
   for (const QString& output : {dam, f.Lists() + QStringLiteral("/link.lst"), june + QStringLiteral("/../link.lst")}) {

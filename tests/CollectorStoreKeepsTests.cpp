@@ -163,6 +163,25 @@ TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
   ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
 }
 
+TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {
+  // Without its password, and otherwise as --db takes it: a socket folder
+  // read as part of the database's name, or a port left out, would name
+  // another database.
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://secretary:SeKrEt99@/atlas?host=/run/postgresql", "postgresql://secretary@/atlas?host=/run/postgresql"},
+      {"postgresql://secretary@/atlas?host=/run/postgresql&port=5433&password=SeKrEt99",
+       "postgresql://secretary@/atlas?host=/run/postgresql&port=5433"},
+      {"postgresql://secretary:SeKrEt99@atlas.example:5433/atlas?sslmode=require", "postgresql://secretary@atlas.example:5433/atlas"},
+      {"postgresql://secretary@atlas.example/atlas", "postgresql://secretary@atlas.example/atlas"},
+      {"postgresql:///atlas?host=/run/postgresql&password=SeKrEt99", "postgresql:///atlas?host=/run/postgresql"},
+      {"club.sqlite", "club.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TStore::ShownName(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
+}
+
 TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
   TPostgres* server = TPostgres::Get();
   if (!server) GTEST_SKIP() << "No PostgreSQL server for the test: " << TPostgres::Why().toStdString();
@@ -287,7 +306,8 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   EXPECT_EQ(r.Result.Collected, 1) << r.Err.toStdString();
   EXPECT_EQ(r.Result.Duplicates, 1);
   EXPECT_EQ(r.Result.Stored, 1);
-  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: b.lst, a copy of this list with more records")))
+  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: %1, a copy of this list with more records")
+                                             .arg(f.Place(QStringLiteral("b.lst")))))
       << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("3 of 3 list files new or changed"))) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral(", 1 list collected from them"))) << r.Err.toStdString();
@@ -325,4 +345,14 @@ TEST(StoreKeeps, TheReadmesYearListFindsEveryName) {
   while (q.next()) keys << q.value(1).toString();
   q.finish();
   EXPECT_EQ(keys, (QStringList{"101", "38"}));
+}
+
+TEST(StoreKeeps, TheHelpSaysHowToForgetAMovedFolder) {
+  QProcess help;
+  help.start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--help")});
+  ASSERT_TRUE(help.waitForFinished(60000));
+  const QString text = QString::fromLocal8Bit(help.readAllStandardOutput()).simplified();
+  EXPECT_TRUE(text.contains(QStringLiteral("A folder given that is gone (a club folder moved or renamed) is accepted")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("what the store knows under it is forgotten"))) << text.toStdString();
 }

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <tuple>
 
 #include "Collector.h"
 #include "CollectorStoreTest.h"
@@ -269,7 +272,7 @@ TEST_P(Store, ACopyTakesOverWhenTheKeptOneIsGone) {
   EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '245'"), 0);
   const auto book = ReadBack(f.Out());
   EXPECT_EQ(book["Lists"].size(), 2);
-  EXPECT_EQ(RowWith(book["Lists"], 1, "b.lst").size(), 8) << "collected, no problem";
+  EXPECT_EQ(RowWith(book["Lists"], 1, f.Place("b.lst")).size(), 8) << "collected, no problem";
 }
 
 TEST_P(Store, TwoCollectorsAtOnceStoreEveryListOnce) {
@@ -308,4 +311,120 @@ TEST_P(Store, TwoCollectorsAtOnceStoreEveryListOnce) {
   EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '38'"), shared / 2);
   EXPECT_EQ(Count(store, "SELECT SUM(b3) FROM tallies"), outings);
   EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 2 * each);
+}
+
+TEST_P(Store, EveryRunNamesAFileByOnePathWhicheverFolderItWasGiven) {
+  // Two runs, one given a season's folder and one the club's folder that
+  // holds it, name the same files: in Lists and in the copy remarks.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists() + QStringLiteral("/season1"));
+  const QString store = NewStore(f);
+  f.dir.File(QStringLiteral("lists/season1/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/season1/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/c.lst"), List("Ben", "Hill", "02/06/2026", "38,s,,,,\r\n"));
+  const QString club = QFileInfo(f.Lists()).canonicalFilePath();
+  const QString a = club + QStringLiteral("/season1/a.lst"), b = club + QStringLiteral("/season1/b.lst");
+  const QString c = club + QStringLiteral("/c.lst");
+  const QString remark =
+      QStringLiteral("Not collected: %1, a copy of this list with more records (2, this one 1), is collected instead.").arg(b);
+  auto run = [&](const QString& input) {
+    TCollectOptions o = StoreOptions(f, store, f.Out());
+    o.Inputs = {input};
+    const TRunResult r = CollectCapturing(o);
+    EXPECT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
+    return ReadBack(f.Out())["Lists"];
+  };
+  const QJsonArray season = run(f.Lists() + QStringLiteral("/season1"));
+  EXPECT_EQ(RowWith(season, 1, a).at(8), QJsonValue(remark));
+  EXPECT_EQ(RowWith(season, 1, b).size(), 8) << "collected, no remark";
+  const QJsonArray whole = run(f.Lists());
+  EXPECT_EQ(RowWith(whole, 1, a).at(8), QJsonValue(remark));
+  EXPECT_EQ(RowWith(whole, 1, c).size(), 8);
+  EXPECT_EQ(run(f.Lists() + QStringLiteral("/season1")), whole) << "the season's run names the files as the club's did";
+
+  // The run without a store names them as the store does.
+  CollectCapturing(Options(f));
+  EXPECT_EQ(ReadBack(f.Out())["Lists"], whole);
+
+  // A store an older collector wrote names its files relative to the
+  // folder one run was given: a row is named by its path until a run sees
+  // its file, and then as every run names it.
+  {
+    TStore s(store);
+    s.Run(QStringLiteral("UPDATE files SET display = substr(path, length(folder) + 2)"));
+  }
+  const QString other = f.dir.Path() + QStringLiteral("other");
+  QDir().mkpath(other);
+  const QJsonArray unseen = run(other);
+  const QJsonArray row = RowWith(unseen, 1, QDir::cleanPath(f.Lists()) + QStringLiteral("/season1/a.lst"));
+  ASSERT_FALSE(row.isEmpty()) << QJsonDocument(unseen).toJson().toStdString();
+  EXPECT_EQ(row.at(8).toString().left(15), QStringLiteral("Not collected: "));
+  EXPECT_TRUE(row.at(8).toString().contains(QStringLiteral("/season1/b.lst")));
+  run(f.Lists());
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT COUNT(*) FROM files WHERE display LIKE '/%'")), 3);
+  EXPECT_EQ(run(f.Lists() + QStringLiteral("/season1")), whole);
+}
+
+TEST_P(Store, ATouchedCopyIsWeighedAsTheRunWithoutAStoreWeighsIt) {
+  // Two copies with as many records, other ones: the newer file is kept.
+  // A touch that makes the other one newer keeps that one, in both runs.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QString store = NewStore(f);
+  const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+  const QString a = f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"));
+  const QString b = f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,2,,,\r\n"));
+  auto age = [](const QString& path, int seconds) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
+  };
+  age(a, 120);
+  age(b, 60);
+  ASSERT_TRUE(CollectCapturing(StoreOptions(f, store, fromStore)).Result.Failure.isEmpty());
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT SUM(total) FROM tallies WHERE species = '245'")), 2) << "b.lst kept";
+  for (const auto& [newer, older, total] : {std::tuple{a, b, 3}, std::tuple{b, a, 2}}) {
+    age(newer, 10);
+    age(older, 30);
+    const TRunResult r = CollectCapturing(StoreOptions(f, store, fromStore));
+    EXPECT_EQ(r.Result.Unchanged, 2) << "touched, not read in again";
+    EXPECT_EQ(r.Result.Collected, 0);
+    CollectCapturing(Options(f));
+    EXPECT_EQ(ReadBack(fromStore)["Lists"], ReadBack(f.Out())["Lists"]) << newer.toStdString();
+    EXPECT_EQ(Count(store, QStringLiteral("SELECT SUM(total) FROM tallies WHERE species = '245'")), total);
+    EXPECT_EQ(Count(store, QStringLiteral("SELECT SUM(lists) FROM tallies WHERE species = '101'")), 1);
+    EXPECT_EQ(Count(store, QStringLiteral("SELECT COUNT(*) FROM records")), 2);
+  }
+}
+
+TEST_P(Store, ACopyReplacedInALaterTransactionIsCountedOnce) {
+  // a.lst is collected in the run's first transaction; z.lst, its copy
+  // with a record more, comes after the transaction is full (a list of
+  // 200,000 records into SQLite, 500 lists into PostgreSQL) and replaces it.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QString store = NewStore(f);
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
+  int lists = 2;
+  if (GetParam() == kSqlite) {
+    f.dir.File(QStringLiteral("lists/big.lst"), List("Ben", "Hill", "02/06/2026", QByteArray("101,s,,,,\r\n").repeated(200000)));
+  } else {
+    for (int n = 0; n < 499; ++n)
+      f.dir.File(QStringLiteral("lists/m%1.lst").arg(n, 3, 10, QChar(u'0')),
+                 List("Ben", "Hill " + QByteArray::number(n), "02/06/2026", "38,s,,,,\r\n"));
+    lists = 500;
+  }
+  f.dir.File(QStringLiteral("lists/z.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  TCollectOptions o = StoreOptions(f, store, {});
+  const TRunResult r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Stored, lists);
+  EXPECT_EQ(r.Result.Collected, lists) << r.Err.right(600).toStdString();
+  EXPECT_EQ(r.Result.Duplicates, 1);
+  const QString z = QFileInfo(f.Lists()).canonicalFilePath() + QStringLiteral("/z.lst");
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("a.lst: Not collected: %1, a copy of this list with more records").arg(z)))
+      << r.Err.right(600).toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("%1 lists collected from them into").arg(lists))) << r.Err.right(600).toStdString();
 }

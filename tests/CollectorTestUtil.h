@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +58,11 @@ struct TFolder {
     dir.File(QStringLiteral("lists/readme.txt"), "not a list file\r\n");
   }
   QString Lists() const { return dir.Path() + QStringLiteral("lists"); }
+  // A file below the lists folder as the Lists sheet names it: the
+  // absolute path, its folders' links resolved.
+  QString Place(const QString& below) const {
+    return QFileInfo(Lists()).canonicalFilePath() + u'/' + below;
+  }
   QString Out() const { return dir.Path() + QStringLiteral("club.xlsx"); }
 };
 

@@ -50,7 +50,7 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
       << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains(lists + "partial.lst:9: The species line has 2 of the five fields it needs"))
       << run.Err.toStdString();
-  EXPECT_TRUE(run.Err.contains(lists + "mailed twice.lst: Duplicate of 01062026 Dam.lst; counted once."))
+  EXPECT_TRUE(run.Err.contains(lists + "mailed twice.lst: Duplicate of " + f.Place("01062026 Dam.lst") + "; counted once."))
       << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains(lists + "june/20062026 DAM.LST: Species keys not in the catalogue: 999;"))
       << run.Err.toStdString();
@@ -64,18 +64,19 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
   EXPECT_EQ(l[0].toArray(), (QJsonArray{"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records",
                                         "Problem"}));
   // Sorted by path: the folder's own files, then the subfolder's.
-  EXPECT_EQ(l[1].toArray(), (QJsonArray{1.0, "01062026 Dam.lst", "Ann", "Dam", "date:2026-06-01", "time:06:30",
+  EXPECT_EQ(l[1].toArray(), (QJsonArray{1.0, f.Place("01062026 Dam.lst"), "Ann", "Dam", "date:2026-06-01", "time:06:30",
                                         "time:09:15", 2.0}));
-  EXPECT_EQ(RowWith(l, 1, "mailed twice.lst").at(7), QJsonValue(2.0)) << "a duplicate shows its records";
-  EXPECT_EQ(RowWith(l, 1, "mailed twice.lst").at(8), QJsonValue("Duplicate of 01062026 Dam.lst; counted once."));
-  EXPECT_EQ(RowWith(l, 1, "notes.lst").at(8),
+  EXPECT_EQ(RowWith(l, 1, f.Place("mailed twice.lst")).at(7), QJsonValue(2.0)) << "a duplicate shows its records";
+  EXPECT_EQ(RowWith(l, 1, f.Place("mailed twice.lst")).at(8),
+            QJsonValue(QStringLiteral("Duplicate of %1; counted once.").arg(f.Place("01062026 Dam.lst"))));
+  EXPECT_EQ(RowWith(l, 1, f.Place("notes.lst")).at(8),
             QJsonValue("Line 1: This is not a list file: a list starts with the line Type=QBX1. Not collected."));
-  const QJsonArray partial = RowWith(l, 1, "partial.lst");
+  const QJsonArray partial = RowWith(l, 1, f.Place("partial.lst"));
   EXPECT_EQ(partial.at(2), QJsonValue("Dee")) << "what was read of the header is shown";
   EXPECT_EQ(partial.at(4), QJsonValue("date:2026-06-02")) << "as a date, as in every other row";
   EXPECT_EQ(partial.at(8), QJsonValue("Line 9: The species line has 2 of the five fields it needs (key, s or h, No, "
                                       "Count, breeding code). Not collected."));
-  const QJsonArray dam = RowWith(l, 1, "june/20062026 DAM.LST");
+  const QJsonArray dam = RowWith(l, 1, f.Place("june/20062026 DAM.LST"));
   EXPECT_EQ(dam.at(4), QJsonValue("date:2026-06-20")) << "dates with any separator";
   EXPECT_EQ(dam.at(8), QJsonValue("Species keys not in the catalogue: 999; their records are kept without names."));
 
@@ -286,7 +287,7 @@ TEST(Collector, EveryFileThatIsNotAWholeListIsReportedInPlainWords) {
   EXPECT_EQ(run.Result.Problems, int(std::size(cases)));
   auto book = ReadBack(f.Out());
   for (const Case& c : cases)
-    EXPECT_EQ(ProblemOf(book["Lists"], c.file), QString::fromUtf8(c.problem) + QStringLiteral(" Not collected."))
+    EXPECT_EQ(ProblemOf(book["Lists"], f.Place(c.file)), QString::fromUtf8(c.problem) + QStringLiteral(" Not collected."))
         << c.file;
   EXPECT_EQ(book["Records"].size(), 2) << "only the whole list's record";
   EXPECT_TRUE(run.Err.contains(f.Lists() + "/count33.lst: Cut short: Count says 33 species, the file holds 16; the "
@@ -346,11 +347,14 @@ TEST(Collector, OfCopiesOfOneOutingTheBestIsKept) {
     EXPECT_EQ(run.Result.Collected, c.kept ? 1 : 0) << c.name;
     EXPECT_EQ(run.Result.Duplicates, c.kept ? 1 : 0) << c.name;
     auto book = ReadBack(f.Out());
-    EXPECT_EQ(ProblemOf(book["Lists"], c.other), QString::fromUtf8(c.why)) << c.name;
-    EXPECT_TRUE(run.Err.contains(f.Lists() + u'/' + c.other + QStringLiteral(": ") + QString::fromUtf8(c.why).left(20)))
+    // The kept copy is named by its whole path.
+    QString why = QString::fromUtf8(c.why);
+    if (c.kept) why.replace(QStringLiteral(" %1").arg(c.kept), u' ' + f.Place(c.kept));
+    EXPECT_EQ(ProblemOf(book["Lists"], f.Place(c.other)), why) << c.name;
+    EXPECT_TRUE(run.Err.contains(f.Lists() + u'/' + c.other + QStringLiteral(": ") + why.left(c.kept ? why.size() : 20)))
         << c.name << ": " << run.Err.toStdString();
     if (c.kept) {
-      const QJsonArray kept = RowWith(book["Lists"], 1, c.kept);
+      const QJsonArray kept = RowWith(book["Lists"], 1, f.Place(c.kept));
       EXPECT_EQ(kept.size(), 8) << c.name << ": collected, no problem";
       EXPECT_EQ(book["Records"].size() - 1, kept.at(7).toInt()) << c.name << ": only the kept copy's records";
     }
@@ -376,14 +380,14 @@ TEST(Collector, UnknownKeysAndLongTextsAreToldAndTheRestCollected) {
     auto book = ReadBack(f.Out());
     const QString cut = QStringLiteral("Texts longer than a workbook cell holds (32767 characters) were cut, marked "
                                        "[cut], in line 9.");
-    EXPECT_EQ(ProblemOf(book["Lists"], "long.lst"), cut);
+    EXPECT_EQ(ProblemOf(book["Lists"], f.Place("long.lst")), cut);
     EXPECT_TRUE(run.Err.contains(f.Lists() + "/long.lst: " + cut)) << run.Err.toStdString();
     const QString notes = RowWith(book["Records"], 1, 245.0).at(8).toString();
     EXPECT_EQ(notes.size(), 32767);
     EXPECT_TRUE(notes.endsWith(QStringLiteral("nnn [cut]")));
     const QString unknown = QStringLiteral("Species keys not in the catalogue: 999, 998, abc; their records are kept "
                                            "without names.");
-    EXPECT_EQ(ProblemOf(book["Lists"], "keys.lst"), catalogue ? unknown : QString());
+    EXPECT_EQ(ProblemOf(book["Lists"], f.Place("keys.lst")), catalogue ? unknown : QString());
     EXPECT_EQ(run.Err.contains(f.Lists() + "/keys.lst: " + unknown), catalogue) << run.Err.toStdString();
     EXPECT_EQ(book["Records"].size(), 1 + 2 + 5 + 1) << "every record is kept";
   }

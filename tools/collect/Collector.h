@@ -81,7 +81,10 @@ inline constexpr int kExitBadArguments = 2;
 // its own with the reason in Problem.
 struct TInputFile {
   QString Path;        // to name on standard error
-  QString Display;     // in the Lists sheet: relative to the folder it was found in
+  // In the Lists sheet and the copy remarks: the absolute path, its
+  // folder's links resolved, the same from every run whichever folder it
+  // was found through (a folder that cannot be read ends in "/").
+  QString Display;
   QByteArray Native;   // the name as the disk holds it, to open; names need not be UTF-8
   QString Problem;     // for a folder that cannot be read: why
 };
@@ -106,6 +109,7 @@ class TListFileNames {
     QString Name;       // as given
     QString Prefix;     // the folder's name and "/", before the files' names
     QByteArray Canonical;  // of a folder, its realpath; empty when it has none
+    QByteArray Place;      // a folder's, with "/" at its end, or a file's: as TInputFile::Display names it
     bool Folder = false;
   };
   struct TEntry {

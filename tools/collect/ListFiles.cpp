@@ -3,8 +3,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
@@ -103,13 +105,41 @@ QByteArray RealPath(const QByteArray& native) {
   return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
+// The path made absolute and cleaned, byte for byte (Latin-1 carries every
+// byte over), for a folder whose links cannot be resolved.
+QByteArray Absolute(const QByteArray& native) {
+  QByteArray path = native;
+  if (!path.startsWith('/')) {
+    char here[PATH_MAX];
+    path = (::getcwd(here, sizeof here) ? QByteArray(here) : QByteArray("/")) + '/' + path;
+  }
+  return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+// A folder as every run names it, whichever way it was given: absolute,
+// its links resolved.
+QByteArray FolderPlace(const QByteArray& native) {
+  const QByteArray real = RealPath(native);
+  QByteArray place = real.isNull() ? Absolute(native) : real;
+  if (!place.endsWith('/')) place += '/';
+  return place;
+}
+
+// A file named on its own as every run names it: its folder's place and
+// its own name, so that a link is named as itself, not as what it leads to.
+QByteArray FilePlace(const QByteArray& native) {
+  const QByteArray path = Absolute(native);
+  const qsizetype slash = path.lastIndexOf('/');
+  return FolderPlace(slash <= 0 ? QByteArray("/") : path.left(slash)) + path.mid(slash + 1);
+}
+
 // The folder's list files and subfolders in the order of their paths (a
 // subfolder's name sorts as if it ended in "/", since the paths of its
 // files do): each run of files between two subfolders handed to take, each
 // subfolder walked in turn where it falls. A folder at a time, so that
 // memory holds one folder's names, never the whole tree's; and in the
 // order the store numbers its files, whatever the names.
-void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix,
+void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix, const QString& place,
                  const std::function<void(std::vector<TInputFile>&&)>& take) {
   const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
   // A subfolder is kept with the "/" its files' paths go on with.
@@ -119,9 +149,9 @@ void WalkFolders(const QByteArray& root, const QByteArray& relative, const QStri
     entries.push_back(isFolder ? child + '/' : child);
   });
   if (!read) {
-    const QString display = relative.isEmpty() ? prefix.chopped(1) : NameText(relative) + u'/';
+    const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
     std::vector<TInputFile> problem;
-    problem.push_back({prefix + (relative.isEmpty() ? QString() : display), display, path, FileErrorText(errno)});
+    problem.push_back({relative.isEmpty() ? prefix.chopped(1) : prefix + below, place + below, path, FileErrorText(errno)});
     take(std::move(problem));
     return;
   }
@@ -135,11 +165,11 @@ void WalkFolders(const QByteArray& root, const QByteArray& relative, const QStri
     if (child.endsWith('/')) {
       hand();
       child.chop(1);
-      WalkFolders(root, child, prefix, take);
+      WalkFolders(root, child, prefix, place, take);
       continue;
     }
-    const QString display = NameText(child);
-    files.push_back({prefix + display, display, root + '/' + child, {}});
+    const QString below = NameText(child);
+    files.push_back({prefix + below, place + below, root + '/' + child, {}});
   }
   hand();
 }
@@ -163,10 +193,10 @@ void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& 
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) continue;  // gone since it was looked at
     if (S_ISDIR(st.st_mode)) {
-      WalkFolders(native, {}, input.endsWith(u'/') ? input : input + u'/', take);
+      WalkFolders(native, {}, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)), take);
     } else {
       std::vector<TInputFile> one;
-      one.push_back({input, input, native, {}});
+      one.push_back({input, NameText(FilePlace(native)), native, {}});
       take(std::move(one));
     }
   }
@@ -175,10 +205,11 @@ void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& 
 TInputFile TListFileNames::operator[](std::size_t i) const {
   const TEntry& e = entries_[i];
   const TInput& in = inputs_[e.Input];
-  if (!in.Folder) return {in.Name, in.Name, in.Native, {}};
+  if (!in.Folder) return {in.Name, NameText(in.Place), in.Native, {}};
   const QByteArray relative = Relative(e).toByteArray();
-  const QString display = e.Problem >= 0 && relative == "/" ? in.Name : NameText(relative);
-  return {in.Prefix + display, display, Native(i), e.Problem >= 0 ? problems_[e.Problem] : QString()};
+  if (e.Problem >= 0 && relative == "/") return {in.Name, NameText(in.Place), Native(i), problems_[e.Problem]};
+  const QString below = NameText(relative);
+  return {in.Prefix + below, NameText(in.Place) + below, Native(i), e.Problem >= 0 ? problems_[e.Problem] : QString()};
 }
 
 QByteArray TListFileNames::Native(std::size_t i) const {
@@ -238,7 +269,8 @@ TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteAr
     }
     const quint32 index = quint32(out.inputs_.size());
     if (S_ISDIR(st.st_mode)) {
-      out.inputs_.push_back({native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), true});
+      out.inputs_.push_back(
+          {native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), FolderPlace(native), true});
       std::vector<TFound> found;
       Walk(native, {}, out.names_, found, out.problems_);
       const QByteArrayView names(out.names_);
@@ -250,7 +282,7 @@ TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteAr
         mayRepeat = mayRepeat || (f.Problem < 0 && !f.Plain);
       }
     } else {
-      out.inputs_.push_back({native, input, input, {}, false});
+      out.inputs_.push_back({native, input, input, {}, FilePlace(native), false});
       out.entries_.push_back({0, 0, index, -1, false});
     }
   }

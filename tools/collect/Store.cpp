@@ -84,7 +84,20 @@ QString TStore::ShownName(const QString& name) {
   QString database = url.path(QUrl::FullyDecoded).mid(1);
   if (query.hasQueryItem(QStringLiteral("dbname")))
     database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
-  return QStringLiteral("postgresql://%1@%2/%3").arg(user, host, database);
+  // A name the secretary can give to --db again: a socket folder as the
+  // setting it was given as (before the database it would read as part of
+  // the database's name), and the port, which tells two servers of one
+  // machine apart.
+  QString port = url.port() > 0 ? QString::number(url.port()) : QString();
+  if (query.hasQueryItem(QStringLiteral("port"))) port = query.queryItemValue(QStringLiteral("port"), QUrl::FullyDecoded);
+  const bool socket = host.startsWith(u'/');
+  QString shown = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + (socket ? QString() : host) +
+                  (port.isEmpty() || socket ? QString() : u':' + port) + u'/' + database;
+  if (socket) {
+    shown += QStringLiteral("?host=") + host;
+    if (!port.isEmpty()) shown += QStringLiteral("&port=") + port;
+  }
+  return shown;
 }
 
 TStore::TStore(const QString& name) : server_(IsServerName(name)) {

@@ -42,8 +42,9 @@ class TStore {
 
   static bool IsServerName(const QString& name);
   // The store as messages may name it: an SQLite file as given, a
-  // PostgreSQL database as postgresql://user@host/database, never with its
-  // password (whether in the user part or as ?password=).
+  // PostgreSQL database as postgresql://user@host:port/database (a socket
+  // folder as postgresql://user@/database?host=/folder), never with its
+  // password (whether in the user part or as ?password=) or other settings.
   static QString ShownName(const QString& name);
   bool IsServer() const { return server_; }
   // The store as the workbook and the messages name it: the file, or the

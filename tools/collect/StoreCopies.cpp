@@ -58,16 +58,20 @@ void TStoreRun::DropRecords(qint64 id, const QString& day) {
 // records, or as many, other ones, and is newer. Returns whether it went in.
 // records: the list's records, which read holds, or read.Packed.
 bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, const QDate& date,
-                      const QString& outing, const QByteArray& content) {
+                      const QString& outing, const QByteArray& content, QString* replaced) {
   const TListFile& list = read.Read.List;
   const QString day = date.toString(Qt::ISODate);
   bool existed = true;
   qint64 id = 0;
+  QString before;  // the file of the copy the store held
   if (!store_.IsServer()) {
-    TFastStatement& there = Fast(fastThere_, "SELECT 1 FROM lists WHERE outing = ?");
+    TFastStatement& there = Fast(fastThere_, "SELECT file FROM lists WHERE outing = ?");
     there.Bind(1, outing);
     existed = there.Step();
-    if (existed) there.Reset();
+    if (existed) {
+      if (replaced) before = there.Text(0);
+      there.Reset();
+    }
     TFastStatement& offer = Fast(fastOffer_, kOfferSql);
     offer.Bind(1, outing);
     offer.Bind(2, path);
@@ -84,6 +88,11 @@ bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, c
     id = offer.Number(0);
     offer.Reset();
   } else {
+    if (replaced) {
+      QSqlQuery& there = store_.Run(QStringLiteral("SELECT file FROM lists WHERE outing = ?"), {outing});
+      if (there.next()) before = there.value(0).toString();
+      there.finish();
+    }
     QSqlQuery& q = store_.Run(QString::fromLatin1(kOfferSql),
                               {outing, path, Text(list.Observer), Text(list.Observer.trimmed().toCaseFolded()),
                                Text(list.Area), day, Text(list.Start), Text(list.Stop), records,
@@ -92,6 +101,7 @@ bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, c
     id = q.value(0).toLongLong();
     q.finish();
   }
+  if (replaced && before != path) *replaced = before;
   // The copy it replaced, if any: its records go, and what they added.
   // (SQLite lets one writer in at a time, so a list that was not there
   // before the statement was inserted by it and has no records yet.)
@@ -136,7 +146,7 @@ void TStoreRun::Reweigh(const QString& outing, const QSet<QString>& inBatch) {
 }
 
 QString TStoreRun::PassedOverFor(const TItem& item) {
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT l.records, l.content, l.modified, f.display FROM lists l JOIN "
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT l.records, l.content, l.modified, f.display, f.path FROM lists l JOIN "
                                            "files f ON f.path = l.file WHERE l.outing = ?"),
                             {item.Outing});
   TCopyFacts kept;
@@ -145,7 +155,7 @@ QString TStoreRun::PassedOverFor(const TItem& item) {
     kept.Records = q.value(0).toInt();
     kept.Content = QByteArray::fromHex(q.value(1).toString().toLatin1());
     kept.Modified = q.value(2).toLongLong();
-    kept.Display = q.value(3).toString();
+    kept.Display = DisplayOfStored(q.value(4).toString(), q.value(3).toString());
   }
   q.finish();
   const TCopyFacts self{item.Display, true, item.Records,

@@ -94,26 +94,37 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     qint64 Size = 0, Modified = 0;
     QString Outing, Hash;
     bool Native = false;  // its native column is set
+    QString Display;
   };
   QHash<QString, TStored> stored;
+  auto storedOf = [](QSqlQuery& q) {
+    return TStored{q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toString(),
+                   !q.value(5).toString().isEmpty(), q.value(6).toString()};
+  };
   for (const TInputFile& f : files) {
     if (!f.Problem.isEmpty()) continue;
     const QString key = KeyOf(f);
     QSqlQuery& q = store_.Run(
-        QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE folder = ?"), {FolderOf(key)});
-    while (q.next())
-      stored.insert(q.value(0).toString(), {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-                                            q.value(4).toString(), !q.value(5).toString().isEmpty()});
+        QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE folder = ?"),
+        {FolderOf(key)});
+    while (q.next()) stored.insert(q.value(0).toString(), storedOf(q));
     q.finish();
     break;  // the files of one call share their folder, but for a file named on its own
   }
+  // Unchanged files whose row names them otherwise than this run does: a
+  // row an older collector wrote (a name that is not UTF-8 without its
+  // bytes, a display relative to the folder that run was given).
+  struct TMend {
+    QString Key, Native, Display;
+  };
+  std::vector<TMend> mends;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const TInputFile& f = files[i];
     if (!f.Problem.isEmpty()) {
       ++result_.Folders;
       Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                             .arg(f.Problem));
-      unread_.push_back({KeyOf(f), f.Problem});
+      unread_.push_back({KeyOf(f), f.Display, f.Problem});
       continue;
     }
     ++result_.Files;
@@ -122,10 +133,8 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     auto was = stored.constFind(key);
     if (was == stored.constEnd() && files.size() == 1) {
       QSqlQuery& q = store_.Run(
-          QStringLiteral("SELECT path, size, modified, outing, hash, native FROM files WHERE path = ?"), {key});
-      if (q.next())
-        was = stored.insert(key, {q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(),
-                                  q.value(4).toString(), !q.value(5).toString().isEmpty()});
+          QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE path = ?"), {key});
+      if (q.next()) was = stored.insert(key, storedOf(q));
       q.finish();
     }
     if (was != stored.constEnd()) {
@@ -133,14 +142,11 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       const bool stated = ::stat(f.Native.constData(), &st) == 0;
       const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (stated && was->Size == qint64(st.st_size) && was->Modified == modified) {
-        // A row an older collector wrote for a name that is not UTF-8
-        // learns the name's bytes.
-        if (!was->Native && std::any_of(f.Native.cbegin(), f.Native.cend(), [](char c) { return c & 0x80; })) {
-          const QString native = NativeColumn(key, NativeKeyOf(f));
-          if (!native.isEmpty())
-            store_.InTransaction(
-                [&] { store_.Run(QStringLiteral("UPDATE files SET native = ? WHERE path = ?"), {native, key}); });
-        }
+        TMend mend{key, {}, {}};
+        if (!was->Native && std::any_of(f.Native.cbegin(), f.Native.cend(), [](char c) { return c & 0x80; }))
+          mend.Native = NativeColumn(key, NativeKeyOf(f));
+        if (was->Display != f.Display) mend.Display = f.Display;
+        if (!mend.Native.isEmpty() || !mend.Display.isEmpty()) mends.push_back(std::move(mend));
         ++result_.Unchanged;
         progress_.Update(++done_);
         continue;
@@ -149,6 +155,15 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     }
     toRead.push_back(i);
   }
+  if (!mends.empty())
+    store_.InTransaction([&] {
+      for (const TMend& m : mends) {
+        if (!m.Native.isEmpty())
+          store_.Run(QStringLiteral("UPDATE files SET native = ? WHERE path = ?"), {m.Native, m.Key});
+        if (!m.Display.isEmpty())
+          store_.Run(QStringLiteral("UPDATE files SET display = ? WHERE path = ?"), {m.Display, m.Key});
+      }
+    });
   if (toRead.empty()) return;
 
   std::vector<QByteArray> paths;
@@ -318,28 +333,57 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
       item.Kept = false;
       item.Moved = false;
       item.PassedOver.clear();
+      item.Replaced.clear();
       inBatch.insert(item.Path);
     }
     for (TItem& item : batch) {
       if (item.Touched) {
         store_.Run(QStringLiteral("UPDATE files SET size = ?, modified = ? WHERE path = ?"),
                    {item.Read.Size, item.Read.Modified, item.Path});
-        continue;
+        if (!item.Whole || item.Outing.isEmpty() || item.LeftOut) continue;
+        // The rule for copies weighs the files' times, as the run without
+        // a store weighs them afresh every run: a touched copy of an outing
+        // with other copies is offered again with its new time. Alone, the
+        // kept list only learns that time.
+        QSqlQuery& others = store_.Run(
+            QStringLiteral("SELECT 1 FROM files WHERE outing = ? AND whole = 1 AND path <> ? LIMIT 1"),
+            {item.Outing, item.Path});
+        const bool copies = others.next();
+        others.finish();
+        if (!copies) {
+          store_.Run(QStringLiteral("UPDATE lists SET modified = ? WHERE outing = ? AND file = ?"),
+                     {item.Read.Modified, item.Outing, item.Path});
+          continue;
+        }
+        if (RemoveListOf(item.Path, item.Outing)) again.insert(item.Outing);
+        QString replaced;
+        item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content,
+                          CountedOuting(item.Outing) ? &replaced : nullptr);
+        if (item.Kept && !replaced.isEmpty() && CountedFile(replaced)) item.Replaced = replaced;
+      } else {
+        if (item.LeftOut) continue;
+        if (item.Known && !item.OldOuting.isEmpty() && RemoveListOf(item.Path, item.OldOuting))
+          again.insert(item.OldOuting);
+        const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
+        SaveFile(item);
+        QString replaced;
+        if (keptMoved)
+          item.Kept = true;
+        else if (item.Whole && !item.Outing.isEmpty())
+          item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content,
+                            CountedOuting(item.Outing) ? &replaced : nullptr);
+        if (item.Kept && !replaced.isEmpty() && CountedFile(replaced)) item.Replaced = replaced;
       }
-      if (item.LeftOut) continue;
-      if (item.Known && !item.OldOuting.isEmpty() && RemoveListOf(item.Path, item.OldOuting))
-        again.insert(item.OldOuting);
-      const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
-      SaveFile(item);
-      if (keptMoved)
-        item.Kept = true;
-      else if (item.Whole && !item.Outing.isEmpty()) item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content);
       // A copy kept a moment ago and replaced by a better one of the same
       // batch was not collected after all: it is counted once, as the
       // copy passed over, and named so.
       if (item.Kept && !item.Outing.isEmpty()) {
         const auto before = keptIn.constFind(item.Outing);
-        if (before != keptIn.constEnd() && &batch[*before] != &item) batch[*before].Kept = false;
+        if (before != keptIn.constEnd() && &batch[*before] != &item) {
+          batch[*before].Kept = false;
+          if (item.Replaced.isEmpty()) item.Replaced = std::move(batch[*before].Replaced);
+          batch[*before].Replaced.clear();
+        }
         keptIn.insert(item.Outing, std::size_t(&item - batch.data()));
       }
     }
@@ -354,7 +398,64 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
   if (owing != TOwing::Deferred || spill) deltas_.clear();
   owing_ = owing;
   for (TItem& item : batch) Tell(item);
+  Counted(batch);
   batch.clear();
+}
+
+namespace {
+
+quint64 HashOf(const QString& text) { return quint64(qHash(QStringView(text), 0x5eed)); }
+
+void AddSorted(std::vector<quint64>& to, std::vector<quint64>&& added) {
+  std::sort(added.begin(), added.end());
+  const auto middle = to.insert(to.end(), added.begin(), added.end());
+  std::inplace_merge(to.begin(), middle, to.end());
+}
+
+}  // namespace
+
+// Eight bytes a list for each: a million lists collected hold 16 MB.
+void TStoreRun::Counted(const std::vector<TItem>& batch) {
+  std::vector<quint64> outings, files;
+  for (const TItem& item : batch)
+    if (item.Kept && !item.Touched && !item.Moved) {
+      outings.push_back(HashOf(item.Outing));
+      files.push_back(HashOf(item.Path));
+    }
+  AddSorted(countedOutings_, std::move(outings));
+  AddSorted(countedFiles_, std::move(files));
+}
+
+bool TStoreRun::CountedOuting(const QString& outing) const {
+  return std::binary_search(countedOutings_.cbegin(), countedOutings_.cend(), HashOf(outing));
+}
+
+bool TStoreRun::CountedFile(const QString& path) const {
+  return std::binary_search(countedFiles_.cbegin(), countedFiles_.cend(), HashOf(path));
+}
+
+// The copy an earlier transaction of this run collected, and counted, was
+// replaced by this one: it is counted once, as a copy passed over, and
+// named so, as a copy replaced within one transaction is.
+void TStoreRun::TellReplaced(const TItem& item) {
+  QSqlQuery& q = store_.Run(
+      QStringLiteral("SELECT display, whole, records, modified, content, fault, remark FROM files WHERE path = ?"),
+      {item.Replaced});
+  if (!q.next()) {
+    q.finish();
+    return;
+  }
+  const TCopyFacts self{DisplayOfStored(item.Replaced, q.value(0).toString()), q.value(1).toInt() != 0,
+                        q.value(2).toInt(), q.value(3).toLongLong(),
+                        QByteArray::fromHex(q.value(4).toString().toLatin1()), q.value(5).toString()};
+  const bool remark = !q.value(6).toString().isEmpty();
+  q.finish();
+  const TCopyFacts kept{item.Display, true, item.Records, item.Read.Modified, item.Content, {}};
+  --result_.Collected;
+  if (remark) --result_.Remarks;
+  ++result_.Duplicates;
+  earlyOn_ = false;
+  Report(self.Display, 0, PassedOverText(kept, self));
 }
 
 // A file new to the store whose bytes are those of a stored file of its
@@ -403,6 +504,7 @@ void TStoreRun::Tell(const TItem& item) {
     return;
   }
   if (item.Touched) {
+    if (item.Kept && !item.Replaced.isEmpty()) TellReplaced(item);
     ++result_.Unchanged;
     return;
   }
@@ -425,6 +527,7 @@ void TStoreRun::Tell(const TItem& item) {
     Report(item.Shown, 0, item.PassedOver);
     return;
   }
+  if (!item.Replaced.isEmpty()) TellReplaced(item);
   ++result_.Collected;
   if (!item.Remark.isEmpty()) {
     ++result_.Remarks;

@@ -41,6 +41,13 @@ inline QString NativeColumn(const QString& path, const QByteArray& native) {
 inline QByteArray NativeOfStored(const QString& path, const QString& native) {
   return native.isEmpty() ? path.toUtf8() : QByteArray::fromHex(native.toLatin1());
 }
+// A stored file as the Lists sheet and the copy remarks name it. Collectors
+// before the files table held an absolute display named a file relative to
+// the folder one run found it in, which another run named otherwise: such
+// a row is named by its path until a run sees the file again.
+inline QString DisplayOfStored(const QString& path, const QString& display) {
+  return display.startsWith(u'/') ? display : path;
+}
 
 // A file read in this run, as the store will hold it.
 struct TItem {
@@ -64,6 +71,9 @@ struct TItem {
   bool Moved = false;      // the store knew the file under a path that is gone
   bool Kept = false;
   QString PassedOver;      // why another copy was kept
+  // A copy collected in an earlier transaction of this run, and counted
+  // then, that this one replaced.
+  QString Replaced;
 };
 
 class TStoreRun {
@@ -123,8 +133,16 @@ class TStoreRun {
   // The rule for copies across runs (StoreCopies.cpp).
   bool RemoveListOf(const QString& path, const QString& outing);
   void DropRecords(qint64 id, const QString& day);
+  // replaced, when given: set to the file of the copy this one replaced.
   bool Offer(const QString& path, const TReadFile& read, int records, const QDate& date, const QString& outing,
-             const QByteArray& content);
+             const QByteArray& content, QString* replaced = nullptr);
+  // The lists this run collected and counted, by a hash of their outing
+  // and of their file, each kept in order: a copy that replaces one of them
+  // in a later transaction counts as that one passed over.
+  void Counted(const std::vector<TItem>& batch);
+  bool CountedOuting(const QString& outing) const;
+  bool CountedFile(const QString& path) const;
+  void TellReplaced(const TItem& item);
   void Reweigh(const QString& outing, const QSet<QString>& inBatch);
   QString PassedOverFor(const TItem& item);
 
@@ -160,6 +178,7 @@ class TStoreRun {
   // paths: their files are kept, and the Lists sheet says so.
   struct TUnread {
     QString Key;
+    QString Display;
     QString Problem;
   };
   std::vector<TUnread> unread_;
@@ -172,6 +191,7 @@ class TStoreRun {
   qint64 owedRun_ = 0;
   bool recount_ = false;  // deltas_ cannot be trusted: count from the records
   TCollectResult result_;
+  std::vector<quint64> countedOutings_, countedFiles_;
   // The catalogue by the key in capitals, as the store keeps it beside the
   // key as written.
   QHash<QString, const TSpeciesName*> byKey_;

@@ -156,7 +156,7 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
   auto folder = unread.cbegin();
   auto foldersBefore = [&](const QString* path) {
     for (; folder != unread.cend() && (!path || folder->Key + u'/' < *path); ++folder) {
-      FolderRowCells(row, folder->Key + u'/', folder->Problem);
+      FolderRowCells(row, folder->Display, folder->Problem);
       book.Stream->AppendRow(book.Lists, row);
     }
   };
@@ -184,15 +184,15 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
       }
       records += count;
     } else if (!q.IsNull(13)) {
-      const TCopyFacts kept{q.Text(18), true, int(q.Number(15)), q.Number(17),
+      const TCopyFacts kept{DisplayOfStored(q.Text(14), q.Text(18)), true, int(q.Number(15)), q.Number(17),
                             QByteArray::fromHex(q.Text(16).toLatin1()), {}};
-      const TCopyFacts self{q.Text(1), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
+      const TCopyFacts self{DisplayOfStored(path, q.Text(1)), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
                             q.Text(11)};
       problem = PassedOverText(kept, self);
     } else if (!whole) {
       problem = q.Text(11) + QStringLiteral(". Not collected.");
     }
-    ListRowCells(row, number, q.Text(1), header, shown, problem);
+    ListRowCells(row, number, DisplayOfStored(path, q.Text(1)), header, shown, problem);
     book.Stream->AppendRow(book.Lists, row);
   }
   foldersBefore(nullptr);

@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
                               QStringLiteral("STORE"));
   const QCommandLineOption prune(QStringLiteral("prune"),
                                  QStringLiteral("With --db: forget the lists whose files are no longer in the "
-                                                "folders given."));
+                                                "folders given. A folder given that is gone (a club folder moved "
+                                                "or renamed) is accepted while the folder that held it is there: "
+                                                "what the store knows under it is forgotten."));
   parser.addOptions({catalogue, from, to, area, output, quiet, db, prune});
   parser.addPositionalArgument(QStringLiteral("FOLDER_OR_FILES"), QStringLiteral("Folders of list files, or list files."),
                                QStringLiteral("FOLDER_OR_FILES..."));

@@ -50,10 +50,10 @@ struct TNavigation {
   // With AdvanceOnEnter, Enter past the last normal row adds an empty row
   // under it and goes there; off, it goes back to the first normal row.
   bool AdvanceInsert = false;
-  // Only false is honoured: Enter always ends the edit. The text editor holds
-  // one line, and a cell is drawn up to its first line break unless
-  // Multilinecells or WordWrap is on, so a break typed with true would be
-  // hidden in the editor and cut off in the cell. True is kept as stored.
+  // Only false is honoured: Enter always ends the edit, whatever this says.
+  // The text editor holds one line, so a line break typed into it could not
+  // be seen or edited there, and the painter draws single-line cells. True
+  // is kept as a window stores it.
   bool LineFeedOnEnter = false;
   THomeEndAction HomeEndKey = heFirstLastColumn;  // Home and End move along the row
 };

@@ -7,65 +7,11 @@
 #include <functional>
 #include <QTest>
 
+#include "EditingTest.h"
 #include "grid/CellGrid.h"
 #include "grid/InplaceEdit.h"
 
 using namespace qbx;
-
-namespace {
-
-// A grid set up as the species list is: fixed columns 0-2, boxes in 3 and 4,
-// text entry in 5, 6 and 8, the breeding-code list in 7.
-class EditingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    grid.resize(760, 200);
-    grid.SetColCount(9);
-    grid.SetRowCount(4);
-    grid.SetFixedCols(3);
-    grid.SetFixedRows(1);
-    grid.SetDefaultRowHeight(18);
-    const int widths[] = {100, 40, 40, 40, 40, 40, 70, 90, 150};
-    for (int c = 0; c < 9; ++c) grid.SetColWidths(c, widths[c]);
-    grid.Options |= goEditing;
-    grid.MouseActions.DirectEdit = true;
-    grid.Navigation.AutoComboDropSize = true;
-    grid.Navigation.CursorWalkEditor = true;
-    for (const char* item : {" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"})
-      grid.AddComboItem(QString::fromLatin1(item));
-    for (int r = 1; r < 4; ++r) {
-      grid.SetCellText(0, r, QStringLiteral("Species %1").arg(r));
-      grid.AddCheckCell(3, r, false, false);
-      grid.AddCheckCell(4, r, false, false);
-    }
-    grid.OnCanEditCell = [](TCellGrid*, int, int col, bool& canEdit) { canEdit = col > 2; };
-    grid.OnGetEditorType = [](TCellGrid*, int col, int, TEditorType& editor) {
-      if (col == 7) editor = edComboList;
-    };
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-  }
-
-  void Press(int col, int row, int offsetX = -1) {
-    const QRect r = grid.CellRect(col, row);
-    ASSERT_FALSE(r.isEmpty());
-    const QPoint at = offsetX < 0 ? r.center() : QPoint(r.left() + offsetX, r.center().y());
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  }
-  // Keys go where the keyboard focus is, as a user's would.
-  void Keys(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
-  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-  }
-  QLineEdit* Edit() { return grid.InplaceEditor(); }
-  bool TextEditorShown() { return grid.EditorOpen() && Edit() && Edit()->isVisible(); }
-  bool ComboShown() { return grid.EditorOpen() && grid.ComboEditor()->isVisible(); }
-
-  TCellGrid grid;
-};
-
-}  // namespace
 
 TEST_F(EditingTest, PressOpensTheEditorTypingReplacesAndEnterWrites) {
   grid.SetCellText(5, 1, QStringLiteral("old"));
@@ -314,86 +260,6 @@ TEST_F(EditingTest, ListEditorTabAndArrowsLeaveTheCell) {
     EXPECT_FALSE(grid.EditorOpen()) << c.name;
     EXPECT_EQ(grid.Col(), c.toCol) << c.name;
     EXPECT_EQ(grid.Row(), 2) << c.name;
-  }
-}
-
-TEST_F(EditingTest, CaretPositioningPutsTheCaretWhereThePressFell) {
-  grid.SetCellText(8, 1, QStringLiteral("Roadside"));
-  Press(8, 1, 20);
-  ASSERT_TRUE(TextEditorShown());
-  EXPECT_EQ(Edit()->selectedText(), QStringLiteral("Roadside")) << "off: the whole text is selected";
-  Key(Qt::Key_Escape);
-  grid.CloseEditor();
-
-  grid.MouseActions.CaretPositioning = true;
-  const struct {
-    const char* name;
-    int offsetX;
-    int caret;
-  } cases[] = {{"at the left edge", 4, 0}, {"past the text", 140, 8}};
-  for (const auto& c : cases) {
-    Press(8, 1, c.offsetX);
-    ASSERT_TRUE(TextEditorShown()) << c.name;
-    EXPECT_FALSE(Edit()->hasSelectedText()) << c.name;
-    EXPECT_EQ(Edit()->cursorPosition(), c.caret) << c.name;
-    grid.CloseEditor();
-  }
-  Press(8, 1, 30);
-  ASSERT_TRUE(TextEditorShown());
-  const int inside = Edit()->cursorPosition();
-  EXPECT_GT(inside, 0);
-  EXPECT_LT(inside, 8);
-  Keys(QStringLiteral("-"));
-  Key(Qt::Key_Return);
-  EXPECT_EQ(grid.GetCellText(8, 1), QStringLiteral("Roadside").insert(inside, u'-')) << "typing inserts at the caret";
-}
-
-TEST_F(EditingTest, AdvanceOnEnterMovesOnAfterTheCommit) {
-  grid.Navigation.AdvanceOnEnter = true;
-  Press(5, 1);
-  Keys(QStringLiteral("12"));
-  Key(Qt::Key_Return);
-  EXPECT_EQ(grid.GetCellText(5, 1), QStringLiteral("12"));
-  EXPECT_FALSE(grid.EditorOpen());
-  EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(6, 1));
-  Keys(QStringLiteral("3"));
-  ASSERT_TRUE(TextEditorShown()) << "typing opens the editor in the next cell";
-  Key(Qt::Key_Return);
-  EXPECT_EQ(grid.GetCellText(6, 1), QStringLiteral("3"));
-  EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(7, 1));
-
-  // The list editor's Enter advances too, and Enter on a closed editor
-  // still only opens it.
-  Key(Qt::Key_Return);
-  ASSERT_TRUE(ComboShown());
-  Key(Qt::Key_Down);
-  Key(Qt::Key_Return);
-  EXPECT_EQ(grid.GetCellText(7, 1), QStringLiteral("1 = None"));
-  EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(8, 1));
-
-  // Down the column instead; a refused value stays in its editor.
-  grid.Navigation.AdvanceDirection = adTopBottom;
-  grid.OnCellValidate = [](TCellGrid*, int, int, QString& value, bool& valid) { valid = value != u"bad"; };
-  Press(6, 2);
-  Keys(QStringLiteral("bad"));
-  Key(Qt::Key_Return);
-  EXPECT_TRUE(TextEditorShown());
-  EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(6, 2));
-  Keys(QStringLiteral("ok"));
-  Key(Qt::Key_Return);
-  EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(6, 3));
-}
-
-TEST_F(EditingTest, AdvanceInsertAddsARowPastTheLastOne) {
-  grid.Navigation.AdvanceOnEnter = true;
-  for (const bool insert : {false, true}) {
-    grid.Navigation.AdvanceInsert = insert;
-    Press(8, 3);
-    Keys(QStringLiteral("end"));
-    Key(Qt::Key_Return);
-    EXPECT_EQ(grid.GetCellText(8, 3), QStringLiteral("end"));
-    EXPECT_EQ(grid.RowCount(), insert ? 5 : 4) << insert;
-    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), insert ? QPoint(3, 4) : QPoint(3, 1)) << insert;
   }
 }
 

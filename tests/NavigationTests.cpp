@@ -151,6 +151,32 @@ TEST(NavInputFromKey, TakesOnlyTheMovementKeys) {
   EXPECT_FALSE(NavInputFromKey(Qt::Key_Left, Qt::AltModifier).has_value()) << "Alt+arrows belong to the window";
 }
 
+TEST(AdvanceStep, AcrossOrDownThenWrapOrAddARow) {
+  // Columns 3..11 and rows 1..29 are the normal cells.
+  struct Case {
+    const char* name;
+    int col, row;
+    bool down, add;
+    TAdvanceStep to;
+  } cases[] = {
+      {"across", 5, 7, false, false, {6, 7}},
+      {"across, end of a row", 11, 7, false, false, {3, 8}},
+      {"across, last cell wraps", 11, 29, false, false, {3, 1}},
+      {"across, last cell adds a row", 11, 29, false, true, {3, 30, true}},
+      {"across, adds only past the last row", 11, 28, false, true, {3, 29}},
+      {"down", 5, 7, true, false, {5, 8}},
+      {"down, foot of a column", 5, 29, true, false, {6, 1}},
+      {"down, last cell wraps", 11, 29, true, false, {3, 1}},
+      {"down, foot of any column adds a row", 5, 29, true, true, {5, 30, true}},
+      {"from a fixed cell", 0, 0, false, false, {4, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AdvanceStep(c.col, c.row, Cols(3), RowAxis(1), c.down, c.add), c.to) << c.name;
+
+  const TNavAxis withFooter{30, 1, 1, 1, 207, kHeights};
+  EXPECT_EQ(AdvanceStep(11, 28, Cols(3), withFooter, false, true), (TAdvanceStep{3, 1}))
+      << "a new row would land among the footers: wrap instead";
+}
+
 TEST(Wheel, TargetRowStaysInTheNormalRows) {
   const TNavAxis rows = RowAxis(1);
   EXPECT_EQ(WheelTargetRow(1, true, 3, rows), 4);

@@ -208,7 +208,10 @@ void TCellGrid::mousePressEvent(QMouseEvent* event) {
     const int fromRight = cell.left() + cell.width() - 1 - pos.x();
     if (MouseActions.DirectEdit && canEdit && !extend && fromLeft >= 4 && fromRight >= 4) {
       ShowEditor();
-      if (EditorOpen()) selecting_ = false;
+      if (EditorOpen()) {
+        selecting_ = false;
+        if (MouseActions.CaretPositioning) editing_->PlaceCaret(pos);
+      }
     }
   });
 }
@@ -275,9 +278,14 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
     switch (key) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        // Enter toggles the editor: it opens a closed one and commits an open one.
-        if (EditorOpen()) CloseEditor();
-        else ShowEditor();
+        // Enter toggles the editor: it opens a closed one and commits an open
+        // one, then moves on where the navigation settings say so.
+        if (EditorOpen()) {
+          CloseEditor();
+          editing_->AdvanceAfterEnter();
+        } else {
+          ShowEditor();
+        }
         return;
       case Qt::Key_F2:
         ShowEditor();

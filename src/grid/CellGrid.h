@@ -31,7 +31,10 @@ struct TMouseActions {
   bool RangeSelectAndEdit = false;
   bool DirectEdit = false;        // a press in an editable cell opens its editor at once
   bool DirectComboDrop = false;   // the list editor opens dropped down
-  bool CaretPositioning = false;  // the text editor opens with the caret at the press
+  // A press that opens the text editor puts its caret where the press fell;
+  // off, the editor opens with its whole text selected, so typing replaces
+  // it. Typing, Enter and F2 always open it with the text selected.
+  bool CaretPositioning = false;
 };
 
 enum TAdvanceDirection : std::uint8_t { adLeftRight = 0, adTopBottom };
@@ -39,9 +42,18 @@ enum TAdvanceDirection : std::uint8_t { adLeftRight = 0, adTopBottom };
 struct TNavigation {
   bool AutoComboDropSize = false;  // widen the list editor's drop-down to its widest item
   bool CursorWalkEditor = false;   // Left/Right at the ends of the text walk to the next cell
-  TAdvanceDirection AdvanceDirection = adLeftRight;
+  TAdvanceDirection AdvanceDirection = adLeftRight;  // the order Enter advances in
+  // Enter that commits an edit then moves to the next normal cell in
+  // AdvanceDirection's order (AdvanceStep in Navigation.h), where the editor
+  // opens again on typing, Enter or F2; off, the current cell stays.
   bool AdvanceOnEnter = false;
+  // With AdvanceOnEnter, Enter past the last normal row adds an empty row
+  // under it and goes there; off, it goes back to the first normal row.
   bool AdvanceInsert = false;
+  // Only false is honoured: Enter always ends the edit, whatever this says.
+  // The text editor holds one line, so a line break typed into it could not
+  // be seen or edited there, and the painter draws single-line cells. True
+  // is kept as a window stores it.
   bool LineFeedOnEnter = false;
   THomeEndAction HomeEndKey = heFirstLastColumn;  // Home and End move along the row
 };
@@ -92,12 +104,17 @@ class TCellGrid : public TBaseGrid {
   TNavigation Navigation;
   int MaxEditLength = 0;  // 0: no limit
   TVAlignment VAlignment = vtaTop;
+  // Kept as windows store and read back it; no value changes anything. The
+  // grid makes no numbers into text itself: a cell holds the text it was
+  // given, and sorting and export read numbers from that text.
   QString FloatFormat = QStringLiteral("%.2f");
 
   // Drawing. Changing these takes effect at the next repaint
   // (viewport()->update()); the bands repaint by themselves.
-  // The grid always draws its own cells; this is kept only as a setting
-  // that windows store and read back.
+  // Both values draw the same: the grid always draws its cells itself (the
+  // cell painter), and no drawing of the framework's own is left to switch
+  // on. Kept only as a setting windows store and read back (false on the
+  // main window).
   bool DefaultDrawing = true;
   TColor Color = clWindow;
   TColor FixedColor = clBtnFace;
@@ -119,9 +136,16 @@ class TCellGrid : public TBaseGrid {
   TGridLook Look = glSoft;
   bool Flat = false;
   bool EnableHTML = true;
+  // Only false is honoured: a text that looks like an address is drawn as
+  // any other text. A link in a cell is written as markup (EnableHTML) and
+  // drawn in URLColor; no window turns this on, so true draws as false.
   bool URLShow = false;
   bool WordWrap = false;
   bool Multilinecells = false;
+  // Only false is honoured: a single-line text too long for its cell is cut
+  // at the cell's edge without an ellipsis, whatever this says. No window
+  // turns it on, and a column is made as wide as its text by a double-click
+  // on its border (AutoSizeColumn), which shows the whole text.
   bool EnhTextSize = false;
   TControlLook ControlLook;
   int Zoom = 0;  // points added to every font size

@@ -128,6 +128,21 @@ void TGridEditing::OpenTextEditor(const QKeyEvent* startKey) {
   Deliver(inplaceEdit_, startKey);
 }
 
+void TGridEditing::PlaceCaret(const QPoint& pos) {
+  if (!open_ || !inplaceEdit_ || !InTextEditorGroup(kind_)) return;
+  inplaceEdit_->deselect();
+  inplaceEdit_->setCursorPosition(inplaceEdit_->cursorPositionAt(pos - inplaceEdit_->pos()));
+}
+
+void TGridEditing::AdvanceAfterEnter() {
+  const TNavigation& nav = grid_.Navigation;
+  if (!nav.AdvanceOnEnter || open_) return;
+  const TAdvanceStep step = AdvanceStep(grid_.Col(), grid_.Row(), grid_.ColAxis(), grid_.RowAxis(),
+                                        nav.AdvanceDirection == adTopBottom, nav.AdvanceInsert);
+  if (step.NewRow) grid_.SetRowCount(grid_.RowCount() + 1);
+  grid_.MoveCurrentCell(step.Col, step.Row);
+}
+
 void TGridEditing::OpenComboEditor(const QKeyEvent* startKey) {
   open_ = true;
   combo_->setEnabled(true);
@@ -211,6 +226,7 @@ void TGridEditing::EditorEnter() {
   }
   inplaceEdit_->setText(value);
   CommitEditor(&value);
+  AdvanceAfterEnter();
 }
 
 void TGridEditing::EditorEscape() {
@@ -273,6 +289,7 @@ void TGridEditing::ComboEnter() {
   }
   CommitEditor(&value);
   grid_.setFocus(Qt::OtherFocusReason);
+  AdvanceAfterEnter();
 }
 
 void TGridEditing::ComboEscape() {

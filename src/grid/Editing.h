@@ -4,6 +4,7 @@
 // owns the two editors and answers their keys and focus changes; it works
 // the grid through the grid's public operations and events only.
 
+#include <QPoint>
 #include <QString>
 
 #include "grid/CellTypes.h"
@@ -35,6 +36,12 @@ class TGridEditing final : public TInplaceEditorHost {
   int EditRow() const { return editRow_; }
 
   void ShowEditor(const QKeyEvent* startKey);
+  // Puts the open text editor's caret where a press at pos (viewport
+  // coordinates) fell, instead of selecting the whole text.
+  void PlaceCaret(const QPoint& pos);
+  // After Enter has committed an edit: moves to the next cell when the
+  // grid's navigation asks for it (AdvanceOnEnter, AdvanceInsert).
+  void AdvanceAfterEnter();
   void CloseEditor() { CommitEditor(nullptr); }
   // Keeps an open editor over its cell after the cell moved on screen.
   void PlaceEditor();

@@ -21,6 +21,24 @@ int TNavAxis::LastNormal() const { return std::max(Fixed, Count - Trailing - 1);
 
 int TNavAxis::Clamp(int index) const { return std::clamp(index, FirstNormal(), LastNormal()); }
 
+TAdvanceStep AdvanceStep(int col, int row, const TNavAxis& cols, const TNavAxis& rows, bool downFirst, bool addRow) {
+  col = cols.Clamp(col);
+  row = rows.Clamp(row);
+  const bool lastRow = row == rows.LastNormal();
+  // A new row goes under the last normal one; below footer rows it would
+  // land among them, so with footers the walk wraps instead.
+  const bool add = addRow && rows.Trailing == 0;
+  if (downFirst) {
+    if (!lastRow) return {col, row + 1};
+    if (add) return {col, row + 1, true};
+    return {col == cols.LastNormal() ? cols.FirstNormal() : col + 1, rows.FirstNormal()};
+  }
+  if (col < cols.LastNormal()) return {col + 1, row};
+  if (!lastRow) return {cols.FirstNormal(), row + 1};
+  if (add) return {cols.FirstNormal(), row + 1, true};
+  return {cols.FirstNormal(), rows.FirstNormal()};
+}
+
 int FullyVisible(const TNavAxis& axis, int first) {
   const int avail = axis.Extent - FixedExtent(axis);
   int used = 0;

@@ -69,6 +69,21 @@ struct TNavSettings {
 TNavPlace Navigate(const TNavPlace& from, TNavInput input, const TNavAxis& cols, const TNavAxis& rows,
                    const TNavSettings& settings);
 
+// Where Enter takes the current cell when it advances: the next normal cell
+// along the row, then the first of the next row (downFirst off), or down the
+// column, then the top of the next column (downFirst on). Past the last
+// normal row the walk starts again at the first one, unless addRow is set
+// and no footer rows lie below: then it goes to a new row under the last one
+// (the same column going down, the first normal column going across), and
+// NewRow says the caller must add that row.
+struct TAdvanceStep {
+  int Col = 0;
+  int Row = 0;
+  bool NewRow = false;
+  bool operator==(const TAdvanceStep&) const = default;
+};
+TAdvanceStep AdvanceStep(int col, int row, const TNavAxis& cols, const TNavAxis& rows, bool downFirst, bool addRow);
+
 // The row one wheel message's own step leads to: `step` rows down the list for
 // a turn towards the user, up otherwise, kept inside the normal rows.
 int WheelTargetRow(int row, bool towardsUser, int step, const TNavAxis& rows);

@@ -19,9 +19,18 @@ class TSortSettings {
   TSortSettings(const TSortSettings&) = delete;
   TSortSettings& operator=(const TSortSettings&) = delete;
 
+  // Both values sort the same. It would split merged cells before a
+  // header-click sort and merge the columns registered for it afterwards,
+  // but the grid has no operation that merges cells and none that registers
+  // a column, so there is never anything to split or merge. The main
+  // window sets it true, as its stored settings say.
   bool AutoColumnMerge = false;
   int Column = 0;
   bool Show = false;         // header clicks sort, and the indicator shows
+  // Only false is honoured: the grid sorts by one column (ties broken to
+  // the right with Full); a sort over several chosen columns with their
+  // index numbers in the header is not built, and true sorts and draws the
+  // same as false.
   bool IndexShow = false;
   bool Full = true;          // ties are broken on the columns to the right
   bool SingleColumn = false;  // move only the sort column's cells

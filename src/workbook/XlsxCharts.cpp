@@ -1,11 +1,15 @@
 // The streamed workbook's charts: a bar or column chart part for each chart
-// of a sheet, and the drawing part that places them on it.
+// of a sheet, the drawing part that places them on it, and the relations
+// that tie sheet to drawing and drawing to charts.
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 
+#include "workbook/XlsxPackage.h"
+#include "workbook/XlsxSheet.h"
 #include "workbook/XlsxXml.h"
+#include "workbook/ZipWriter.h"
 
 namespace qbx {
 namespace {
@@ -118,6 +122,27 @@ std::string DrawingXml(const std::vector<TXlsxChart>& charts) {
          "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
   }
   return x + "</xdr:wsDr>";
+}
+
+void AddChartParts(TZipWriter& zip, const TXlsxSheets& sheets, const TXlsxManifest& manifest) {
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const int drawing = manifest.DrawingOf[i];
+    if (!drawing) continue;
+    const TXlsxSheet& sheet = *sheets[i];
+    const std::string d = std::to_string(drawing);
+    std::string sheetRels = RelationshipsStart();
+    AppendRelationship(sheetRels, 1, "drawing", "../drawings/drawing" + d + ".xml");
+    zip.AddSmall("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", sheetRels + "</Relationships>");
+    // The drawing's chart N is its relationship rIdN (DrawingXml).
+    std::string drawingRels = RelationshipsStart();
+    for (std::size_t c = 0; c < sheet.Charts.size(); ++c) {
+      const int chart = manifest.ChartsBefore[i] + int(c) + 1;
+      AppendRelationship(drawingRels, c + 1, "chart", "../charts/chart" + std::to_string(chart) + ".xml");
+      zip.AddSmall(ChartPart(chart), ChartXml(sheet.Name, sheet.Charts[c]));
+    }
+    zip.AddSmall("xl/drawings/_rels/drawing" + d + ".xml.rels", drawingRels + "</Relationships>");
+    zip.AddSmall(DrawingPart(drawing), DrawingXml(sheet.Charts));
+  }
 }
 
 }  // namespace qbx

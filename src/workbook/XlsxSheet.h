@@ -27,7 +27,7 @@ inline EFCreateError CannotCreate(const QString& path) {
   return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
-struct TXlsxStream::TSheet {
+struct TXlsxSheet {
   QString Name;
   QTemporaryFile Data;
   TDeflater Deflate{1};

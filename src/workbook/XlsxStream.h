@@ -63,6 +63,9 @@ struct TXlsxChart {
   TCorner From, To;
 };
 
+// A sheet as it is written (XlsxSheet.h).
+struct TXlsxSheet;
+
 class TXlsxStream {
  public:
   // Nothing is created at path before Commit. Throws EFCreateError "Cannot
@@ -105,7 +108,7 @@ class TXlsxStream {
   void Commit();
 
  private:
-  struct TSheet;
+  using TSheet = TXlsxSheet;
   class TCompressor;
   // The number of text in the table of texts, adding it while there is
   // room; -1 when there is none.

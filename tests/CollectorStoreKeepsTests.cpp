@@ -325,13 +325,13 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   EXPECT_TRUE(r.Err.contains(QStringLiteral("the store holds 1 file with a problem"))) << r.Err.toStdString();
 }
 
-TEST(StoreKeeps, TheReadmesYearListFindsEveryName) {
-  // The query as the README gives it, run on a store whose member writes
-  // her name in two letter cases.
-  const QString readme = QString::fromUtf8(test::ReadBytes(QStringLiteral(QBX_README)));
-  const qsizetype from = readme.indexOf(QStringLiteral("    -- one member's year list"));
+TEST(StoreKeeps, TheSecretaryGuidesYearListFindsEveryName) {
+  // The query as the secretary's guide gives it, run on a store whose
+  // member writes her name in two letter cases.
+  const QString guide = QString::fromUtf8(test::ReadBytes(QStringLiteral(QBX_SECRETARY_GUIDE)));
+  const qsizetype from = guide.indexOf(QStringLiteral("    -- one member's year list"));
   ASSERT_GE(from, 0);
-  QString sql = readme.mid(from, readme.indexOf(u';', from) - from);
+  QString sql = guide.mid(from, guide.indexOf(u';', from) - from);
   sql.replace(QStringLiteral("\n    "), QStringLiteral("\n"));
   ASSERT_TRUE(sql.contains(QStringLiteral("'Élise Joubert'"))) << sql.toStdString();
   TFolder f;

@@ -18,6 +18,28 @@
 namespace qbx::collect {
 namespace {
 
+// The parts of a PostgreSQL URL that the connection and the name shown both
+// read: each may be given in the URL itself or as a setting after "?",
+// which wins.
+struct TServerUrl {
+  QUrl Url;
+  QUrlQuery Query;
+  QString Host, User, Database, Port;
+};
+
+TServerUrl ReadServerUrl(const QString& name) {
+  TServerUrl s{QUrl(name), QUrlQuery(QUrl(name)), {}, {}, {}, {}};
+  const auto setting = [&](const char* key, QString fromUrl) {
+    const QString k = QString::fromLatin1(key);
+    return s.Query.hasQueryItem(k) ? s.Query.queryItemValue(k, QUrl::FullyDecoded) : fromUrl;
+  };
+  s.Host = setting("host", s.Url.host());
+  s.User = setting("user", s.Url.userName(QUrl::FullyDecoded));
+  s.Database = setting("dbname", s.Url.path(QUrl::FullyDecoded).mid(1));
+  s.Port = setting("port", s.Url.port() > 0 ? QString::number(s.Url.port()) : QString());
+  return s;
+}
+
 // Thrown inside a transaction that lost a race; InTransaction runs it again.
 struct TLostRace {};
 
@@ -75,21 +97,15 @@ bool TStore::IsServerName(const QString& name) {
 
 QString TStore::ShownName(const QString& name) {
   if (!IsServerName(name)) return name;
-  const QUrl url(name);
-  const QUrlQuery query(url);
-  QString host = url.host();
-  if (query.hasQueryItem(QStringLiteral("host"))) host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-  QString user = url.userName(QUrl::FullyDecoded);
-  if (query.hasQueryItem(QStringLiteral("user"))) user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
-  QString database = url.path(QUrl::FullyDecoded).mid(1);
-  if (query.hasQueryItem(QStringLiteral("dbname")))
-    database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
+  const TServerUrl s = ReadServerUrl(name);
+  const QString& host = s.Host;
+  const QString& user = s.User;
+  const QString& database = s.Database;
+  const QString& port = s.Port;
   // A name the secretary can give to --db again: a socket folder as the
   // setting it was given as (before the database it would read as part of
   // the database's name), and the port, which tells two servers of one
   // machine apart.
-  QString port = url.port() > 0 ? QString::number(url.port()) : QString();
-  if (query.hasQueryItem(QStringLiteral("port"))) port = query.queryItemValue(QStringLiteral("port"), QUrl::FullyDecoded);
   const bool socket = host.startsWith(u'/');
   QString shown = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + (socket ? QString() : host) +
                   (port.isEmpty() || socket ? QString() : u':' + port) + u'/' + database;
@@ -111,26 +127,16 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
                                              "libqt6sql6-sqlite); install it to keep a store"));
   db_ = QSqlDatabase::addDatabase(driver, connection_);
   if (server_) {
-    const QUrl url(name);
-    QUrlQuery query(url);
-    QString host = url.host();
-    if (query.hasQueryItem(QStringLiteral("host"))) host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    QString user = url.userName(QUrl::FullyDecoded);
-    if (query.hasQueryItem(QStringLiteral("user"))) user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
-    QString database = url.path(QUrl::FullyDecoded).mid(1);
-    if (query.hasQueryItem(QStringLiteral("dbname")))
-      database = query.queryItemValue(QStringLiteral("dbname"), QUrl::FullyDecoded);
-    if (!url.isValid() || database.isEmpty())
+    const TServerUrl s = ReadServerUrl(name);
+    if (!s.Url.isValid() || s.Database.isEmpty())
       throw EQbxError(QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(ShownName(name)));
-    db_.setHostName(host);
-    if (url.port() > 0) db_.setPort(url.port());
-    if (query.hasQueryItem(QStringLiteral("port")))
-      db_.setPort(query.queryItemValue(QStringLiteral("port")).toInt());
-    db_.setUserName(user);
-    db_.setPassword(url.password(QUrl::FullyDecoded));
-    db_.setDatabaseName(database);
+    db_.setHostName(s.Host);
+    if (!s.Port.isEmpty()) db_.setPort(s.Port.toInt());
+    db_.setUserName(s.User);
+    db_.setPassword(s.Url.password(QUrl::FullyDecoded));
+    db_.setDatabaseName(s.Database);
     QStringList options;
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+    for (const auto& [key, value] : s.Query.queryItems(QUrl::FullyDecoded))
       if (key != u"host" && key != u"port" && key != u"user" && key != u"dbname") options << key + u'=' + value;
     db_.setConnectOptions(options.join(u';'));
     shown_ = ShownName(name);

@@ -68,8 +68,9 @@ void TF_Main::ItemPrintListClick() {
     e.Name = tr("(not in the species catalogue)");
     const QStringList fields = SplitListFields(line);
     e.Key = fields.value(0);
-    e.Seen = fields.value(1).compare(u"s", Qt::CaseInsensitive) == 0;
-    e.Heard = fields.value(1).compare(u"h", Qt::CaseInsensitive) == 0;
+    const TSighting sighting = SightingOf(fields.value(1));
+    e.Seen = sighting == siSeen;
+    e.Heard = sighting == siHeard;
     e.No = fields.value(2);
     e.Count = fields.value(3);
     bool number = false;

@@ -97,7 +97,7 @@ QString ListField(const QString& value) {
 QString DetailLine(const TListEntry& e) {
   QString line = ListField(e.Key);
   line += u',';
-  line += e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"";
+  line += SightingLetter(e.Sighting);
   line += u',';
   line += ListField(e.No);
   line += u',';
@@ -194,8 +194,7 @@ TListEntry DecodeDetail(const QStringList& fields, int line) {
   TListEntry e;
   e.Line = line;
   e.Key = fields[0];
-  if (fields[1] == u"s") e.Sighting = siSeen;
-  else if (fields[1] == u"h") e.Sighting = siHeard;
+  e.Sighting = SightingOf(fields[1]);
   e.No = fields[2];
   e.Count = fields[3];
   e.Breeding = fields[4];

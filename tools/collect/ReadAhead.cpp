@@ -151,10 +151,7 @@ std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
     TListEntry e;
     e.Line = lineNo;
     e.Key = take(0);
-    if (fields[1] == u"s")
-      e.Sighting = siSeen;
-    else if (fields[1] == u"h")
-      e.Sighting = siHeard;
+    e.Sighting = SightingOf(fields[1]);
     e.No = take(2);
     e.Count = take(3);
     e.Breeding = take(4);

@@ -108,7 +108,7 @@ void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesNa
   row.push_back(FitCell(e.Key));
   row.push_back(s ? FitText(s->English) : TWorkbookCell{});
   row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-  static const QString heard = QStringLiteral("h"), seen = QStringLiteral("s");
+  static const QString heard = SightingLetter(siHeard).toString(), seen = SightingLetter(siSeen).toString();
   row.push_back(TextCell(e.Sighting == siHeard ? heard : e.Sighting == siSeen ? seen : QString()));
   row.push_back(FitCell(e.No));
   row.push_back(FitCell(e.Count));

@@ -85,8 +85,7 @@ QString TRecordRows::Make() {
     int rc = SQLITE_ROW;
     while (made < room_ && (rc = sqlite3_step(q)) == SQLITE_ROW) {
       e.Key = text(0);
-      const QString seen = text(1);
-      e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+      e.Sighting = SightingOf(text(1));
       e.No = text(2);
       e.Count = text(3);
       e.Breeding = text(4);

@@ -223,7 +223,7 @@ struct TPackedList {
   static std::shared_ptr<const TPackedList> Of(const TListFile& list, TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
-    auto put = [&](const QString& text) {
+    auto put = [&](QStringView text) {
       // Most fields are ASCII, copied as they are.
       const char16_t* p = QStringView(text).utf16();
       const qsizetype n = text.size();
@@ -248,7 +248,7 @@ struct TPackedList {
       mark(pfKey);
       put(e.Key);
       mark(pfSeen);
-      packed->Text += e.Sighting == siHeard ? "h" : e.Sighting == siSeen ? "s" : "";
+      put(SightingLetter(e.Sighting));
       mark(pfNo);
       put(e.No);
       mark(pfCount);

@@ -333,8 +333,7 @@ void TStoreRun::WriteWorkbook() {
       q.Run(c.Id);
       while (written < room && q.Next()) {
         e.Key = q.Text(0);
-        const QString seen = q.Text(1);
-        e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+        e.Sighting = SightingOf(q.Text(1));
         e.No = q.Text(2);
         e.Count = q.Text(3);
         e.Breeding = q.Text(4);

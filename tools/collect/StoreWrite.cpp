@@ -150,7 +150,7 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
       insert.Bind(2, qint64(e.Line));
       insert.Bind(3, e.Key.toUpper());
       insert.Bind(4, e.Key);
-      insert.Bind(5, e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"");
+      insert.Bind(5, SightingLetter(e.Sighting));
       insert.Bind(6, e.No);
       insert.Bind(7, e.Count);
       insert.Bind(8, e.Breeding);

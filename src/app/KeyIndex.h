@@ -2,22 +2,24 @@
 // The species rows of the grid by key, for reading lists back into it.
 
 #include <QHash>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <algorithm>
 
 #include "app/ListSheet.h"
 #include "grid/CellGrid.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx {
 
 // The species rows of some keys: for each, the first species row from the
-// top whose key is the very same text; when none is, the row
+// top whose key is the very same text; when none is, the first whose key
+// equals it without regard to letter case. That is the row
 // FindCellFirst(key, WholeCell | CurrentColumnOnly) finds from the top of the
-// key column, that is the first whose key equals it without regard to letter
-// case, folded the same way. A catalogue may hold keys that differ only in
-// letter case (10a and 10A); a list must tick the species it names, not the
+// key column, but folded by FoldedKey, the same on every machine: the
+// grid's search folds by the machine's language, and a Turkish machine
+// would then tick another species for a list than the collector counts.
+// A catalogue may hold keys that differ only in letter case (10a and 10A);
+// a list must tick the species it names, not the
 // first of those. Searching the column afresh for every line
 // made reading a full list take time in the square of its length (50 ms
 // for 950 species).
@@ -32,7 +34,7 @@ class TKeyIndex {
   TKeyIndex(const TCellGrid& grid, const QStringList& keys) {
     for (const QString& key : keys)
       if (!key.isEmpty()) {
-        rows_.insert(Upper(key), -1);
+        rows_.insert(FoldedKey(key), -1);
         exact_.insert(key, -1);
       }
     qsizetype left = rows_.size() + exact_.size();
@@ -43,7 +45,7 @@ class TKeyIndex {
         *it = r;
         --left;
       }
-      const auto it = rows_.find(Upper(text));
+      const auto it = rows_.find(FoldedKey(text));
       if (it != rows_.end() && *it < 0) {
         *it = r;
         --left;
@@ -54,22 +56,11 @@ class TKeyIndex {
   int RowOf(const QString& key) const {
     if (key.isEmpty()) return -1;
     const int exact = exact_.value(key, -1);
-    return exact >= 0 ? exact : rows_.value(Upper(key), -1);
+    return exact >= 0 ? exact : rows_.value(FoldedKey(key), -1);
   }
 
  private:
-  // Keys are nearly always numbers. A text of ASCII without a small letter
-  // is its own upper case in every locale, and asking the locale for it
-  // was most of the index's cost.
-  QString Upper(const QString& text) const {
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-      return c.unicode() < 0x80 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
-    });
-    return plain ? text : locale_.toUpper(text);
-  }
-
-  QLocale locale_;
-  QHash<QString, int> rows_;   // by upper-case key; -1: no row has it
+  QHash<QString, int> rows_;   // by folded key; -1: no row has it
   QHash<QString, int> exact_;  // by the key as given; -1: no row has it
 };
 

@@ -1,6 +1,7 @@
 #include "model/SpeciesNames.h"
 
 #include "model/DelimitedFields.h"
+#include "model/SpeciesKey.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 
@@ -23,7 +24,7 @@ TSpeciesNames TSpeciesNames::FromText(QStringView text) {
     if (fields.size() < 4) continue;
     TSpeciesName s{fields[3].trimmed().toString(), fields[0].toString(), fields[1].toString(), position};
     if (s.Key.isEmpty()) continue;
-    const QString folded = s.Key.toUpper();
+    const QString folded = FoldedKey(s.Key);
     if (names.byKey_.contains(folded)) continue;
     names.byKey_.insert(folded, int(names.species_.size()));
     names.species_.push_back(std::move(s));
@@ -32,7 +33,7 @@ TSpeciesNames TSpeciesNames::FromText(QStringView text) {
 }
 
 const TSpeciesName* TSpeciesNames::Find(QStringView key) const {
-  const auto it = byKey_.constFind(key.toString().toUpper());
+  const auto it = byKey_.constFind(FoldedKey(key));
   return it == byKey_.constEnd() ? nullptr : &species_[std::size_t(*it)];
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/BreedingCodes.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx::collect {
 namespace {
@@ -159,7 +160,7 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
     const TSpeciesName* s = !catalogue ? nullptr : finder ? finder->Find(e.Key) : names.Find(e.Key);
     if (found) (*found)[i] = s;
     if (catalogue && !s) {
-      const QString folded = e.Key.toUpper();
+      const QString folded = FoldedKey(e.Key);
       if (!seen.contains(folded)) {
         seen.insert(folded);
         unknown << Fit(e.Key).left(40);

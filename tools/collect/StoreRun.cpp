@@ -28,6 +28,7 @@
 #include "ReadAhead.h"
 #include "Rows.h"
 #include "StoreRunner.h"
+#include "model/SpeciesKey.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -305,7 +306,7 @@ void TStoreRun::SaveNames() {
       store_.Run(QStringLiteral("INSERT INTO species (species, key, english, afrikaans, position) VALUES (?, ?, ?, "
                                 "?, ?) ON CONFLICT (species) DO UPDATE SET key = excluded.key, english = "
                                 "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position"),
-                 {Text(s.Key.toUpper()), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
+                 {Text(FoldedKey(s.Key)), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
   });
 }
 

@@ -21,6 +21,7 @@
 #include "Store.h"
 #include "StoreRecordRows.h"
 #include "StoreTallies.h"
+#include "model/SpeciesKey.h"
 #include "model/SpeciesNames.h"
 #include "workbook/XlsxStream.h"
 
@@ -88,7 +89,7 @@ class TStoreRun {
         finder_(names),
         store_(options.Database),
         progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
-    for (const TSpeciesName& s : names_.All()) byKey_.insert(s.Key.toUpper(), &s);
+    for (const TSpeciesName& s : names_.All()) byKey_.insert(FoldedKey(s.Key), &s);
   }
 
   TCollectResult Gather();

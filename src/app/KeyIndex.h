@@ -1,7 +1,7 @@
 #pragma once
 // The species rows of the grid by key, for reading lists back into it.
 
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,36 +32,31 @@ namespace qbx {
 class TKeyIndex {
  public:
   TKeyIndex(const TCellGrid& grid, const QStringList& keys) {
+    // The keys wanted and not yet found, as given and folded.
+    QSet<QString> exact, folded;
     for (const QString& key : keys)
       if (!key.isEmpty()) {
-        rows_.insert(FoldedKey(key), -1);
-        exact_.insert(key, -1);
+        exact.insert(key);
+        folded.insert(FoldedKey(key));
       }
-    qsizetype left = rows_.size() + exact_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
-    for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
+    for (int r = grid.FixedRows(); (!exact.isEmpty() || !folded.isEmpty()) && r <= last; ++r) {
       const QString text = grid.GetCellText(TListSheet::colKey, r);
-      if (const auto it = exact_.find(text); it != exact_.end() && *it < 0) {
-        *it = r;
-        --left;
-      }
-      const auto it = rows_.find(FoldedKey(text));
-      if (it != rows_.end() && *it < 0) {
-        *it = r;
-        --left;
-      }
+      const bool asGiven = exact.remove(text);
+      const bool asFolded = folded.remove(FoldedKey(text));
+      // The lookup keeps the first row of each key and of each folded key.
+      if (asGiven || asFolded) rows_.Add(text, r);
     }
   }
   // -1 when no species row has the key, or it was not among those given.
   int RowOf(const QString& key) const {
     if (key.isEmpty()) return -1;
-    const int exact = exact_.value(key, -1);
-    return exact >= 0 ? exact : rows_.value(FoldedKey(key), -1);
+    const int* row = rows_.Find(key);
+    return row ? *row : -1;
   }
 
  private:
-  QHash<QString, int> rows_;   // by folded key; -1: no row has it
-  QHash<QString, int> exact_;  // by the key as given; -1: no row has it
+  TKeyLookup<int> rows_;
 };
 
 }  // namespace qbx

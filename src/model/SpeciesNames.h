@@ -4,10 +4,11 @@
 // keys that list files hold, whichever language the window shows.
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <vector>
+
+#include "model/SpeciesKey.h"
 
 namespace qbx {
 
@@ -33,14 +34,15 @@ class TSpeciesNames {
   static TSpeciesNames FromBytes(const QByteArray& bytes);
   static TSpeciesNames FromText(QStringView text);
 
-  // The species with the key, compared without regard to letter case as the
-  // window's key search does; nullptr when the catalogue has none.
+  // The species of the key (SpeciesKey.h: the very key, else the same letter
+  // case aside), as the window finds its row; nullptr when the catalogue has
+  // none.
   const TSpeciesName* Find(QStringView key) const;
   const std::vector<TSpeciesName>& All() const { return species_; }
 
  private:
   std::vector<TSpeciesName> species_;
-  QHash<QString, int> byKey_;  // upper-cased key -> index
+  TKeyLookup<int> byKey_;  // key -> index
 };
 
 }  // namespace qbx

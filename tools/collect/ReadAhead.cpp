@@ -284,10 +284,10 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest, const TKeyFinder* finder) {
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
   if (!file.IoError.isEmpty() || file.Read.Error) return;
   if (digest) file.Content = ContentDigest(file.Read.List);
-  file.Remark = ListRemarks(file.Read.List, names, &file.Found, finder);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
   file.Prepared = true;
 }
 

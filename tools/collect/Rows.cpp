@@ -133,21 +133,7 @@ void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& nam
   row.push_back(t.Counted ? NumberCell(double(t.Sum)) : TWorkbookCell{});
 }
 
-TKeyFinder::TKeyFinder(const TSpeciesNames& names) : names_(names) {
-  // The catalogue holds one species for each key, letter case aside, so
-  // each key as written finds its own species.
-  exact_.reserve(names.All().size());
-  for (const TSpeciesName& s : names.All())
-    exact_.emplace(std::u16string_view(QStringView(s.Key).utf16(), std::size_t(s.Key.size())), &s);
-}
-
-const TSpeciesName* TKeyFinder::Find(const QString& key) const {
-  const auto it = exact_.find(std::u16string_view(QStringView(key).utf16(), std::size_t(key.size())));
-  return it != exact_.end() ? it->second : names_.Find(key);
-}
-
-QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found,
-                    const TKeyFinder* finder) {
+QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found) {
   QStringList unknown;
   QSet<QString> seen;
   QStringList cutLines;
@@ -157,7 +143,7 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   const bool catalogue = !names.All().empty();
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
     const TListEntry& e = list.Entries[i];
-    const TSpeciesName* s = !catalogue ? nullptr : finder ? finder->Find(e.Key) : names.Find(e.Key);
+    const TSpeciesName* s = !catalogue ? nullptr : names.Find(e.Key);
     if (found) (*found)[i] = s;
     if (catalogue && !s) {
       const QString folded = FoldedKey(e.Key);

@@ -182,7 +182,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   TReadAhead reader(std::move(paths), pack ? kPackedAhead : 32, [this, pack, rows, &keys, &next](TReadFile& file) {
     std::exception_ptr failed;
     try {
-      PrepareList(file, names_, true, &finder_);
+      PrepareList(file, names_, true);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
       if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {

@@ -12,6 +12,14 @@
 
 namespace qbx {
 
+// The largest catalogue the program and the collector read. The world has
+// some 11,000 bird species and a catalogue line is a few dozen characters;
+// this leaves room for a catalogue of a million species (some 60 MB). A
+// larger file is a wrong file put in the catalogue's place: the program
+// refuses it before the list in the window goes, and the collector, which
+// must name species as the program does, refuses it as well.
+inline constexpr qint64 kMaxCatalogueBytes = qint64(64) << 20;
+
 struct TSpeciesName {
   QString Key;
   QString Afrikaans;  // catalogue column 0

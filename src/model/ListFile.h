@@ -43,6 +43,12 @@ inline TSighting SightingOf(QStringView letter) {
   return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
 }
 
+// The fields of a detail line, in the order the line holds them: every
+// reader and writer of the line takes a field's place from here. A line
+// needs the fields up to the breeding code; Notes may be left off.
+enum TDetailField { dfKey, dfSighting, dfNo, dfCount, dfBreeding, dfNotes, kDetailFields };
+inline constexpr int kNeededDetailFields = dfNotes;
+
 // One detail line.
 struct TListEntry {
   int Line = 0;                 // line number in the file, from 1; 0 when not read from one

@@ -208,7 +208,9 @@ QByteArray ContentDigest(const TListFile& list) {
   QByteArray lines;
   for (const TListEntry& e : list.Entries) {
     AppendLineField(lines, e.Key, true);
-    lines += e.Sighting == siHeard ? ",h," : e.Sighting == siSeen ? ",s," : ",,";
+    lines += ',';
+    for (const QChar c : SightingLetter(e.Sighting)) lines += char(c.unicode());  // ASCII
+    lines += ',';
     AppendLineField(lines, e.No, true);
     lines += ',';
     AppendLineField(lines, e.Count, true);

@@ -221,6 +221,30 @@ TEST(Collector, AWorkbookThatCannotBeWrittenLeavesTheOldOne) {
   EXPECT_TRUE(run.Err.contains(QStringLiteral("you are not allowed to write in the folder"))) << run.Err.toStdString();
 }
 
+// The collector names species as the program does, so it reads no
+// catalogue the program refuses as too large to be one; it read up to 512 MB
+// where the program stops at 64 MB.
+TEST(Collector, RefusesACatalogueTheProgramRefuses) {
+  TFolder f;
+  TCollectOptions o = Options(f);
+  {
+    QFile big(o.Catalogue);
+    ASSERT_TRUE(big.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(big.resize(kMaxCatalogueBytes + 1));  // sparse: costs no disk
+  }
+  EXPECT_THROW(
+      {
+        try {
+          CollectCapturing(o);
+        } catch (const EQbxError& e) {
+          EXPECT_TRUE(e.Message().contains(QStringLiteral("larger than 64 MB"))) << e.Message().toStdString();
+          throw;
+        }
+      },
+      EQbxError);
+  EXPECT_FALSE(QFile::exists(f.Out()));
+}
+
 TEST(Collector, AWorkbookFailureSaysWhatToMend) {
   TFolder f;
   TCollectOptions o = Options(f);

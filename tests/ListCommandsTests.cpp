@@ -19,6 +19,7 @@
 #include "app/KeyIndex.h"
 #include "app/Main.h"
 #include "grid/InplaceEdit.h"
+#include "model/SpeciesNames.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 
@@ -333,4 +334,46 @@ TEST(KeyIndex, NamesTheRowOfTheKeyElseTheRowTheGridsSearchFinds) {
       if (grid.GetCellText(2, r) == key) exact = r;
     EXPECT_EQ(index.RowOf(key), exact >= 0 ? exact : found.y()) << key.toStdString();
   }
+}
+
+// The window and the collector take a list's key for the same species on
+// every machine. Folded by the machine's language, "10i" on a Turkish
+// machine became "10" and a dotted capital I, so the window found no row for
+// it in a catalogue holding "10I", where the collector counted that species.
+TEST(KeyIndex, FoldsKeysAsTheCollectorDoesWhateverTheMachinesLanguage) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+  const QStringList catalogue = {"10I", "7Q", "STRASSE", "\u0130z"};
+  TCellGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(int(catalogue.size()) + 1);
+  grid.SetFixedRows(1);
+  QString text = QStringLiteral("Afrikaans,English,Code,Key\r\n");
+  for (qsizetype i = 0; i < catalogue.size(); ++i) {
+    grid.SetCellText(2, int(i) + 1, catalogue[i]);
+    text += QStringLiteral("A,B,1,%1\r\n").arg(catalogue[i]);
+  }
+  const TSpeciesNames names = TSpeciesNames::FromText(text);
+  const struct {
+    const char* Name;
+    QString Key;
+    int Row;  // -1: no species
+  } cases[] = {
+      {"a small i", "10i", 1},
+      {"the very key", "10I", 1},
+      {"an ASCII letter", "7q", 2},
+      {"sharp s, which folds to two letters", "stra\u00dfe", 3},
+      {"a dotted capital I is not a plain one", "\u0130Z", 4},
+      {"nor is a small i in its place", "iz", -1},
+  };
+  QStringList asked;
+  for (const auto& c : cases) asked << c.Key;
+  const TKeyIndex index(grid, asked);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(index.RowOf(c.Key), c.Row);
+    const TSpeciesName* s = names.Find(c.Key);
+    EXPECT_EQ(s ? s->Position : -1, c.Row);
+  }
+  QLocale::setDefault(before);
 }

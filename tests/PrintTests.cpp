@@ -146,12 +146,13 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
 
 // The list on screen: the header, then each ticked species in the grid's
 // order with its entries, a line about a species the catalogue lacks
-// included; unticked species are not printed.
+// included; unticked species are not printed. A carried line's letter is
+// read as the list reader reads it: "H" is not "h", so it marks nothing.
 TEST_F(PrintTest, ThePrintedListHoldsTheHeaderAndEveryTickedSpeciesWithItsEntries) {
   LayOut(kFourSpecies);
   const QString list = dir.File(QStringLiteral("walk.lst"),
                                 QByteArray(kDamWalkList).replace("Count=2", "Count=3") +
-                                    "38,h,,,,\"calling, twice\"\r\n999,s,1,,3,a stranger\r\n");
+                                    "38,h,,,,\"calling, twice\"\r\n999,s,1,,3,a stranger\r\n998,H,,,,capital letter\r\n");
   Start({list});
   ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
   const QString pdf = Pdf(QStringLiteral("list.pdf"));
@@ -169,7 +170,8 @@ TEST_F(PrintTest, ThePrintedListHoldsTheHeaderAndEveryTickedSpeciesWithItsEntrie
       QRegularExpression(QStringLiteral("Hadeda Ibis\\s+1\\s+245\\s+Heard")),
       QRegularExpression(QStringLiteral("Common Ostrich\\s+3\\s+101\\s+Seen\\s+2\\s+3\\+4\\s+1 = None")),
       QRegularExpression(QStringLiteral("Grey Go-away-bird\\s+1\\s+38\\s+Heard\\s+calling, twice")),
-      QRegularExpression(QStringLiteral("not in the species\\s.*999\\s+Seen\\s+1\\s+3 = Probably\\s+a stranger"))};
+      QRegularExpression(QStringLiteral("not in the species\\s.*999\\s+Seen\\s+1\\s+3 = Probably\\s+a stranger")),
+      QRegularExpression(QStringLiteral("not in the species\\s.*998\\s+capital letter"))};
   qsizetype at = 0;
   for (const QRegularExpression& e : expected) {
     qsizetype found = -1;

@@ -746,6 +746,26 @@ Niks is verlore nie; die lys word bewaar in:
 <context>
     <name>model</name>
     <message>
+        <source>1 = None</source>
+        <translation>1 = Geen</translation>
+    </message>
+    <message>
+        <source>2 = Possibly</source>
+        <translation>2 = Moontlik</translation>
+    </message>
+    <message>
+        <source>3 = Probably</source>
+        <translation>3 = Waarskynlik</translation>
+    </message>
+    <message>
+        <source>4 = Confirmed</source>
+        <translation>4 = Bevestig</translation>
+    </message>
+    <message>
+        <source>5 = In past</source>
+        <translation>5 = Vroeër gebroei</translation>
+    </message>
+    <message>
         <source>List index out of bounds (%1)</source>
         <translation>Lysindeks buite perke (%1)</translation>
     </message>
@@ -982,26 +1002,6 @@ Niks is verlore nie; die lys word bewaar in:
     <message>
         <source>eBird record file</source>
         <translation>eBird-rekordlêer</translation>
-    </message>
-    <message>
-        <source>1 = None</source>
-        <translation>1 = Geen</translation>
-    </message>
-    <message>
-        <source>2 = Possibly</source>
-        <translation>2 = Moontlik</translation>
-    </message>
-    <message>
-        <source>3 = Probably</source>
-        <translation>3 = Waarskynlik</translation>
-    </message>
-    <message>
-        <source>4 = Confirmed</source>
-        <translation>4 = Bevestig</translation>
-    </message>
-    <message>
-        <source>5 = In past</source>
-        <translation>5 = Vroeër gebroei</translation>
     </message>
     <message>
         <source>I/O error 206: the area name is too long to be part of the list&apos;s file name. Shorten it to at most %1 letters (fewer if it has accented letters), then save again</source>

@@ -1,23 +1,25 @@
 #pragma once
 // The species rows of the grid by key, for reading lists back into it.
 
-#include <QHash>
-#include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <algorithm>
 
 #include "app/ListSheet.h"
 #include "grid/CellGrid.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx {
 
 // The species rows of some keys: for each, the first species row from the
-// top whose key is the very same text; when none is, the row
+// top whose key is the very same text; when none is, the first whose key
+// equals it without regard to letter case. That is the row
 // FindCellFirst(key, WholeCell | CurrentColumnOnly) finds from the top of the
-// key column, that is the first whose key equals it without regard to letter
-// case, folded the same way. A catalogue may hold keys that differ only in
-// letter case (10a and 10A); a list must tick the species it names, not the
+// key column, but folded by FoldedKey, the same on every machine: the
+// grid's search folds by the machine's language, and a Turkish machine
+// would then tick another species for a list than the collector counts.
+// A catalogue may hold keys that differ only in letter case (10a and 10A);
+// a list must tick the species it names, not the
 // first of those. Searching the column afresh for every line
 // made reading a full list take time in the square of its length (50 ms
 // for 950 species).
@@ -30,47 +32,31 @@ namespace qbx {
 class TKeyIndex {
  public:
   TKeyIndex(const TCellGrid& grid, const QStringList& keys) {
+    // The keys wanted and not yet found, as given and folded.
+    QSet<QString> exact, folded;
     for (const QString& key : keys)
       if (!key.isEmpty()) {
-        rows_.insert(Upper(key), -1);
-        exact_.insert(key, -1);
+        exact.insert(key);
+        folded.insert(FoldedKey(key));
       }
-    qsizetype left = rows_.size() + exact_.size();
     const int last = grid.RowCount() - grid.FixedFooters() - 1;
-    for (int r = grid.FixedRows(); left > 0 && r <= last; ++r) {
+    for (int r = grid.FixedRows(); (!exact.isEmpty() || !folded.isEmpty()) && r <= last; ++r) {
       const QString text = grid.GetCellText(TListSheet::colKey, r);
-      if (const auto it = exact_.find(text); it != exact_.end() && *it < 0) {
-        *it = r;
-        --left;
-      }
-      const auto it = rows_.find(Upper(text));
-      if (it != rows_.end() && *it < 0) {
-        *it = r;
-        --left;
-      }
+      const bool asGiven = exact.remove(text);
+      const bool asFolded = folded.remove(FoldedKey(text));
+      // The lookup keeps the first row of each key and of each folded key.
+      if (asGiven || asFolded) rows_.Add(text, r);
     }
   }
   // -1 when no species row has the key, or it was not among those given.
   int RowOf(const QString& key) const {
     if (key.isEmpty()) return -1;
-    const int exact = exact_.value(key, -1);
-    return exact >= 0 ? exact : rows_.value(Upper(key), -1);
+    const int* row = rows_.Find(key);
+    return row ? *row : -1;
   }
 
  private:
-  // Keys are nearly always numbers. A text of ASCII without a small letter
-  // is its own upper case in every locale, and asking the locale for it
-  // was most of the index's cost.
-  QString Upper(const QString& text) const {
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-      return c.unicode() < 0x80 && !(c.unicode() >= u'a' && c.unicode() <= u'z');
-    });
-    return plain ? text : locale_.toUpper(text);
-  }
-
-  QLocale locale_;
-  QHash<QString, int> rows_;   // by upper-case key; -1: no row has it
-  QHash<QString, int> exact_;  // by the key as given; -1: no row has it
+  TKeyLookup<int> rows_;
 };
 
 }  // namespace qbx

@@ -128,7 +128,7 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
   QStringList wanted;
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     details.push_back(SplitListFields(lines[i], &blankOnly));
-    blankCode.push_back(blankOnly.value(4));
+    blankCode.push_back(blankOnly.value(dfBreeding));
     if (!details.back().isEmpty()) wanted << details.back().front();
   }
   const TKeyIndex keys(grid_, wanted);

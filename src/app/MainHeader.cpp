@@ -11,6 +11,7 @@
 
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "model/BreedingCodes.h"
 #include "platform/DesignFonts.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
@@ -179,10 +180,7 @@ void TF_Main::SetBreedingItems() {
   // An item's position is the code stored in lists; the text after the
   // digit is the reader's.
   List->ClearComboItems();
-  List->AddComboItem(QStringLiteral(" "));
-  for (const char* item : {QT_TR_NOOP("1 = None"), QT_TR_NOOP("2 = Possibly"), QT_TR_NOOP("3 = Probably"),
-                           QT_TR_NOOP("4 = Confirmed"), QT_TR_NOOP("5 = In past")})
-    List->AddComboItem(tr(item));
+  for (int position = 0; position < kBreedingItemCount; ++position) List->AddComboItem(ShownBreedingItem(position));
 }
 
 void TF_Main::LoadAreas(const QStringList& areas) {

@@ -67,15 +67,16 @@ void TF_Main::ItemPrintListClick() {
     TPrintedEntry e;
     e.Name = tr("(not in the species catalogue)");
     const QStringList fields = SplitListFields(line);
-    e.Key = fields.value(0);
-    e.Seen = fields.value(1).compare(u"s", Qt::CaseInsensitive) == 0;
-    e.Heard = fields.value(1).compare(u"h", Qt::CaseInsensitive) == 0;
-    e.No = fields.value(2);
-    e.Count = fields.value(3);
+    e.Key = fields.value(dfKey);
+    const TSighting sighting = SightingOf(fields.value(dfSighting));
+    e.Seen = sighting == siSeen;
+    e.Heard = sighting == siHeard;
+    e.No = fields.value(dfNo);
+    e.Count = fields.value(dfCount);
     bool number = false;
-    const int code = fields.value(4).trimmed().toInt(&number);
+    const int code = fields.value(dfBreeding).trimmed().toInt(&number);
     e.Breeding = number ? List->ComboItems().value(code) : QString();
-    e.Notes = fields.value(5);
+    e.Notes = fields.value(dfNotes);
     list.Entries.push_back(std::move(e));
   }
   QPrinter printer(QPrinter::HighResolution);

@@ -17,6 +17,7 @@
 
 #include "app/ListJournal.h"
 #include "app/Main.h"
+#include "model/SpeciesNames.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
@@ -24,13 +25,11 @@
 namespace qbx {
 namespace {
 
-// The world has some 11,000 bird species, and a catalogue line is a few
-// dozen characters. A catalogue far beyond that (a wrong file put in its
-// place) would take the program long and much of the memory to show, so it
-// is refused before the list in the window goes. The limits leave room for
-// catalogues a hundred times a real one: a million species open in about
-// a second.
-constexpr qint64 kMaxCatalogueBytes = 64 * 1024 * 1024;
+// A catalogue far beyond a real one (a wrong file put in its place) would
+// take the program long and much of the memory to show, so it is refused
+// before the list in the window goes. The limits (kMaxCatalogueBytes with
+// them) leave room for catalogues a hundred times a real one: a million
+// species open in about a second.
 constexpr qsizetype kMaxCatalogueSpecies = 1'000'000;
 // One line that long is no catalogue; shown, it would be laid out whole in
 // a header cell at every paint.

@@ -1,9 +1,17 @@
 #include "model/BreedingCodes.h"
 
+#include <QCoreApplication>
+
 namespace qbx {
 
 QString BreedingItemText(int code) {
   return code >= 1 && code <= 5 ? QString::fromLatin1(kBreedingItems[code]) : QString();
+}
+
+QString ShownBreedingItem(int position) {
+  if (position < 0 || position >= kBreedingItemCount) return {};
+  return position == 0 ? QString::fromLatin1(kBreedingItems[0])
+                       : QCoreApplication::translate(kBreedingContext, kBreedingItems[position]);
 }
 
 QString BreedingCodeOf(const QString& cellText) {

@@ -58,10 +58,9 @@ QString Unescaped(QStringView field) {
   return out;
 }
 
-QChar SightingLetter(TSighting s) { return s == siSeen ? u's' : s == siHeard ? u'h' : u'-'; }
-
-TSighting SightingOf(const QString& letter) {
-  return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
+// A row without a sighting is written "-" rather than an empty field.
+QString JournalSighting(TSighting s) {
+  return s == siNone ? QStringLiteral("-") : SightingLetter(s).toString();
 }
 
 [[noreturn]] void Fail(int errnum) { throw InOutError(PlatformErrorFromErrno(errnum)); }
@@ -135,7 +134,7 @@ QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& valu
 }
 
 QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
-  return JournalRecord(msecs, u'R', {row.Key, QString(SightingLetter(row.Sighting)), row.No, row.Count, row.Breeding, row.Notes});
+  return JournalRecord(msecs, u'R', {row.Key, JournalSighting(row.Sighting), row.No, row.Count, row.Breeding, row.Notes});
 }
 
 QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {

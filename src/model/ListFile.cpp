@@ -1,6 +1,7 @@
 #include "model/ListFile.h"
 
 #include <QCoreApplication>
+#include <array>
 
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -95,17 +96,20 @@ QString ListField(const QString& value) {
 }
 
 QString DetailLine(const TListEntry& e) {
-  QString line = ListField(e.Key);
-  line += u',';
-  line += e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"";
-  line += u',';
-  line += ListField(e.No);
-  line += u',';
-  line += ListField(e.Count);
-  line += u',';
-  line += e.Breeding;
-  line += u',';
-  line += ListField(e.Notes.value_or(QString()));
+  std::array<QString, kDetailFields> fields;
+  fields[dfKey] = ListField(e.Key);
+  fields[dfSighting] = SightingLetter(e.Sighting).toString();
+  fields[dfNo] = ListField(e.No);
+  fields[dfCount] = ListField(e.Count);
+  // Written as it stands: a blank code is the blank item, and reads back so
+  // only unquoted.
+  fields[dfBreeding] = e.Breeding;
+  fields[dfNotes] = ListField(e.Notes.value_or(QString()));
+  QString line;
+  for (const QString& field : fields) {
+    if (&field != &fields.front()) line += u',';
+    line += field;
+  }
   return line;
 }
 
@@ -190,21 +194,21 @@ TListFile ReadListHeader(const QStringList& lines) {
 }
 
 TListEntry DecodeDetail(const QStringList& fields, int line) {
-  if (fields.size() < 5) throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields.size()));
+  if (fields.size() < kNeededDetailFields)
+    throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields.size()));
   TListEntry e;
   e.Line = line;
-  e.Key = fields[0];
-  if (fields[1] == u"s") e.Sighting = siSeen;
-  else if (fields[1] == u"h") e.Sighting = siHeard;
-  e.No = fields[2];
-  e.Count = fields[3];
-  e.Breeding = fields[4];
+  e.Key = fields[dfKey];
+  e.Sighting = SightingOf(fields[dfSighting]);
+  e.No = fields[dfNo];
+  e.Count = fields[dfCount];
+  e.Breeding = fields[dfBreeding];
   if (!e.Breeding.isEmpty()) {
     bool ok = false;
     e.BreedingIndex = e.Breeding.toInt(&ok);
     if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(e.Breeding));
   }
-  if (fields.size() > 5) e.Notes = fields[5];
+  if (fields.size() > dfNotes) e.Notes = fields[dfNotes];
   return e;
 }
 

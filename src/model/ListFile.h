@@ -31,6 +31,24 @@ inline const QString kListType = QStringLiteral("QBX1");
 
 enum TSighting { siNone, siSeen, siHeard };
 
+// The letter that stands for a sighting wherever one is written (the list
+// file, the journal, the collector's store): "s" or "h", in lower case only;
+// siNone has no letter. Any other text, "S" and "H" included, ticks nothing:
+// the window then keeps such a line as it was read, and every reader must
+// agree with it on what the line says.
+inline QStringView SightingLetter(TSighting s) {
+  return s == siSeen ? QStringView(u"s") : s == siHeard ? QStringView(u"h") : QStringView();
+}
+inline TSighting SightingOf(QStringView letter) {
+  return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
+}
+
+// The fields of a detail line, in the order the line holds them: every
+// reader and writer of the line takes a field's place from here. A line
+// needs the fields up to the breeding code; Notes may be left off.
+enum TDetailField { dfKey, dfSighting, dfNo, dfCount, dfBreeding, dfNotes, kDetailFields };
+inline constexpr int kNeededDetailFields = dfNotes;
+
 // One detail line.
 struct TListEntry {
   int Line = 0;                 // line number in the file, from 1; 0 when not read from one

@@ -23,17 +23,18 @@ TSpeciesNames TSpeciesNames::FromText(QStringView text) {
     if (fields.size() < 4) continue;
     TSpeciesName s{fields[3].trimmed().toString(), fields[0].toString(), fields[1].toString(), position};
     if (s.Key.isEmpty()) continue;
-    const QString folded = s.Key.toUpper();
-    if (names.byKey_.contains(folded)) continue;
-    names.byKey_.insert(folded, int(names.species_.size()));
+    // Keys that differ in letter case alone are one species here, as the
+    // collector's store keeps them.
+    if (names.byKey_.Find(s.Key)) continue;
+    names.byKey_.Add(s.Key, int(names.species_.size()));
     names.species_.push_back(std::move(s));
   }
   return names;
 }
 
 const TSpeciesName* TSpeciesNames::Find(QStringView key) const {
-  const auto it = byKey_.constFind(key.toString().toUpper());
-  return it == byKey_.constEnd() ? nullptr : &species_[std::size_t(*it)];
+  const int* at = byKey_.Find(key);
+  return at ? &species_[std::size_t(*at)] : nullptr;
 }
 
 }  // namespace qbx

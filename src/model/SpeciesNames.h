@@ -4,12 +4,21 @@
 // keys that list files hold, whichever language the window shows.
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <vector>
 
+#include "model/SpeciesKey.h"
+
 namespace qbx {
+
+// The largest catalogue the program and the collector read. The world has
+// some 11,000 bird species and a catalogue line is a few dozen characters;
+// this leaves room for a catalogue of a million species (some 60 MB). A
+// larger file is a wrong file put in the catalogue's place: the program
+// refuses it before the list in the window goes, and the collector, which
+// must name species as the program does, refuses it as well.
+inline constexpr qint64 kMaxCatalogueBytes = qint64(64) << 20;
 
 struct TSpeciesName {
   QString Key;
@@ -33,14 +42,15 @@ class TSpeciesNames {
   static TSpeciesNames FromBytes(const QByteArray& bytes);
   static TSpeciesNames FromText(QStringView text);
 
-  // The species with the key, compared without regard to letter case as the
-  // window's key search does; nullptr when the catalogue has none.
+  // The species of the key (SpeciesKey.h: the very key, else the same letter
+  // case aside), as the window finds its row; nullptr when the catalogue has
+  // none.
   const TSpeciesName* Find(QStringView key) const;
   const std::vector<TSpeciesName>& All() const { return species_; }
 
  private:
   std::vector<TSpeciesName> species_;
-  QHash<QString, int> byKey_;  // upper-cased key -> index
+  TKeyLookup<int> byKey_;  // key -> index
 };
 
 }  // namespace qbx

@@ -42,7 +42,6 @@ class TRun {
   TRun(const TCollectOptions& options, const TSpeciesNames& names, TListFileNames files)
       : options_(options),
         names_(names),
-        finder_(names),
         known_(names.All().size()),
         files_(std::move(files)),
         book_(options.Output),
@@ -66,7 +65,7 @@ class TRun {
     // each list, so that this thread only writes them.
     TReadAhead reader(toRead.size(), [this, &toRead](std::size_t k) { return files_.Native(toRead[k]); }, 32,
                       [this](TReadFile& file) {
-      PrepareList(file, names_, false, &finder_);
+      PrepareList(file, names_, false);
       if (!file.Prepared) return;
       const std::vector<TListEntry>& entries = file.Read.List.Entries;
       file.Rows.resize(entries.size());
@@ -271,7 +270,7 @@ class TRun {
 
     const QDate date = *ReadListDate(list.Date, u'/');
     const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
-    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_, &finder_);
+    const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
     if (!remark.isEmpty()) {
       ++result_.Remarks;
       Report(file, 0, remark);
@@ -319,7 +318,6 @@ class TRun {
 
   const TCollectOptions& options_;
   const TSpeciesNames& names_;
-  const TKeyFinder finder_;
   std::vector<TSpeciesTally> known_;  // by place in the catalogue
   TListFileNames files_;
   TXlsxStream book_;

@@ -9,12 +9,6 @@
 
 namespace qbx::collect {
 
-// Far more than the longest list a member can make (every species of the
-// catalogue ticked, with notes), far less than the machine's memory.
-inline constexpr qint64 kMaxListFileBytes = qint64(16) << 20;
-// The catalogue of a million species is some 60 MB.
-inline constexpr qint64 kMaxCatalogueBytes = qint64(512) << 20;
-
 struct TFileBytes {
   QByteArray Bytes;
   QString Error;      // why the file was not read, in plain words; empty when it was

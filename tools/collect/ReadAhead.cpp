@@ -95,9 +95,9 @@ std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
   // line; a quoted one is made afresh, as SplitListFields makes it (an
   // empty one stays a null string, as there).
   int lineNo = kListHeaderLines;
-  std::array<QStringView, 6> fields;
-  std::array<QString, 6> quoted;
-  std::array<bool, 6> isQuoted{};
+  std::array<QStringView, kDetailFields> fields;
+  std::array<QString, kDetailFields> quoted;
+  std::array<bool, kDetailFields> isQuoted{};
   auto take = [&](std::size_t k) { return isQuoted[k] ? quoted[k] : fields[k].toString(); };
   while (at < n) {
     const QStringView line = nextLine(at);
@@ -147,23 +147,20 @@ std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
       ++i;  // the comma
       while (i < len && IsBlank(line[i].unicode())) ++i;
     }
-    if (count < 5) return std::nullopt;
+    if (count < kNeededDetailFields) return std::nullopt;
     TListEntry e;
     e.Line = lineNo;
-    e.Key = take(0);
-    if (fields[1] == u"s")
-      e.Sighting = siSeen;
-    else if (fields[1] == u"h")
-      e.Sighting = siHeard;
-    e.No = take(2);
-    e.Count = take(3);
-    e.Breeding = take(4);
+    e.Key = take(dfKey);
+    e.Sighting = SightingOf(fields[dfSighting]);
+    e.No = take(dfNo);
+    e.Count = take(dfCount);
+    e.Breeding = take(dfBreeding);
     if (!e.Breeding.isEmpty()) {
       bool ok = false;
       e.BreedingIndex = e.Breeding.toInt(&ok);
       if (!ok) return std::nullopt;
     }
-    if (count > 5) e.Notes = take(5);
+    if (count > dfNotes) e.Notes = take(dfNotes);
     read.List.Entries.push_back(std::move(e));
   }
   // What ListFault finds wrong with a list read whole: nothing here but
@@ -215,13 +212,13 @@ std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& 
     if (text.trimmed().isEmpty())
       return TListError{line, QStringLiteral("The line is empty where a species line should be")};
     const QStringList fields = SplitListFields(text);
-    if (fields.size() < 5)
+    if (fields.size() < kNeededDetailFields)
       return TListError{line, QStringLiteral("The species line has %1 of the five fields it needs (key, s or h, No, "
                                              "Count, breeding code)")
                                   .arg(fields.size())};
     return TListError{line, QStringLiteral("The breeding code '%1' is not a number; a breeding code is 1 to 5 or "
                                            "nothing")
-                                .arg(fields[4].left(40))};
+                                .arg(fields[dfBreeding].left(40))};
   }
   return read.Error;
 }
@@ -287,10 +284,10 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest, const TKeyFinder* finder) {
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
   if (!file.IoError.isEmpty() || file.Read.Error) return;
   if (digest) file.Content = ContentDigest(file.Read.List);
-  file.Remark = ListRemarks(file.Read.List, names, &file.Found, finder);
+  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
   file.Prepared = true;
 }
 

@@ -21,7 +21,6 @@
 
 namespace qbx::collect {
 
-class TKeyFinder;
 
 struct TReadFile {
   QString IoError;       // why the file could not be read, in plain words
@@ -50,9 +49,7 @@ struct TReadFile {
 // no whole list is left as it is.
 // The content digest only with digest: a run without a store needs it
 // only for copies of one outing, which it reads again.
-// finder, when given, looks the keys up (TKeyFinder).
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true,
-                 const TKeyFinder* finder = nullptr);
+void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.

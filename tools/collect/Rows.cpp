@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/BreedingCodes.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx::collect {
 namespace {
@@ -108,7 +109,7 @@ void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesNa
   row.push_back(FitCell(e.Key));
   row.push_back(s ? FitText(s->English) : TWorkbookCell{});
   row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-  static const QString heard = QStringLiteral("h"), seen = QStringLiteral("s");
+  static const QString heard = SightingLetter(siHeard).toString(), seen = SightingLetter(siSeen).toString();
   row.push_back(TextCell(e.Sighting == siHeard ? heard : e.Sighting == siSeen ? seen : QString()));
   row.push_back(FitCell(e.No));
   row.push_back(FitCell(e.Count));
@@ -132,21 +133,7 @@ void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& nam
   row.push_back(t.Counted ? NumberCell(double(t.Sum)) : TWorkbookCell{});
 }
 
-TKeyFinder::TKeyFinder(const TSpeciesNames& names) : names_(names) {
-  // The catalogue holds one species for each key, letter case aside, so
-  // each key as written finds its own species.
-  exact_.reserve(names.All().size());
-  for (const TSpeciesName& s : names.All())
-    exact_.emplace(std::u16string_view(QStringView(s.Key).utf16(), std::size_t(s.Key.size())), &s);
-}
-
-const TSpeciesName* TKeyFinder::Find(const QString& key) const {
-  const auto it = exact_.find(std::u16string_view(QStringView(key).utf16(), std::size_t(key.size())));
-  return it != exact_.end() ? it->second : names_.Find(key);
-}
-
-QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found,
-                    const TKeyFinder* finder) {
+QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found) {
   QStringList unknown;
   QSet<QString> seen;
   QStringList cutLines;
@@ -156,10 +143,10 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   const bool catalogue = !names.All().empty();
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
     const TListEntry& e = list.Entries[i];
-    const TSpeciesName* s = !catalogue ? nullptr : finder ? finder->Find(e.Key) : names.Find(e.Key);
+    const TSpeciesName* s = !catalogue ? nullptr : names.Find(e.Key);
     if (found) (*found)[i] = s;
     if (catalogue && !s) {
-      const QString folded = e.Key.toUpper();
+      const QString folded = FoldedKey(e.Key);
       if (!seen.contains(folded)) {
         seen.insert(folded);
         unknown << Fit(e.Key).left(40);
@@ -221,7 +208,9 @@ QByteArray ContentDigest(const TListFile& list) {
   QByteArray lines;
   for (const TListEntry& e : list.Entries) {
     AppendLineField(lines, e.Key, true);
-    lines += e.Sighting == siHeard ? ",h," : e.Sighting == siSeen ? ",s," : ",,";
+    lines += ',';
+    for (const QChar c : SightingLetter(e.Sighting)) lines += char(c.unicode());  // ASCII
+    lines += ',';
     AppendLineField(lines, e.No, true);
     lines += ',';
     AppendLineField(lines, e.Count, true);

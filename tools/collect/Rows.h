@@ -8,7 +8,6 @@
 #include <QString>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "SpeciesSummary.h"
@@ -47,28 +46,12 @@ void FolderRowCells(TRow& row, const QString& display, const QString& problem);
 void RecordRowCells(TRow& row, int number, const TListEntry& entry, const TSpeciesName* names);
 void SpeciesRowCells(TRow& row, const TSpeciesTally& tally, const TSpeciesNames& names, int collected);
 
-// The catalogue's species by their keys as the catalogue writes them. The
-// lists' keys nearly always are written so, and are found here without the
-// upper-cased copy and the slower hash of the catalogue's own lookup; any
-// other spelling is looked up there. Lives no longer than names.
-class TKeyFinder {
- public:
-  explicit TKeyFinder(const TSpeciesNames& names);
-  // As TSpeciesNames::Find.
-  const TSpeciesName* Find(const QString& key) const;
-
- private:
-  const TSpeciesNames& names_;
-  std::unordered_map<std::u16string_view, const TSpeciesName*> exact_;
-};
-
 // What the secretary should know about a list that is collected: keys the
 // catalogue lacks, whose records carry no names, and texts too long for a
 // cell, which are cut. found, when given, gets the catalogue's entry of
-// each record. finder, when given, is the catalogue's finder to look the
-// keys up with.
+// each record.
 QString ListRemarks(const TListFile& list, const TSpeciesNames& names,
-                    std::vector<const TSpeciesName*>* found = nullptr, const TKeyFinder* finder = nullptr);
+                    std::vector<const TSpeciesName*>* found = nullptr);
 
 // A digest of the species lines, to tell copies of one outing that are
 // alike from copies that differ.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/SpeciesKey.h"
+
 namespace qbx::collect {
 
 qint64 WholeCount(QStringView text) {
@@ -17,7 +19,7 @@ qint64 WholeCount(QStringView text) {
 }
 
 void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry) {
-  Count(tallies_[entry.Key.toUpper()], listNo, date, entry);
+  Count(tallies_[FoldedKey(entry.Key)], listNo, date, entry);
 }
 
 void TSpeciesSummary::Count(TSpeciesTally& t, int listNo, const QDate& date, const TListEntry& entry) {
@@ -36,7 +38,7 @@ void TSpeciesSummary::Count(TSpeciesTally& t, int listNo, const QDate& date, con
   }
 }
 
-void TSpeciesSummary::Put(const TSpeciesTally& tally) { tallies_.insert(tally.Key.toUpper(), tally); }
+void TSpeciesSummary::Put(const TSpeciesTally& tally) { tallies_.insert(FoldedKey(tally.Key), tally); }
 
 std::vector<const TSpeciesTally*> TSpeciesSummary::Ordered(const TSpeciesNames& names) const {
   std::vector<const TSpeciesTally*> out;

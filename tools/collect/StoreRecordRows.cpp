@@ -66,7 +66,7 @@ QString TRecordRows::Make() {
     return error();
   sqlite3_busy_timeout(db, 120000);
   if (sqlite3_prepare_v2(db,
-                         "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records "
+                         "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records "
                          "WHERE list_id = ? ORDER BY line",
                          -1, &close.statement, nullptr) != SQLITE_OK)
     return error();
@@ -85,8 +85,7 @@ QString TRecordRows::Make() {
     int rc = SQLITE_ROW;
     while (made < room_ && (rc = sqlite3_step(q)) == SQLITE_ROW) {
       e.Key = text(0);
-      const QString seen = text(1);
-      e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+      e.Sighting = SightingOf(text(1));
       e.No = text(2);
       e.Count = text(3);
       e.Breeding = text(4);
@@ -96,7 +95,7 @@ QString TRecordRows::Make() {
       else
         e.Notes = text(6);
       rows.emplace_back();
-      RecordRowCells(rows.back(), c.Number, e, byKey_.value(text(7)));
+      RecordRowCells(rows.back(), c.Number, e, names_.Find(e.Key));
       ++made;
       if (rows.size() >= kChunk && !Hand(rows)) return {};
     }

@@ -2,7 +2,6 @@
 // The Records sheet of the workbook written from an SQLite store, its rows
 // made on a thread of their own.
 
-#include <QHash>
 #include <QString>
 #include <condition_variable>
 #include <deque>
@@ -28,8 +27,8 @@ struct TCollected {
 class TRecordRows {
  public:
   TRecordRows(const QString& file, const QString& shown, std::vector<TCollected> lists, qint64 room,
-              const QHash<QString, const TSpeciesName*>& byKey)
-      : file_(file), shown_(shown), lists_(std::move(lists)), room_(room), byKey_(byKey), thread_([this] { Run(); }) {}
+              const TSpeciesNames& names)
+      : file_(file), shown_(shown), lists_(std::move(lists)), room_(room), names_(names), thread_([this] { Run(); }) {}
   ~TRecordRows();
 
   // The next rows; none when every row was handed over. Throws EQbxError
@@ -47,7 +46,7 @@ class TRecordRows {
   const QString file_, shown_;
   const std::vector<TCollected> lists_;
   const qint64 room_;
-  const QHash<QString, const TSpeciesName*>& byKey_;
+  const TSpeciesNames& names_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::vector<TRow>> ready_;

@@ -28,6 +28,7 @@
 #include "ReadAhead.h"
 #include "Rows.h"
 #include "StoreRunner.h"
+#include "model/SpeciesKey.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -181,7 +182,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   TReadAhead reader(std::move(paths), pack ? kPackedAhead : 32, [this, pack, rows, &keys, &next](TReadFile& file) {
     std::exception_ptr failed;
     try {
-      PrepareList(file, names_, true, &finder_);
+      PrepareList(file, names_, true);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
       if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {
@@ -305,7 +306,7 @@ void TStoreRun::SaveNames() {
       store_.Run(QStringLiteral("INSERT INTO species (species, key, english, afrikaans, position) VALUES (?, ?, ?, "
                                 "?, ?) ON CONFLICT (species) DO UPDATE SET key = excluded.key, english = "
                                 "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position"),
-                 {Text(s.Key.toUpper()), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
+                 {Text(FoldedKey(s.Key)), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
   });
 }
 

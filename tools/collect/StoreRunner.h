@@ -85,10 +85,8 @@ class TStoreRun {
       : options_(options),
         gone_(gone),
         names_(names),
-        finder_(names),
         store_(options.Database),
         progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
-    for (const TSpeciesName& s : names_.All()) byKey_.insert(s.Key.toUpper(), &s);
   }
 
   TCollectResult Gather();
@@ -167,7 +165,6 @@ class TStoreRun {
   const TCollectOptions& options_;
   const QList<QByteArray> gone_;
   const TSpeciesNames& names_;
-  const TKeyFinder finder_;  // the species keys looked up on the reader thread
   TStore store_;
   TProgress progress_;
   int done_ = 0;
@@ -192,9 +189,6 @@ class TStoreRun {
   bool recount_ = false;  // deltas_ cannot be trusted: count from the records
   TCollectResult result_;
   std::vector<quint64> countedOutings_, countedFiles_;
-  // The catalogue by the key in capitals, as the store keeps it beside the
-  // key as written.
-  QHash<QString, const TSpeciesName*> byKey_;
   // The Records rows written as the lists were read: the book, whether
   // they may still be right, and the lists they hold (number on the Lists
   // sheet, file, records), as the store should number them.

@@ -19,6 +19,7 @@
 
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx::collect {
 
@@ -188,14 +189,14 @@ struct TTallied {
 inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallied>& records, int sign) {
   deltas.NextList(day);
   for (const TTallied& r : records)
-    deltas.Add(deltas.Species(r.Key.toUpper().toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex,
+    deltas.Add(deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex,
                sign);
 }
 
 inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries, int sign) {
   deltas.NextList(day);
   for (const TListEntry& e : entries)
-    deltas.Add(deltas.Species(e.Key.toUpper().toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex,
+    deltas.Add(deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex,
                sign);
 }
 
@@ -223,7 +224,7 @@ struct TPackedList {
   static std::shared_ptr<const TPackedList> Of(const TListFile& list, TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
-    auto put = [&](const QString& text) {
+    auto put = [&](QStringView text) {
       // Most fields are ASCII, copied as they are.
       const char16_t* p = QStringView(text).utf16();
       const qsizetype n = text.size();
@@ -244,11 +245,11 @@ struct TPackedList {
       r.Whole = WholeCount(e.No);
       auto mark = [&](TField f) { r.At[f] = std::uint32_t(packed->Text.size()); };
       mark(pfSpecies);
-      put(e.Key.toUpper());
+      put(FoldedKey(e.Key));
       mark(pfKey);
       put(e.Key);
       mark(pfSeen);
-      packed->Text += e.Sighting == siHeard ? "h" : e.Sighting == siSeen ? "s" : "";
+      put(SightingLetter(e.Sighting));
       mark(pfNo);
       put(e.No);
       mark(pfCount);

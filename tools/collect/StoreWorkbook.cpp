@@ -222,7 +222,7 @@ void TStoreRun::WriteWorkbook() {
   // The Records rows are made on a thread of their own from here on.
   const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
   std::optional<TRecordRows> made;
-  if (store_.Sqlite() && !early) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, byKey_);
+  if (store_.Sqlite() && !early) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, names_);
 
   // Species, summed from the tallies of each day.
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -327,14 +327,13 @@ void TStoreRun::WriteWorkbook() {
   } else {
     TListEntry e;
     TRows q(store_,
-            "SELECT key, seen, no, count, breeding, breeding_index, notes, species FROM records WHERE list_id = ? "
+            "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records WHERE list_id = ? "
             "ORDER BY line");
     for (const TCollected& c : collected) {
       q.Run(c.Id);
       while (written < room && q.Next()) {
         e.Key = q.Text(0);
-        const QString seen = q.Text(1);
-        e.Sighting = seen == u"h" ? siHeard : seen == u"s" ? siSeen : siNone;
+        e.Sighting = SightingOf(q.Text(1));
         e.No = q.Text(2);
         e.Count = q.Text(3);
         e.Breeding = q.Text(4);
@@ -343,7 +342,7 @@ void TStoreRun::WriteWorkbook() {
           e.Notes.reset();
         else
           e.Notes = q.Text(6);
-        RecordRowCells(row, c.Number, e, byKey_.value(q.Text(7)));
+        RecordRowCells(row, c.Number, e, names_.Find(e.Key));
         stream.AppendRow(recordsSheet, row);
         ++written;
       }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "StoreRunner.h"
+#include "model/SpeciesKey.h"
 
 namespace qbx::collect {
 namespace {
@@ -148,9 +149,9 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
     for (const TListEntry& e : entries) {
       insert.Bind(1, id);
       insert.Bind(2, qint64(e.Line));
-      insert.Bind(3, e.Key.toUpper());
+      insert.Bind(3, FoldedKey(e.Key));
       insert.Bind(4, e.Key);
-      insert.Bind(5, e.Sighting == siHeard ? u"h" : e.Sighting == siSeen ? u"s" : u"");
+      insert.Bind(5, SightingLetter(e.Sighting));
       insert.Bind(6, e.No);
       insert.Bind(7, e.Count);
       insert.Bind(8, e.Breeding);
@@ -176,7 +177,7 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
     rows += u'[';
     AppendJson(rows, e.Line);
     rows += u',';
-    AppendJson(rows, e.Key.toUpper());
+    AppendJson(rows, FoldedKey(e.Key));
     rows += u',';
     AppendJson(rows, e.Key);
     rows += e.Sighting == siHeard ? QStringLiteral(",\"h\",") : e.Sighting == siSeen ? QStringLiteral(",\"s\",")

@@ -367,9 +367,13 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
         const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
         SaveFile(item);
         QString replaced;
-        if (keptMoved)
+        if (keptMoved) {
           item.Kept = true;
-        else if (item.Whole && !item.Outing.isEmpty())
+          // The kept list now has another path, and of copies alike the
+          // rule keeps the first by path: the other copies are weighed
+          // against it anew, as the run without a store weighs them.
+          again.insert(item.Outing);
+        } else if (item.Whole && !item.Outing.isEmpty())
           item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content,
                             CountedOuting(item.Outing) ? &replaced : nullptr);
         if (item.Kept && !replaced.isEmpty() && CountedFile(replaced)) item.Replaced = replaced;

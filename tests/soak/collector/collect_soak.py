@@ -62,6 +62,12 @@ NOS = ["", "1", "2", "3", "12", "ca 5"]
 NATIVE_NAMES = [b"Caf\xe9", b"K\xf6nig", b"Ann\x92s"]
 
 
+# What the runs met, over the whole process, so that a soak says how often
+# each promise was put to the test.
+STATS = {"workbooks compared": 0, "runs killed part-way": 0, "runs beside another": 0,
+         "runs with an unreadable folder": 0, "runs with a Windows-1252 name": 0, "runs refused": 0}
+
+
 class Fault(Exception):
     def __init__(self, promise, detail):
         super().__init__(promise + ": " + detail)
@@ -71,9 +77,9 @@ class Fault(Exception):
 
 # ---------------------------------------------------------------- actions
 
-KINDS = ["new", "copy", "edit", "touch", "rename", "movefolder", "delete", "native", "mkdir", "lock", "unlock",
+KINDS = ["new", "many", "copy", "edit", "touch", "rename", "movefolder", "delete", "native", "mkdir", "lock", "unlock",
          "special", "run", "kill", "pair"]
-WEIGHTS = [10, 10, 6, 5, 6, 3, 5, 3, 3, 2, 3, 2, 22, 4, 4]
+WEIGHTS = [10, 2, 10, 6, 5, 6, 3, 5, 3, 3, 2, 3, 2, 22, 4, 4]
 
 
 def generate(seed, n, allow_lock=True):
@@ -310,6 +316,7 @@ class Soak:
         self.clock = 1_780_000_000 * 10**9
         self.names = 0
         self.runs = 0
+        self.killed = False
         self.snapshot = self.take_snapshot()
 
     def close(self):
@@ -365,6 +372,11 @@ class Soak:
             lf = ListFile(rng.choice(OBSERVERS), rng.choice(AREAS), (2026, 1 + rng.randrange(12), 1 + rng.randrange(28)),
                           random_records(rng, 1 + rng.randrange(5)))
             self.put_list(self.fresh(self.folder(a)), lf)
+        elif kind == "many":
+            # a season mailed in at once: enough lists for a run to be
+            # killed part-way through them
+            for n in range(20 + b % 60):
+                self.apply(("new", a, b * 100 + n, 0, 0))
         elif kind in ("copy", "native"):
             src = self.lists()
             if not src:
@@ -469,7 +481,7 @@ class Soak:
             self.run_checked(self.run_options(a, b, c))
         elif kind == "kill":
             opts = self.run_options(a, b, c)
-            self.collector(opts, kill_after=(d % 250) / 1000.0)
+            self.collector(opts, kill_after=(d % 120) / 1000.0)
             self.run_checked(opts)
         elif kind == "pair":
             one, two = self.run_options(a, b, 0, "a"), self.run_options(c, d, 0, "b")
@@ -515,6 +527,8 @@ class Soak:
                 p.wait(kill_after)
             except subprocess.TimeoutExpired:
                 p.send_signal(signal.SIGKILL)
+                self.killed = True
+                STATS["runs killed part-way"] += 1
         try:
             out, err = p.communicate(timeout=300)
         except subprocess.TimeoutExpired:
@@ -556,7 +570,16 @@ class Soak:
         refuses the run as it refuses a missing one."""
         return any(i and self.blocked(os.path.dirname(i)) for i in opts["inputs"])
 
+    def count(self, opts):
+        if self.locked:
+            STATS["runs with an unreadable folder"] += 1
+        if any(order_key(r) != r for r in self.entries):
+            STATS["runs with a Windows-1252 name"] += 1
+        if self.unreachable(opts):
+            STATS["runs refused"] += 1
+
     def run_checked(self, opts):
+        self.count(opts)
         status, err = self.collector(opts)
         if self.unreachable(opts):
             if status != 2:
@@ -570,6 +593,8 @@ class Soak:
 
     def pair(self, one, two):
         self.runs += 2
+        STATS["runs beside another"] += 2
+        self.count(one)
         procs = [(o, subprocess.Popen(self.command(o), stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env()))
                  for o in (one, two)]
         again = []
@@ -602,7 +627,11 @@ class Soak:
 
     def check_untouched(self):
         now = self.take_snapshot()
-        wrote = lambda rel: self.store.owned(rel) or (rel.startswith("out/") and rel.endswith(".xlsx"))
+        # A workbook is written beside its name and renamed over it: a run
+        # killed meanwhile leaves that hidden file beside the workbook, which
+        # no later run takes away (SIGKILL cannot be caught).
+        wrote = lambda rel: self.store.owned(rel) or (rel.startswith("out/") and rel.endswith(".xlsx")) or (
+            self.killed and rel.startswith("out/.") and ".xlsx.new-" in rel)
         before = {r: v for r, v in self.snapshot.items() if not wrote(r)}
         after = {r: v for r, v in now.items() if not wrote(r)}
         if before != after:
@@ -688,6 +717,7 @@ class Soak:
                         (diff, len(want), len(have)))
 
     def check_workbook(self, book):
+        STATS["workbooks compared"] += 1
         plain = os.path.join(self.out, "plain.xlsx")
         r = subprocess.run([self.exe, "--quiet", "--catalogue", self.catalogue, "-o", plain, self.root],
                            capture_output=True, env=self.env())
@@ -775,7 +805,22 @@ def shrink(exe, db, actions, failure, can_lock=True, max_tries=300):
 
 
 # The shortest sequences that once broke a promise: (what, database, actions).
-REGRESSIONS = []
+REGRESSIONS = [
+    ("a copy renamed keeps its list only while no copy alike comes first by path",
+     "sqlite", [("new", 919, 181, 890, 641), ("copy", 243, 315, 916, 665), ("run", 627, 199, 811, 393),
+                ("rename", 246, 569, 899, 357), ("run", 176, 355, 743, 665)]),
+    ("and so on PostgreSQL", "postgres",
+     [("new", 919, 181, 890, 641), ("copy", 243, 315, 916, 665), ("run", 627, 199, 811, 393),
+      ("rename", 246, 569, 899, 357), ("run", 176, 355, 743, 665)]),
+    ("a copy with the observer in capitals and a renamed copy alike: the first by path is kept",
+     "sqlite", [("new", 208, 752, 726, 31), ("copy", 880, 817, 273, 938), ("new", 450, 726, 171, 735),
+                ("new", 284, 449, 470, 237), ("copy", 873, 123, 307, 721), ("run", 359, 664, 103, 474),
+                ("many", 503, 164, 881, 194), ("rename", 839, 972, 113, 580), ("run", 149, 939, 554, 666)]),
+]
+
+
+def stats():
+    return ", ".join("%s %d" % kv for kv in STATS.items())
 
 
 def report(exe, db, seed, actions, f, can_lock, do_shrink=True):
@@ -857,13 +902,14 @@ def main():
                     print("FAIL regression \"%s\" (%s): promise \"%s\" broken after action %d: %s" %
                           (what, db, f[1], f[0], f[2]), flush=True)
             for db in dbs:
-                for seed in (1, 2) if db == "sqlite" else (3,):
-                    actions = generate(seed, 30, can_lock)
+                for seed in (1, 2, 3) if db == "sqlite" else (1, 2):
+                    actions = generate(seed, 60 if db == "sqlite" else 40, can_lock)
                     f = run_soak(exe, db, actions, can_lock=can_lock, counter=counter)
                     if f:
                         failures += 1
                         report(exe, db, seed, actions, f, can_lock)
-            print("collector soak: %d runs, %.1f s, %d failure(s)" % (counter[0], time.time() - started, failures))
+            print("collector soak: %d runs, %.1f s, %d failure(s); %s" %
+                  (counter[0], time.time() - started, failures, stats()))
             return 1 if failures else 0
         for db in dbs:
             seed = args.seed
@@ -880,7 +926,8 @@ def main():
                 seed += 1
             print("collector soak on %s: %d runs, seeds %d to %d, %.1f s" %
                   (db, counter[0] - start_runs, args.seed, seed - 1, time.time() - t0), flush=True)
-        print("collector soak: %d runs, %.1f s, %d failure(s)" % (counter[0], time.time() - started, failures))
+        print("collector soak: %d runs, %.1f s, %d failure(s); %s" %
+              (counter[0], time.time() - started, failures, stats()))
         return 1 if failures else 0
     finally:
         if PostgresServer.instance:

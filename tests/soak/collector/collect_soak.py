@@ -611,7 +611,9 @@ class Soak:
         for o in (one, two):
             if not self.unreachable(o):
                 self.model_run(o)
-        self.check(one if not self.unreachable(one) else two)
+        # A workbook written beside another run shows the store as it was
+        # then, not as both runs left it: the store alone is checked.
+        self.check(dict(one, output=None))
 
     # -- the promises
 
@@ -690,6 +692,8 @@ class Soak:
                             "went from the store" % (outing, rel))
         self.kept_before = kept
         self.check_tallies()
+        if opts["output"]:
+            self.check_months(os.path.join(self.out, opts["output"] + ".xlsx"))
         if opts["output"] and opts["prune"] and opts["inputs"] == [""] and not self.locked:
             self.check_workbook(os.path.join(self.out, opts["output"] + ".xlsx"))
 
@@ -715,6 +719,28 @@ class Soak:
             diff = sorted(set(want.items()) ^ set(have.items()))[:6]
             raise Fault("tallies", "tallies and sums over records differ: %s (sums %d rows, tallies %d)" %
                         (diff, len(want), len(have)))
+
+    def check_months(self, book):
+        """The Months sheet against the store's lists and records: per month
+        the lists, their observers and their species, and every month from
+        the first to the last."""
+        months = {}
+        for lid, date, observer_key in self.store.query("SELECT id, date, observer_key FROM lists"):
+            m = months.setdefault(date[:7], [set(), set(), set()])
+            m[0].add(lid)
+            m[1].add(observer_key)
+        for date, species in self.store.query("SELECT l.date, r.species FROM records r JOIN lists l ON l.id = r.list_id"):
+            months[date[:7]][2].add(species)
+        want = []
+        if months:
+            y, m = int(min(months)[:4]), int(min(months)[5:])
+            while "%04d-%02d" % (y, m) <= max(months):
+                v = months.get("%04d-%02d" % (y, m), [(), (), ()])
+                want.append(["%04d-%02d" % (y, m), len(v[0]), len(v[1]), len(v[2])])
+                y, m = (y + 1, 1) if m == 12 else (y, m + 1)
+        have = [list(row[:4]) for row in read_book(book).get("Months", [])[1:]]
+        if have != want:
+            raise Fault("workbook", "Months differ from the store's lists:\nsheet %s\nstore %s" % (have, want))
 
     def check_workbook(self, book):
         STATS["workbooks compared"] += 1

@@ -849,11 +849,11 @@ def stats():
     return ", ".join("%s %d" % kv for kv in STATS.items())
 
 
-def report(exe, db, seed, actions, f, can_lock, do_shrink=True):
+def report(exe, db, seed, actions, f, can_lock, max_tries=300):
     print("FAIL %s seed %s: promise \"%s\" broken after action %d %s: %s" %
           (db, seed, f[1], f[0], actions[f[0]], f[2]), flush=True)
-    if do_shrink:
-        short = shrink(exe, db, actions, f, can_lock)
+    if max_tries:
+        short = shrink(exe, db, actions, f, can_lock, max_tries)
         again = run_soak(exe, db, short, can_lock=can_lock)
         print("shortest sequence (%d actions), which breaks \"%s\": %s\n    (\"...\", %r, %s),"
               % (len(short), again[1] if again else "-", again[2] if again else "-", db, describe(short)),
@@ -933,7 +933,8 @@ def main():
                     f = run_soak(exe, db, actions, can_lock=can_lock, counter=counter)
                     if f:
                         failures += 1
-                        report(exe, db, seed, actions, f, can_lock)
+                        # a short shrink, within the test's time
+                        report(exe, db, seed, actions, f, can_lock, 40)
             print("collector soak: %d runs, %.1f s, %d failure(s); %s" %
                   (counter[0], time.time() - started, failures, stats()))
             return 1 if failures else 0

@@ -832,6 +832,13 @@ def shrink(exe, db, actions, failure, can_lock=True, max_tries=300):
 
 # The shortest sequences that once broke a promise: (what, database, actions).
 REGRESSIONS = [
+    ("--prune keeps the lists of a folder that could not be read, and the folder readable again changes nothing",
+     "sqlite", [("mkdir", 0, 1, 0, 0), ("new", 1, 5, 0, 0), ("run", 0, 3, 0, 0), ("lock", 0, 0, 0, 0),
+                ("run", 0, 3, 0, 0), ("unlock", 0, 0, 0, 0), ("run", 0, 3, 0, 0)]),
+    ("a list whose remaining copy has a Windows-1252 name stays", "sqlite",
+     [("new", 0, 1, 0, 0), ("native", 0, 0, 0, 0), ("run", 0, 3, 0, 0), ("delete", 1, 0, 0, 0), ("run", 0, 3, 0, 0)]),
+    ("and so on PostgreSQL", "postgres",
+     [("new", 0, 1, 0, 0), ("native", 0, 0, 0, 0), ("run", 0, 3, 0, 0), ("delete", 1, 0, 0, 0), ("run", 0, 3, 0, 0)]),
     ("a copy renamed keeps its list only while no copy alike comes first by path",
      "sqlite", [("new", 919, 181, 890, 641), ("copy", 243, 315, 916, 665), ("run", 627, 199, 811, 393),
                 ("rename", 246, 569, 899, 357), ("run", 176, 355, 743, 665)]),

@@ -338,9 +338,12 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     }
     for (TItem& item : batch) {
       if (item.Touched) {
+        // A copy left out is weighed with its new time when a run takes it
+        // in: its row keeps the old time, so that that run finds it touched.
+        if (item.LeftOut) continue;
         store_.Run(QStringLiteral("UPDATE files SET size = ?, modified = ? WHERE path = ?"),
                    {item.Read.Size, item.Read.Modified, item.Path});
-        if (!item.Whole || item.Outing.isEmpty() || item.LeftOut) continue;
+        if (!item.Whole || item.Outing.isEmpty()) continue;
         // The rule for copies weighs the files' times, as the run without
         // a store weighs them afresh every run: a touched copy of an outing
         // with other copies is offered again with its new time. Alone, the

@@ -869,6 +869,10 @@ def shrink(exe, db, actions, failure, can_lock=True, max_tries=300):
 
 # The shortest sequences that once broke a promise: (what, database, actions).
 REGRESSIONS = [
+    ("a copy touched while --from/--to left it out is weighed with its new time when a run takes it in",
+     "sqlite", [("many", 594, 798, 923, 648), ("delete", 393, 125, 527, 910), ("new", 181, 775, 628, 467),
+                ("run", 31, 387, 209, 990), ("native", 82, 972, 762, 215), ("edit", 312, 852, 142, 819),
+                ("touch", 241, 992, 832, 399), ("run", 886, 326, 239, 371), ("run", 835, 744, 829, 36)]),
     ("--prune keeps the lists of a folder that could not be read, and the folder readable again changes nothing",
      "sqlite", [("mkdir", 0, 1, 0, 0), ("new", 1, 5, 0, 0), ("run", 0, 3, 0, 0), ("lock", 0, 0, 0, 0),
                 ("run", 0, 3, 0, 0), ("unlock", 0, 0, 0, 0), ("run", 0, 3, 0, 0)]),

@@ -17,9 +17,10 @@ every run the promises are checked:
   forgotten   no outing is missing whose whole copy is there and readable,
               and no list went whose kept file was neither changed nor pruned
   tallies     the tallies are the sums over the records
-  workbook    after a pruning run over the whole club folder, the workbook
-              from the store has the Lists and Species rows of the run
-              without a store over the same folder
+  workbook    the Months sheet holds the figures of the store's lists; after
+              a pruning run over the whole club folder, the workbook from
+              the store has the Lists and Species rows of the run without a
+              store over the same folder
   killed      a run killed part-way leaves a store the next run completes
   untouched   nothing is written but the store and the workbooks
   status      every run ends with status 0 or 1
@@ -29,6 +30,8 @@ same promise, found by delta debugging, as a line for REGRESSIONS below.
 
     collect_soak.py --exe devurezi-collect --suite         the fixed seeds and the table (ctest)
     collect_soak.py --exe devurezi-collect --runs N --seed S [--db sqlite|postgres|both]
+    collect_soak.py --exe devurezi-collect --replay "[('new', 0, 1, 0, 0), ...]"   one sequence, traced
+    collect_soak.py --exe devurezi-collect --disabled      the sequences of a fault not yet mended
 
 Run as root, it runs itself as nobody, so that a folder made unreadable is
 unreadable to the collector too; where that cannot be done the unreadable

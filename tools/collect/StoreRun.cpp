@@ -124,7 +124,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++result_.Folders;
       Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                             .arg(f.Problem));
-      unread_.push_back({KeyOf(f), f.Display, f.Problem});
+      unread_.push_back({KeyOf(f), f.Display, f.Problem, Key1252Of(f)});
       continue;
     }
     ++result_.Files;
@@ -246,11 +246,21 @@ QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
   return QDir::cleanPath(QString::fromLatin1(native)).toLatin1();
 }
 
+// A byte that is never UTF-8 makes the text decode as Windows-1252, as a
+// path with a name that is not UTF-8 decodes; the byte's letter is cut off.
+QString TStoreRun::Key1252Of(const TInputFile& f) const {
+  QByteArray native = f.Native;
+  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  return QDir::cleanPath(DecodeText(native + '/' + '\xff')).chopped(2);
+}
+
 bool TStoreRun::Unread(const QString& path) const {
+  const auto under = [&](const QString& key) {
+    return !key.isEmpty() && path.startsWith(key) &&
+           (key.endsWith(u'/') || path.size() == key.size() || path[key.size()] == u'/');
+  };
   for (const TUnread& folder : unread_)
-    if (path.startsWith(folder.Key) && (folder.Key.endsWith(u'/') || path.size() == folder.Key.size() ||
-                                        path[folder.Key.size()] == u'/'))
-      return true;
+    if (under(folder.Key) || under(folder.Key1252)) return true;
   return false;
 }
 

@@ -872,6 +872,12 @@ def shrink(exe, db, actions, failure, can_lock=True, max_tries=300):
 
 # The shortest sequences that once broke a promise: (what, database, actions).
 REGRESSIONS = [
+    ("--prune keeps the list of an unreadable folder whose name is UTF-8 and the file's name Windows-1252",
+     "sqlite", [("mkdir", 528, 838, 578, 221), ("new", 760, 356, 804, 223), ("rename", 171, 763, 450, 938),
+                ("run", 996, 34, 483, 36), ("lock", 180, 727, 102, 96), ("run", 462, 713, 867, 871)]),
+    ("and so on PostgreSQL", "postgres",
+     [("mkdir", 528, 838, 578, 221), ("new", 760, 356, 804, 223), ("rename", 171, 763, 450, 938),
+      ("run", 996, 34, 483, 36), ("lock", 180, 727, 102, 96), ("run", 462, 713, 867, 871)]),
     ("a copy touched while --from/--to left it out is weighed with its new time when a run takes it in",
      "sqlite", [("many", 594, 798, 923, 648), ("delete", 393, 125, 527, 910), ("new", 181, 775, 628, 467),
                 ("run", 31, 387, 209, 990), ("native", 82, 972, 762, 215), ("edit", 312, 852, 142, 819),
@@ -904,6 +910,14 @@ DISABLED_REGRESSIONS = [
      [("new", 766, 407, 394, 378), ("copy", 153, 435, 160, 580), ("native", 817, 658, 418, 969),
       ("edit", 856, 952, 420, 266), ("new", 360, 810, 102, 436), ("mkdir", 126, 37, 468, 377),
       ("native", 292, 18, 688, 141), ("run", 324, 401, 43, 444)]),
+    # A folder moved whole in the run that also finds a copy alike earlier
+    # by path (here the observer in capitals): the moved file takes over
+    # the kept list, and the copy, offered before the takeover in the same
+    # batch, is not weighed again against the new path. The store keeps
+    # "moved 3/list 2.lst", the run without a store "list 4.lst".
+    ("a copy alike and earlier by path, found in the run that moves the kept copy's folder, is kept",
+     "sqlite", [("mkdir", 81, 138, 350, 259), ("new", 527, 993, 81, 791), ("run", 663, 708, 915, 123),
+                ("movefolder", 454, 303, 275, 847), ("copy", 551, 233, 522, 728), ("run", 279, 843, 278, 449)]),
 ]
 
 

@@ -125,7 +125,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       ++result_.Folders;
       Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
                             .arg(f.Problem));
-      unread_.push_back({KeyOf(f), f.Display, f.Problem});
+      unread_.push_back({KeyOf(f), f.Display, f.Problem, Key1252Of(f)});
       continue;
     }
     ++result_.Files;
@@ -247,11 +247,21 @@ QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
   return QDir::cleanPath(QString::fromLatin1(native)).toLatin1();
 }
 
+// A byte that is never UTF-8 makes the text decode as Windows-1252, as a
+// path with a name that is not UTF-8 decodes; the byte's letter is cut off.
+QString TStoreRun::Key1252Of(const TInputFile& f) const {
+  QByteArray native = f.Native;
+  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  return QDir::cleanPath(DecodeText(native + '/' + '\xff')).chopped(2);
+}
+
 bool TStoreRun::Unread(const QString& path) const {
+  const auto under = [&](const QString& key) {
+    return !key.isEmpty() && path.startsWith(key) &&
+           (key.endsWith(u'/') || path.size() == key.size() || path[key.size()] == u'/');
+  };
   for (const TUnread& folder : unread_)
-    if (path.startsWith(folder.Key) && (folder.Key.endsWith(u'/') || path.size() == folder.Key.size() ||
-                                        path[folder.Key.size()] == u'/'))
-      return true;
+    if (under(folder.Key) || under(folder.Key1252)) return true;
   return false;
 }
 
@@ -339,9 +349,12 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     }
     for (TItem& item : batch) {
       if (item.Touched) {
+        // A copy left out is weighed with its new time when a run takes it
+        // in: its row keeps the old time, so that that run finds it touched.
+        if (item.LeftOut) continue;
         store_.Run(QStringLiteral("UPDATE files SET size = ?, modified = ? WHERE path = ?"),
                    {item.Read.Size, item.Read.Modified, item.Path});
-        if (!item.Whole || item.Outing.isEmpty() || item.LeftOut) continue;
+        if (!item.Whole || item.Outing.isEmpty()) continue;
         // The rule for copies weighs the files' times, as the run without
         // a store weighs them afresh every run: a touched copy of an outing
         // with other copies is offered again with its new time. Alone, the
@@ -368,9 +381,13 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
         const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
         SaveFile(item);
         QString replaced;
-        if (keptMoved)
+        if (keptMoved) {
           item.Kept = true;
-        else if (item.Whole && !item.Outing.isEmpty())
+          // The kept list now has another path, and of copies alike the
+          // rule keeps the first by path: the other copies are weighed
+          // against it anew, as the run without a store weighs them.
+          again.insert(item.Outing);
+        } else if (item.Whole && !item.Outing.isEmpty())
           item.Kept = Offer(item.Path, item.Read, item.Records, item.Date, item.Outing, item.Content,
                             CountedOuting(item.Outing) ? &replaced : nullptr);
         if (item.Kept && !replaced.isEmpty() && CountedFile(replaced)) item.Replaced = replaced;

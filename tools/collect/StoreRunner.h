@@ -104,6 +104,7 @@ class TStoreRun {
   void Take(std::vector<TInputFile>& files);
   static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
   QString KeyOf(const TInputFile& f) const;
+  QString Key1252Of(const TInputFile& f) const;
   // The absolute path as the disk holds it, byte for byte: a name that is
   // not UTF-8 is opened by these bytes, never by the key re-encoded.
   static QByteArray NativeKeyOf(const TInputFile& f);
@@ -177,6 +178,9 @@ class TStoreRun {
     QString Key;
     QString Display;
     QString Problem;
+    // The key as the path of a file in it is decoded when that file's name
+    // is not UTF-8: the whole path then reads as Windows-1252.
+    QString Key1252;
   };
   std::vector<TUnread> unread_;
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use

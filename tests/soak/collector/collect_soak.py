@@ -473,9 +473,11 @@ class Soak:
             os.chmod(self.abs(rel), 0)
             self.locked.add(rel)
         elif kind == "unlock":
-            if not self.locked:
+            # a folder inside one still unreadable cannot be reached
+            cands = sorted(f for f in self.locked if not self.blocked(os.path.dirname(f)))
+            if not cands:
                 return
-            rel = sorted(self.locked)[a % len(self.locked)]
+            rel = cands[a % len(cands)]
             os.chmod(self.abs(rel), 0o755)
             self.locked.discard(rel)
         elif kind == "special":

@@ -451,6 +451,7 @@ class Soak:
             ren = lambda p: to + p[len(src):] if p == src or p.startswith(src + "/") else p
             self.folders = [ren(f) for f in self.folders]
             self.entries = {ren(p): e for p, e in self.entries.items()}
+            self.locked = {ren(f) for f in self.locked}
         elif kind == "delete":
             src = sorted(r for r in self.entries if not self.blocked(r))
             if not src:

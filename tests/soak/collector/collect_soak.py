@@ -451,6 +451,7 @@ class Soak:
             ren = lambda p: to + p[len(src):] if p == src or p.startswith(src + "/") else p
             self.folders = [ren(f) for f in self.folders]
             self.entries = {ren(p): e for p, e in self.entries.items()}
+            self.locked = {ren(f) for f in self.locked}
         elif kind == "delete":
             src = sorted(r for r in self.entries if not self.blocked(r))
             if not src:
@@ -473,9 +474,11 @@ class Soak:
             os.chmod(self.abs(rel), 0)
             self.locked.add(rel)
         elif kind == "unlock":
-            if not self.locked:
+            # a folder inside one still unreadable cannot be reached
+            cands = sorted(f for f in self.locked if not self.blocked(os.path.dirname(f)))
+            if not cands:
                 return
-            rel = sorted(self.locked)[a % len(self.locked)]
+            rel = cands[a % len(cands)]
             os.chmod(self.abs(rel), 0o755)
             self.locked.discard(rel)
         elif kind == "special":

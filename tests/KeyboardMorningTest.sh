@@ -42,24 +42,9 @@ unset QT_QPA_PLATFORM
 export PATH="$prefix/bin:$PATH"
 log=$prefix/program.log
 source "$(dirname "$0")/DesktopDriver.sh"
-wait_gone() {
-  for _ in $(seq 150); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Without a window manager nobody hands the keys back to the main window
 # when a box closes, as a desktop does; this does.
 refocus() { xdotool windowfocus --sync "$main" 2>/dev/null || true; sleep 0.2; }
-answer_box() {
-  local box
-  box=$(wait_window '^QBX birdlists$') || fail "no message box for: $1"
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  wait_gone '^QBX birdlists$' || fail "the message box for $1 stayed open"
-  refocus
-}
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
 typed() { xdotool type --delay 30 "$1"; sleep 0.2; }
 
@@ -89,6 +74,7 @@ keys Right; typed "pair, nest"; keys Return
 # Save through the menu: Alt and the underlined letters.
 keys alt+f s
 answer_box "Save"
+refocus
 day=$(date +%d%m%Y)
 file="$prefix/Lists/$day Dam walk.lst"
 [ -f "$file" ] || fail "no file $file: $(ls "$prefix/Lists")"

@@ -45,22 +45,6 @@ unset QT_QPA_PLATFORM
 log=$prefix/program.log
 
 source "$(dirname "$0")/DesktopDriver.sh"
-wait_gone() {
-  for _ in $(seq 150); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The program's message boxes are modal and carry the application's title;
-# each is answered with Return, as a user answers it.
-answer_box() {
-  local box
-  box=$(wait_window '^QBX birdlists$') || fail "no message box for: $1"
-  xdotool windowfocus --sync "$box"
-  xdotool key Return
-  wait_gone '^QBX birdlists$' || fail "the message box for $1 stayed open"
-}
 title() { xdotool getwindowname "$main"; }
 # A menu shortcut. Without a window manager nobody hands the focus back to
 # the main window when a box closes; a user's click would, so this does.

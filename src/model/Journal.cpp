@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 
 namespace qbx {
@@ -88,17 +89,10 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 
 // Renames without ever replacing a file; false when the name is taken.
 bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
-  if (errno == EEXIST) return false;
-  if (errno != EINVAL && errno != ENOSYS) Fail(errno);
-#endif
-  // A file system without the flag: look first, which leaves only a very
-  // small window to a second program choosing the same name.
-  struct stat st {};
-  if (::lstat(to.constData(), &st) == 0) return false;
-  if (::rename(from.constData(), to.constData()) != 0) Fail(errno);
-  return true;
+  int error = 0;
+  if (qbx::RenameNoReplace(from, to, error)) return true;
+  if (error != 0) Fail(error);
+  return false;
 }
 
 }  // namespace

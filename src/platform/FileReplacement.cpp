@@ -22,6 +22,8 @@ bool FolderExists(const QByteArray& folder) {
   return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace
+
 // Gives temp the name target unless target exists: false then. Where the
 // file system knows no such rename, a hard link does the same (it fails on
 // an existing name); where it knows neither, a look before the rename leaves
@@ -48,8 +50,6 @@ bool RenameNoReplace(const QByteArray& temp, const QByteArray& target, int& erro
   }
   return true;
 }
-
-}  // namespace
 
 ENameTaken::ENameTaken() : EInOutError(InOutError(80).Message(), 80) {}
 

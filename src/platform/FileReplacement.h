@@ -76,6 +76,11 @@ class TFileReplacement {
   bool committed_ = false;
 };
 
+// Gives the file temp the name target unless something stands there already:
+// false then, with error 0; false with the errno in error when the rename
+// failed otherwise. Both are paths in the file system's encoding.
+bool RenameNoReplace(const QByteArray& temp, const QByteArray& target, int& error);
+
 // Writes bytes in place of path, durably, as a list file is written.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // Writes bytes as a new file at path, durably; false, with nothing written,

@@ -26,7 +26,7 @@ if [ "${1:-}" != --inside ]; then
     "Hadeda,Hadeda Ibis,1,245,,,,,," > "$prefix/devurezi.txt"
   printf '%s\r\n' "Observer=Ann Smith" "Language=English" > "$prefix/defaults.txt"
   status=0
-  timeout 100 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash "$0" --inside "$prefix" </dev/null || status=$?
+  timeout 100 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" dbus-run-session -- bash "$0" --inside "$prefix" </dev/null || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb or the D-Bus session could not start (exit $status)"
     exit 77

@@ -18,7 +18,7 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
   exit 77
 fi
 export prefix
-timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+timeout 120 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   unset QT_QPA_PLATFORM
   export ASAN_OPTIONS=detect_leaks=0

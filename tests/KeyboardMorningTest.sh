@@ -28,7 +28,7 @@ if [ "${1:-}" != --inside ]; then
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/mail-handed"\n' "$prefix" > "$prefix/bin/xdg-email"
   chmod +x "$prefix/bin/xdg-email"
   status=0
-  timeout 110 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" </dev/null || status=$?
+  timeout 110 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" </dev/null || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb could not start (exit $status)"
     exit 77

@@ -31,7 +31,7 @@ if [ "${1:-}" != --inside ]; then
     "Kwevoel,Grey Go-away-bird,1,38,,,,,," > "$prefix/devurezi.txt"
   printf '%s\r\n' "Observer=" "Language=English" > "$prefix/defaults.txt"
   status=0
-  timeout 100 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" || status=$?
+  timeout 100 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb could not start (exit $status)"
     exit 77

@@ -164,7 +164,7 @@ if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
 fi
 export work home as_user
 status=0
-timeout 120 xvfb-run -a -s "-ac -screen 0 1024x768x24" bash "$0" --inside || status=$?
+timeout 120 xvfb-run -a -n "$((100 + $$ % 400))" -s "-ac -screen 0 1024x768x24" bash "$0" --inside || status=$?
 if [ ! -e "$work/xvfb-started" ]; then
   echo "SKIPPED: Xvfb could not start (exit $status)"
   exit 77

@@ -12,7 +12,7 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 export prefix
 status=0
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+timeout 60 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash -c '
   unset QT_QPA_PLATFORM
   "$prefix/devurezi" &
   pid=$!

@@ -132,11 +132,11 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
       constexpr QFile::Permissions kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
       if (own && !(QFile::permissions(path) & kWrite)) {
         // The list's own file cannot be written (made read-only, or
-        // locked): the list goes under a free name beside it.
+        // locked): the list goes under a free name beside it. It stays the
+        // list's own until that save succeeds.
         note = tr("[%1] cannot be written (it is read-only), so the list was saved under a new name beside "
                   "it.").arg(name);
-        sheet_->Own.reset();
-        name = SaveNameFor(builtName);
+        name = SaveNameFor(builtName, name);
         continue;
       }
       throw EInOutError(tr("File access denied: the list cannot be saved in %1, because that folder cannot be "

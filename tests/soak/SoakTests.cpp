@@ -148,6 +148,20 @@ TEST(Soak, NothingWrittenIsLost) {
   }
 }
 
+// Found on a new seed (4200022) at the end of the session that widened the
+// soak, and not yet settled: whether the model or the window is wrong about
+// the name a list restored after a crash is saved under, when its own file
+// was read-only and the disk full as it left the window before. Run with
+// --gtest_also_run_disabled_tests.
+TEST(Soak, DISABLED_ASaveAfterFaultsAndACrashTakesTheNameTheModelExpects) {
+  const std::vector<TAction> actions = {{A::Load, "", 7, 0, "", anEscape}, {A::Save, "", 0, 0, "", anYes},
+                                        {A::Tick, "231", 3},                {A::Fault, "", 2},
+                                        {A::Fault},                         {A::New},
+                                        {A::Crash},                         {A::Load, "", 16, 0, "", anReturn}};
+  const std::optional<TSoakFailure> f = RunSoak(actions);
+  EXPECT_FALSE(f) << Report(actions, *f, false);
+}
+
 // Found by the widened soak: after a start that failed for a side file, the
 // window's grid keeps its designed rows with no species in them, and the
 // journal took rows for a catalogue and offered the unsaved list at once,

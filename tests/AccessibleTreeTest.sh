@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
 
 if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xdotool dbus-run-session; do
+  for tool in Xvfb xdotool dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
   done
   [ -x "$launcher" ] || { echo "SKIPPED: the AT-SPI registry (at-spi2-core) is not installed"; exit 77; }
@@ -26,7 +26,7 @@ if [ "${1:-}" != --inside ]; then
     "Hadeda,Hadeda Ibis,1,245,,,,,," > "$prefix/devurezi.txt"
   printf '%s\r\n' "Observer=Ann Smith" "Language=English" > "$prefix/defaults.txt"
   status=0
-  timeout 100 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" dbus-run-session -- bash "$0" --inside "$prefix" </dev/null || status=$?
+  timeout 100 bash "$(dirname "$0")/WithXvfb.sh" dbus-run-session -- bash "$0" --inside "$prefix" </dev/null || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb or the D-Bus session could not start (exit $status)"
     exit 77

@@ -9,12 +9,12 @@
 #
 #   KeyboardMorningTest.sh PROGRAM_FOLDER
 #
-# Exit 77 (skipped) when xvfb-run or xdotool is missing or Xvfb cannot start.
+# Exit 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 set -euo pipefail; [ -n "${TRACE:-}" ] && set -x
 
 if [ "${1:-}" != --inside ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIPPED: xvfb-run or xdotool is not installed"
+  if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIPPED: Xvfb or xdotool is not installed"
     exit 77
   fi
   source "$(dirname "$0")/Installed.sh" "$1"
@@ -28,7 +28,7 @@ if [ "${1:-}" != --inside ]; then
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/mail-handed"\n' "$prefix" > "$prefix/bin/xdg-email"
   chmod +x "$prefix/bin/xdg-email"
   status=0
-  timeout 110 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" </dev/null || status=$?
+  timeout 110 bash "$(dirname "$0")/WithXvfb.sh" bash "$0" --inside "$prefix" </dev/null || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb could not start (exit $status)"
     exit 77

@@ -12,12 +12,12 @@
 # PROGRAM_FOLDER is the installed program (tests/InstallTest.sh); the test
 # runs a copy of it.
 #
-# Exit 77 (skipped) when xvfb-run or xdotool is missing or Xvfb cannot start.
+# Exit 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIPPED: xvfb-run or xdotool is not installed"
+  if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIPPED: Xvfb or xdotool is not installed"
     exit 77
   fi
   source "$(dirname "$0")/Installed.sh" "$1"
@@ -31,7 +31,7 @@ if [ "${1:-}" != --inside ]; then
     "Kwevoel,Grey Go-away-bird,1,38,,,,,," > "$prefix/devurezi.txt"
   printf '%s\r\n' "Observer=" "Language=English" > "$prefix/defaults.txt"
   status=0
-  timeout 100 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash "$0" --inside "$prefix" || status=$?
+  timeout 100 bash "$(dirname "$0")/WithXvfb.sh" bash "$0" --inside "$prefix" || status=$?
   if [ ! -e "$prefix/xvfb-started" ]; then
     echo "SKIPPED: Xvfb could not start (exit $status)"
     exit 77

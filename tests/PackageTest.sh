@@ -21,7 +21,7 @@
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
-  # Under xvfb-run: the program as the user, driven with xdotool.
+  # Under Xvfb: the program as the user, driven with xdotool.
   touch "$work/xvfb-started"
   unset QT_QPA_PLATFORM
   log=$work/program.log
@@ -119,8 +119,8 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIPPED: installing the package with apt-get needs root"
   exit 77
 fi
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIPPED: xvfb-run or xdotool is not installed"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIPPED: Xvfb or xdotool is not installed"
   exit 77
 fi
 
@@ -164,7 +164,7 @@ if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
 fi
 export work home as_user
 status=0
-timeout 120 xvfb-run -a -n "$((100 + $$ % 400))" -s "-ac -screen 0 1024x768x24" bash "$0" --inside || status=$?
+timeout 120 bash "$(dirname "$0")/WithXvfb.sh" -ac bash "$0" --inside || status=$?
 if [ ! -e "$work/xvfb-started" ]; then
   echo "SKIPPED: Xvfb could not start (exit $status)"
   exit 77

@@ -6,13 +6,13 @@
 set -euo pipefail
 source "$(dirname "$0")/Installed.sh" "$1"
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIPPED: xvfb-run or xdotool is not installed"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIPPED: Xvfb or xdotool is not installed"
   exit 77
 fi
 export prefix
 status=0
-timeout 60 xvfb-run -a -n "$((100 + $$ % 400))" -s "-screen 0 1024x768x24" bash -c '
+timeout 60 bash "$(dirname "$0")/WithXvfb.sh" bash -c '
   unset QT_QPA_PLATFORM
   "$prefix/devurezi" &
   pid=$!

@@ -134,8 +134,8 @@ TRun::TSaved TRun::FollowSave(TF_Main& win, TListM& m, const TSavePlan& p, bool 
   if (p.t.error) {
     msgs << QStringLiteral("*");
     // The own file read-only, and no name beside it can be written either:
-    // the list has no own file any more.
-    if (p.t.readOnlyOwn) m.own.clear();
+    // the list stays its file's own, and a save once the file can be
+    // written again replaces it.
     return TSaved::Failed;
   }
   if (!p.t.write) return TSaved::Done;

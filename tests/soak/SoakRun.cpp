@@ -24,6 +24,8 @@ std::optional<TSoakFailure> TRun::Run(const std::vector<TAction>& actions) {
       Watch(index, x);
       Apply(x);
       watchStarted = 0;
+      if (options_.Trace)
+        for (const QString& m : std::as_const(dialogs_.Messages)) std::fprintf(stderr, "   shown: %s\n", qPrintable(m));
       const qint64 ms = timer.elapsed();
       const qint64 cpuMs = CpuMs() - cpuStart;
       Profile()[int(x.Kind)] += timer.nsecsElapsed();

@@ -148,12 +148,11 @@ TEST(Soak, NothingWrittenIsLost) {
   }
 }
 
-// Found on a new seed (4200022) at the end of the session that widened the
-// soak, and not yet settled: whether the model or the window is wrong about
-// the name a list restored after a crash is saved under, when its own file
-// was read-only and the disk full as it left the window before. Run with
-// --gtest_also_run_disabled_tests.
-TEST(Soak, DISABLED_ASaveAfterFaultsAndACrashTakesTheNameTheModelExpects) {
+// Found on a new seed (4200022): a list whose own file was read-only and
+// whose save beside it failed (a full disk) stays its file's own; restored
+// after a crash and saved once the file can be written, it replaces that
+// file. The soak's model had taken the list's file away from it.
+TEST(Soak, AFailedSaveBesideAReadOnlyFileKeepsTheListItsOwn) {
   const std::vector<TAction> actions = {{A::Load, "", 7, 0, "", anEscape}, {A::Save, "", 0, 0, "", anYes},
                                         {A::Tick, "231", 3},                {A::Fault, "", 2},
                                         {A::Fault},                         {A::New},

@@ -95,6 +95,8 @@ void Measure(benchmark::State& state, const char* option, int rows) {
   std::vector<double> cpu;
   double peak = 0;
   double tick = 0, sort = 0, search = 0;
+  std::vector<double> searchCpu, againCpu;
+  double again = 0;
   for (auto _ : state) {
     // A start that finds a recovery journal would ask about it first.
     qbx::bench::RemoveJournals(folder);
@@ -106,11 +108,14 @@ void Measure(benchmark::State& state, const char* option, int rows) {
     state.SetIterationTime(run.wallMs / 1e3);
     cpu.push_back(run.cpuMs);
     peak = std::max(peak, run.peakMB);
-    double a = 0, b = 0, c = 0;
-    if (std::sscanf(run.output.c_str(), "%lf %lf %lf", &a, &b, &c) == 3) {
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    if (std::sscanf(run.output.c_str(), "%lf %lf %lf %lf %lf %lf", &a, &b, &c, &d, &e, &f) == 6) {
       tick = std::max(tick, a);
       sort = std::max(sort, b);
       search = std::max(search, c);
+      searchCpu.push_back(d);
+      again = std::max(again, e);
+      againCpu.push_back(f);
     }
   }
   // The median: now and then a start on this shared machine takes several
@@ -124,6 +129,11 @@ void Measure(benchmark::State& state, const char* option, int rows) {
     state.counters["tick_ms"] = tick;
     state.counters["sort_ms"] = sort;
     state.counters["search_ms"] = search;
+    // The processor time of the typed search, the median of the runs; and
+    // the same search typed again, once the names are learnt.
+    state.counters["search_cpu_ms"] = Median(searchCpu);
+    state.counters["search_again_ms"] = again;
+    state.counters["search_again_cpu_ms"] = Median(againCpu);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <cstring>
+#include <ctime>
 
 #include "FirstFrame.h"
 #include "app/Main.h"
@@ -27,6 +28,14 @@
 namespace {
 
 double MsSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// The processor time of the process so far: on a busy machine the wall
+// clock also counts the time other programs had.
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // A left click as the window system delivers one, without Qt Test (which
 // the program does not link).
@@ -83,19 +92,28 @@ int main(int argc, char** argv) {
       Click(grid->viewport(), grid->CellRect(2, 0).center());
       QCoreApplication::processEvents();
       const double sort = MsSince(t);
-      // The name typed as a user types it: every key searches again.
-      t.restart();
-      window->FindEdit->setFocus();
-      Type(window->FindEdit, QStringLiteral("Go-away-bird 99999"));
-      QCoreApplication::processEvents();
-      const double search = MsSince(t);
-      // The name is in species 99999 and 999990 to 999999, whichever way
-      // the sort left the rows.
-      if (!grid->GetCellText(2, grid->Row()).startsWith(QStringLiteral("99999"))) {
-        std::fprintf(stderr, "the search did not find the species: %s\n", qPrintable(grid->GetCellText(2, grid->Row())));
-        _exit(1);
+      // The name typed as a user types it: every key searches again. Typed
+      // at once, the first key also learns the names the window had not
+      // learnt yet in its idle moments; typed again, the names are known.
+      double search = 0, searchCpuMs = 0, again = 0, againCpuMs = 0;
+      for (const bool first : {true, false}) {
+        window->FindEdit->clear();
+        t.restart();
+        const double cpu = CpuMs();
+        window->FindEdit->setFocus();
+        Type(window->FindEdit, QStringLiteral("Go-away-bird 99999"));
+        QCoreApplication::processEvents();
+        (first ? search : again) = MsSince(t);
+        (first ? searchCpuMs : againCpuMs) = CpuMs() - cpu;
+        // The name is in species 99999 and 999990 to 999999, whichever way
+        // the sort left the rows.
+        if (!grid->GetCellText(2, grid->Row()).startsWith(QStringLiteral("99999"))) {
+          std::fprintf(stderr, "the search did not find the species: %s\n",
+                       qPrintable(grid->GetCellText(2, grid->Row())));
+          _exit(1);
+        }
       }
-      std::printf("%f %f %f\n", tick, sort, search);
+      std::printf("%f %f %f %f %f %f\n", tick, sort, search, searchCpuMs, again, againCpuMs);
       for (const QString& text : dialogs.Texts()) std::fprintf(stderr, "message: %s\n", qPrintable(text));
       std::fflush(stdout);
     }

@@ -305,6 +305,51 @@ TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
   }
 }
 
+// A name typed on a key at a time is looked for among the entries the
+// text before it found, and on from where that search stopped (it stops
+// after a few thousand); the first character of a key picks the keys
+// tried. Typed key by key, every step must find what a finder that never
+// searched before finds for the same text.
+TEST(SpeciesFinder, TypingOnFindsWhatAFreshSearchFinds) {
+  test::TDraws next(7);
+  const char* keyStarts[] = {"", "\xC3\xA9", "X", "b", "\xC5\x91"};  // "", é, X, b, ő
+  TCellGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(5000);
+  grid.SetFixedRows(1);
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    grid.SetCellText(0, r, QStringLiteral("Grey Go-away-bird %1").arg(next(300)));
+    grid.SetCellText(1, r, next(5) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Kw\u00EAvo\u00EBl %1").arg(r));
+    grid.SetCellText(2, r, QString::fromUtf8(keyStarts[next(5)]) + QString::number(next(90)));
+  }
+  TSpeciesFinder typing;
+  typing.IndexCatalogue(grid, 2);
+  for (const char* name : {"grey go-away-bird 12", "x12", "\xC3\x89" "3", "bia\xC5\x82owie\xC5\xBC" "a 5"}) {
+    const QString text = QString::fromUtf8(name);
+    for (qsizetype n = 1; n <= text.size(); ++n) {
+      const QString typed = text.left(n);
+      TSpeciesFinder fresh;
+      fresh.IndexCatalogue(grid, 2);
+      const int freshRow = fresh.FindRow(grid, 2, typed, 1, +1);
+      ASSERT_EQ(typing.FindRow(grid, 2, typed, 1, +1), freshRow) << qPrintable(typed);
+      ASSERT_EQ(typing.MatchingKeys(typed), fresh.MatchingKeys(typed)) << qPrintable(typed);
+    }
+  }
+  EXPECT_TRUE(typing.MatchingKeys(QStringLiteral("x1")).contains(QStringLiteral("X1"))) << "a key in capitals typed in small letters";
+  // Sorted away from catalogue order, a text that more entries hold than a
+  // search keeps ("g") is found through every entry's key.
+  grid.SortSettings.Column = 1;
+  grid.SortRowsByColumn(1);
+  for (const char* typed : {"g", "grey go-away-bird 1", "bia", "x1", "kwevoel 49"}) {
+    const QString text = QString::fromUtf8(typed);
+    const QSet<QString> keys = typing.MatchingKeys(text);
+    for (const int from : {1, 2500, 4999})
+      for (const int step : {+1, -1})
+        ASSERT_EQ(typing.FindRow(grid, 2, text, from, step), TSpeciesFinder::FindRow(grid, 2, keys, from, step))
+            << typed << " from " << from << " step " << step;
+  }
+}
+
 // A key is found by its start typed as a name is: without minding case,
 // accents or hyphens. The search gathers the keys of a few matches, and
 // tries rows one at a time when many species match; both must find it.

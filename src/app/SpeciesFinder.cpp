@@ -120,6 +120,7 @@ void TSpeciesFinder::Clear() {
   starts_.clear();
   byKey_.clear();
   foldedKeys_.clear();
+  Forget();
   wide_ = false;
   narrow_.clear();
   haystack_.clear();
@@ -159,8 +160,17 @@ void TSpeciesFinder::Begin(qsizetype species) {
   narrow_.reserve(species * 48);
 }
 
+void TSpeciesFinder::Forget() const {
+  byKey_.clear();
+  byFirst_.clear();
+  firstStarts_.clear();
+  lastNeedle_.clear();
+  lastNames_.clear();
+}
+
 void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) {
   if (key.isEmpty()) return;
+  if (!lastNeedle_.isEmpty() || !firstStarts_.empty()) Forget();
   // A key is typed as a name is, without minding accents or hyphens.
   const bool folds = std::any_of(key.begin(), key.end(), [](QChar c) {
     return c.unicode() >= 0x80 || kFoldTable[c.unicode()] == kSeparator;
@@ -264,35 +274,113 @@ bool TSpeciesFinder::NamesHold(std::size_t entry, QStringView needle, const QByt
   return !narrowNeedle.isNull() && QByteArrayView(narrow_).sliced(begin, end - begin).contains(narrowNeedle);
 }
 
+namespace {
+// The first character of a key as a search compares it: folded, or a plain
+// key's in lower case; 256 for one beyond Latin-1, -1 for none.
+int FirstOfKey(QAnyStringView key) {
+  if (key.isEmpty()) return -1;
+  const char32_t c = key.visit([](auto v) -> char32_t {
+    if constexpr (std::is_same_v<decltype(v), QUtf8StringView>) return v.toString().front().unicode();
+    else return v.front().unicode();
+  });
+  if (c >= 0x100) return 256;
+  return c >= u'A' && c <= u'Z' ? int(c + 32) : int(c);
+}
+}  // namespace
+
+void TSpeciesFinder::MakeByFirst() const {
+  // A counting sort: entries keep their order within each character.
+  std::vector<int> first(keyStarts_.size());
+  firstStarts_.assign(258, 0);
+  for (std::size_t i = 0; i < keyStarts_.size(); ++i) {
+    const auto folded = foldedKeys_.isEmpty() ? foldedKeys_.cend() : foldedKeys_.constFind(std::uint32_t(i));
+    first[i] = folded != foldedKeys_.cend() ? FirstOfKey(*folded) : FirstOfKey(KeyView(i));
+    if (first[i] >= 0) ++firstStarts_[std::size_t(first[i]) + 1];
+  }
+  for (std::size_t c = 1; c < firstStarts_.size(); ++c) firstStarts_[c] += firstStarts_[c - 1];
+  byFirst_.resize(firstStarts_.back());
+  std::vector<std::uint32_t> next(firstStarts_.begin(), firstStarts_.end() - 1);
+  for (std::size_t i = 0; i < first.size(); ++i)
+    if (first[i] >= 0) byFirst_[next[std::size_t(first[i])]++] = std::uint32_t(i);
+}
+
 std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
                                                       std::size_t most) const {
+  // Found up to a few thousand rather than `most`, so that a name typed on
+  // is looked for among them (and on from where this search stopped), not
+  // in the whole catalogue again.
+  const std::size_t cap = std::max(most, kKept);
   std::vector<std::size_t> found;
-  // Every key is tried, so the test is chosen once: most catalogues have
-  // no key that folds.
+  if (firstStarts_.empty()) MakeByFirst();
+  // Only the keys that start with the needle's first character are tried,
+  // by one test chosen once: most catalogues have no key that folds.
   const auto byKeys = [&](auto keyStartsWith) {
-    for (std::size_t i = 0; i < keyStarts_.size() && found.size() <= most; ++i)
-      if (keyStartsWith(i)) found.push_back(i);
+    const int c = FirstOfKey(needle);
+    if (c < 0) return;
+    for (std::uint32_t at = firstStarts_[std::size_t(c)]; at < firstStarts_[std::size_t(c) + 1] && found.size() <= cap;
+         ++at)
+      if (keyStartsWith(byFirst_[at])) found.push_back(byFirst_[at]);
   };
   if (foldedKeys_.isEmpty()) byKeys([&](std::size_t i) { return ViewStartsWith(KeyView(i), needle); });
   else byKeys([&](std::size_t i) { return KeyStartsWith(i, needle); });
+
+  // Names: an entry whose names hold this needle held the last one too, if
+  // this one goes on from it.
+  std::vector<std::size_t> names;
+  qsizetype from = 0;
+  std::size_t entry = 0;
+  if (!lastNeedle_.isEmpty() && needle.startsWith(lastNeedle_)) {
+    for (const std::size_t i : lastNames_)
+      if (NamesHold(i, needle, narrowNeedle)) names.push_back(i);
+    from = lastScanEnd_;
+    entry = lastScanEntry_;
+  }
   // The matches come in the order of the text, so the entry they fall in
   // is found by walking forward; the search goes on from the next entry.
-  std::size_t entry = 0;
-  const auto add = [&](qsizetype pos) {
-    while (entry + 1 < starts_.size() && starts_[entry + 1] <= pos) ++entry;
-    found.push_back(entry);
-    return entry + 1 < starts_.size() ? qsizetype(starts_[entry + 1]) : HaystackSize();
+  const auto scan = [&](const auto& matcher, const auto& text) {
+    while (found.size() + names.size() <= cap && from < HaystackSize()) {
+      const qsizetype pos = matcher.indexIn(text, from);
+      if (pos < 0) {
+        from = HaystackSize();
+        break;
+      }
+      while (entry + 1 < starts_.size() && starts_[entry + 1] <= pos) ++entry;
+      names.push_back(entry);
+      from = entry + 1 < starts_.size() ? qsizetype(starts_[entry + 1]) : HaystackSize();
+    }
   };
-  if (wide_) {
-    const QStringMatcher matcher(needle);
-    for (qsizetype pos = matcher.indexIn(haystack_); pos >= 0 && found.size() <= most;)
-      pos = matcher.indexIn(haystack_, add(pos));
-  } else if (!narrowNeedle.isNull()) {
-    const QByteArrayMatcher matcher(narrowNeedle);
-    for (qsizetype pos = matcher.indexIn(narrow_); pos >= 0 && found.size() <= most;)
-      pos = matcher.indexIn(narrow_, add(pos));
+  if (wide_) scan(QStringMatcher(needle), haystack_);
+  else if (!narrowNeedle.isNull()) scan(QByteArrayMatcher(narrowNeedle), narrow_);
+  else from = HaystackSize();  // a needle beyond Latin-1 is in no Latin-1 haystack
+
+  found.insert(found.end(), names.begin(), names.end());
+  if (names.size() <= 2 * kKept) {
+    lastNeedle_ = needle.toString();
+    lastNames_ = std::move(names);
+    lastScanEnd_ = from;
+    lastScanEntry_ = entry;
+  } else {
+    lastNeedle_.clear();
+    lastNames_.clear();
   }
   return found;
+}
+
+void TSpeciesFinder::MakeByKey() const {
+  // Sorted by hash with two passes of a radix sort, which keeps the entries
+  // of one hash in their order: a comparison sort of a million entries was
+  // most of the first search's time.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  pairs.reserve(keyStarts_.size());
+  for (std::size_t i = 0; i < keyStarts_.size(); ++i) pairs.emplace_back(KeyHash(KeyView(i)), std::uint32_t(i));
+  byKey_.resize(pairs.size());
+  for (const int shift : {0, 16}) {
+    std::vector<std::uint32_t> count(65537, 0);
+    for (const auto& p : pairs) ++count[((p.first >> shift) & 0xFFFF) + 1];
+    for (std::size_t d = 1; d < count.size(); ++d) count[d] += count[d - 1];
+    for (const auto& p : pairs) byKey_[count[(p.first >> shift) & 0xFFFF]++] = p;
+    if (shift == 0) pairs.swap(byKey_);
+  }
 }
 
 int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text, int fromRow, int step) const {
@@ -305,18 +393,25 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
   // row's key with theirs; one that many hold (the first letters) by
   // trying rows, which soon meets one of them.
   constexpr std::size_t kFew = 16;
-  const std::vector<std::size_t> few = FirstMatches(needle, narrowNeedle, kFew);
-  if (few.size() <= kFew) {
+  const std::vector<std::size_t> found = FirstMatches(needle, narrowNeedle, kFew);
+  if (found.size() <= kFew) {
     QSet<QString> keys;
-    for (const std::size_t entry : few) keys.insert(KeyView(entry).toString());
-    return FindRow(grid, keyCol, keys, fromRow, step);
+    for (const std::size_t entry : found) keys.insert(KeyView(entry).toString());
+    if (keys.size() <= 1) return FindRow(grid, keyCol, keys, fromRow, step);
   }
-  if (byKey_.size() != keyStarts_.size()) {
-    byKey_.clear();
-    byKey_.reserve(keyStarts_.size());
-    for (std::size_t i = 0; i < keyStarts_.size(); ++i) byKey_.emplace_back(KeyHash(KeyView(i)), std::uint32_t(i));
-    std::sort(byKey_.begin(), byKey_.end());
-  }
+  // The entries found, by the hash of their key: a row of one of them holds
+  // the text. When they are all there are, no other row does; else a row's
+  // key leads to its species' names through every entry's hash, made at the
+  // first such search.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> foundByKey;
+  foundByKey.reserve(found.size());
+  for (const std::size_t entry : found) foundByKey.emplace_back(KeyHash(KeyView(entry)), std::uint32_t(entry));
+  std::sort(foundByKey.begin(), foundByKey.end());
+  const bool all = found.size() <= kKept;
+  const auto ofHash = [](const auto& byHash, std::uint32_t hash) {
+    return std::equal_range(byHash.begin(), byHash.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0),
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+  };
   int r = WrapRow(grid, fromRow);
   for (int i = 0; i < count; ++i) {
     // Read without a copy: a copy of each row's key was most of the time
@@ -324,14 +419,20 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
     const QAnyStringView key = grid.CellTextView(keyCol, r);
     if (!key.isEmpty()) {
       if (ViewStartsWith(key, needle)) return r;
-      // Every entry of this key (a catalogue may repeat one), by its names
-      // or by its key as it folds.
       const std::uint32_t hash = KeyHash(key);
-      for (auto at = std::lower_bound(byKey_.begin(), byKey_.end(), std::pair<std::uint32_t, std::uint32_t>(hash, 0));
-           at != byKey_.end() && at->first == hash; ++at)
-        if (QAnyStringView::equal(KeyView(at->second), key) &&
-            (NamesHold(at->second, needle, narrowNeedle) || KeyStartsWith(at->second, needle)))
-          return r;
+      const auto [from, to] = ofHash(foundByKey, hash);
+      for (auto at = from; at != to; ++at)
+        if (QAnyStringView::equal(KeyView(at->second), key)) return r;
+      if (!all) {
+        // Every entry of this key (a catalogue may repeat one), by its
+        // names or by its key as it folds.
+        if (byKey_.size() != keyStarts_.size()) MakeByKey();
+        const auto [first, last] = ofHash(byKey_, hash);
+        for (auto at = first; at != last; ++at)
+          if (QAnyStringView::equal(KeyView(at->second), key) &&
+              (NamesHold(at->second, needle, narrowNeedle) || KeyStartsWith(at->second, needle)))
+            return r;
+      }
     }
     r = WrapRow(grid, r + step);
   }

@@ -66,7 +66,10 @@ class TSpeciesFinder {
   // not: half the memory on a catalogue of a million species.
   void AppendToHaystack(QStringView name);
   qsizetype HaystackSize() const { return wide_ ? haystack_.size() : narrow_.size(); }
-  // Up to most + 1 entries whose key starts with the folded needle or
+  // A search through the names finds up to this many (and one more) rather
+  // than what its caller needs: as many are kept for the next search.
+  static constexpr std::size_t kKept = 4096;
+  // Up to most + 1 entries (or kKept + 1, if more) whose key starts with the folded needle or
   // whose names hold it (an entry may come twice); narrowNeedle is the
   // needle one byte a character, null when it does not fit Latin-1.
   std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
@@ -86,6 +89,24 @@ class TSpeciesFinder {
   // The entries by the hash of their key, made at the first search after
   // the catalogue was learnt: a row's key leads to its species' names.
   mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> byKey_;
+  void MakeByKey() const;
+  // The entries by the first character of their key as it is compared (in
+  // entry order within each), made at the first search: a name typed finds
+  // no key that starts with its letter without trying every key. Entries
+  // firstStarts_[c] to firstStarts_[c + 1] in byFirst_ have keys starting
+  // with c; 256 holds those beyond Latin-1.
+  mutable std::vector<std::uint32_t> byFirst_;
+  mutable std::vector<std::uint32_t> firstStarts_;
+  void MakeByFirst() const;
+  // The last search through the names: its needle, the entries whose names
+  // held it, and where in the names it stopped (the offset and its entry).
+  // A name typed on, a key at a time, is looked for among those entries and
+  // from there on.
+  mutable QString lastNeedle_;
+  mutable std::vector<std::size_t> lastNames_;
+  mutable qsizetype lastScanEnd_ = 0;
+  mutable std::size_t lastScanEntry_ = 0;
+  void Forget() const;
   // The folded keys of the entries whose key folds to more than a change of
   // case ("É12", "10-A"); keys are nearly always numbers, so nearly always
   // empty, and a plain key is compared as it is kept.

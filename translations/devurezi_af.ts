@@ -737,6 +737,21 @@ Niks is verlore nie; die lys word bewaar in:
     </message>
 </context>
 <context>
+    <name>Workbook</name>
+    <message>
+        <source>The program&apos;s workbook part %1 is missing; install the program again</source>
+        <translation>Die program se werkboekdeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>The program&apos;s workbook part %1 could not be loaded: %2</source>
+        <translation>Die program se werkboekdeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>The program&apos;s workbook part %1 belongs to another version of the program; install the program again</source>
+        <translation>Die program se werkboekdeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
+    </message>
+</context>
+<context>
     <name>grid</name>
     <message>
         <source>Read error on file %1: %2</source>

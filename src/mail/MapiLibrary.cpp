@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "mail/ProgramModules.h"
+#include "platform/ProgramModules.h"
 
 namespace qbx::mapi {
 namespace {

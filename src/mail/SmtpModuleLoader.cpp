@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "mail/ProgramModules.h"
+#include "platform/ProgramModules.h"
 #include "mail/SmtpModule.h"
 
 namespace qbx {

@@ -33,15 +33,12 @@ struct TWorkbookContent {
   std::vector<TWorksheet> Sheets;  // at least one when written
 };
 
-// The Excel 97-2003 workbook (BIFF8 records in an OLE2 compound file) as
-// bytes. Throws EQbxError when the content does not fit the format
-// (CheckSheetFits).
-QByteArray XlsBytes(const TWorkbookContent& book);
-
 // Write the workbook to path, replacing the file only once the whole
 // workbook is written: the target is either left as it was or complete.
-// Throw EFCreateError "Cannot create file <path>" when it cannot be written,
-// EQbxError when the content does not fit the format.
+// The .xls is Excel 97-2003 (BIFF8 records in an OLE2 compound file), the
+// .xlsx Office Open XML. Throw EQbxError ("Cannot create file <path>")
+// when it cannot be written, when the content does not fit the format, or
+// when the program's workbook module cannot be loaded (WorkbookFilesModule.h).
 void WriteXlsFile(const QString& path, const TWorkbookContent& book);
 void WriteXlsxFile(const QString& path, const TWorkbookContent& book);
 

@@ -22,6 +22,7 @@
 #include "platform/FileReplacement.h"
 #include "workbook/SheetLimits.h"
 #include "workbook/WorkbookContent.h"
+#include "workbook/WorkbookFilesModule.h"
 
 namespace qbx {
 
@@ -290,7 +291,7 @@ QByteArray XlsBytes(const TWorkbookContent& book) {
   return QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
 }
 
-void WriteXlsFile(const QString& path, const TWorkbookContent& book) {
+void WriteXlsWorkbook(const QString& path, const TWorkbookContent& book) {
   const QByteArray bytes = XlsBytes(book);
   TFileReplacement file(path, TReplaceOptions::Copy());
   file.Write(bytes);

@@ -11,6 +11,7 @@
 #include "platform/FileReplacement.h"
 #include "workbook/SheetLimits.h"
 #include "workbook/WorkbookContent.h"
+#include "workbook/WorkbookFilesModule.h"
 
 namespace qbx {
 
@@ -40,7 +41,7 @@ void WriteSheet(lxw_worksheet* sheet, const TWorksheet& content, const QString& 
 
 }  // namespace
 
-void WriteXlsxFile(const QString& path, const TWorkbookContent& book) {
+void WriteXlsxWorkbook(const QString& path, const TWorkbookContent& book) {
   for (const TWorksheet& sheet : book.Sheets) CheckSheetFits(sheet, TWorkbookFormat::wfXlsx);
 
   TFileReplacement file(path, TReplaceOptions::Copy());

@@ -1,4 +1,4 @@
-#include "mail/ProgramModules.h"
+#include "platform/ProgramModules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +21,10 @@ QString ProgramModulePath(const char* environmentVariable, const QString& fileNa
   if (QFileInfo::exists(beside)) return beside;
   const QString installed = QDir::cleanPath(ProgramFolder() + QStringLiteral("/../lib/devurezi/") + fileName);
   if (QFileInfo::exists(installed)) return installed;
+#ifdef QBX_BUILD_MODULES
+  const QString built = QStringLiteral(QBX_BUILD_MODULES "/") + fileName;
+  if (QFileInfo::exists(built)) return built;
+#endif
   return beside;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the program's own loadable libraries are: the mail provider and the
-// mail-server module.
+// Where the program's own loadable libraries are: the mail provider, the
+// mail-server module and the workbook files module.
 
 #include <QString>
 
@@ -9,7 +9,8 @@ namespace qbx {
 // The file the environment variable names, else fileName in the program
 // folder (the folder of the running executable), else in ../lib/devurezi
 // from there (the installed layout, /usr/bin and /usr/lib/devurezi). When
-// none exists, the path beside the program.
+// none exists, the path beside the program. A build with tests or
+// benchmarks also looks where it made its modules, before giving up.
 QString ProgramModulePath(const char* environmentVariable, const QString& fileName);
 
 }  // namespace qbx

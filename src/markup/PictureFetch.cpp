@@ -1,125 +1,56 @@
 #include "markup/PictureFetch.h"
 
-#include <QBuffer>
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
+
+#include "platform/ProgramModules.h"
 
 namespace qbx {
-
-// Owned by the fetch thread: the network manager and its replies must live
-// on the thread that runs them.
-class TFetchWorker : public QObject {
- public:
-  explicit TFetchWorker(TPictureFetcher* owner) : owner_(owner) {}
-  void Start(const QString& address, const TFetchLimits& limits);
-
- private:
-  void Finish(QNetworkReply* reply, const QString& address, const TFetchLimits& limits);
-  void Report(const QString& address, const QImage& picture, const QString& error);
-
-  TPictureFetcher* owner_;
-  QNetworkAccessManager* manager_ = nullptr;
-};
-
 namespace {
 
-const char kWhy[] = "qbxWhy";
+struct TLoadedFetch {
+  const TFetchModule* Module = nullptr;
+  // Why there is none, as a fetch's error.
+  QString Problem;
+};
 
-bool IsWebScheme(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+TLoadedFetch LoadFetch() {
+  TLoadedFetch loaded;
+  const QFileInfo file(FetchModulePath());
+  if (!file.isFile()) {
+    loaded.Problem = QStringLiteral("the program's network part %1 is missing").arg(file.filePath());
+    return loaded;
+  }
+  // An absolute path keeps dlopen from searching the library folders for a
+  // file of the same name; never unloaded, since its worker's code runs on
+  // the fetch thread until that ends.
+  void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!handle) {
+    loaded.Problem = QStringLiteral("the program's network part %1 could not be loaded: %2")
+                         .arg(file.filePath(), QString::fromLocal8Bit(dlerror()));
+    return loaded;
+  }
+  const auto entry = reinterpret_cast<TFetchModuleEntry>(dlsym(handle, kFetchModuleEntry));
+  const TFetchModule* module = entry ? entry() : nullptr;
+  if (!module || module->Abi != kFetchModuleAbi || !module->MakeWorker || !module->Start) {
+    loaded.Problem = QStringLiteral("the program's network part %1 belongs to another version").arg(file.filePath());
+    return loaded;
+  }
+  loaded.Module = module;
+  return loaded;
 }
 
-void Abort(QNetworkReply* reply, const char* why) {
-  if (!reply->property(kWhy).isValid()) reply->setProperty(kWhy, QString::fromLatin1(why));
-  reply->abort();
+const TLoadedFetch& LoadedFetch() {
+  static const TLoadedFetch loaded = LoadFetch();
+  return loaded;
 }
 
 }  // namespace
 
-void TFetchWorker::Report(const QString& address, const QImage& picture, const QString& error) {
-  TPictureFetcher* owner = owner_;
-  // Queued to the owner's thread; dropped if the owner is gone by then.
-  QMetaObject::invokeMethod(
-      owner, [owner, address, picture, error] { emit owner->Done(address, picture, error); }, Qt::QueuedConnection);
-}
-
-void TFetchWorker::Start(const QString& address, const TFetchLimits& limits) {
-  const QUrl url(address);
-  if (!TPictureFetcher::AllowedAddress(url)) {
-    Report(address, {}, QStringLiteral("not an http, https or file address"));
-    return;
-  }
-  if (url.isLocalFile()) {
-    // Only plain files: a pipe or a device could block the fetch or never end.
-    const QFileInfo info(url.toLocalFile());
-    if (!info.isFile()) {
-      Report(address, {}, QStringLiteral("no such file"));
-      return;
-    }
-    if (info.size() > limits.MaxBytes) {
-      Report(address, {}, QStringLiteral("too large"));
-      return;
-    }
-  }
-  if (!manager_) manager_ = new QNetworkAccessManager(this);
-  QNetworkRequest request(url);
-  request.setTransferTimeout(limits.TimeoutMs);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
-  QNetworkReply* reply = manager_->get(request);
-
-  auto* timer = new QTimer(reply);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, reply, [reply] { Abort(reply, "took too long"); });
-  timer->start(limits.TimeoutMs);
-  // A redirect may lead only to another web address, never to a local file.
-  connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& to) {
-    if (IsWebScheme(to)) emit reply->redirectAllowed();
-    else Abort(reply, "redirected away from the web");
-  });
-  const qint64 maxBytes = limits.MaxBytes;
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-    if (received > maxBytes || total > maxBytes) Abort(reply, "too large");
-  });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, address, limits] { Finish(reply, address, limits); });
-}
-
-void TFetchWorker::Finish(QNetworkReply* reply, const QString& address, const TFetchLimits& limits) {
-  reply->deleteLater();
-  if (reply->property(kWhy).isValid()) {
-    Report(address, {}, reply->property(kWhy).toString());
-    return;
-  }
-  if (reply->error() != QNetworkReply::NoError) {
-    Report(address, {}, reply->errorString());
-    return;
-  }
-  QByteArray bytes = reply->read(limits.MaxBytes + 1);
-  if (bytes.size() > limits.MaxBytes) {
-    Report(address, {}, QStringLiteral("too large"));
-    return;
-  }
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  if (size.isValid() && qint64(size.width()) * size.height() > limits.MaxPixels) {
-    Report(address, {}, QStringLiteral("too many pixels"));
-    return;
-  }
-  const QImage picture = reader.read();
-  if (picture.isNull() || qint64(picture.width()) * picture.height() > limits.MaxPixels) {
-    Report(address, {}, QStringLiteral("not a picture"));
-    return;
-  }
-  Report(address, picture, {});
-}
+QString FetchModulePath() { return ProgramModulePath("QBX_FETCH_MODULE", QStringLiteral("libqbxfetch.so")); }
 
 TPictureFetcher::TPictureFetcher(QObject* parent) : QObject(parent) {
   thread_.setObjectName(QStringLiteral("picture fetch"));
@@ -131,21 +62,38 @@ TPictureFetcher::~TPictureFetcher() {
   thread_.wait();
 }
 
-bool TPictureFetcher::AllowedAddress(const QUrl& url) {
-  return url.isValid() && (IsWebScheme(url) || url.scheme().toLower() == QLatin1String("file"));
+bool TPictureFetcher::AllowedAddress(const QUrl& url) { return AllowedPictureAddress(url); }
+
+void TPictureFetcher::Report(const QString& address, const QImage& picture, const QString& error) {
+  // Queued to this object's thread. The fetch thread is stopped before this
+  // object goes, so no report comes after.
+  QMetaObject::invokeMethod(
+      this, [this, address, picture, error] { emit Done(address, picture, error); }, Qt::QueuedConnection);
 }
 
 void TPictureFetcher::Fetch(const QString& address) {
+  // An address of another kind fails at once, without the network.
+  if (!AllowedAddress(QUrl(address))) {
+    Report(address, {}, QStringLiteral("not an http, https or file address"));
+    return;
+  }
+  const TLoadedFetch& loaded = LoadedFetch();
+  if (!loaded.Module) {
+    Report(address, {}, loaded.Problem);
+    return;
+  }
   if (!worker_) {
-    worker_ = new TFetchWorker(this);
+    worker_ = loaded.Module->MakeWorker(
+        [this](const QString& a, const QImage& picture, const QString& error) { Report(a, picture, error); });
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.start();
   }
-  TFetchWorker* worker = worker_;
+  QObject* worker = worker_;
+  const auto start = loaded.Module->Start;
   const TFetchLimits limits = Limits;
-  QMetaObject::invokeMethod(worker, [worker, address, limits] { worker->Start(address, limits); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker, [worker, start, address, limits] { start(worker, address, limits); }, Qt::QueuedConnection);
 }
 
 }  // namespace qbx

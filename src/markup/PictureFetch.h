@@ -1,9 +1,10 @@
 #pragma once
 // Fetches the pictures that cell markup names by an address ("://"), away
 // from the user-interface thread: a thread of its own, started with the
-// first fetch, runs the network requests and decodes the pictures. Only
-// http, https and file addresses are fetched, each within a time and a size
-// limit; the result comes back as Done on the fetcher's thread.
+// first fetch, runs the network requests and decodes the pictures, with the
+// network module loaded then (FetchModule.h). Only http, https and file
+// addresses are fetched, each within a time and a size limit; the result
+// comes back as Done on the fetcher's thread.
 
 #include <QImage>
 #include <QObject>
@@ -11,15 +12,9 @@
 #include <QThread>
 #include <QUrl>
 
+#include "markup/FetchModule.h"
+
 namespace qbx {
-
-class TFetchWorker;
-
-struct TFetchLimits {
-  int TimeoutMs = 15000;              // the whole fetch, redirects included
-  qint64 MaxBytes = 8 * 1024 * 1024;  // of the encoded picture
-  qint64 MaxPixels = 4096 * 4096;     // of the decoded picture
-};
 
 class TPictureFetcher : public QObject {
   Q_OBJECT
@@ -40,8 +35,10 @@ class TPictureFetcher : public QObject {
   void Done(const QString& address, const QImage& picture, const QString& error);
 
  private:
+  void Report(const QString& address, const QImage& picture, const QString& error);
+
   QThread thread_;
-  TFetchWorker* worker_ = nullptr;  // lives on thread_, deleted there
+  QObject* worker_ = nullptr;  // made by the network module; lives on thread_, deleted there
 };
 
 }  // namespace qbx

@@ -64,11 +64,6 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 // every line.
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read);
 
-// The list in a file's bytes, read as ReadOneListFile reads it, for the
-// plain list nearly every file is: ASCII, no fault.
-// Nothing for any other file, which is left to the full reading.
-std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes);
-
 // The outing a list file records, as a short digest of its observer, area,
 // date and times (letter case and blanks around the values aside), read
 // from the header alone; nothing when the header cannot be read.

@@ -11,8 +11,9 @@ namespace {
 
 QStringList ListLines(const QStringList& details, const QString& type = QStringLiteral("QBX1"),
                       const QString& date = QStringLiteral("07/12/2026")) {
-  return QStringList{"Type=" + type, "Observer=Observer One", "Area=Dam walk", "Date=" + date, "Start=06:30",
-                     "Stop=09:15",   "Count=2"} +
+  return QStringList{"Type=" + type, "Observer=Observer One", "Area=Dam walk",
+                     "Date=" + date, "Start=06:30",           "Stop=09:15",
+                     "Count=2"} +
          details;
 }
 
@@ -33,7 +34,7 @@ TEST(SpeciesRow, AReadFaultTellsItsKindLineAndField) {
   };
   const TCase cases[] = {
       {"another type", ListLines({"101,s,,,,"}, "QBX2"), NotAList, 1, -1, {}, "The list is not of Type \"QBX1\""},
-      {"no date", ListLines({"101,s,,,,"}, "QBX1", "31/02/2026"), BadDate, 4, -1, {}, "'31/02/2026' is not a valid date"},
+      {"a bad date", ListLines({}, "QBX1", "31/02/2026"), BadDate, 4, -1, {}, "'31/02/2026' is not a valid date"},
       {"an empty line", ListLines({"101,s,,,,", " \t"}), EmptyLine, 9, 0, {}, "List index out of bounds (0)"},
       {"two fields", ListLines({"101,s"}), MissingField, 8, 2, {}, "List index out of bounds (2)"},
       {"a control character alone", ListLines({"\x01"}), MissingField, 8, 0, {}, "List index out of bounds (0)"},

@@ -35,9 +35,7 @@ inline const QString& SightingText(TSighting s) {
   return s == siSeen ? seen : s == siHeard ? heard : none;
 }
 inline QStringView SightingLetter(TSighting s) { return SightingText(s); }
-inline TSighting SightingOf(QStringView letter) {
-  return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
-}
+inline TSighting SightingOf(QStringView letter) { return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone; }
 
 // The fields of a detail line, in the order the line holds them:
 //
@@ -52,7 +50,7 @@ inline constexpr int kAlwaysWrittenFields = dfNotes + 1;
 
 // One detail line of a list file.
 struct TListEntry {
-  int Line = 0;                 // line number in the file, from 1; 0 when not read from one
+  int Line = 0;                  // line number in the file, from 1; 0 when not read from one
   QString Key;                   // species key
   TSighting Sighting = siNone;   // field 2 "s" or "h"; any other text ticks nothing
   QString No;                    // field 3, as typed
@@ -112,7 +110,8 @@ struct TRowField {
 };
 
 // The fields, in the order of the line. Every reader and writer goes
-// through this table.
+// through this table. Laid out by hand, a field a block.
+// clang-format off
 inline constexpr std::array<TRowField, kDetailFields> kRowFields{{
     {dfKey, 0, "Key", "key", true, sfTyped,
      [](const TListEntry& e) { return e.Key; },
@@ -153,6 +152,7 @@ inline constexpr std::array<TRowField, kDetailFields> kRowFields{{
      [](const TJournalRow& r) { return r.Notes; },
      [](TJournalRow& r, const QString& v) { r.Notes = v; }},
 }};
+// clang-format on
 
 // The fields a line or a journal record writes for the entry: every one
 // always written, and those after them up to the last that holds something.

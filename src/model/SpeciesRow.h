@@ -12,13 +12,17 @@
 // kRowFields after the last one. A field added after Notes is left off a
 // line, and off a journal record, while it and every field after it are
 // empty, so that a list or journal that does not use it keeps its bytes and
-// the versions before it still read what the newer one writes.
+// the versions before it still read what the newer one writes. Outside
+// this file a field needs its column in the window's grid (app/ListSheet)
+// and its column in the store, made by a migration; the collector's
+// Records sheet shows it as declared here.
 
 #include <QString>
 #include <QStringView>
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace qbx {
 

@@ -36,6 +36,33 @@ QByteArray HeaderBytes(const QByteArray& bytes) {
   return bytes;
 }
 
+// A reader's fault about the date or a species line, told in the words
+// of the collector's report; any other as the reader told it.
+TListError InPlainWords(TListError fault, const TListFile& list) {
+  switch (fault.Kind) {
+    case TListFaultKind::BadDate:
+      fault.Message = list.Date.trimmed().isEmpty()
+                          ? QStringLiteral("The date is missing; ") + kDateForm
+                          : QStringLiteral("The date '%1' cannot be read; ").arg(list.Date.left(40)) + kDateForm;
+      break;
+    case TListFaultKind::EmptyLine:
+      fault.Message = QStringLiteral("The line is empty where a species line should be");
+      break;
+    case TListFaultKind::MissingField:
+      fault.Message = QStringLiteral("The species line has %1 of the five fields it needs (key, s or h, No, Count, "
+                                     "breeding code)")
+                          .arg(fault.Field);
+      break;
+    case TListFaultKind::BadField:
+      fault.Message = QStringLiteral("The breeding code '%1' is not a number; a breeding code is 1 to 5 or nothing")
+                          .arg(fault.Text.left(40));
+      break;
+    default:
+      break;
+  }
+  return fault;
+}
+
 }  // namespace
 
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read) {
@@ -75,29 +102,7 @@ std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& 
                       TListFaultKind::CutShort};
 
   if (!read.Error) return std::nullopt;
-  TListError fault = *read.Error;
-  switch (fault.Kind) {
-    case TListFaultKind::BadDate:
-      fault.Message = read.List.Date.trimmed().isEmpty()
-                          ? QStringLiteral("The date is missing; ") + kDateForm
-                          : QStringLiteral("The date '%1' cannot be read; ").arg(read.List.Date.left(40)) + kDateForm;
-      break;
-    case TListFaultKind::EmptyLine:
-      fault.Message = QStringLiteral("The line is empty where a species line should be");
-      break;
-    case TListFaultKind::MissingField:
-      fault.Message = QStringLiteral("The species line has %1 of the five fields it needs (key, s or h, No, Count, "
-                                     "breeding code)")
-                          .arg(fault.Field);
-      break;
-    case TListFaultKind::BadField:
-      fault.Message = QStringLiteral("The breeding code '%1' is not a number; a breeding code is 1 to 5 or nothing")
-                          .arg(fault.Text.left(40));
-      break;
-    default:
-      break;
-  }
-  return fault;
+  return InPlainWords(*read.Error, read.List);
 }
 
 TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {

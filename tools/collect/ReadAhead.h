@@ -61,7 +61,7 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 // line where it shows (0 for the file as a whole); nothing for a sound list.
 // A list that stops part-way is told apart from one that is merely wrong by
 // the two signs a saved list carries: its Count line and the line end after
-// every line.
+// every line. The fault keeps the kind, line and field the reader gave it.
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read);
 
 // The outing a list file records, as a short digest of its observer, area,

@@ -35,9 +35,10 @@ void TF_Main::ListCheckBoxClick(TCellGrid*, int ACol, int ARow, bool State) {
   // Kept before the warning below, which waits for the user.
   journal_->RowChanged(ARow);
   // Codes are compared as texts, so "30" and "A" sort above "3" and warn,
-  // while "10" and an empty code do not.
+  // while "10" and an empty code do not. Only a sighting records the
+  // species; another yes/no column of the row does not.
   const QString code = sheet_->Code(ARow);
-  if (State && code > QStringLiteral("3"))
+  if (State && TListSheet::IsSighting(ACol) && code > QStringLiteral("3"))
     ShowMessage(tr("The species you recorded is a code %1 species. Please confirm your selection").arg(code));
 }
 

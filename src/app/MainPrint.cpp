@@ -66,17 +66,14 @@ void TF_Main::ItemPrintListClick() {
   for (const QString& line : sheet_->Carried) {
     TPrintedEntry e;
     e.Name = tr("(not in the species catalogue)");
-    const QStringList fields = SplitListFields(line);
-    e.Key = fields.value(dfKey);
-    const TSighting sighting = SightingOf(fields.value(dfSighting));
-    e.Seen = sighting == siSeen;
-    e.Heard = sighting == siHeard;
-    e.No = fields.value(dfNo);
-    e.Count = fields.value(dfCount);
-    bool number = false;
-    const int code = fields.value(dfBreeding).trimmed().toInt(&number);
-    e.Breeding = number ? List->ComboItems().value(code) : QString();
-    e.Notes = fields.value(dfNotes);
+    const TListEntry read = ReadDetailLeniently(SplitListFields(line), 0);
+    e.Key = read.Key;
+    e.Seen = read.Sighting == siSeen;
+    e.Heard = read.Sighting == siHeard;
+    e.No = read.No;
+    e.Count = read.Count;
+    e.Breeding = read.Breeding.isEmpty() ? QString() : List->ComboItems().value(read.BreedingIndex);
+    e.Notes = read.Notes.value_or(QString());
     list.Entries.push_back(std::move(e));
   }
   QPrinter printer(QPrinter::HighResolution);

@@ -59,11 +59,6 @@ QString Unescaped(QStringView field) {
   return out;
 }
 
-// A row without a sighting is written "-" rather than an empty field.
-QString JournalSighting(TSighting s) {
-  return s == siNone ? QStringLiteral("-") : SightingLetter(s).toString();
-}
-
 [[noreturn]] void Fail(int errnum) { throw InOutError(PlatformErrorFromErrno(errnum)); }
 
 // Makes a new or renamed name in the folder survive a power loss.
@@ -97,10 +92,6 @@ bool RenameNoReplace(const QByteArray& from, const QByteArray& to) {
 
 }  // namespace
 
-bool TJournalRow::Empty() const {
-  return Sighting == siNone && No.isEmpty() && Count.isEmpty() && Breeding.isEmpty() && Notes.isEmpty();
-}
-
 int TJournalState::Ticked() const {
   int n = 0;
   for (const TJournalRow& row : Rows)
@@ -128,7 +119,12 @@ QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& valu
 }
 
 QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
-  return JournalRecord(msecs, u'R', {row.Key, JournalSighting(row.Sighting), row.No, row.Count, row.Breeding, row.Notes});
+  QStringList values;
+  const int written = WrittenJournalFields(row);
+  values.resize(written);
+  for (const TRowField& field : kRowFields)
+    if (field.JournalPlace < written) values[field.JournalPlace] = field.JournalText(row);
+  return JournalRecord(msecs, u'R', values);
 }
 
 QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {
@@ -200,8 +196,10 @@ TJournalState ReadJournal(const QByteArray& bytes) {
       state.Carried << values[0];
     } else if (kind == u'H' && values.size() >= 2) {
       state.Header.insert(values[0], values[1]);
-    } else if (kind == u'R' && values.size() >= 6) {
-      const TJournalRow row{values[0], SightingOf(values[1]), values[2], values[3], values[4], values[5]};
+    } else if (kind == u'R' && values.size() >= kAlwaysWrittenFields) {
+      TJournalRow row;
+      for (const TRowField& field : kRowFields)
+        if (field.JournalPlace < values.size()) field.JournalRead(row, values[field.JournalPlace]);
       const auto it = rowOf.constFind(row.Key);
       if (it == rowOf.cend()) {
         rowOf.insert(row.Key, state.Rows.size());

@@ -37,16 +37,9 @@ namespace qbx {
 
 inline constexpr int kJournalVersion = 1;
 
-// The state of one species row, found again by its key.
-struct TJournalRow {
-  QString Key;
-  TSighting Sighting = siNone;
-  // The entry cells' texts as they stand in the grid; Breeding is the item
-  // shown ("3 = Probably"), not the code a list file stores.
-  QString No, Count, Breeding, Notes;
-  bool Empty() const;
-  bool operator==(const TJournalRow&) const = default;
-};
+// The state of one species row (TJournalRow) is declared with the list
+// file's row in SpeciesRow.h: an R record holds its fields in the places
+// declared there.
 
 // A list that was only partly read from a file, and the names its saves use.
 struct TJournalPartial {

@@ -1,6 +1,8 @@
 #include "model/ListFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <algorithm>
 #include <array>
 
 #include "platform/Errors.h"
@@ -96,19 +98,12 @@ QString ListField(const QString& value) {
 }
 
 QString DetailLine(const TListEntry& e) {
-  std::array<QString, kDetailFields> fields;
-  fields[dfKey] = ListField(e.Key);
-  fields[dfSighting] = SightingLetter(e.Sighting).toString();
-  fields[dfNo] = ListField(e.No);
-  fields[dfCount] = ListField(e.Count);
-  // Written as it stands: a blank code is the blank item, and reads back so
-  // only unquoted.
-  fields[dfBreeding] = e.Breeding;
-  fields[dfNotes] = ListField(e.Notes.value_or(QString()));
   QString line;
-  for (const QString& field : fields) {
-    if (&field != &fields.front()) line += u',';
-    line += field;
+  const int written = WrittenFields(e);
+  for (int k = 0; k < written; ++k) {
+    const TRowField& field = kRowFields[std::size_t(k)];
+    if (k > 0) line += u',';
+    line += field.Quoted ? ListField(field.Text(e)) : field.Text(e);
   }
   return line;
 }
@@ -193,46 +188,250 @@ TListFile ReadListHeader(const QStringList& lines) {
   return list;
 }
 
-TListEntry DecodeDetail(const QStringList& fields, int line) {
-  if (fields.size() < kNeededDetailFields)
-    throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields.size()));
+namespace {
+
+TListError MissingFieldFault(int line, qsizetype fields) {
+  return {line, QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields),
+          TListFaultKind::MissingField, int(fields), {}};
+}
+
+}  // namespace
+
+std::optional<TListError> ReadDetail(const QStringList& fields, int line, TListEntry& e) {
+  if (fields.size() < kNeededDetailFields) return MissingFieldFault(line, fields.size());
+  e.Line = line;
+  const qsizetype n = std::min<qsizetype>(fields.size(), kDetailFields);
+  for (qsizetype k = 0; k < n; ++k) {
+    QString text = fields[k];  // shared, not copied
+    if (!kRowFields[std::size_t(k)].Read(e, {text, &text}))
+      return TListError{line, QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(fields[k]),
+                        TListFaultKind::BadField, int(k), fields[k]};
+  }
+  return std::nullopt;
+}
+
+TListEntry ReadDetailLeniently(const QStringList& fields, int line) {
   TListEntry e;
   e.Line = line;
-  e.Key = fields[dfKey];
-  e.Sighting = SightingOf(fields[dfSighting]);
-  e.No = fields[dfNo];
-  e.Count = fields[dfCount];
-  e.Breeding = fields[dfBreeding];
-  if (!e.Breeding.isEmpty()) {
-    bool ok = false;
-    e.BreedingIndex = e.Breeding.toInt(&ok);
-    if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(e.Breeding));
+  const qsizetype n = std::min<qsizetype>(fields.size(), kDetailFields);
+  for (qsizetype k = 0; k < n; ++k) {
+    const TRowField& field = kRowFields[std::size_t(k)];
+    QString text = fields[k];
+    if (!field.Read(e, {text, &text})) field.Read(e, {});
   }
-  if (fields.size() > dfNotes) e.Notes = fields[dfNotes];
+  return e;
+}
+
+TListEntry DecodeDetail(const QStringList& fields, int line) {
+  TListEntry e;
+  if (const std::optional<TListError> fault = ReadDetail(fields, line, e)) {
+    if (fault->Kind == TListFaultKind::MissingField) throw EListError(fault->Message);
+    throw EConvertError(fault->Message);
+  }
   return e;
 }
 
 TListReadResult ReadListFile(const QStringList& lines, QChar dateSeparator) {
   TListReadResult result;
-  auto fail = [&](int line, const QString& message) {
-    result.Error = TListError{line, message};
+  auto fail = [&](TListError fault) {
+    result.Error = std::move(fault);
     return result;
   };
 
   result.List = ReadListHeader(lines);
   if (result.List.Type != kListType)
-    return fail(LineOfKey(lines, u"Type"), QCoreApplication::translate("model", "The list is not of Type \"QBX1\""));
+    return fail({LineOfKey(lines, u"Type"), QCoreApplication::translate("model", "The list is not of Type \"QBX1\""),
+                 TListFaultKind::NotAList, -1, {}});
   if (!ReadListDate(result.List.Date, dateSeparator))
-    return fail(LineOfKey(lines, u"Date"), InvalidDateMessage(result.List.Date));
+    return fail({LineOfKey(lines, u"Date"), InvalidDateMessage(result.List.Date), TListFaultKind::BadDate, -1, {}});
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     const int line = int(i) + 1;
-    try {
-      result.List.Entries.push_back(DecodeDetail(SplitListFields(lines[i]), line));
-    } catch (const EQbxError& e) {
-      return fail(line, e.Message());
+    TListEntry e;
+    if (std::optional<TListError> fault = ReadDetail(SplitListFields(lines[i]), line, e)) {
+      if (fault->Kind == TListFaultKind::MissingField && lines[i].trimmed().isEmpty())
+        fault->Kind = TListFaultKind::EmptyLine;
+      return fail(std::move(*fault));
     }
+    result.List.Entries.push_back(std::move(e));
   }
   return result;
+}
+
+// --- The collector's quick ways through a list file: the plain list read in
+// one pass, and the digest of its species lines made without writing them
+// out as strings first. Both must give what the full ways give. ---
+
+namespace {
+
+// The fields of a species line, split as SplitListFields splits them. A
+// field without quotes is a piece of the line; a quoted one is made afresh,
+// as SplitListFields makes it (an empty one stays a null string, as there).
+// Fields past the last declared one are counted, not kept.
+class TLineFields {
+ public:
+  // The number of fields on the line.
+  std::size_t Split(QStringView line);
+  TFieldText operator[](std::size_t k) { return {fields_[k], isQuoted_[k] ? &quoted_[k] : nullptr}; }
+
+ private:
+  std::array<QStringView, kDetailFields> fields_;
+  std::array<QString, kDetailFields> quoted_;
+  std::array<bool, kDetailFields> isQuoted_{};
+};
+
+std::size_t TLineFields::Split(QStringView line) {
+  std::size_t count = 0;
+  qsizetype i = 0;
+  const qsizetype len = line.size();
+  while (i < len && IsBlank(line[i])) ++i;
+  while (i < len) {
+    const bool keep = count < fields_.size();
+    if (line[i] == u'"') {
+      ++i;
+      QString field;
+      qsizetype from = i;
+      while (i < len) {
+        if (line[i] == u'"') {
+          if (i + 1 < len && line[i + 1] == u'"') {  // a doubled quote stands for one
+            field += line.sliced(from, i + 1 - from);
+            i += 2;
+            from = i;
+            continue;
+          }
+          break;
+        }
+        ++i;
+      }
+      field += line.sliced(from, i - from);
+      if (i < len) ++i;  // the closing quote
+      const qsizetype start = i;
+      while (i < len && line[i] != u',') ++i;
+      field += Trimmed(line.sliced(start, i - start));
+      if (keep) {
+        quoted_[count] = std::move(field);
+        fields_[count] = quoted_[count];
+        isQuoted_[count] = true;
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < len && line[i] != u',') ++i;
+      if (keep) {
+        fields_[count] = Trimmed(line.sliced(start, i - start));
+        isQuoted_[count] = false;
+      }
+    }
+    ++count;
+    if (i >= len) break;
+    ++i;  // the comma
+    while (i < len && IsBlank(line[i])) ++i;
+  }
+  return count;
+}
+
+// A field of a species line in UTF-8, as ListField (quoted) or as it is
+// written: most fields are short ASCII that needs nothing done to it, and
+// go in as they are; the rest go the long way.
+void AppendLineField(QByteArray& out, const QString& value, bool quoted) {
+  const char16_t* p = QStringView(value).utf16();
+  const qsizetype n = value.size();
+  bool plain = true;
+  for (qsizetype i = 0; i < n && plain; ++i) {
+    const char16_t c = p[i];
+    plain = c < 0x80 && (!quoted || (c >= 0x20 && c != u',' && c != u'"'));
+  }
+  // A blank at either end is quoted.
+  if (plain && quoted && n > 0 && (p[0] <= 0x20 || p[n - 1] <= 0x20)) plain = false;
+  if (!plain) {
+    out += (quoted ? ListField(value) : value).toUtf8();
+    return;
+  }
+  const qsizetype at = out.size();
+  out.resize(at + n);
+  for (qsizetype i = 0; i < n; ++i) out[at + i] = char(p[i]);
+}
+
+}  // namespace
+
+std::optional<int> ListCountValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() > 7) return std::nullopt;
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  return t.toInt();
+}
+
+std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes) {
+  // What sets a list apart from the plain one read here: a character
+  // outside ASCII (decoded as UTF-8 or Windows-1252), a NUL (which ends the
+  // text), the last line without its line end.
+  const qsizetype n = bytes.size();
+  if (n == 0 || (bytes.back() != '\n' && bytes.back() != '\r')) return std::nullopt;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return std::nullopt;
+  // ASCII reads the same in either encoding.
+  const QString text = QString::fromLatin1(bytes);
+  const QStringView all(text);
+
+  // The lines, as SplitLines cuts them: at CR, LF or CR LF.
+  auto nextLine = [&](qsizetype& at) {
+    const qsizetype start = at;
+    while (at < n && all[at] != u'\r' && all[at] != u'\n') ++at;
+    const QStringView line = all.sliced(start, at - start);
+    if (at < n && all[at] == u'\r' && at + 1 < n && all[at + 1] == u'\n') ++at;
+    ++at;
+    return line;
+  };
+  qsizetype at = 0;
+  QStringList header;
+  header.reserve(kListHeaderLines);
+  while (header.size() < kListHeaderLines && at < n) header << nextLine(at).toString();
+  if (header.size() < kListHeaderLines) return std::nullopt;
+
+  TListReadResult read;
+  // A header value is the first line of the file with its key: with no
+  // '=' after the header, that is one of the header's lines.
+  if (all.sliced(at).contains(u'=')) return std::nullopt;
+  read.List = ReadListHeader(header);
+  if (read.List.Type != kListType || !ReadListDate(read.List.Date, u'/')) return std::nullopt;
+  read.List.Entries.reserve(std::size_t(std::count(bytes.cbegin() + at, bytes.cend(), '\n')));
+
+  // The species lines, read field by field as ReadDetail reads them.
+  int lineNo = kListHeaderLines;
+  TLineFields fields;
+  while (at < n) {
+    const std::size_t count = fields.Split(nextLine(at));
+    ++lineNo;
+    if (count < std::size_t(kNeededDetailFields)) return std::nullopt;
+    TListEntry e;
+    e.Line = lineNo;
+    for (std::size_t k = 0; k < std::min<std::size_t>(count, kDetailFields); ++k)
+      if (!kRowFields[k].Read(e, fields[k])) return std::nullopt;
+    read.List.Entries.push_back(std::move(e));
+  }
+  // What the collector finds wrong with a list read whole: nothing here
+  // but a list shorter than its Count says, which is left to the full
+  // reading.
+  const int holds = lineNo - kListHeaderLines;
+  if (const std::optional<int> count = ListCountValue(read.List.Count); count && *count > holds) return std::nullopt;
+  if (QByteArrayView(bytes).trimmed().isEmpty()) return std::nullopt;
+  return read;
+}
+
+QByteArray ContentDigest(const TListFile& list) {
+  // The species lines as a list file holds them (DetailLine), one after
+  // another in UTF-8, digested at once: the same digest as line by line,
+  // for a fraction of the work.
+  QByteArray lines;
+  for (const TListEntry& e : list.Entries) {
+    const int written = WrittenFields(e);
+    for (int k = 0; k < written; ++k) {
+      const TRowField& field = kRowFields[std::size_t(k)];
+      if (k > 0) lines += ',';
+      AppendLineField(lines, field.Text(e), field.Quoted);
+    }
+    lines += '\n';
+  }
+  return QCryptographicHash::hash(lines, QCryptographicHash::Sha256);
 }
 
 }  // namespace qbx

@@ -7,10 +7,13 @@
 //
 // No, Count and Notes are the observer's entry columns, named as the
 // catalogue's captions name them; the program keeps them as free text.
+// The fields of a detail line, and how each is written and read, are
+// declared once in SpeciesRow.h.
 //
 // This file knows the format only; it reads and writes text and never
 // touches a window, so the collector and the fuzz target use it as it is.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "model/BreedingCodes.h"
+#include "model/SpeciesRow.h"
 
 namespace qbx {
 
@@ -28,42 +32,6 @@ inline constexpr int kListHeaderLines = 7;
 // stray file cannot freeze the window or fill the memory.
 inline constexpr qint64 kMaxListFileBytes = qint64(16) << 20;
 inline const QString kListType = QStringLiteral("QBX1");
-
-enum TSighting { siNone, siSeen, siHeard };
-
-// The letter that stands for a sighting wherever one is written (the list
-// file, the journal, the collector's store): "s" or "h", in lower case only;
-// siNone has no letter. Any other text, "S" and "H" included, ticks nothing:
-// the window then keeps such a line as it was read, and every reader must
-// agree with it on what the line says.
-inline QStringView SightingLetter(TSighting s) {
-  return s == siSeen ? QStringView(u"s") : s == siHeard ? QStringView(u"h") : QStringView();
-}
-inline TSighting SightingOf(QStringView letter) {
-  return letter == u"s" ? siSeen : letter == u"h" ? siHeard : siNone;
-}
-
-// The fields of a detail line, in the order the line holds them: every
-// reader and writer of the line takes a field's place from here. A line
-// needs the fields up to the breeding code; Notes may be left off.
-enum TDetailField { dfKey, dfSighting, dfNo, dfCount, dfBreeding, dfNotes, kDetailFields };
-inline constexpr int kNeededDetailFields = dfNotes;
-
-// One detail line.
-struct TListEntry {
-  int Line = 0;                 // line number in the file, from 1; 0 when not read from one
-  QString Key;                   // species key
-  TSighting Sighting = siNone;   // field 2 "s" or "h"; any other text ticks nothing
-  QString No;                    // field 3, as typed
-  QString Count;                 // field 4
-  QString Breeding;              // field 5 as written: a digit, a blank, or nothing
-  int BreedingIndex = 0;         // position of the breeding item; read from Breeding
-  std::optional<QString> Notes;  // field 6; absent on a line of five fields
-  // The line as it was read, when the list still holds it unchanged: it is
-  // written back as it stands, so that a file written by another program or
-  // an older version keeps its bytes through an open and a close.
-  QString Source;
-};
 
 // The header values and the detail lines.
 struct TListFile {
@@ -81,9 +49,25 @@ struct TListFile {
   QStringList Carried;
 };
 
+// What is wrong with a list, told so that a caller can word it its own way
+// without reading the line again.
+enum class TListFaultKind {
+  Other,         // told by Message alone
+  NotAList,      // the Type line is not that of a list
+  BadDate,       // the Date cannot be read
+  EmptyLine,     // a detail line with nothing on it
+  MissingField,  // a detail line ends before a field it needs; Field is the first missing one
+  BadField,      // a field holds what it cannot (a breeding code that is no number); Text is it
+  CutShort,      // the file stops part-way
+  EmptyFile,     // there is nothing in the file
+};
+
 struct TListError {
-  int Line = 0;  // from 1
+  int Line = 0;  // from 1; 0 for the file as a whole
   QString Message;
+  TListFaultKind Kind = TListFaultKind::Other;
+  int Field = -1;  // the detail field at fault (TDetailField), or -1
+  QString Text;    // the field's text, for BadField
 };
 
 struct TListReadResult {
@@ -134,14 +118,37 @@ QStringList SplitListFields(QStringView line, QList<bool>* blankOnly = nullptr);
 int LineOfKey(const QStringList& lines, QStringView key);
 // The header values by key=value lookup over the lines; Entries stays empty.
 TListFile ReadListHeader(const QStringList& lines);
-// The detail line of fields already split. Needs at least five fields:
-// throws EListError "List index out of bounds (<n>)" with the index of the
-// first missing one, and EConvertError "'<text>' is not a valid integer
-// value" for a breeding code that is not a whole number.
+// The detail line of fields already split, into entry. Needs at least
+// five fields: the fault MissingField "List index out of bounds (<n>)" with
+// the index of the first missing one, and BadField "'<text>' is not a valid
+// integer value" for a breeding code that is not a whole number.
+std::optional<TListError> ReadDetail(const QStringList& fields, int line, TListEntry& entry);
+// What a line says that ReadDetail may refuse, for showing it: each field
+// the line holds read as far as it can be, one that cannot be (a breeding
+// code that is no number) read as empty.
+TListEntry ReadDetailLeniently(const QStringList& fields, int line);
+// The same as ReadDetail, throwing EListError for the first fault and EConvertError for
+// the second, as the window reports them.
 TListEntry DecodeDetail(const QStringList& fields, int line);
 // Reads a whole list file without a catalogue: the type marker, the date and
 // every detail line must be sound. Stops at the first fault and reports its
 // line with the message the program shows for it.
 TListReadResult ReadListFile(const QStringList& lines, QChar dateSeparator);
+
+// The list in a file's bytes, read as the full reading (DecodeText,
+// SplitLines, ReadListFile with "/") reads it, for the plain list nearly
+// every file is: ASCII, no fault, its last line ended, no fewer species
+// lines than its Count says. Nothing for any other file, which is left to
+// the full reading. In one pass over the text, for the collector, which
+// reads thousands of lists.
+std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes);
+// The digits of a Count value, as a number; nothing for other text.
+std::optional<int> ListCountValue(const QString& text);
+
+// A digest of the species lines as DetailLine writes them (SHA-256 of the
+// lines in UTF-8, each ended by a line feed), to tell copies of one outing
+// that are alike from copies that differ. The collector's store keeps it,
+// so it must not change for a list that does not.
+QByteArray ContentDigest(const TListFile& list);
 
 }  // namespace qbx

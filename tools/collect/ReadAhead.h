@@ -61,13 +61,8 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash = true);
 // line where it shows (0 for the file as a whole); nothing for a sound list.
 // A list that stops part-way is told apart from one that is merely wrong by
 // the two signs a saved list carries: its Count line and the line end after
-// every line.
+// every line. The fault keeps the kind, line and field the reader gave it.
 std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& lines, const TListReadResult& read);
-
-// The list in a file's bytes, read as ReadOneListFile reads it, for the
-// plain list nearly every file is: ASCII, no fault.
-// Nothing for any other file, which is left to the full reading.
-std::optional<TListReadResult> ReadPlainList(const QByteArray& bytes);
 
 // The outing a list file records, as a short digest of its observer, area,
 // date and times (letter case and blanks around the values aside), read

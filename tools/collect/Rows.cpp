@@ -1,6 +1,5 @@
 #include "Rows.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 #include <array>
 
@@ -67,8 +66,16 @@ const QStringList& SpeciesTitles() {
   return titles;
 }
 const QStringList& RecordsTitles() {
-  static const QStringList titles{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding",
-                                  "Notes"};
+  // The list's number, then the row's fields as declared, the names after
+  // the key they are found by.
+  static const QStringList titles = [] {
+    QStringList t{QStringLiteral("List")};
+    for (const TRowField& field : kRowFields) {
+      t << QString::fromUtf8(field.SheetTitle.data(), qsizetype(field.SheetTitle.size()));
+      if (field.Place == dfKey) t << QStringLiteral("English") << QStringLiteral("Afrikaans");
+    }
+    return t;
+  }();
   return titles;
 }
 std::vector<TCellFormat> ListsFormats() { return {cfGeneral, cfGeneral, cfGeneral, cfGeneral, cfDate, cfTime, cfTime}; }
@@ -104,17 +111,19 @@ void FolderRowCells(TRow& row, const QString& display, const QString& problem) {
 
 void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
   row.clear();
-  row.reserve(9);
+  row.reserve(std::size_t(RecordsTitles().size()));
   row.push_back(NumberCell(number));
-  row.push_back(FitCell(e.Key));
-  row.push_back(s ? FitText(s->English) : TWorkbookCell{});
-  row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
-  static const QString heard = SightingLetter(siHeard).toString(), seen = SightingLetter(siSeen).toString();
-  row.push_back(TextCell(e.Sighting == siHeard ? heard : e.Sighting == siSeen ? seen : QString()));
-  row.push_back(FitCell(e.No));
-  row.push_back(FitCell(e.Count));
-  row.push_back(FitText(BreedingText(e)));
-  row.push_back(FitText(e.Notes.value_or(QString())));
+  for (const TRowField& field : kRowFields) {
+    switch (field.SheetForm) {
+      case sfTyped: row.push_back(FitCell(field.Text(e))); break;
+      case sfText: row.push_back(FitText(field.Text(e))); break;
+      case sfBreeding: row.push_back(FitText(BreedingText(e))); break;
+    }
+    if (field.Place == dfKey) {
+      row.push_back(s ? FitText(s->English) : TWorkbookCell{});
+      row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
+    }
+  }
 }
 
 void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& names, int collected) {
@@ -173,54 +182,6 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
                  .arg(kMaxCellText).arg(cutLines.join(QStringLiteral(", ")));
   }
   return parts.join(u' ');
-}
-
-namespace {
-
-// A field of a species line in UTF-8, as ListField (quoted) or as it is
-// written: most fields are short ASCII that needs nothing done to it, and
-// go in as they are; the rest go the long way.
-void AppendLineField(QByteArray& out, const QString& value, bool quoted) {
-  const char16_t* p = QStringView(value).utf16();
-  const qsizetype n = value.size();
-  bool plain = true;
-  for (qsizetype i = 0; i < n && plain; ++i) {
-    const char16_t c = p[i];
-    plain = c < 0x80 && (!quoted || (c >= 0x20 && c != u',' && c != u'"'));
-  }
-  // A blank at either end is quoted.
-  if (plain && quoted && n > 0 && (p[0] <= 0x20 || p[n - 1] <= 0x20)) plain = false;
-  if (!plain) {
-    out += (quoted ? ListField(value) : value).toUtf8();
-    return;
-  }
-  const qsizetype at = out.size();
-  out.resize(at + n);
-  for (qsizetype i = 0; i < n; ++i) out[at + i] = char(p[i]);
-}
-
-}  // namespace
-
-QByteArray ContentDigest(const TListFile& list) {
-  // The species lines as a list file holds them (DetailLine), one after
-  // another in UTF-8, digested at once: the same digest as line by line,
-  // for a fraction of the work.
-  QByteArray lines;
-  for (const TListEntry& e : list.Entries) {
-    AppendLineField(lines, e.Key, true);
-    lines += ',';
-    for (const QChar c : SightingLetter(e.Sighting)) lines += char(c.unicode());  // ASCII
-    lines += ',';
-    AppendLineField(lines, e.No, true);
-    lines += ',';
-    AppendLineField(lines, e.Count, true);
-    lines += ',';
-    AppendLineField(lines, e.Breeding, false);
-    lines += ',';
-    AppendLineField(lines, e.Notes.value_or(QString()), true);
-    lines += '\n';
-  }
-  return QCryptographicHash::hash(lines, QCryptographicHash::Sha256);
 }
 
 bool KeptOver(const TCopyFacts& first, const TCopyFacts& second) {

@@ -53,10 +53,6 @@ void SpeciesRowCells(TRow& row, const TSpeciesTally& tally, const TSpeciesNames&
 QString ListRemarks(const TListFile& list, const TSpeciesNames& names,
                     std::vector<const TSpeciesName*>* found = nullptr);
 
-// A digest of the species lines, to tell copies of one outing that are
-// alike from copies that differ.
-QByteArray ContentDigest(const TListFile& list);
-
 // One copy of an outing, as the duplicate rule weighs it.
 struct TCopyFacts {
   QString Display;      // its file, as the Lists sheet names it

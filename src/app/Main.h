@@ -267,6 +267,19 @@ class TF_Main : public QMainWindow {
   void WireListCommands();
   // Save and SaveBeforeLeaving; sortRows: sort the rows by key on screen.
   void SaveList(QObject* Sender, bool sortRows);
+  // LoadFile's steps: the header into the fields (line: the line being
+  // read, for a message if it stops), and the window's title, own file and
+  // messages once every line is read.
+  void ShowListHeader(const TListFile& header, const QStringList& lines, int& line);
+  void ListFileRead(const QString& path, const QStringList& clashes);
+  // Save as XLS: the workbook under a name the member chooses.
+  void SaveAsWorkbook(const QString& builtName);
+  // Throws, before anything is written, when the list's file name cannot
+  // be made from the area or the Lists folder is not a folder.
+  void RefuseUnsavableName(const QString& builtName, const QString& folder);
+  // Writes the list file in folder and gives the name it took: the list's
+  // own file, or a free name; note says why it is not the name it had.
+  QString WriteListFile(const QString& folder, const QString& builtName, const QByteArray& bytes, QString& note);
   // The name Save writes under: the list's own file while it is as the list
   // left it and the date and area are unchanged, else the first free name of
   // the date and area (see the sheet's Own and Partial).

@@ -59,20 +59,40 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (sortRows) sheet_->SortByKey();
 
   const QString builtName = ListFileName(Sight->date(), Area->currentText());
-
   if (Sender == ItemExcel) {
-    // The workbook's name is the user's to choose in the dialog; only the
-    // name proposed there comes from the list, made fit to be a file name.
-    // The list takes the name its next save would write: its own file's, or
-    // a free one beside another list of the same date and area, never that
-    // other list's.
-    if (IsValidListFileName(builtName)) CurrentListName = SaveNameFor(builtName);
-    ExcelDlg.FileName = ProposedFileName(builtName, QStringLiteral(".xls"));
-    const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
-    if (!chosen.isEmpty() && MayReplace(chosen.front())) List->ExportToWorkbook(chosen.front());
+    SaveAsWorkbook(builtName);
     return;
   }
+  const QString folder = ListsFolder();
+  RefuseUnsavableName(builtName, folder);
 
+  // The file's lines go in key order whatever order the rows are in on
+  // screen, so that an unchanged list saved again gives the same bytes.
+  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(true)));
+  QString note;  // why the list is not under the name it had
+  CurrentListName = WriteListFile(folder, builtName, bytes, note);
+  OwnListFile(CurrentListName, builtName, bytes);
+  // The list is safe in its file now.
+  journal_->ListSaved();
+
+  ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
+                             : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));
+  SetTitle(CurrentListName);
+}
+
+void TF_Main::SaveAsWorkbook(const QString& builtName) {
+  // The workbook's name is the user's to choose in the dialog; only the
+  // name proposed there comes from the list, made fit to be a file name.
+  // The list takes the name its next save would write: its own file's, or
+  // a free one beside another list of the same date and area, never that
+  // other list's.
+  if (IsValidListFileName(builtName)) CurrentListName = SaveNameFor(builtName);
+  ExcelDlg.FileName = ProposedFileName(builtName, QStringLiteral(".xls"));
+  const QStringList chosen = Dialogs().RunFileDialog(ExcelDlg);
+  if (!chosen.isEmpty() && MayReplace(chosen.front())) List->ExportToWorkbook(chosen.front());
+}
+
+void TF_Main::RefuseUnsavableName(const QString& builtName, const QString& folder) {
   // The area name becomes part of a file name: one that could reach outside
   // the Lists folder, or that the club's Windows machines cannot store, is
   // refused as the platform refuses an invalid name, and nothing is written.
@@ -92,7 +112,6 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
 
   // A file named Lists stands where the folder belongs (start-up could not
   // make the folder); the platform's "Invalid filename" would not say so.
-  const QString folder = ListsFolder();
   if (const QFileInfo info(folder); info.isSymLink() && !info.exists())
     throw EInOutError(tr("Cannot save the list: %1 is a link to %2, which does not exist. Make that "
                          "folder, or remove the link so that a folder named Lists can be made in its "
@@ -105,12 +124,11 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
                          "again.")
                           .arg(QDir::toNativeSeparators(folder)),
                       3);
+}
 
-  // The file's lines go in key order whatever order the rows are in on
-  // screen, so that an unchanged list saved again gives the same bytes.
-  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(true)));
+QString TF_Main::WriteListFile(const QString& folder, const QString& builtName, const QByteArray& bytes,
+                               QString& note) {
   QString name = SaveNameFor(builtName);
-  QString note;  // why the list is not under the name it had
   for (int attempt = 1;; ++attempt) {
     // Names taken one after another faster than they can be tried: some
     // other program is filling the folder, and the member should know.
@@ -145,16 +163,8 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
                             .arg(QDir::toNativeSeparators(folder)),
                         5);
     }
-    break;
+    return name;
   }
-  CurrentListName = name;
-  OwnListFile(name, builtName, bytes);
-  // The list is safe in its file now.
-  journal_->ListSaved();
-
-  ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
-                             : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));
-  SetTitle(CurrentListName);
 }
 
 EInOutError TF_Main::InvalidAreaName(const QString& area) {
@@ -341,35 +351,7 @@ void TF_Main::LoadFile(const QString& path) {
   QStringList clashes;
   int line = 0;  // the line being read, for the message if reading stops
   try {
-    Area->setEditText(header.Area);
-    Observer->setText(header.Observer);
-
-    // Lists are dated day first; the program shows dates that way from the
-    // first list it reads.
-    const QChar sep = FormatSettings().DateSeparator;
-    FormatSettings().ShortDateFormat = QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
-    Sight->setDisplayFormat(FormatSettings().ShortDateFormat);
-    line = LineOfKey(lines, u"Date");
-    const std::optional<QDate> date = ReadListDate(header.Date, sep);
-    if (!date || *date < Sight->minimumDate()) throw EConvertError(InvalidDateMessage(header.Date));
-    if (*date > Sight->maximumDate())
-      throw EConvertError(
-          tr("Date exceeds maximum of %1").arg(Sight->maximumDate().toString(FormatSettings().ShortDateFormat)));
-    Sight->setDate(*date);
-
-    // Hours and minutes on either side of the ":" the program writes
-    // between them: a time edit may hold three digits, and "850:00" read by
-    // position came back as "85" and ":0". A value without a ":" is read by
-    // position, the third character skipped whatever it is. The time edits
-    // pad what is short.
-    const auto setTime = [](QLineEdit* hours, QLineEdit* minutes, const QString& value) {
-      const qsizetype colon = value.lastIndexOf(u':');
-      hours->setText(colon >= 0 ? value.left(colon) : value.mid(0, 2));
-      minutes->setText(colon >= 0 ? value.mid(colon + 1) : value.mid(3, 2));
-    };
-    setTime(StartH, StartM, header.Start);
-    setTime(StopH, StopM, header.Stop);
-
+    ShowListHeader(header, lines, line);
     clashes = sheet_->ReadDetails(lines, line);
     // A NUL ends the text, and what follows it cannot be read; a Count
     // above the detail lines read says that lines are missing. Either way
@@ -397,7 +379,41 @@ void TF_Main::LoadFile(const QString& path) {
     CountSights();
     return;
   }
+  ListFileRead(path, clashes);
+}
 
+void TF_Main::ShowListHeader(const TListFile& header, const QStringList& lines, int& line) {
+  Area->setEditText(header.Area);
+  Observer->setText(header.Observer);
+
+  // Lists are dated day first; the program shows dates that way from the
+  // first list it reads.
+  const QChar sep = FormatSettings().DateSeparator;
+  FormatSettings().ShortDateFormat = QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
+  Sight->setDisplayFormat(FormatSettings().ShortDateFormat);
+  line = LineOfKey(lines, u"Date");
+  const std::optional<QDate> date = ReadListDate(header.Date, sep);
+  if (!date || *date < Sight->minimumDate()) throw EConvertError(InvalidDateMessage(header.Date));
+  if (*date > Sight->maximumDate())
+    throw EConvertError(
+        tr("Date exceeds maximum of %1").arg(Sight->maximumDate().toString(FormatSettings().ShortDateFormat)));
+  Sight->setDate(*date);
+
+  // Hours and minutes on either side of the ":" the program writes
+  // between them: a time edit may hold three digits, and "850:00" read by
+  // position came back as "85" and ":0". A value without a ":" is read by
+  // position, the third character skipped whatever it is. The time edits
+  // pad what is short.
+  const auto setTime = [](QLineEdit* hours, QLineEdit* minutes, const QString& value) {
+    const qsizetype colon = value.lastIndexOf(u':');
+    hours->setText(colon >= 0 ? value.left(colon) : value.mid(0, 2));
+    minutes->setText(colon >= 0 ? value.mid(colon + 1) : value.mid(3, 2));
+  };
+  setTime(StartH, StartM, header.Start);
+  setTime(StopH, StopM, header.Stop);
+}
+
+void TF_Main::ListFileRead(const QString& path, const QStringList& clashes) {
   CurrentListName = QFileInfo(path).fileName();
   SetTitle(CurrentListName);
   sheet_->ReadFrom = QFileInfo(path).absoluteFilePath();

@@ -139,97 +139,140 @@ TCardLayout LayOutFieldCard(const QPrinter& constPrinter, const std::vector<TCar
   return layout;
 }
 
-void PrintFieldCard(QPrinter& printer, const std::vector<TCardSpecies>& species) {
-  const TCardLayout layout = LayOutFieldCard(printer, species);
-  const TCardMeasures m = Measure(printer, species);
-  const double unit = Unit(printer);
-  const QPointF origin = PaintRect(printer).topLeft();
-  // Points on the paper to the painter's device units.
-  const auto at = [&](double x, double y) { return QPointF((x - origin.x()) * unit, (y - origin.y()) * unit); };
-  const auto box = [&](const QRectF& r) {
-    return QRectF(at(r.left(), r.top()), QSizeF(r.width() * unit, r.height() * unit));
+namespace {
+
+// Paints the field card's pages: the header blanks, each column's captions
+// and rows, and the page's foot. Lengths are in points on the paper,
+// turned into the painter's device units as they are drawn.
+class TCardPainter {
+ public:
+  TCardPainter(QPrinter& printer, const std::vector<TCardSpecies>& species)
+      : printer_(printer),
+        species_(species),
+        layout_(LayOutFieldCard(printer, species)),
+        m_(Measure(printer, species)),
+        unit_(Unit(printer)),
+        origin_(PaintRect(printer).topLeft()),
+        body_(CardFont(kCardPoints)),
+        bold_(CardFont(kCardPoints, true)) {
+    const QFontMetricsF fm(body_, &printer);
+    ascent_ = fm.ascent() / unit_;
+    descent_ = fm.descent() / unit_;
+  }
+
+  void Print() {
+    Begin(painter_, printer_);
+    for (int p = 0; p < layout_.Pages; ++p) {
+      if (p > 0) NextPage(printer_);
+      Header();
+      for (std::size_t c = 0; c < layout_.Columns.size(); ++c) Column(p, layout_.Columns[c], int(c));
+      painter_.setFont(CardFont(8));
+      painter_.drawText(Box(layout_.Foot), Qt::AlignHCenter | Qt::AlignBottom, PageOf(p + 1, layout_.Pages));
+    }
+    if (!painter_.end())
+      throw EQbxError(QCoreApplication::translate("Printing", "Printing stopped part-way: the printer took no more "
+                                                              "pages. Check the printer, then print again"));
+  }
+
+ private:
+  // Where each part of a column's row starts.
+  struct TColumnX {
+    double Seen, Heard, Name, Code, KeyRight;
   };
 
-  QPainter painter;
-  Begin(painter, printer);
-  const QFont body = CardFont(kCardPoints);
-  const QFont bold = CardFont(kCardPoints, true);
-  const QFontMetricsF fm(body, &printer);
-  const double ascent = fm.ascent() / unit;
-  const double descent = fm.descent() / unit;
-  const QColor band(0xEE, 0xEE, 0xEE);
-  const QPen thin(Qt::black, 0.5 * unit);
-
-  for (int p = 0; p < layout.Pages; ++p) {
-    if (p > 0) NextPage(printer);
-    // The header: the same blanks on every page, since pages may part in
-    // the field.
-    const QRectF& h = layout.Header;
-    const double x0 = h.left() - origin.x();
-    const double y0 = h.top() - origin.y();
-    painter.setPen(thin);
-    painter.setFont(CardFont(12, true));
-    painter.drawText(QPointF(x0 * unit, (y0 + 12) * unit), QCoreApplication::translate("Printing", "Field card"));
-    painter.setFont(CardFont(9));
-    double x = Blank(painter, unit, x0, y0 + 27, QCoreApplication::translate("Printing", "Observer"), 150);
-    Blank(painter, unit, x, y0 + 27, QCoreApplication::translate("Printing", "Area"), 150);
-    x = Blank(painter, unit, x0, y0 + 40, QCoreApplication::translate("Printing", "Date"), 70);
-    x = Blank(painter, unit, x, y0 + 40, QCoreApplication::translate("Printing", "Start"), 40);
-    x = Blank(painter, unit, x, y0 + 40, QCoreApplication::translate("Printing", "Stop"), 40);
-    painter.drawText(QPointF(x * unit, (y0 + 40) * unit),
-                     QCoreApplication::translate("Printing", "S = seen, H = heard"));
-
-    for (std::size_t c = 0; c < layout.Columns.size(); ++c) {
-      const QRectF& col = layout.Columns[c];
-      const double seenX = col.left();
-      const double heardX = seenX + m.Box + kGap;
-      const double nameX = heardX + m.Box + kGap + kGap;
-      const double codeX = nameX + layout.NameWidth + kGap;
-      const double keyRight = col.right();
-      const auto rowText = [&](double top, double left, double width, const QString& text, Qt::Alignment align) {
-        const double baseline = top + (layout.RowHeight + ascent - descent) / 2;
-        const QFontMetricsF metrics(painter.font(), &printer);
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, width * unit);
-        double left2 = left;
-        if (align & Qt::AlignRight) left2 = left + width - metrics.horizontalAdvance(shown) / unit;
-        painter.drawText(at(left2, baseline), shown);
-      };
-      // Captions.
-      painter.setFont(bold);
-      rowText(col.top(), seenX, m.Box + 2, QCoreApplication::translate("Printing", "S"), Qt::AlignLeft);
-      rowText(col.top(), heardX, m.Box + 2, QCoreApplication::translate("Printing", "H"), Qt::AlignLeft);
-      rowText(col.top(), nameX, layout.NameWidth, QCoreApplication::translate("Printing", "Species"), Qt::AlignLeft);
-      const QString keyCaption = QCoreApplication::translate("Printing", "Key");
-      const double keyCaptionWidth = QFontMetricsF(bold, &printer).horizontalAdvance(keyCaption) / unit;
-      rowText(col.top(), keyRight - keyCaptionWidth, keyCaptionWidth, keyCaption, Qt::AlignRight);
-      const QString codeCaption = QCoreApplication::translate("Printing", "Code");
-      const double codeCaptionWidth = QFontMetricsF(bold, &printer).horizontalAdvance(codeCaption) / unit;
-      const double codeRight = std::min(codeX + m.Code, keyRight - keyCaptionWidth - kGap);
-      rowText(col.top(), codeRight - codeCaptionWidth, codeCaptionWidth, codeCaption, Qt::AlignRight);
-      painter.drawLine(at(col.left(), col.top() + layout.RowHeight), at(col.right(), col.top() + layout.RowHeight));
-      painter.setFont(body);
-      for (int r = 0; r < layout.RowsPerColumn; ++r) {
-        const int i = p * layout.PerPage() + int(c) * layout.RowsPerColumn + r;
-        if (i >= int(species.size())) break;
-        const TCardSpecies& s = species[std::size_t(i)];
-        const double top = col.top() + (r + 1) * layout.RowHeight;
-        // Every other row shaded, so the eye keeps to the row.
-        if (r % 2 == 1) painter.fillRect(box(QRectF(col.left(), top, col.width(), layout.RowHeight)), band);
-        const double boxTop = top + (layout.RowHeight - m.Box) / 2;
-        painter.drawRect(box(QRectF(seenX, boxTop, m.Box, m.Box)));
-        painter.drawRect(box(QRectF(heardX, boxTop, m.Box, m.Box)));
-        rowText(top, nameX, layout.NameWidth, s.Name, Qt::AlignLeft);
-        rowText(top, codeX, m.Code, s.Code, Qt::AlignLeft);
-        rowText(top, keyRight - m.Key, m.Key, s.Key, Qt::AlignRight);
-      }
-    }
-
-    painter.setFont(CardFont(8));
-    painter.drawText(box(layout.Foot), Qt::AlignHCenter | Qt::AlignBottom, PageOf(p + 1, layout.Pages));
+  QPointF At(double x, double y) const { return QPointF((x - origin_.x()) * unit_, (y - origin_.y()) * unit_); }
+  QRectF Box(const QRectF& r) const {
+    return QRectF(At(r.left(), r.top()), QSizeF(r.width() * unit_, r.height() * unit_));
   }
-  if (!painter.end())
-    throw EQbxError(QCoreApplication::translate("Printing", "Printing stopped part-way: the printer took no more "
-                                                            "pages. Check the printer, then print again"));
+
+  // The header: the same blanks on every page, since pages may part in the
+  // field.
+  void Header() {
+    const QRectF& h = layout_.Header;
+    const double x0 = h.left() - origin_.x();
+    const double y0 = h.top() - origin_.y();
+    painter_.setPen(QPen(Qt::black, 0.5 * unit_));
+    painter_.setFont(CardFont(12, true));
+    painter_.drawText(QPointF(x0 * unit_, (y0 + 12) * unit_), QCoreApplication::translate("Printing", "Field card"));
+    painter_.setFont(CardFont(9));
+    double x = Blank(painter_, unit_, x0, y0 + 27, QCoreApplication::translate("Printing", "Observer"), 150);
+    Blank(painter_, unit_, x, y0 + 27, QCoreApplication::translate("Printing", "Area"), 150);
+    x = Blank(painter_, unit_, x0, y0 + 40, QCoreApplication::translate("Printing", "Date"), 70);
+    x = Blank(painter_, unit_, x, y0 + 40, QCoreApplication::translate("Printing", "Start"), 40);
+    x = Blank(painter_, unit_, x, y0 + 40, QCoreApplication::translate("Printing", "Stop"), 40);
+    painter_.drawText(QPointF(x * unit_, (y0 + 40) * unit_), QCoreApplication::translate("Printing", "S = seen, H = heard"));
+  }
+
+  // A text in a row of a column, cut short with an ellipsis to its width.
+  void RowText(double top, double left, double width, const QString& text, Qt::Alignment align) {
+    const double baseline = top + (layout_.RowHeight + ascent_ - descent_) / 2;
+    const QFontMetricsF metrics(painter_.font(), &printer_);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, width * unit_);
+    double at = left;
+    if (align & Qt::AlignRight) at = left + width - metrics.horizontalAdvance(shown) / unit_;
+    painter_.drawText(At(at, baseline), shown);
+  }
+
+  void Captions(const QRectF& col, const TColumnX& x) {
+    painter_.setFont(bold_);
+    RowText(col.top(), x.Seen, m_.Box + 2, QCoreApplication::translate("Printing", "S"), Qt::AlignLeft);
+    RowText(col.top(), x.Heard, m_.Box + 2, QCoreApplication::translate("Printing", "H"), Qt::AlignLeft);
+    RowText(col.top(), x.Name, layout_.NameWidth, QCoreApplication::translate("Printing", "Species"), Qt::AlignLeft);
+    const QString keyCaption = QCoreApplication::translate("Printing", "Key");
+    const double keyCaptionWidth = QFontMetricsF(bold_, &printer_).horizontalAdvance(keyCaption) / unit_;
+    RowText(col.top(), x.KeyRight - keyCaptionWidth, keyCaptionWidth, keyCaption, Qt::AlignRight);
+    const QString codeCaption = QCoreApplication::translate("Printing", "Code");
+    const double codeCaptionWidth = QFontMetricsF(bold_, &printer_).horizontalAdvance(codeCaption) / unit_;
+    const double codeRight = std::min(x.Code + m_.Code, x.KeyRight - keyCaptionWidth - kGap);
+    RowText(col.top(), codeRight - codeCaptionWidth, codeCaptionWidth, codeCaption, Qt::AlignRight);
+    painter_.drawLine(At(col.left(), col.top() + layout_.RowHeight), At(col.right(), col.top() + layout_.RowHeight));
+  }
+
+  void Column(int page, const QRectF& col, int c) {
+    TColumnX x{};
+    x.Seen = col.left();
+    x.Heard = x.Seen + m_.Box + kGap;
+    x.Name = x.Heard + m_.Box + kGap + kGap;
+    x.Code = x.Name + layout_.NameWidth + kGap;
+    x.KeyRight = col.right();
+    Captions(col, x);
+    painter_.setFont(body_);
+    for (int r = 0; r < layout_.RowsPerColumn; ++r) {
+      const int i = page * layout_.PerPage() + c * layout_.RowsPerColumn + r;
+      if (i >= int(species_.size())) break;
+      Row(col, x, r, species_[std::size_t(i)]);
+    }
+  }
+
+  void Row(const QRectF& col, const TColumnX& x, int r, const TCardSpecies& s) {
+    const double top = col.top() + (r + 1) * layout_.RowHeight;
+    // Every other row shaded, so the eye keeps to the row.
+    if (r % 2 == 1) painter_.fillRect(Box(QRectF(col.left(), top, col.width(), layout_.RowHeight)), kBand);
+    const double boxTop = top + (layout_.RowHeight - m_.Box) / 2;
+    painter_.drawRect(Box(QRectF(x.Seen, boxTop, m_.Box, m_.Box)));
+    painter_.drawRect(Box(QRectF(x.Heard, boxTop, m_.Box, m_.Box)));
+    RowText(top, x.Name, layout_.NameWidth, s.Name, Qt::AlignLeft);
+    RowText(top, x.Code, m_.Code, s.Code, Qt::AlignLeft);
+    RowText(top, x.KeyRight - m_.Key, m_.Key, s.Key, Qt::AlignRight);
+  }
+
+  static inline const QColor kBand{0xEE, 0xEE, 0xEE};
+
+  QPrinter& printer_;
+  const std::vector<TCardSpecies>& species_;
+  const TCardLayout layout_;
+  const TCardMeasures m_;
+  const double unit_;
+  const QPointF origin_;
+  const QFont body_, bold_;
+  double ascent_ = 0, descent_ = 0;
+  QPainter painter_;
+};
+
+}  // namespace
+
+void PrintFieldCard(QPrinter& printer, const std::vector<TCardSpecies>& species) {
+  TCardPainter(printer, species).Print();
 }
 
 namespace {

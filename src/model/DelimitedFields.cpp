@@ -146,31 +146,24 @@ void TDelimitedSplitter::Add(QStringView field, bool reduceQuotes) {
   fields_.push_back(made_.back());
 }
 
-std::vector<QStringView>& TDelimitedSplitter::Split(QStringView rest) {
-  fields_.clear();
-  made_.clear();
+bool TDelimitedSplitter::SplitPlain(QStringView& rest) {
   const QChar sep = sep_;
+  if (sep.isNull()) return false;
   const char16_t sepUnit = sep.unicode();
   const char16_t breakUnit = breaks_ == TFieldBreaks::fbTilde ? u'~' : u'\n';
-
-  // Most lines have neither quotes nor line breaks: their fields are the
-  // pieces between separators, found in one pass.
   const char16_t* units = rest.utf16();
   const qsizetype length = rest.size();
   qsizetype start = 0;
-  bool plain = !sep.isNull();
   qsizetype i = 0;
 #if defined(__SSE2__)
   // Eight units at a time: most of a catalogue's units are none of the three.
   const __m128i sepUnits = _mm_set1_epi16(static_cast<short>(sepUnit));
   const __m128i quoteUnits = _mm_set1_epi16(static_cast<short>(kQuote));
   const __m128i breakUnits = _mm_set1_epi16(static_cast<short>(breakUnit));
-  for (; plain && i + 8 <= length; i += 8) {
+  for (; i + 8 <= length; i += 8) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, quoteUnits), _mm_cmpeq_epi16(x, breakUnits))) != 0) {
-      plain = false;
-      break;
-    }
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, quoteUnits), _mm_cmpeq_epi16(x, breakUnits))) != 0)
+      return false;
     // Two bits per unit found.
     for (unsigned seps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, sepUnits))); seps != 0; seps &= seps - 1, seps &= seps - 1) {
       const qsizetype at = i + __builtin_ctz(seps) / 2;
@@ -179,48 +172,64 @@ std::vector<QStringView>& TDelimitedSplitter::Split(QStringView rest) {
     }
   }
 #endif
-  for (; plain && i < length; ++i) {
+  for (; i < length; ++i) {
     const char16_t c = units[i];
     if (c == sepUnit) {
       fields_.push_back(rest.sliced(start, i - start));
       start = i + 1;
     } else if (c == kQuote || c == breakUnit) {
-      plain = false;
+      return false;
     }
   }
-  if (plain) {
-    rest = rest.sliced(start);
-  } else {
-    fields_.clear();
-    qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
-    while (p >= 0) {
-      if (rest.startsWith(kQuote)) {
-        rest = rest.sliced(1);
-        const qsizetype q = ClosingQuote(rest);
-        if (q >= 0) {
-          Add(rest.first(q), true);
-          rest = rest.sliced(q + 1);
-          const qsizetype again = rest.indexOf(sep);
-          p = again >= 0 ? again : p;
-        } else if (EndsWithOddQuoteRun(rest)) {
-          // A quoted last field that holds the separator: the whole of it is
-          // one field, rather than losing the text before the separator.
-          Add(rest.first(rest.size() - 1), true);
-          rest = {};
-          p = -1;
-        } else {
-          // No closing quote at all: read up to the separator as plain text
-          // so that nothing of the line is dropped.
-          p = rest.indexOf(sep);
-          Add(rest.first(p), false);
-        }
+  rest = rest.sliced(start);
+  return true;
+}
+
+void TDelimitedSplitter::SplitQuoted(QStringView& rest) {
+  const QChar sep = sep_;
+  qsizetype p = sep.isNull() ? -1 : rest.indexOf(sep);
+  while (p >= 0) {
+    if (rest.startsWith(kQuote)) {
+      rest = rest.sliced(1);
+      const qsizetype q = ClosingQuote(rest);
+      if (q >= 0) {
+        Add(rest.first(q), true);
+        rest = rest.sliced(q + 1);
+        const qsizetype again = rest.indexOf(sep);
+        p = again >= 0 ? again : p;
+      } else if (EndsWithOddQuoteRun(rest)) {
+        // A quoted last field that holds the separator: the whole of it is
+        // one field, rather than losing the text before the separator.
+        Add(rest.first(rest.size() - 1), true);
+        rest = {};
+        p = -1;
       } else {
+        // No closing quote at all: read up to the separator as plain text
+        // so that nothing of the line is dropped.
+        p = rest.indexOf(sep);
         Add(rest.first(p), false);
       }
-      rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
-      p = rest.indexOf(sep);
-      if (sep.isNull()) p = -1;
+    } else {
+      Add(rest.first(p), false);
     }
+    rest = p >= 0 && p + 1 <= rest.size() ? rest.sliced(p + 1) : QStringView();
+    p = rest.indexOf(sep);
+    if (sep.isNull()) p = -1;
+  }
+}
+
+std::vector<QStringView>& TDelimitedSplitter::Split(QStringView rest) {
+  fields_.clear();
+  made_.clear();
+  // Most lines have neither quotes nor line breaks: their fields are the
+  // pieces between separators, found in one pass.
+  QStringView plainRest = rest;
+  const bool plain = SplitPlain(plainRest);
+  if (plain) {
+    rest = plainRest;
+  } else {
+    fields_.clear();
+    SplitQuoted(rest);
   }
   separated_ = static_cast<int>(fields_.size());
   if (plain) {

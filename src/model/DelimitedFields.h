@@ -80,6 +80,12 @@ class TDelimitedSplitter {
 
  private:
   void Add(QStringView field, bool reduceQuotes);
+  // Split's two ways: a line with neither quotes nor line breaks, its fields
+  // found in one pass (false, and nothing kept, at the first quote or break);
+  // and any other line, field by field. Each leaves in rest what follows the
+  // last separator.
+  bool SplitPlain(QStringView& rest);
+  void SplitQuoted(QStringView& rest);
   QString LineBreaks(QString field) const;
 
   QChar sep_;

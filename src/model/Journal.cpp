@@ -141,6 +141,59 @@ bool IsUsableJournalName(const QString& name, bool listFile) {
   return name.size() <= 255 && QFile::encodeName(name).size() <= 255;
 }
 
+namespace {
+
+// One record of the journal read into the state; false for a first record
+// that does not begin a journal this version reads.
+bool TakeRecord(TJournalState& state, QHash<QString, std::size_t>& rowOf, QChar kind, const QStringList& values) {
+  if (!state.Begun) {
+    // Anything else first, or a version this program does not know, is
+    // not read at all: its records might mean something else.
+    if (kind != u'J' || values.value(0) != QString::number(kJournalVersion)) return false;
+    state.Begun = true;
+  } else if (kind == u'N' && values.size() >= 1) {
+    // A name the program could not have given is not taken: the list
+    // keeps the name a new list has.
+    state.ListName = IsUsableJournalName(values[0], false) ? values[0] : QString();
+  } else if (kind == u'P' && values.size() >= 3) {
+    // The list stays partly read whatever its names hold, so that it is
+    // still never saved over a list file; a name that is not one drops
+    // out (its first save then picks a free name of its own).
+    TJournalPartial partial{values[0], values[1], values[2]};
+    if (!IsUsableJournalName(partial.Source, false)) partial.Source.clear();
+    const auto saveName = [](const QString& name) { return name.isEmpty() || IsUsableJournalName(name, true); };
+    if (!saveName(partial.BuiltName) || !saveName(partial.SaveName)) partial.BuiltName = partial.SaveName = QString();
+    state.Partial = partial;
+  } else if (kind == u'O' && values.size() >= 4) {
+    // The file the list may replace: only a list file's name in the
+    // list's own folder, as a save would have given it.
+    bool sized = false;
+    bool summed = false;
+    const TJournalOwnFile own{values[0], values[1], values[2].toLongLong(&sized), values[3].toUInt(&summed, 16)};
+    if (sized && summed && IsUsableJournalName(own.Name, true) && IsUsableJournalName(own.BuiltName, true))
+      state.Own = own;
+  } else if (kind == u'C' && values.size() >= 1) {
+    state.Carried << values[0];
+  } else if (kind == u'H' && values.size() >= 2) {
+    state.Header.insert(values[0], values[1]);
+  } else if (kind == u'R' && values.size() >= kAlwaysWrittenFields) {
+    TJournalRow row;
+    for (const TRowField& field : kRowFields)
+      if (field.JournalPlace < values.size()) field.JournalRead(row, values[field.JournalPlace]);
+    const auto it = rowOf.constFind(row.Key);
+    if (it == rowOf.cend()) {
+      rowOf.insert(row.Key, state.Rows.size());
+      state.Rows.push_back(row);
+    } else {
+      state.Rows[*it] = row;
+    }
+  }
+  // A whole record of a kind this version does not know is passed over.
+  return true;
+}
+
+}  // namespace
+
 TJournalState ReadJournal(const QByteArray& bytes) {
   TJournalState state;
   QHash<QString, std::size_t> rowOf;
@@ -162,53 +215,9 @@ TJournalState ReadJournal(const QByteArray& bytes) {
     if (fields.size() < 2 || fields[1].size() != 1) break;
     const qint64 msecs = fields[0].toLongLong(&ok);
     if (!ok) break;
-    const QChar kind = fields[1].front();
     QStringList values;
     for (qsizetype i = 2; i < fields.size(); ++i) values << Unescaped(fields[i]);
-
-    if (!state.Begun) {
-      // Anything else first, or a version this program does not know, is
-      // not read at all: its records might mean something else.
-      if (kind != u'J' || values.value(0) != QString::number(kJournalVersion)) break;
-      state.Begun = true;
-    } else if (kind == u'N' && values.size() >= 1) {
-      // A name the program could not have given is not taken: the list
-      // keeps the name a new list has.
-      state.ListName = IsUsableJournalName(values[0], false) ? values[0] : QString();
-    } else if (kind == u'P' && values.size() >= 3) {
-      // The list stays partly read whatever its names hold, so that it is
-      // still never saved over a list file; a name that is not one drops
-      // out (its first save then picks a free name of its own).
-      TJournalPartial partial{values[0], values[1], values[2]};
-      if (!IsUsableJournalName(partial.Source, false)) partial.Source.clear();
-      const auto saveName = [](const QString& name) { return name.isEmpty() || IsUsableJournalName(name, true); };
-      if (!saveName(partial.BuiltName) || !saveName(partial.SaveName)) partial.BuiltName = partial.SaveName = QString();
-      state.Partial = partial;
-    } else if (kind == u'O' && values.size() >= 4) {
-      // The file the list may replace: only a list file's name in the
-      // list's own folder, as a save would have given it.
-      bool sized = false;
-      bool summed = false;
-      const TJournalOwnFile own{values[0], values[1], values[2].toLongLong(&sized), values[3].toUInt(&summed, 16)};
-      if (sized && summed && IsUsableJournalName(own.Name, true) && IsUsableJournalName(own.BuiltName, true))
-        state.Own = own;
-    } else if (kind == u'C' && values.size() >= 1) {
-      state.Carried << values[0];
-    } else if (kind == u'H' && values.size() >= 2) {
-      state.Header.insert(values[0], values[1]);
-    } else if (kind == u'R' && values.size() >= kAlwaysWrittenFields) {
-      TJournalRow row;
-      for (const TRowField& field : kRowFields)
-        if (field.JournalPlace < values.size()) field.JournalRead(row, values[field.JournalPlace]);
-      const auto it = rowOf.constFind(row.Key);
-      if (it == rowOf.cend()) {
-        rowOf.insert(row.Key, state.Rows.size());
-        state.Rows.push_back(row);
-      } else {
-        state.Rows[*it] = row;
-      }
-    }
-    // A whole record of a kind this version does not know is passed over.
+    if (!TakeRecord(state, rowOf, fields[1].front(), values)) break;
     ++state.Records;
     state.LastChange = QDateTime::fromMSecsSinceEpoch(msecs);
     pos = end + 1;

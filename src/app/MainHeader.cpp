@@ -240,6 +240,62 @@ void TF_Main::CreateMenu() {
   connect(ItemHelp, &QAction::triggered, this, [this] { Guard([this] { ItemHelpClick(); }); });
 }
 
+namespace {
+
+// The designed look of the species grid: fonts, colours, bands and the
+// red tick.
+void SetListLook(TCellGrid& grid) {
+  QFont tahoma(DesignFamily(u"Tahoma"));
+  tahoma.setPixelSize(11);
+  grid.setFont(tahoma);
+  QFont sansSerif(DesignFamily(u"MS Sans Serif"));
+  sansSerif.setPixelSize(11);
+  grid.FixedFont = sansSerif;
+  grid.ActiveCellFont = sansSerif;
+  grid.ActiveCellFont.setBold(true);
+  grid.ActiveCellColor = RGB(91, 173, 255);
+  grid.DefaultDrawing = false;
+  grid.Color = RGB(174, 215, 255);
+  grid.FixedColor = clBtnFace;
+  grid.GridLineWidth = 1;
+  grid.GridLineColor = clSilver;
+  grid.Bands.SetPrimaryColor(RGB(174, 215, 255));
+  grid.Bands.SetPrimaryLength(1);
+  grid.Bands.SetSecondaryColor(RGB(204, 230, 255));
+  grid.Bands.SetSecondaryLength(1);
+  grid.Bands.SetActive(true);
+  // The selection shows only as the black frame, so the bands stay visible.
+  grid.ShowSelection = false;
+  grid.SelectionColor = RGB(0, 120, 240);
+  grid.SelectionTextColor = clWhite;
+  grid.SelectionRectangle = true;
+  grid.HideFocusRect = true;
+  grid.ControlLook.ControlStyle = csGlyph;
+  grid.ControlLook.CheckSize = 15;
+  grid.ControlLook.CheckedGlyph = RedTickGlyph();
+  grid.ControlLook.Color = clRed;
+}
+
+void SetListSorting(TSortSettings& sort) {
+  // Header clicks sort, on the fixed columns too, with the indicator on the
+  // species key from the start; the save-time sort uses the same settings.
+  sort.AutoColumnMerge = true;
+  sort.Column = TListSheet::colKey;
+  sort.Show = true;
+  sort.IndexShow = false;
+  sort.Full = true;
+  sort.SingleColumn = false;
+  sort.IgnoreBlanks = false;
+  sort.BlankPos = blLast;
+  sort.AutoFormat = true;
+  sort.Direction = sdAscending;
+  sort.FixedCols = true;
+  sort.NormalCellsOnly = false;
+  sort.SetRow(0);
+}
+
+}  // namespace
+
 void TF_Main::CreateGrid() {
   List = new TCellGrid(centralWidget());
   List->setObjectName(QStringLiteral("List"));
@@ -263,35 +319,7 @@ void TF_Main::CreateGrid() {
   List->Navigation.AutoComboDropSize = true;
   List->Navigation.CursorWalkEditor = true;
 
-  QFont tahoma(DesignFamily(u"Tahoma"));
-  tahoma.setPixelSize(11);
-  List->setFont(tahoma);
-  QFont sansSerif(DesignFamily(u"MS Sans Serif"));
-  sansSerif.setPixelSize(11);
-  List->FixedFont = sansSerif;
-  List->ActiveCellFont = sansSerif;
-  List->ActiveCellFont.setBold(true);
-  List->ActiveCellColor = RGB(91, 173, 255);
-  List->DefaultDrawing = false;
-  List->Color = RGB(174, 215, 255);
-  List->FixedColor = clBtnFace;
-  List->GridLineWidth = 1;
-  List->GridLineColor = clSilver;
-  List->Bands.SetPrimaryColor(RGB(174, 215, 255));
-  List->Bands.SetPrimaryLength(1);
-  List->Bands.SetSecondaryColor(RGB(204, 230, 255));
-  List->Bands.SetSecondaryLength(1);
-  List->Bands.SetActive(true);
-  // The selection shows only as the black frame, so the bands stay visible.
-  List->ShowSelection = false;
-  List->SelectionColor = RGB(0, 120, 240);
-  List->SelectionTextColor = clWhite;
-  List->SelectionRectangle = true;
-  List->HideFocusRect = true;
-  List->ControlLook.ControlStyle = csGlyph;
-  List->ControlLook.CheckSize = 15;
-  List->ControlLook.CheckedGlyph = RedTickGlyph();
-  List->ControlLook.Color = clRed;
+  SetListLook(*List);
 
   List->OnGetAlignment = std::bind_front(&TF_Main::ListGetAlignment, this);
   List->OnCanEditCell = std::bind_front(&TF_Main::ListCanEditCell, this);
@@ -300,22 +328,7 @@ void TF_Main::CreateGrid() {
   List->OnClickSort = std::bind_front(&TF_Main::ListClickSort, this);
   List->OnGetAccessibleText = std::bind_front(&TF_Main::ListGetAccessibleText, this);
 
-  // Header clicks sort, on the fixed columns too, with the indicator on the
-  // species key from the start; the save-time sort uses the same settings.
-  TSortSettings& sort = List->SortSettings;
-  sort.AutoColumnMerge = true;
-  sort.Column = TListSheet::colKey;
-  sort.Show = true;
-  sort.IndexShow = false;
-  sort.Full = true;
-  sort.SingleColumn = false;
-  sort.IgnoreBlanks = false;
-  sort.BlankPos = blLast;
-  sort.AutoFormat = true;
-  sort.Direction = sdAscending;
-  sort.FixedCols = true;
-  sort.NormalCellsOnly = false;
-  sort.SetRow(0);
+  SetListSorting(List->SortSettings);
 }
 
 }  // namespace qbx

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <functional>
@@ -231,6 +232,56 @@ TEST_F(PaintingTest, TheZoomReachesTheFontOfEveryCellDownToADrawableSize) {
     for (const auto& c : cells)
       EXPECT_EQ(QFontInfo(CellFont(grid, c.col, c.row)).pixelSize(), z.pixels) << z.name << ", " << c.name;
   }
+}
+
+// What a paint needs the application to answer (a cell's alignment, a data
+// box's checked text) is asked before the cells are drawn: no handler runs
+// while a painter is open on the grid, and drawing a box no longer asks
+// whether it may be edited, whose answer never changed the drawing.
+TEST_F(PaintingTest, NoHandlerRunsWhileTheCellsAreDrawn) {
+  grid.AddCheckCell(7, 2, true, true);
+  int alignmentAsks = 0;
+  int checkTextAsks = 0;
+  int editAsks = 0;
+  int whilePainting = 0;
+  auto note = [&](int& count) {
+    ++count;
+    if (grid.viewport()->paintingActive()) ++whilePainting;
+  };
+  grid.OnGetAlignment = [&](TCellGrid*, int, int, TAlignment&, TVAlignment&) { note(alignmentAsks); };
+  grid.OnGetCheckTrue = [&](TCellGrid*, int, int, QString&) { note(checkTextAsks); };
+  grid.OnCanEditCell = [&](TCellGrid*, int, int, bool&) { note(editAsks); };
+  Paint();
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.viewport()->repaint();
+  EXPECT_GT(alignmentAsks, 0);
+  EXPECT_GT(checkTextAsks, 0);
+  EXPECT_EQ(editAsks, 0);
+  EXPECT_EQ(whilePainting, 0);
+}
+
+// A handler may change the grid as it answers: the paint then draws the
+// grid as the handler left it, where it used to go on drawing the rows the
+// handler had just removed.
+TEST_F(PaintingTest, AHandlerThatShrinksTheGridAsItAnswersLeavesAWholePaint) {
+  grid.SetCellText(5, 7, QStringLiteral("gone"));
+  const QRect gone = Cell(5, 7);
+  const QRect kept = Cell(5, 2);
+  bool shrunk = false;
+  grid.OnGetAlignment = [&](TCellGrid* g, int row, int col, TAlignment& h, TVAlignment&) {
+    if (row > 0 && (col == 3 || col == 4)) h = taCenter;
+    if (col == 3 && row == 6 && !shrunk) {
+      shrunk = true;
+      g->SetRowCount(4);
+    }
+  };
+  const QImage image = Paint();
+  ASSERT_TRUE(shrunk);
+  EXPECT_EQ(grid.RowCount(), 4);
+  for (int x = gone.left() + 1; x < gone.right(); ++x)
+    ASSERT_EQ(At(image, x, gone.center().y()), kPrimary) << "no cell is drawn where row 7 was, at x " << x;
+  EXPECT_EQ(At(image, kept.center().x(), kept.center().y()), kSecondary) << "the rows left are drawn";
 }
 
 TEST_F(PaintingTest, ATickStaysBetweenItsGridLinesAtEveryZoom) {

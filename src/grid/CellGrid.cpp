@@ -78,13 +78,25 @@ bool TCellGrid::IsFixedCell(int col, int row) const {
          col >= ColCount() - FixedRightCols();
 }
 
+bool TCellGrid::viewportEvent(QEvent* event) {
+  // The questions a paint needs answered are asked before it starts, so
+  // that no handler runs while the cells are drawn.
+  if (event->type() == QEvent::Paint) AskBeforePaint(static_cast<QPaintEvent*>(event)->rect());
+  return TBaseGrid::viewportEvent(event);
+}
+
+void TCellGrid::AskBeforePaint(const QRect& dirty) {
+  paintAnswers_.Clear();
+  if (UpdateCount() > 0) return;
+  for (const TPaintedCell& cell : CellsToPaint(*this, dirty))
+    paintAnswers_.Put(cell.Col, cell.Row, AskCellAnswers(*this, cell.Col, cell.Row));
+}
+
 void TCellGrid::paintEvent(QPaintEvent* event) {
   if (UpdateCount() > 0) return;  // a sort is moving rows; it repaints when done
   QPainter painter(viewport());
   TCanvas canvas(painter);
   const QRect dirty = event->rect();
-  const int width = viewport()->width();
-  const int height = viewport()->height();
   canvas.BrushColor = ToQColor(Color, palette());
   canvas.FillRect(TRect::FromQRect(dirty));
 
@@ -94,50 +106,31 @@ void TCellGrid::paintEvent(QPaintEvent* event) {
   for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
   const QSize fixedExtent(fixedWidth, fixedHeight);
   const TCellPaintOptions options = GridPaintOptions(*this);
-  const QRect selection = options.Selection;
   const bool focused = HoldsFocus();
-
-  // Rows and columns in screen order: the fixed ones, then from the first
-  // visible scrollable one until the viewport is full.
-  auto visible = [](int fixed, int first, int count, auto size, int limit, auto fn) {
-    int pos = 0;
-    for (int i = 0; i < count && pos < limit; ++i) {
-      if (i == fixed && first > i) i = first;
-      if (i >= count) break;
-      fn(i, pos);
-      pos += size(i);
-    }
-  };
-  visible(FixedRows(), FirstVisibleRow(), RowCount(), [this](int r) { return RowHeights(r); }, height,
-          [&](int row, int y) {
-    const int h = RowHeights(row);
-    if (y + h <= dirty.top() || y > dirty.bottom()) return;
-    visible(FixedCols(), FirstVisibleCol(), ColCount(), [this](int c) { return ColWidths(c); }, width,
-            [&](int col, int x) {
-      const int w = ColWidths(col);
-      if (x + w <= dirty.left() || x > dirty.right()) return;
-      TGridDrawState state;
-      state.Selected = selection.contains(col, row);
-      state.Focused = focused && col == Col() && row == Row();
-      PaintCell(canvas, options, GridPaintItem(*this, col, row, true), TRect{x, y, x + w, y + h}, state, fixedExtent);
-    });
-  });
-
-  // The cell under an open editor keeps its lines around the editor.
-  if (EditorOpen()) {
-    const QRect cell = CellRect(editing_->EditCol(), editing_->EditRow());
-    if (!cell.isEmpty()) {
-      canvas.PenColor = ToQColor(GridLineWidth < 1 ? Color : GridLineColor, palette());
-      canvas.PenWidth = 1;
-      const TRect r = TRect::FromQRect(cell);
-      canvas.MoveTo(r.Left, r.Top);
-      canvas.LineTo(r.Right - 1, r.Top);
-      canvas.LineTo(r.Right - 1, r.Bottom - 1);
-      canvas.LineTo(r.Left, r.Bottom - 1);
-      canvas.LineTo(r.Left, r.Top);
-    }
+  for (const TPaintedCell& cell : CellsToPaint(*this, dirty)) {
+    TGridDrawState state;
+    state.Selected = options.Shape.Selection.contains(cell.Col, cell.Row);
+    state.Focused = focused && cell.Col == Col() && cell.Row == Row();
+    const TCellPaintItem item = GridPaintItem(*this, cell.Col, cell.Row, paintAnswers_.Find(cell.Col, cell.Row));
+    PaintCell(canvas, options, item, cell.Rect, state, fixedExtent);
   }
+  PaintEditorFrame(canvas);
   panning_->PaintMark(canvas);
+}
+
+void TCellGrid::PaintEditorFrame(TCanvas& canvas) const {
+  // The cell under an open editor keeps its lines around the editor.
+  if (!EditorOpen()) return;
+  const QRect cell = CellRect(editing_->EditCol(), editing_->EditRow());
+  if (cell.isEmpty()) return;
+  canvas.PenColor = ToQColor(GridLineWidth < 1 ? Color : GridLineColor, palette());
+  canvas.PenWidth = 1;
+  const TRect r = TRect::FromQRect(cell);
+  canvas.MoveTo(r.Left, r.Top);
+  canvas.LineTo(r.Right - 1, r.Top);
+  canvas.LineTo(r.Right - 1, r.Bottom - 1);
+  canvas.LineTo(r.Left, r.Bottom - 1);
+  canvas.LineTo(r.Left, r.Top);
 }
 
 bool TCellGrid::UserToggleCheck(int col, int row) {

@@ -15,6 +15,7 @@
 
 #include "grid/BaseGrid.h"
 #include "grid/GridLook.h"
+#include "grid/GridPaint.h"
 #include "grid/GridOptions.h"
 #include "grid/FindOptions.h"
 
@@ -73,7 +74,7 @@ class TPictureContainer;
 // (-1, -1) when there is none.
 QPoint FindCell(const TBaseGrid& grid, const QString& text, TFindOptions options, QPoint current);
 
-class TCellGrid : public TBaseGrid {
+class TCellGrid : public TBaseGrid, public TCellLookSettings {
   Q_OBJECT
 
  public:
@@ -109,52 +110,15 @@ class TCellGrid : public TBaseGrid {
   // given, and sorting and export read numbers from that text.
   QString FloatFormat = QStringLiteral("%.2f");
 
-  // Drawing. Changing these takes effect at the next repaint
-  // (viewport()->update()); the bands repaint by themselves.
-  // Both values draw the same: the grid always draws its cells itself (the
-  // cell painter), and no drawing of the framework's own is left to switch
-  // on. Kept only as a setting windows store and read back (false on the
-  // main window).
-  bool DefaultDrawing = true;
-  TColor Color = clWindow;
-  TColor FixedColor = clBtnFace;
-  QFont FixedFont;
-  TColor FontColor = clWindowText;
-  TColor FixedFontColor = clWindowText;
-  int GridLineWidth = 1;
-  TColor GridLineColor = clSilver;
-  TBands Bands;
-  bool ShowSelection = true;
-  TColor SelectionColor = clHighlight;
-  TColor SelectionTextColor = clHighlightText;
-  bool SelectionRectangle = false;
-  TColor SelectionRectangleColor = clBlack;
-  bool HideFocusRect = false;
-  bool ActiveCellShow = false;
-  TColor ActiveCellColor = RGB(128, 128, 128);
-  QFont ActiveCellFont;
-  TGridLook Look = glSoft;
-  bool Flat = false;
-  bool EnableHTML = true;
-  // Only false is honoured: a text that looks like an address is drawn as
-  // any other text. A link in a cell is written as markup (EnableHTML) and
-  // drawn in URLColor; no window turns this on, so true draws as false.
-  bool URLShow = false;
-  bool WordWrap = false;
-  bool Multilinecells = false;
-  // Only false is honoured: a single-line text too long for its cell is cut
-  // at the cell's edge without an ellipsis, whatever this says. No window
-  // turns it on, and a column is made as wide as its text by a double-click
-  // on its border (AutoSizeColumn), which shows the whole text.
-  bool EnhTextSize = false;
-  TControlLook ControlLook;
-  int Zoom = 0;  // points added to every font size
+  // Drawing: the settings of TCellLookSettings (GridLook.h), which this
+  // grid derives from, so that they are its own settings under their own
+  // names and the cell painter reads them as one value. A change takes
+  // effect at the next repaint (viewport()->update()); the bands repaint by
+  // themselves.
+  const TCellLookSettings& LookSettings() const { return *this; }
 
-  // Cell markup: the colour of links, the pictures "IDX:n" names, and the
-  // container of named pictures and of pictures fetched by address (the
-  // grid repaints when one arrives).
-  TColor URLColor = RGB(0, 0, 255);
-  QList<QImage> GridImages;
+  // The container of named pictures (and of pictures fetched by address:
+  // the grid repaints when one arrives) that cell markup draws from.
   TPictureContainer* PictureContainer() const { return pictures_; }
 
   // Fixed by its place: a header row or column, or a footer.
@@ -299,6 +263,7 @@ class TCellGrid : public TBaseGrid {
   void CurrentCellChanged() override;
   void ViewScrolled() override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -320,6 +285,12 @@ class TCellGrid : public TBaseGrid {
   // Backspace or a printable character typed without Ctrl, Alt or Meta.
   static bool OpensEditor(const QKeyEvent& event);
   void RunClick();
+
+  // Painting: the events a paint needs answered for the cells in the dirty
+  // rectangle are asked first, and the paint reads the answers.
+  void AskBeforePaint(const QRect& dirty);
+  void PaintEditorFrame(TCanvas& canvas) const;
+  TPaintAnswers paintAnswers_;
 
   // Keys, wheel and zoom.
   void Navigate(TNavInput input);

@@ -36,17 +36,31 @@ TDrawnTextKind KindOf(const QString& raw, bool enableHtml) {
   return TDrawnTextKind::Plain;
 }
 
+// The grid's colour, or the row's band colour where the bands are active.
+TColor BandedBrush(const TCellPaintOptions& g, int col, int row) {
+  const TGridShape& shape = g.Shape;
+  const TBands& bands = g.Settings.Bands;
+  if (bands.Active() && col >= shape.FixedCols && col < shape.ColCount - shape.FixedRightCols &&
+      row >= shape.FixedRows && row < shape.RowCount - shape.FixedFooters) {
+    const int total = std::max(1, bands.PrimaryLength() + bands.SecondaryLength());
+    return (row - shape.FixedRows) % total < bands.PrimaryLength() ? bands.PrimaryColor() : bands.SecondaryColor();
+  }
+  return g.Settings.Color;
+}
+
 // The font, font colour and brush of a cell, as the grid's settings, the
 // cell's own settings, the bands and (optionally) the selection decide.
 TCellLook ResolveLook(const TCellPaintOptions& g, const TCellPaintItem& cell, const TGridDrawState& state,
                       bool withSelection) {
   const int col = cell.Col;
   const int row = cell.Row;
+  const TCellLookSettings& set = g.Settings;
+  const TGridShape& shape = g.Shape;
   const QPalette& pal = g.Palette;
   TCellLook look;
-  const bool headerCell = col < g.FixedCols || row < g.FixedRows;
-  look.Font = headerCell ? g.FixedFont : g.Font;
-  look.FontColor = ToQColor(headerCell ? g.FixedFontColor : g.FontColor, pal);
+  const bool headerCell = col < shape.FixedCols || row < shape.FixedRows;
+  look.Font = headerCell ? set.FixedFont : g.Font;
+  look.FontColor = ToQColor(headerCell ? set.FixedFontColor : set.FontColor, pal);
   TColor brush = clNone;
 
   const TCellProperties* props = cell.Properties;
@@ -62,28 +76,21 @@ TCellLook ResolveLook(const TCellPaintOptions& g, const TCellPaintItem& cell, co
   };
   applyCellSettings();
 
-  if (brush == clNone) {
-    brush = g.Color;
-    if (g.BandsActive && col >= g.FixedCols && col < g.ColCount - g.FixedRightCols && row >= g.FixedRows &&
-        row < g.RowCount - g.FixedFooters) {
-      const int total = std::max(1, g.BandPrimaryLength + g.BandSecondaryLength);
-      brush = (row - g.FixedRows) % total < g.BandPrimaryLength ? g.BandPrimaryColor : g.BandSecondaryColor;
-    }
-  }
+  if (brush == clNone) brush = BandedBrush(g, col, row);
   if (state.Fixed || headerCell || cell.FixedByPlace) {
-    brush = g.FixedColor;
-    look.FontColor = ToQColor(g.FixedFontColor, pal);
+    brush = set.FixedColor;
+    look.FontColor = ToQColor(set.FixedFontColor, pal);
     look.Fixed = true;
   }
-  if (g.ActiveCellShow && look.Fixed && ((col == 0 && row == g.Row) || (row == 0 && col == g.Col))) {
-    look.Font = g.ActiveCellFont;
-    brush = g.ActiveCellColor;
+  if (set.ActiveCellShow && look.Fixed && ((col == 0 && row == shape.Row) || (row == 0 && col == shape.Col))) {
+    look.Font = set.ActiveCellFont;
+    brush = set.ActiveCellColor;
     applyCellSettings();
   }
   look.Brush = ToQColor(brush, pal);
-  if (withSelection && g.ShowSelection && state.Selected && !look.Fixed) {
-    look.Brush = ToQColor(g.SelectionColor, pal);
-    look.FontColor = ToQColor(g.SelectionTextColor, pal);
+  if (withSelection && set.ShowSelection && state.Selected && !look.Fixed) {
+    look.Brush = ToQColor(set.SelectionColor, pal);
+    look.FontColor = ToQColor(set.SelectionTextColor, pal);
     look.Selected = true;
   }
   return look;
@@ -110,10 +117,12 @@ void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
   c.DrawTransparent(x, y, glyph, glyph.pixelColor(0, glyph.height() - 1));
 }
 
+// The box: the check box's glyph, or the plain box of the styles without one.
 void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& content, const TCellGraphic& graphic, bool checked,
                      TAlignment hAlign, int textWidth) {
+  const TControlLook& controlLook = g.Settings.ControlLook;
   const TRect r = content.Inflated(1, 1);
-  const int s = CheckBoxSize(g.ControlLook, g.Zoom);
+  const int s = CheckBoxSize(controlLook, g.Settings.Zoom);
   const int t = textWidth > 0 ? textWidth + 2 : 0;
   int x = r.Left + 1;
   if (hAlign == taRightJustify) {
@@ -126,12 +135,12 @@ void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& conten
   if (graphic.CellVAlign == vaBottom) y = r.Bottom - s - 1;
   else if (graphic.CellVAlign == vaCenter) y = s < r.Height() ? r.Top + (r.Height() - s) / 2 : r.Top + 1;
 
-  if (g.ControlLook.ControlStyle == csGlyph) {
-    const QImage& glyph = checked ? g.ControlLook.CheckedGlyph : g.ControlLook.UnCheckedGlyph;
+  if (controlLook.ControlStyle == csGlyph) {
+    const QImage& glyph = checked ? controlLook.CheckedGlyph : controlLook.UnCheckedGlyph;
     if (glyph.isNull()) return;
     // The glyph grows and shrinks with the box, as the row does with the
     // zoom, so it stays between the grid lines.
-    const int by = s - g.ControlLook.CheckSize;
+    const int by = s - controlLook.CheckSize;
     const TRect place{x, y, x + std::max(1, glyph.width() + by), y + std::max(1, glyph.height() + by)};
     // A row made lower than its box by other means still keeps its lines.
     const bool spills = place.Right > content.Right || place.Bottom > content.Bottom;
@@ -146,7 +155,7 @@ void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& conten
   }
   // The plain box of the other styles.
   const int box = std::min(s, 13);
-  c.PenColor = ToQColor(g.ControlLook.Color, g.Palette);
+  c.PenColor = ToQColor(controlLook.Color, g.Palette);
   c.PenWidth = 1;
   c.BrushColor = Qt::white;
   c.Rectangle({x, y, x + box, y + box});
@@ -159,9 +168,15 @@ void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& conten
   }
 }
 
-void PaintSortMark(TCanvas& c, const TCellPaintOptions& options, const TRect& r, int textWidth, TAlignment h,
-                   TVAlignment v) {
-  const bool descending = options.SortDirection == sdDescending;
+// The header cell that shows the sort mark.
+bool IsSortCell(const TCellPaintOptions& g, int col, int row) {
+  const TSortMark& sort = g.Sort;
+  return sort.Show && row == sort.Row && g.Shape.RowCount > 2 && g.Shape.FixedRows > 0 && col == sort.Column &&
+         (col >= g.Shape.FixedCols || sort.FixedCols);
+}
+
+void PaintSortMark(TCanvas& c, const TSortMark& sort, const TRect& r, int textWidth, TAlignment h, TVAlignment v) {
+  const bool descending = sort.Direction == sdDescending;
   const int m = std::max(0, std::min(r.Width() - 16, textWidth));
   int x = r.Left + 8;
   if (h == taLeftJustify) x = r.Left + m + 10;
@@ -169,8 +184,8 @@ void PaintSortMark(TCanvas& c, const TCellPaintOptions& options, const TRect& r,
   int y = r.Top + 8;
   if (v == vtaCenter) y = r.Top + r.Height() / 2;
   else if (v == vtaBottom) y = r.Bottom - 8;
-  if (!options.SortUpGlyph.isNull() && !options.SortDownGlyph.isNull()) {
-    const QImage& glyph = descending ? options.SortDownGlyph : options.SortUpGlyph;
+  if (!sort.UpGlyph.isNull() && !sort.DownGlyph.isNull()) {
+    const QImage& glyph = descending ? sort.DownGlyph : sort.UpGlyph;
     DrawGlyph(c, x - 4, y - 4, glyph);
     return;
   }
@@ -194,36 +209,29 @@ void PaintSortMark(TCanvas& c, const TCellPaintOptions& options, const TRect& r,
   c.PenColor = Qt::black;
 }
 
-void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& R,
-                  const TGridDrawState& state) {
-  const int col = cell.Col;
-  const int row = cell.Row;
-  TCellLook look = ResolveLook(g, cell, state, false);
-  if (g.ShowSelection && state.Selected && !look.Fixed && (!state.Focused || (g.Options & goDrawFocusSelected))) {
-    look.Brush = ToQColor(g.SelectionColor, g.Palette);
-    look.FontColor = ToQColor(g.SelectionTextColor, g.Palette);
-  }
-  c.Font = Zoomed(look.Font, g.Zoom);
-  c.FontColor = look.FontColor;
-  c.BrushColor = look.Brush;
+// The text as it is drawn: rich text as plain text, and a single-line cell
+// cut at its first line break.
+struct TDrawnText {
+  QString Text;
+  TDrawnTextKind Kind = TDrawnTextKind::Plain;
+};
 
-  const TAlignment hAlign = cell.HAlign;
-  const TVAlignment vAlign = cell.VAlign;
+TDrawnText DrawnText(const TCellPaintOptions& g, const QString& raw) {
+  TDrawnText drawn{raw, KindOf(raw, g.Settings.EnableHTML)};
+  if (drawn.Kind == TDrawnTextKind::Rich) drawn.Text = RtfToPlainText(drawn.Text);
+  if (drawn.Kind != TDrawnTextKind::Html && !g.Settings.Multilinecells && !g.Settings.WordWrap) {
+    const qsizetype cr = drawn.Text.indexOf(u'\r');
+    if (cr >= 0) drawn.Text.truncate(cr);
+  }
+  return drawn;
+}
+
+// The rectangle the text goes in: the content rectangle less the inset, the
+// room a check box takes beside, above or under the text, and the room of
+// the sort mark in the header.
+TRect TextRect(const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& R, int graphicSize) {
   const TCellGraphic* graphic = cell.Graphic ? &*cell.Graphic : nullptr;
-  const bool isCheck = graphic && (graphic->CellType == ctCheckBox || graphic->CellType == ctDataCheckBox);
-  const int graphicSize = isCheck ? CheckBoxSize(g.ControlLook, g.Zoom) : 0;
-
-  QString text = cell.Text;
-  const TDrawnTextKind kind = KindOf(text, g.EnableHTML);
-  if (kind == TDrawnTextKind::Rich) text = RtfToPlainText(text);
-  if (kind != TDrawnTextKind::Html && !g.Multilinecells && !g.WordWrap) {
-    const qsizetype cr = text.indexOf(u'\r');
-    if (cr >= 0) text.truncate(cr);
-  }
-
-  const bool sortCell = g.SortShow && row == g.SortRow && g.RowCount > 2 && g.FixedRows > 0 && col == g.SortColumn &&
-                        (col >= g.FixedCols || g.SortFixedCols);
-
+  const TAlignment hAlign = cell.HAlign;
   TRect tr{R.Left + kTextInset, R.Top + kTextInset, R.Right - kTextInset, R.Bottom};
   if (graphic && graphicSize > 0 && hAlign != taCenter) {
     switch (graphic->CellHAlign) {
@@ -236,91 +244,150 @@ void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& 
     if (graphic->CellVAlign == vaAboveText) tr.Top += graphicSize;
     if (graphic->CellVAlign == vaUnderText) tr.Bottom -= graphicSize;
   }
-  if (row == 0 && g.SortShow && col == g.SortColumn) {
+  if (cell.Row == 0 && g.Sort.Show && cell.Col == g.Sort.Column) {
     if (hAlign == taLeftJustify) tr.Right -= kSortMarkRoom;
     else tr.Left += kSortMarkRoom;
-    if (hAlign == taCenter && row == g.SortRow) tr.Left += 10;
+    if (hAlign == taCenter && cell.Row == g.Sort.Row) tr.Left += 10;
   }
+  return tr;
+}
 
-  unsigned format = dtNoPrefix | dtExpandTabs | dtSingleLine;
-  format |= hAlign == taRightJustify ? dtRight : hAlign == taCenter ? dtCenter : dtLeft;
-  format |= vAlign == vtaCenter ? dtVCenter : vAlign == vtaBottom ? dtBottom : dtTop;
-  int textWidth = 0;
-  if (!text.isEmpty() && kind == TDrawnTextKind::Html) {
+// Draws the text; its width with a margin where a graphic is placed beside
+// it, else 0.
+int PaintText(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& tr,
+              const TDrawnText& drawn, bool selected) {
+  if (drawn.Text.isEmpty()) return 0;
+  const bool graphic = cell.Graphic.has_value();
+  if (drawn.Kind == TDrawnTextKind::Html) {
     // Markup lays itself out; the cell's alignment does not apply to it.
-    const int width = DrawCellHtml(c, g, tr, text, state.Selected).Width;
-    if (graphic) textWidth = width + 2;
-  } else if (!text.isEmpty()) {
-    c.TextRect(tr, text, format);
-    if (graphic) textWidth = c.TextWidth(text) + 2;
+    const int width = DrawCellHtml(c, g, tr, drawn.Text, selected).Width;
+    return graphic ? width + 2 : 0;
   }
+  unsigned format = dtNoPrefix | dtExpandTabs | dtSingleLine;
+  format |= cell.HAlign == taRightJustify ? dtRight : cell.HAlign == taCenter ? dtCenter : dtLeft;
+  format |= cell.VAlign == vtaCenter ? dtVCenter : cell.VAlign == vtaBottom ? dtBottom : dtTop;
+  c.TextRect(tr, drawn.Text, format);
+  return graphic ? c.TextWidth(drawn.Text) + 2 : 0;
+}
 
-  // Fixed cells too: before each search of a list load the current cell is
-  // in a fixed column, and this frame is the only mark of where it is.
-  if (g.SelectionRectangle && g.Selection.contains(col, row)) {
-    const QRect sel = g.Selection;
-    const int w = g.GridLineWidth;
-    c.PenColor = g.FocusElsewhere ? QColor(128, 128, 128) : ToQColor(g.SelectionRectangleColor, g.Palette);
-    c.PenWidth = g.FocusElsewhere ? 1 : 2;
-    if (col == sel.left()) {
-      c.MoveTo(R.Left - w + 1, R.Bottom - 1);
-      c.LineTo(R.Left - w + 1, R.Top - w + 1);
-    }
-    if (col == sel.right()) {
-      c.MoveTo(R.Right - 1, R.Bottom - 1);
-      c.LineTo(R.Right - 1, R.Top - w + 1);
-    }
-    if (row == sel.top()) {
-      c.MoveTo(R.Left - w + 1, R.Top - w + 1);
-      c.LineTo(R.Right - 1, R.Top - w + 1);
-    }
-    if (row == sel.bottom()) {
-      c.MoveTo(R.Left - w + 1, R.Bottom - 1);
-      c.LineTo(R.Right - 1, R.Bottom - 1);
-    }
+// The selection frame around the selected range, on the edges of it this
+// cell has. Fixed cells too: before each search of a list load the current
+// cell is in a fixed column, and this frame is the only mark of where it is.
+void PaintSelectionFrame(TCanvas& c, const TCellPaintOptions& g, int col, int row, const TRect& R) {
+  const QRect sel = g.Shape.Selection;
+  if (!g.Settings.SelectionRectangle || !sel.contains(col, row)) return;
+  const int w = g.Settings.GridLineWidth;
+  c.PenColor = g.FocusElsewhere ? QColor(128, 128, 128) : ToQColor(g.Settings.SelectionRectangleColor, g.Palette);
+  c.PenWidth = g.FocusElsewhere ? 1 : 2;
+  if (col == sel.left()) {
+    c.MoveTo(R.Left - w + 1, R.Bottom - 1);
+    c.LineTo(R.Left - w + 1, R.Top - w + 1);
+  }
+  if (col == sel.right()) {
+    c.MoveTo(R.Right - 1, R.Bottom - 1);
+    c.LineTo(R.Right - 1, R.Top - w + 1);
+  }
+  if (row == sel.top()) {
+    c.MoveTo(R.Left - w + 1, R.Top - w + 1);
+    c.LineTo(R.Right - 1, R.Top - w + 1);
+  }
+  if (row == sel.bottom()) {
+    c.MoveTo(R.Left - w + 1, R.Bottom - 1);
+    c.LineTo(R.Right - 1, R.Bottom - 1);
+  }
+  c.PenWidth = 1;
+}
+
+// The raised edges of a fixed cell in the soft look.
+void PaintBevel(TCanvas& c, const TCellPaintOptions& g, const TRect& R) {
+  // The content rectangle grown by 2 with its bottom one up: (cell Left - 1,
+  // Top - 1, Right + 1, Bottom). The light edges then fall on the cell's
+  // first row and column, the shadow on its last, and the light line drawn
+  // one pixel past the right edge is the next cell's (which draws it again).
+  const int L = R.Left - 2;
+  const int T = R.Top - 2;
+  const int Rt = R.Right + 2;
+  const int B = R.Bottom + 1;
+  const QColor face = ToQColor(g.Settings.FixedColor, g.Palette);
+  const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
+  if (g.Options & goFixedHorzLine) {
+    c.PenColor = shadow;
+    c.MoveTo(L, B - 1);
+    c.LineTo(Rt - 1, B - 1);
+    c.PenColor = Qt::white;
+    c.MoveTo(Rt, T + 1);
+    c.LineTo(L + 1, T + 1);
+    c.LineTo(L + 1, B - 1);
+  }
+  if (g.Options & goFixedVertLine) {
+    c.PenColor = shadow;
+    c.MoveTo(Rt - 2, T);
+    c.LineTo(Rt - 2, B - 1);
+    c.PenColor = Qt::white;
+    c.MoveTo(Rt - 1, T);
+    c.LineTo(Rt - 1, B - 1);
+  }
+}
+
+// The dotted focus rectangle around the current cell.
+void PaintFocus(TCanvas& c, const TCellPaintOptions& g, const TRect& R) {
+  TRect f = R.Inflated(g.Settings.GridLineWidth, g.Settings.GridLineWidth);
+  f.Right -= 1;
+  f.Bottom -= 1;
+  c.DrawFocusRect(f);
+}
+
+bool IsCheckBox(const TCellPaintItem& cell) {
+  return cell.Graphic && (cell.Graphic->CellType == ctCheckBox || cell.Graphic->CellType == ctDataCheckBox);
+}
+
+// The cell's content inside its lines, in this order: text, selection
+// frame, sort mark, bevel, box, focus.
+void PaintContent(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& R,
+                  const TGridDrawState& state) {
+  const TCellLookSettings& set = g.Settings;
+  TCellLook look = ResolveLook(g, cell, state, false);
+  if (set.ShowSelection && state.Selected && !look.Fixed && (!state.Focused || (g.Options & goDrawFocusSelected))) {
+    look.Brush = ToQColor(set.SelectionColor, g.Palette);
+    look.FontColor = ToQColor(set.SelectionTextColor, g.Palette);
+  }
+  c.Font = Zoomed(look.Font, set.Zoom);
+  c.FontColor = look.FontColor;
+  c.BrushColor = look.Brush;
+
+  const bool isCheck = IsCheckBox(cell);
+  const TDrawnText drawn = DrawnText(g, cell.Text);
+  const TRect tr = TextRect(g, cell, R, isCheck ? CheckBoxSize(set.ControlLook, set.Zoom) : 0);
+  const int textWidth = PaintText(c, g, cell, tr, drawn, state.Selected);
+  PaintSelectionFrame(c, g, cell.Col, cell.Row, R);
+  if (IsSortCell(g, cell.Col, cell.Row)) PaintSortMark(c, g.Sort, R, c.TextWidth(drawn.Text), cell.HAlign, cell.VAlign);
+  if (look.Fixed && set.Look == glSoft && !set.Flat) PaintBevel(c, g, R);
+  if (isCheck) PaintCheckGlyph(c, g, R, *cell.Graphic, cell.Checked, cell.HAlign, textWidth);
+  if (!set.HideFocusRect && state.Focused && !(g.Options & goRowSelect) && !look.Fixed) PaintFocus(c, g, R);
+}
+
+// The cell's grid lines, on its right and bottom edges inside its rectangle.
+void PaintGridLines(TCanvas& c, const TCellPaintOptions& g, const TRect& rect, bool fixed) {
+  const int lineWidth = g.Settings.GridLineWidth;
+  int d = 1;
+  if (fixed) {
+    c.PenColor = QColor(128, 128, 128);
     c.PenWidth = 1;
+  } else {
+    if (lineWidth > 0) c.PenColor = ToQColor(g.Settings.GridLineColor, g.Palette);
+    c.PenWidth = lineWidth;
+    d = (lineWidth + 1) / 2;
   }
-
-  if (sortCell) PaintSortMark(c, g, R, c.TextWidth(text), hAlign, vAlign);
-
-  if (look.Fixed && g.Look == glSoft && !g.Flat) {
-    // The content rectangle grown by 2 with its bottom one up: (cell Left - 1,
-    // Top - 1, Right + 1, Bottom). The light edges then fall on the cell's
-    // first row and column, the shadow on its last, and the light line drawn
-    // one pixel past the right edge is the next cell's (which draws it again).
-    const int L = R.Left - 2;
-    const int T = R.Top - 2;
-    const int Rt = R.Right + 2;
-    const int B = R.Bottom + 1;
-    const QColor face = ToQColor(g.FixedColor, g.Palette);
-    const QColor shadow(face.red() / 2, face.green() / 2, face.blue() / 2);
-    if (g.Options & goFixedHorzLine) {
-      c.PenColor = shadow;
-      c.MoveTo(L, B - 1);
-      c.LineTo(Rt - 1, B - 1);
-      c.PenColor = Qt::white;
-      c.MoveTo(Rt, T + 1);
-      c.LineTo(L + 1, T + 1);
-      c.LineTo(L + 1, B - 1);
-    }
-    if (g.Options & goFixedVertLine) {
-      c.PenColor = shadow;
-      c.MoveTo(Rt - 2, T);
-      c.LineTo(Rt - 2, B - 1);
-      c.PenColor = Qt::white;
-      c.MoveTo(Rt - 1, T);
-      c.LineTo(Rt - 1, B - 1);
-    }
+  const bool lines = fixed || lineWidth > 0;
+  if (lines && (((g.Options & goHorzLine) && !fixed) || ((g.Options & goFixedHorzLine) && fixed))) {
+    c.MoveTo(rect.Left - d + 1, rect.Bottom - d);
+    c.LineTo(rect.Right - d, rect.Bottom - d);
   }
-
-  if (isCheck) PaintCheckGlyph(c, g, R, *graphic, cell.Checked, hAlign, text.isEmpty() ? 0 : textWidth);
-
-  if (!g.HideFocusRect && state.Focused && !(g.Options & goRowSelect) && !look.Fixed) {
-    TRect f = R.Inflated(g.GridLineWidth, g.GridLineWidth);
-    f.Right -= 1;
-    f.Bottom -= 1;
-    c.DrawFocusRect(f);
+  if (lines && (((g.Options & goVertLine) && !fixed) || ((g.Options & goFixedVertLine) && fixed))) {
+    c.MoveTo(rect.Right - d, rect.Bottom - d);
+    c.LineTo(rect.Right - d, rect.Top - d);
   }
+  c.PenWidth = 1;
 }
 
 }  // namespace
@@ -330,7 +397,7 @@ QColor CellBrush(const TCellPaintOptions& options, const TCellPaintItem& cell) {
 }
 
 QFont CellFont(const TCellPaintOptions& options, const TCellPaintItem& cell) {
-  return Zoomed(ResolveLook(options, cell, TGridDrawState{}, false).Font, options.Zoom);
+  return Zoomed(ResolveLook(options, cell, TGridDrawState{}, false).Font, options.Settings.Zoom);
 }
 
 int CheckBoxSize(const TControlLook& look, int zoom) {
@@ -340,13 +407,11 @@ int CheckBoxSize(const TControlLook& look, int zoom) {
 
 void PaintCell(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cell, const TRect& rect,
                TGridDrawState state, const QSize& fixedExtent) {
-  const int col = cell.Col;
-  const int row = cell.Row;
   const bool fixed = cell.FixedByPlace;
   if (fixed) state = {false, state.Focused, true};
 
-  const bool colScrolls = col >= g.FixedCols;
-  const bool rowScrolls = row >= g.FixedRows;
+  const bool colScrolls = cell.Col >= g.Shape.FixedCols;
+  const bool rowScrolls = cell.Row >= g.Shape.FixedRows;
   const bool underFixed = (colScrolls && rect.Left < fixedExtent.width()) ||
                           (rowScrolls && rect.Top < fixedExtent.height());
   if (underFixed) {
@@ -360,28 +425,9 @@ void PaintCell(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cel
   state.Selected = look.Selected;
   c.BrushColor = look.Brush;
   c.FillRect(rect);
+  PaintGridLines(c, g, rect, fixed);
 
-  int d = 1;
-  if (fixed) {
-    c.PenColor = QColor(128, 128, 128);
-    c.PenWidth = 1;
-  } else {
-    if (g.GridLineWidth > 0) c.PenColor = ToQColor(g.GridLineColor, g.Palette);
-    c.PenWidth = g.GridLineWidth;
-    d = (g.GridLineWidth + 1) / 2;
-  }
-  const bool lines = fixed || g.GridLineWidth > 0;
-  if (lines && (((g.Options & goHorzLine) && !fixed) || ((g.Options & goFixedHorzLine) && fixed))) {
-    c.MoveTo(rect.Left - d + 1, rect.Bottom - d);
-    c.LineTo(rect.Right - d, rect.Bottom - d);
-  }
-  if (lines && (((g.Options & goVertLine) && !fixed) || ((g.Options & goFixedVertLine) && fixed))) {
-    c.MoveTo(rect.Right - d, rect.Bottom - d);
-    c.LineTo(rect.Right - d, rect.Top - d);
-  }
-  c.PenWidth = 1;
-
-  const int shrink = fixed ? 1 : g.GridLineWidth;
+  const int shrink = fixed ? 1 : g.Settings.GridLineWidth;
   const TRect content{rect.Left + shrink, rect.Top + shrink, rect.Right - shrink, rect.Bottom - shrink};
   PaintContent(c, g, cell, content, state);
 

@@ -26,48 +26,8 @@ struct TGridDrawState {
   bool Fixed = false;
 };
 
-// The grid's drawing settings and shape as they stand for one paint.
-struct TCellPaintOptions {
-  QPalette Palette;
-  QFont Font;
-  QFont FixedFont;
-  QFont ActiveCellFont;
-  TColor Color = clWindow;
-  TColor FixedColor = clBtnFace;
-  TColor FontColor = clWindowText;
-  TColor FixedFontColor = clWindowText;
-  TColor ActiveCellColor = clGray;
-  TColor SelectionColor = clHighlight;
-  TColor SelectionTextColor = clHighlightText;
-  TColor GridLineColor = clSilver;
-  int GridLineWidth = 1;
-  unsigned Options = 0;  // TGridOption bits
-  TVAlignment VAlignment = vtaTop;
-  bool ShowSelection = true;
-  bool SelectionRectangle = false;
-  TColor SelectionRectangleColor = clBlack;
-  // The grid's window is active and its keys go to another control: the
-  // selection frame is drawn thin and grey, so a glance tells whether the
-  // grid holds the focus.
-  bool FocusElsewhere = false;
-  bool HideFocusRect = false;
-  bool ActiveCellShow = false;
-  bool Flat = false;
-  bool EnableHTML = true;
-  bool WordWrap = false;
-  bool Multilinecells = false;
-  TGridLook Look = glSoft;
-  TControlLook ControlLook;
-  int Zoom = 0;
-
-  // Row bands.
-  bool BandsActive = false;
-  TColor BandPrimaryColor = clInfoBk;
-  int BandPrimaryLength = 1;
-  TColor BandSecondaryColor = clWindow;
-  int BandSecondaryLength = 1;
-
-  // The grid's shape, current cell and selection.
+// The grid's shape, current cell and selection as they stand for one paint.
+struct TGridShape {
   int ColCount = 0;
   int RowCount = 0;
   int FixedCols = 0;
@@ -77,18 +37,33 @@ struct TCellPaintOptions {
   int Col = 0;
   int Row = 0;
   QRect Selection;
+};
 
-  // The sort mark in the header.
-  bool SortShow = false;
-  int SortRow = 0;
-  int SortColumn = 0;
-  bool SortFixedCols = false;
-  TSortDirection SortDirection = sdAscending;
-  QImage SortUpGlyph;
-  QImage SortDownGlyph;
+// The sort mark in the header, from the grid's sort settings.
+struct TSortMark {
+  bool Show = false;
+  int Row = 0;
+  int Column = 0;
+  bool FixedCols = false;
+  TSortDirection Direction = sdAscending;
+  QImage UpGlyph;
+  QImage DownGlyph;
+};
 
-  // Cell markup: the colour of links and the picture an image tag names.
-  TColor URLColor = RGB(0, 0, 255);
+// What the painter reads for one paint: the grid's look settings whole, and
+// what else of the grid stands for this paint.
+struct TCellPaintOptions {
+  TCellLookSettings Settings;
+  QPalette Palette;
+  QFont Font;
+  unsigned Options = 0;  // TGridOption bits
+  // The grid's window is active and its keys go to another control: the
+  // selection frame is drawn thin and grey, so a glance tells whether the
+  // grid holds the focus.
+  bool FocusElsewhere = false;
+  TGridShape Shape;
+  TSortMark Sort;
+  // The picture an image tag in cell markup names.
   std::function<QImage(const QString& source)> Picture;
 };
 

@@ -41,7 +41,7 @@ bool TColumnSizing::AutoSize(int ACol) {
     // first line break, a multi-line one its widest line.
     QStringList lines = text.split(u'\r');
     if (!grid_.Multilinecells && !grid_.WordWrap) lines = lines.mid(0, 1);
-    const QFontMetrics metrics(CellFont(paint, GridPaintItem(grid_, ACol, row, false)));
+    const QFontMetrics metrics(CellFont(paint, GridPaintItem(grid_, ACol, row)));
     int textWidth = 0;
     for (QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line.remove(u'\n')));
     const int graphic = grid_.IsCheckCell(ACol, row) ? CheckBoxSize(grid_.ControlLook, grid_.Zoom) : 0;

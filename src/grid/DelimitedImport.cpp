@@ -120,6 +120,40 @@ QChar FindSeparator(QChar named, QString& text, TPieceReader& bytes) {
   return DetectSeparator(line1, line2);
 }
 
+// The lines a file holds, judged from its first piece's, so that the grid
+// and the store grow once for a file of lines much alike; a file that holds
+// more grows them as it goes.
+qsizetype ExpectedLines(const QString& firstPiece, qsizetype firstBytes, const TPieceReader& bytes) {
+  const qsizetype firstLines = firstPiece.count(u'\r') + 1;
+  // A first piece cut short by a long line after it tells nothing.
+  if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
+  const double bytesPerLine = double(firstBytes) / double(firstLines);
+  return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
+}
+
+// Where a line goes: its row, the column its first field goes in, and the
+// file's column left out of the grid (-1: none).
+struct TLinePlace {
+  int Row;
+  int Col0;
+  int SkipColumn;
+};
+
+// One line's fields into its row, the grid widened to hold them.
+void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QStringView>& fields, int separated,
+               bool latin1) {
+  // Every separator opens a column, a last field without one fills it.
+  int needed = at.Col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+  if (at.SkipColumn >= at.Col0) {
+    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
+      fields.erase(fields.begin() + skip);
+    if (needed > at.SkipColumn) --needed;
+  }
+  if (grid.ColCount() < needed) grid.SetColCount(needed);
+  if (!store.PackRow(at.Row, at.Col0, fields, latin1))
+    for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(at.Col0 + i, at.Row, fields[i].toString());
+}
+
 }  // namespace
 
 class TDelimitedFileReader::TPieces : public TPieceReader {
@@ -166,21 +200,10 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
   QString text = DecodeText(bytes.Next());
   const qsizetype firstBytes = bytes.Handed();
-  // The lines the file holds, judged from the first piece's, so that the
-  // grid and the store grow once for a file of lines much alike; a file
-  // that holds more grows them as it goes.
-  const qsizetype lines = [&] {
-    const qsizetype firstLines = text.count(u'\r') + 1;
-    // A first piece cut short by a long line after it tells nothing.
-    if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
-    const double bytesPerLine = double(firstBytes) / double(firstLines);
-    return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
-  }();
+  const qsizetype lines = ExpectedLines(text, firstBytes, bytes);
 
   const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
   int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
-  const int skipColumn = settings.SkipColumn;
-
   const QChar sep = FindSeparator(settings.Separator, text, bytes);
 
   TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
@@ -208,18 +231,8 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
       store.ReserveRows(row + more);
     }
     std::vector<QStringView>& fields = splitter.Split(reader.Next());
-    const int separated = splitter.Separated();
-
     if (settings.EachLine) settings.EachLine(row, fields);
-    // Every separator opens a column, a last field without one fills it.
-    int needed = col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
-    if (skipColumn >= col0) {
-      if (const std::size_t at = std::size_t(skipColumn - col0); at < fields.size()) fields.erase(fields.begin() + at);
-      if (needed > skipColumn) --needed;
-    }
-    if (grid.ColCount() < needed) grid.SetColCount(needed);
-    if (!store.PackRow(row, col0, fields, pieceLatin1))
-      for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(col0 + i, row, fields[i].toString());
+    PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), pieceLatin1);
     ++row;
   }
 

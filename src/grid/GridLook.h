@@ -2,7 +2,9 @@
 // The grid's drawing settings that come as objects of their own: row bands
 // and the look of check boxes.
 
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <functional>
 
 #include "platform/Colors.h"
@@ -68,6 +70,54 @@ struct TControlLook {
   TColor Color = clBlack;
   int RadioSize = 10;
   bool FlatButton = false;
+};
+
+// How a grid's cells look: the drawing settings a window sets on its grid,
+// kept as one value that the cell painter reads whole. TCellGrid derives
+// from it, so that these are the grid's own settings under these names.
+struct TCellLookSettings {
+  // Both values draw the same: the grid always draws its cells itself (the
+  // cell painter), and no drawing of the framework's own is left to switch
+  // on. Kept only as a setting windows store and read back (false on the
+  // main window).
+  bool DefaultDrawing = true;
+  TColor Color = clWindow;
+  TColor FixedColor = clBtnFace;
+  QFont FixedFont;
+  TColor FontColor = clWindowText;
+  TColor FixedFontColor = clWindowText;
+  int GridLineWidth = 1;
+  TColor GridLineColor = clSilver;
+  TBands Bands;
+  bool ShowSelection = true;
+  TColor SelectionColor = clHighlight;
+  TColor SelectionTextColor = clHighlightText;
+  bool SelectionRectangle = false;
+  TColor SelectionRectangleColor = clBlack;
+  bool HideFocusRect = false;
+  bool ActiveCellShow = false;
+  TColor ActiveCellColor = RGB(128, 128, 128);
+  QFont ActiveCellFont;
+  TGridLook Look = glSoft;
+  bool Flat = false;
+  bool EnableHTML = true;
+  // Only false is honoured: a text that looks like an address is drawn as
+  // any other text. A link in a cell is written as markup (EnableHTML) and
+  // drawn in URLColor; no window turns this on, so true draws as false.
+  bool URLShow = false;
+  bool WordWrap = false;
+  bool Multilinecells = false;
+  // Only false is honoured: a single-line text too long for its cell is cut
+  // at the cell's edge without an ellipsis, whatever this says. No window
+  // turns it on, and a column is made as wide as its text by a double-click
+  // on its border (AutoSizeColumn), which shows the whole text.
+  bool EnhTextSize = false;
+  TControlLook ControlLook;
+  int Zoom = 0;  // points added to every font size
+
+  // Cell markup: the colour of links and the pictures "IDX:n" names.
+  TColor URLColor = RGB(0, 0, 255);
+  QList<QImage> GridImages;
 };
 
 // The main window's ticked-box picture: a red tick on a background colour

@@ -11,7 +11,8 @@ THtmlLayout DrawCellHtml(TCanvas& canvas, const TCellPaintOptions& options, cons
   style.FontColor = canvas.FontColor;
   style.Palette = options.Palette;
   style.LinkColor =
-      ToQColor(options.ShowSelection && selected ? options.SelectionTextColor : options.URLColor, style.Palette);
+      ToQColor(options.Settings.ShowSelection && selected ? options.Settings.SelectionTextColor : options.Settings.URLColor,
+               style.Palette);
   style.Picture = options.Picture;
   return DrawHtmlText(canvas, textRect, text, style, paint);
 }

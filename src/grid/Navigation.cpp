@@ -96,45 +96,64 @@ std::optional<TNavInput> NavInputFromKey(int key, Qt::KeyboardModifiers modifier
   return input;
 }
 
-TNavPlace Navigate(const TNavPlace& from, TNavInput input, const TNavAxis& cols, const TNavAxis& rows,
-                   const TNavSettings& settings) {
-  int col = from.Col;
-  int row = from.Row;
-  int left = from.LeftCol;
-  int top = from.TopRow;
-  const int pageCols = FullyVisible(cols, left);
-  const int pageRows = FullyVisible(rows, top);
-  const bool alongRow = settings.HomeEndKey == heFirstLastColumn;
+namespace {
 
+// The current cell and the view's first column and row as a key moves them,
+// before they are kept inside the grid.
+struct TNavMove {
+  int Col;
+  int Row;
+  int LeftCol;
+  int TopRow;
+};
+
+TNavMove MoveByKey(const TNavPlace& from, TNavInput input, const TNavAxis& cols, const TNavAxis& rows,
+                   const TNavSettings& settings) {
+  TNavMove m{from.Col, from.Row, from.LeftCol, from.TopRow};
+  const int pageCols = FullyVisible(cols, m.LeftCol);
+  const int pageRows = FullyVisible(rows, m.TopRow);
+  const bool alongRow = settings.HomeEndKey == heFirstLastColumn;
   if (!input.Ctrl) {
     switch (input.Key) {
-      case TNavKey::Left: --col; break;
-      case TNavKey::Right: ++col; break;
-      case TNavKey::Up: --row; break;
-      case TNavKey::Down: ++row; break;
-      case TNavKey::PageUp: row -= pageRows; top -= pageRows; break;
-      case TNavKey::PageDown: row += pageRows; top += pageRows; break;
+      case TNavKey::Left: --m.Col; break;
+      case TNavKey::Right: ++m.Col; break;
+      case TNavKey::Up: --m.Row; break;
+      case TNavKey::Down: ++m.Row; break;
+      case TNavKey::PageUp: m.Row -= pageRows; m.TopRow -= pageRows; break;
+      case TNavKey::PageDown: m.Row += pageRows; m.TopRow += pageRows; break;
       case TNavKey::Home:
-        if (alongRow) col = cols.FirstNormal();
-        else row = rows.FirstNormal();
+        if (alongRow) m.Col = cols.FirstNormal();
+        else m.Row = rows.FirstNormal();
         break;
       case TNavKey::End:
-        if (alongRow) col = cols.LastNormal();
-        else row = rows.LastNormal();
+        if (alongRow) m.Col = cols.LastNormal();
+        else m.Row = rows.LastNormal();
         break;
     }
-  } else {
-    switch (input.Key) {
-      case TNavKey::Left: col -= pageCols; left -= pageCols; break;
-      case TNavKey::Right: col += pageCols; left += pageCols; break;
-      case TNavKey::Up: --top; break;     // only the view moves
-      case TNavKey::Down: ++top; break;
-      case TNavKey::PageUp: row = top; break;
-      case TNavKey::PageDown: row = top + pageRows - 1; break;
-      case TNavKey::Home: col = cols.FirstNormal(); row = rows.FirstNormal(); break;
-      case TNavKey::End: col = cols.LastNormal(); row = rows.LastNormal(); break;
-    }
+    return m;
   }
+  switch (input.Key) {
+    case TNavKey::Left: m.Col -= pageCols; m.LeftCol -= pageCols; break;
+    case TNavKey::Right: m.Col += pageCols; m.LeftCol += pageCols; break;
+    case TNavKey::Up: --m.TopRow; break;     // only the view moves
+    case TNavKey::Down: ++m.TopRow; break;
+    case TNavKey::PageUp: m.Row = m.TopRow; break;
+    case TNavKey::PageDown: m.Row = m.TopRow + pageRows - 1; break;
+    case TNavKey::Home: m.Col = cols.FirstNormal(); m.Row = rows.FirstNormal(); break;
+    case TNavKey::End: m.Col = cols.LastNormal(); m.Row = rows.LastNormal(); break;
+  }
+  return m;
+}
+
+}  // namespace
+
+TNavPlace Navigate(const TNavPlace& from, TNavInput input, const TNavAxis& cols, const TNavAxis& rows,
+                   const TNavSettings& settings) {
+  const TNavMove moved = MoveByKey(from, input, cols, rows, settings);
+  int col = moved.Col;
+  int row = moved.Row;
+  int left = moved.LeftCol;
+  int top = moved.TopRow;
 
   // A scroll position the key did not touch is left as it is, even where it
   // lies past the usual end.

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <optional>
 
 #include "grid/CellGrid.h"
 
@@ -108,6 +109,38 @@ QString WithoutMarkup(const QString& text) {
   return out;
 }
 
+// The cells a search looks at, from the first to the last column and row.
+struct TSearchRange {
+  int FirstCol;
+  int LastCol;
+  int FirstRow;
+  int LastRow;
+};
+
+std::optional<TSearchRange> SearchRange(const TBaseGrid& grid, TFindOptions options, QPoint current) {
+  using enum TFindOption;
+  TSearchRange range{0, grid.ColCount() - 1, 0, grid.RowCount() - 1};
+  if (!options.Contains(IncludeFixed)) {
+    range.FirstCol = grid.FixedCols();
+    range.LastCol = grid.ColCount() - grid.FixedRightCols() - 1;
+    range.FirstRow = grid.FixedRows();
+    range.LastRow = grid.RowCount() - grid.FixedFooters() - 1;
+  }
+  // The current row or column is searched even when it is a fixed one: the
+  // list loader looks species keys up in a fixed column this way. A current
+  // cell outside the grid (only a program can put it there) has nothing to
+  // search.
+  if (options.Contains(CurrentRowOnly)) {
+    if (current.y() < 0 || current.y() >= grid.RowCount()) return std::nullopt;
+    range.FirstRow = range.LastRow = current.y();
+  }
+  if (options.Contains(CurrentColumnOnly)) {
+    if (current.x() < 0 || current.x() >= grid.ColCount()) return std::nullopt;
+    range.FirstCol = range.LastCol = current.x();
+  }
+  return range;
+}
+
 }  // namespace
 
 QPoint FindCell(const TBaseGrid& grid, const QString& text, TFindOptions options, QPoint current) {
@@ -120,29 +153,12 @@ QPoint FindCell(const TBaseGrid& grid, const QString& text, TFindOptions options
   const QString key = matchCase ? text : locale.toUpper(text);
 
   if (grid.ColCount() == grid.FixedCols() || grid.RowCount() == grid.FixedRows()) return none;
-
-  int firstCol = 0;
-  int lastCol = grid.ColCount() - 1;
-  int firstRow = 0;
-  int lastRow = grid.RowCount() - 1;
-  if (!options.Contains(IncludeFixed)) {
-    firstCol = grid.FixedCols();
-    lastCol = grid.ColCount() - grid.FixedRightCols() - 1;
-    firstRow = grid.FixedRows();
-    lastRow = grid.RowCount() - grid.FixedFooters() - 1;
-  }
-  // The current row or column is searched even when it is a fixed one: the
-  // list loader looks species keys up in a fixed column this way. A current
-  // cell outside the grid (only a program can put it there) has nothing to
-  // search.
-  if (options.Contains(CurrentRowOnly)) {
-    if (current.y() < 0 || current.y() >= grid.RowCount()) return none;
-    firstRow = lastRow = current.y();
-  }
-  if (options.Contains(CurrentColumnOnly)) {
-    if (current.x() < 0 || current.x() >= grid.ColCount()) return none;
-    firstCol = lastCol = current.x();
-  }
+  const std::optional<TSearchRange> range = SearchRange(grid, options, current);
+  if (!range) return none;
+  const int firstCol = range->FirstCol;
+  const int lastCol = range->LastCol;
+  const int firstRow = range->FirstRow;
+  const int lastRow = range->LastRow;
 
   const bool pattern = options.Contains(PatternMatch);
   const TSearchPattern searchPattern(pattern ? key : QString());

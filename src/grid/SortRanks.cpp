@@ -54,7 +54,112 @@ bool WholeNumberRanks(const std::vector<TCellKey>& keys, int first, int last, st
   return true;
 }
 
+// Ranks of number or date keys by their values. Keys, counts and codes are
+// whole numbers not far apart: counted.
+void ValueRanks(const std::vector<TCellKey>& keys, int first, int last, bool number, std::vector<int>& ranks) {
+  if (number && WholeNumberRanks(keys, first, last, ranks)) return;
+  const int n = last - first + 1;
+  std::vector<std::pair<double, int>> values(n);
+  for (int r = first; r <= last; ++r) values[r - first] = {number ? keys[r].NumberValue : keys[r].DateTime, r};
+  std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int rank = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && values[i - 1].first < values[i].first) ++rank;
+    ranks[values[i].second] = rank;
+  }
+}
+
+// Ranks of text keys in byte order.
+void TextRanks(const std::vector<TCellKey>& keys, int first, int last, std::vector<int>& ranks) {
+  const int n = last - first + 1;
+  // Texts in byte order: the first twelve units, mapped so that they
+  // compare as CompareTextBytes compares them, settle most pairs. Equal
+  // beginnings of texts no longer than that are settled by the lengths
+  // (the shorter is a beginning of the longer), and only longer texts are
+  // read again whole: a column of names repeats many of them, and the
+  // sort compares equal ones often.
+  struct TText {
+    std::uint64_t Head[3];
+    int Row;
+    std::uint32_t Size;
+  };
+  std::vector<TText> texts(n);
+  // A Latin-1 text's bytes are its characters' codes, below the range
+  // that needs mapping.
+  const auto head = [](auto unitAt, qsizetype size, std::uint64_t* out) {
+    for (int h = 0; h < 3; ++h) {
+      std::uint64_t v = 0;
+      for (int i = 0; i < 4; ++i) {
+        const qsizetype at = h * 4 + i;
+        std::uint32_t u = at < size ? unitAt(at) : 0;
+        if (u >= 0xD800) u = u >= 0xE000 ? u - 0x800 : u + 0x2000;
+        v = (v << 16) | u;
+      }
+      out[h] = v;
+    }
+  };
+  for (int r = first; r <= last; ++r) {
+    const QAnyStringView t = keys[r].Text();
+    TText& x = texts[r - first];
+    x.Row = r;
+    x.Size = std::uint32_t(t.size());
+    if (keys[r].Narrow()) {
+      const auto* bytes = static_cast<const unsigned char*>(t.data());
+      head([bytes](qsizetype at) { return std::uint32_t(bytes[at]); }, t.size(), x.Head);
+    } else {
+      const auto* units = static_cast<const char16_t*>(t.data());
+      head([units](qsizetype at) { return std::uint32_t(units[at]); }, t.size(), x.Head);
+    }
+  }
+  auto order = [&](const TText& a, const TText& b) {
+    if (a.Head[0] != b.Head[0]) return a.Head[0] < b.Head[0] ? -1 : 1;
+    if (a.Head[1] != b.Head[1]) return a.Head[1] < b.Head[1] ? -1 : 1;
+    if (a.Head[2] != b.Head[2]) return a.Head[2] < b.Head[2] ? -1 : 1;
+    if (a.Size <= 12 && b.Size <= 12) return CompareValues(a.Size, b.Size);
+    return CompareTextBytes(keys[a.Row].Text(), keys[b.Row].Text());
+  };
+  std::sort(texts.begin(), texts.end(), [&](const TText& a, const TText& b) { return order(a, b) < 0; });
+  int rank = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && order(texts[i - 1], texts[i]) != 0) ++rank;
+    ranks[texts[i].Row] = rank;
+  }
+}
+
+// Rows first..last in the order of their ranks. Ranks lie in -n - 1 ..
+// 2n + 1, so they are sorted by counting.
+std::vector<int> CountedOrder(const std::vector<int>& ranks, int first, int last) {
+  std::vector<int> order(last - first + 1);
+  const int low = *std::min_element(ranks.begin() + first, ranks.begin() + last + 1);
+  const int high = *std::max_element(ranks.begin() + first, ranks.begin() + last + 1);
+  std::vector<int> starts(std::size_t(high - low) + 2, 0);
+  for (int r = first; r <= last; ++r) ++starts[ranks[r] - low + 1];
+  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+  for (int r = first; r <= last; ++r) order[starts[ranks[r] - low]++] = r;
+  return order;
+}
+
+// The runs of rows of equal rank in order[begin, end), sorted by rank, as
+// [begin, end) ranges of more than one row.
+void AppendTiedRuns(const std::vector<int>& order, int begin, int end, const std::vector<int>& ranks,
+                    std::vector<std::pair<int, int>>& runs) {
+  for (int i = begin; i < end;) {
+    int j = i + 1;
+    while (j < end && ranks[order[j]] == ranks[order[i]]) ++j;
+    if (j - i > 1) runs.emplace_back(i, j);
+    i = j;
+  }
+}
+
 }  // namespace
+
+// The keys read for one group of tied rows after another, kept between
+// groups so that their room is made once.
+struct TGridSorting::TTieScratch {
+  std::vector<TCellKey> Keys;
+  std::vector<int> ByKey;
+  std::vector<int> Rows;
+};
 
 // Orders rows first..last by the ranks of column col and, for rows of equal
 // rank, by the columns to the right in turn, as far as CompareRows goes.
@@ -68,26 +173,11 @@ bool TGridSorting::OrderWithoutTies(int col, int first, int last, std::vector<in
   const int colCount = std::max(grid_.ColCount(), col + 1);
   const int sign = SortSign();
   const int n = last - first + 1;
-  std::vector<int> order(n);
-  // Ranks lie in -n - 1 .. 2n + 1, so the sort column is sorted by counting.
-  const int low = *std::min_element(ranks.begin() + first, ranks.begin() + last + 1);
-  const int high = *std::max_element(ranks.begin() + first, ranks.begin() + last + 1);
-  std::vector<int> starts(std::size_t(high - low) + 2, 0);
-  for (int r = first; r <= last; ++r) ++starts[ranks[r] - low + 1];
-  for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-  for (int r = first; r <= last; ++r) order[starts[ranks[r] - low]++] = r;
+  std::vector<int> order = CountedOrder(ranks, first, last);
   // Rows still tied lie together in order: [begin, end) ranges.
   std::vector<std::pair<int, int>> tied;
-  for (int i = 0; i < n;) {
-    int j = i + 1;
-    while (j < n && ranks[order[j]] == ranks[order[i]]) ++j;
-    if (j - i > 1) tied.emplace_back(i, j);
-    i = j;
-  }
-  const TFormatSettings& fs = FormatSettings();
-  std::vector<TCellKey> keys;
-  std::vector<int> byKey;
-  std::vector<int> rows;
+  AppendTiedRuns(order, 0, n, ranks, tied);
+  TTieScratch scratch;
   for (int c = col + 1; !tied.empty(); ++c) {
     if (!grid_.SortSettings.Full || c > colCount - 1) return false;
     std::vector<std::pair<int, int>> stillTied;
@@ -99,46 +189,54 @@ bool TGridSorting::OrderWithoutTies(int col, int first, int last, std::vector<in
     const std::vector<int>* whole = tiedRows >= std::size_t(n) / 8 ? &columnRanks(c) : nullptr;
     if (whole && whole->empty()) whole = nullptr;
     for (const auto& [begin, end] : tied) {
-      const int size = end - begin;
       if (whole) {
         const std::vector<int>& rk = *whole;
         std::sort(order.begin() + begin, order.begin() + end, [&](int a, int b) { return rk[a] < rk[b]; });
-        for (int i = begin; i < end;) {
-          int j = i + 1;
-          while (j < end && rk[order[j]] == rk[order[i]]) ++j;
-          if (j - i > 1) stillTied.emplace_back(i, j);
-          i = j;
-        }
-        continue;
-      }
-      keys.resize(size);
-      for (int i = 0; i < size; ++i) {
-        const int r = order[begin + i];
-        if (begin + i + 24 < n) rows_.Store.PrefetchText(c, order[begin + i + 24], 2);
-        if (begin + i + 12 < n) rows_.Store.PrefetchText(c, order[begin + i + 12], 1);
-        if (begin + i + 4 < n) rows_.Store.PrefetchText(c, order[begin + i + 4], 0);
-        keys[i] = MakeTextKey(rows_.Store.TextView(c, r), fs);
-        keys[i].CheckBox = grid_.GetCheckState(c, r, keys[i].Checked);
-      }
-      if (!OneConsistentKind(keys)) return false;
-      auto compare = [&](int a, int b) { return CompareKeyedCells(grid_.SortSettings, sign, keys[a], keys[b]); };
-      // Ascending on the keys; the direction is applied to the whole order at the end.
-      byKey.resize(size);
-      for (int i = 0; i < size; ++i) byKey[i] = i;
-      std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-      rows.assign(order.begin() + begin, order.begin() + end);
-      for (int i = 0; i < size; ++i) order[begin + i] = rows[byKey[i]];
-      for (int i = 0; i < size;) {
-        int j = i + 1;
-        while (j < size && compare(byKey[i], byKey[j]) == 0) ++j;
-        if (j - i > 1) stillTied.emplace_back(begin + i, begin + j);
-        i = j;
+        AppendTiedRuns(order, begin, end, rk, stillTied);
+      } else if (!OrderTiedByKeys(c, begin, end, sign, order, stillTied, scratch)) {
+        return false;
       }
     }
     tied = std::move(stillTied);
   }
   // Ascending puts the lower ranks first; descending the higher.
   for (int i = 0; i < n; ++i) at[first + i] = sign == 1 ? order[i] : order[n - 1 - i];
+  return true;
+}
+
+// Orders the tied rows order[begin, end) by their cells in column c, and
+// adds the runs of them that are still tied to stillTied. False when the
+// cells are not of one consistent kind.
+bool TGridSorting::OrderTiedByKeys(int c, int begin, int end, int sign, std::vector<int>& order,
+                                   std::vector<std::pair<int, int>>& stillTied, TTieScratch& scratch) const {
+  const TFormatSettings& fs = FormatSettings();
+  const int n = int(order.size());
+  const int size = end - begin;
+  std::vector<TCellKey>& keys = scratch.Keys;
+  keys.resize(size);
+  for (int i = 0; i < size; ++i) {
+    const int r = order[begin + i];
+    if (begin + i + 24 < n) rows_.Store.PrefetchText(c, order[begin + i + 24], 2);
+    if (begin + i + 12 < n) rows_.Store.PrefetchText(c, order[begin + i + 12], 1);
+    if (begin + i + 4 < n) rows_.Store.PrefetchText(c, order[begin + i + 4], 0);
+    keys[i] = MakeTextKey(rows_.Store.TextView(c, r), fs);
+    keys[i].CheckBox = grid_.GetCheckState(c, r, keys[i].Checked);
+  }
+  if (!OneConsistentKind(keys)) return false;
+  auto compare = [&](int a, int b) { return CompareKeyedCells(grid_.SortSettings, sign, keys[a], keys[b]); };
+  // Ascending on the keys; the direction is applied to the whole order at the end.
+  std::vector<int>& byKey = scratch.ByKey;
+  byKey.resize(size);
+  for (int i = 0; i < size; ++i) byKey[i] = i;
+  std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
+  scratch.Rows.assign(order.begin() + begin, order.begin() + end);
+  for (int i = 0; i < size; ++i) order[begin + i] = scratch.Rows[byKey[i]];
+  for (int i = 0; i < size;) {
+    int j = i + 1;
+    while (j < size && compare(byKey[i], byKey[j]) == 0) ++j;
+    if (j - i > 1) stillTied.emplace_back(begin + i, begin + j);
+    i = j;
+  }
   return true;
 }
 
@@ -207,71 +305,9 @@ std::vector<int> TGridSorting::KeyRanks(const std::vector<TCellKey>& keys, int f
   if (settings.AutoFormat && head.CheckBox) {
     for (int r = first; r <= last; ++r) ranks[r] = keys[r].Checked ? 1 : 0;
   } else if (settings.AutoFormat && head.Kind != TTextKind::tkText) {
-    const bool number = head.Kind == TTextKind::tkNumber;
-    // Keys, counts and codes are whole numbers not far apart: counted.
-    if (!number || !WholeNumberRanks(keys, first, last, ranks)) {
-      std::vector<std::pair<double, int>> values(n);
-      for (int r = first; r <= last; ++r) values[r - first] = {number ? keys[r].NumberValue : keys[r].DateTime, r};
-      std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      int rank = 0;
-      for (int i = 0; i < n; ++i) {
-        if (i > 0 && values[i - 1].first < values[i].first) ++rank;
-        ranks[values[i].second] = rank;
-      }
-    }
+    ValueRanks(keys, first, last, head.Kind == TTextKind::tkNumber, ranks);
   } else {
-    // Texts in byte order: the first twelve units, mapped so that they
-    // compare as CompareTextBytes compares them, settle most pairs. Equal
-    // beginnings of texts no longer than that are settled by the lengths
-    // (the shorter is a beginning of the longer), and only longer texts are
-    // read again whole: a column of names repeats many of them, and the
-    // sort compares equal ones often.
-    struct TText {
-      std::uint64_t Head[3];
-      int Row;
-      std::uint32_t Size;
-    };
-    std::vector<TText> texts(n);
-    // A Latin-1 text's bytes are its characters' codes, below the range
-    // that needs mapping.
-    const auto head = [](auto unitAt, qsizetype size, std::uint64_t* out) {
-      for (int h = 0; h < 3; ++h) {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-          const qsizetype at = h * 4 + i;
-          std::uint32_t u = at < size ? unitAt(at) : 0;
-          if (u >= 0xD800) u = u >= 0xE000 ? u - 0x800 : u + 0x2000;
-          v = (v << 16) | u;
-        }
-        out[h] = v;
-      }
-    };
-    for (int r = first; r <= last; ++r) {
-      const QAnyStringView t = keys[r].Text();
-      TText& x = texts[r - first];
-      x.Row = r;
-      x.Size = std::uint32_t(t.size());
-      if (keys[r].Narrow()) {
-        const auto* bytes = static_cast<const unsigned char*>(t.data());
-        head([bytes](qsizetype at) { return std::uint32_t(bytes[at]); }, t.size(), x.Head);
-      } else {
-        const auto* units = static_cast<const char16_t*>(t.data());
-        head([units](qsizetype at) { return std::uint32_t(units[at]); }, t.size(), x.Head);
-      }
-    }
-    auto order = [&](const TText& a, const TText& b) {
-      if (a.Head[0] != b.Head[0]) return a.Head[0] < b.Head[0] ? -1 : 1;
-      if (a.Head[1] != b.Head[1]) return a.Head[1] < b.Head[1] ? -1 : 1;
-      if (a.Head[2] != b.Head[2]) return a.Head[2] < b.Head[2] ? -1 : 1;
-      if (a.Size <= 12 && b.Size <= 12) return CompareValues(a.Size, b.Size);
-      return CompareTextBytes(keys[a.Row].Text(), keys[b.Row].Text());
-    };
-    std::sort(texts.begin(), texts.end(), [&](const TText& a, const TText& b) { return order(a, b) < 0; });
-    int rank = 0;
-    for (int i = 0; i < n; ++i) {
-      if (i > 0 && order(texts[i - 1], texts[i]) != 0) ++rank;
-      ranks[texts[i].Row] = rank;
-    }
+    TextRanks(keys, first, last, ranks);
   }
   if (settings.IgnoreBlanks) {
     // Where an empty first cell goes in this direction, as CompareKeyedCells puts it.

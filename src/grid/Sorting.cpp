@@ -118,33 +118,41 @@ void TGridSorting::SortAllRows() {
   QStringList column0;
   if (keepColumn0)
     for (int r = 0; r < rowCount; ++r) column0 << grid_.GetCellText(0, r);
-
-  grid_.BeginUpdate();
-  if (!grid_.OnGetCheckTrue && !grid_.SortSettings.SingleColumn) {
-    // Nothing outside the grid is asked while it compares, so no one sees
-    // the rows in between: the sort runs on row numbers and the rows move
-    // once, at the end.
-    const int first = grid_.FixedRows();
-    const int last = rowCount - grid_.FixedFooters() - 1;
-    std::vector<int> at(std::max(rowCount, 0));
-    for (int r = 0; r < rowCount; ++r) at[r] = r;
-    try {
-      if (first < last) SortOrder(grid_.SortSettings.Column, first, last, at);
-    } catch (...) {
-      // Whatever the sort had done stays done, as when it moves rows.
-      MoveRowsInto(first, last, at);
-      if (keepColumn0)
-        for (int r = 0; r < rowCount; ++r) rows_.Store.SetText(0, r, column0[r]);
-      grid_.EndUpdate();
-      throw;
-    }
-    MoveRowsInto(first, last, at);
+  // However the sort ends: column 0 back as it was, where it stays, and
+  // the grid repainted.
+  const auto finish = [&] {
     if (keepColumn0)
       for (int r = 0; r < rowCount; ++r) rows_.Store.SetText(0, r, column0[r]);
     grid_.EndUpdate();
-    return;
-  }
+  };
+  grid_.BeginUpdate();
+  if (!grid_.OnGetCheckTrue && !grid_.SortSettings.SingleColumn) SortByRowNumbers(rowCount, finish);
+  else SortThroughScratchRows(rowCount, finish);
+}
 
+// Nothing outside the grid is asked while it compares, so no one sees the
+// rows in between: the sort runs on row numbers and the rows move once, at
+// the end.
+void TGridSorting::SortByRowNumbers(int rowCount, const std::function<void()>& finish) {
+  const int first = grid_.FixedRows();
+  const int last = rowCount - grid_.FixedFooters() - 1;
+  std::vector<int> at(std::max(rowCount, 0));
+  for (int r = 0; r < rowCount; ++r) at[r] = r;
+  try {
+    if (first < last) SortOrder(grid_.SortSettings.Column, first, last, at);
+  } catch (...) {
+    // Whatever the sort had done stays done, as when it moves rows.
+    MoveRowsInto(first, last, at);
+    finish();
+    throw;
+  }
+  MoveRowsInto(first, last, at);
+  finish();
+}
+
+// The quick sort that moves the rows as it goes, for handlers that may look
+// at the grid in between.
+void TGridSorting::SortThroughScratchRows(int rowCount, const std::function<void()>& finish) {
   // Three scratch rows go below the last row; the second holds the pivot.
   // The store keeps cells written beyond the row count, so whatever lies
   // where the scratch rows go is set aside and put back afterwards.
@@ -160,9 +168,7 @@ void TGridSorting::SortAllRows() {
     sortPivotRow_ = -1;
     for (int k = 0; k < 3; ++k) rows_.Store.PutRow(rowCount + k, std::move(beyond[k]));
     grid_.SetRowCount(rowCount);
-    if (keepColumn0)
-      for (int r = 0; r < rowCount; ++r) rows_.Store.SetText(0, r, column0[r]);
-    grid_.EndUpdate();
+    finish();
   };
   try {
     grid_.SetRowCount(rowCount + 3);
@@ -174,6 +180,30 @@ void TGridSorting::SortAllRows() {
     throw;
   }
   cleanUp();
+}
+
+// Reads column c's cells of rows first..last: as ranks straight away for
+// whole numbers, else as keys, turned into ranks where they are of one
+// consistent kind.
+void TGridSorting::ReadSortColumn(int c, int first, int last, int sign, TSortColumn& column) const {
+  column.Read = true;
+  if (WholeNumberColumnRanks(c, first, last, column.Ranks)) return;
+  const TFormatSettings& fs = FormatSettings();
+  std::vector<TCellKey>& k = column.Keys;
+  k.resize(last + 1);
+  for (int r = first; r <= last; ++r) {
+    // Rows are read one after another, and each text lies elsewhere in
+    // memory: the fetches of the rows ahead overlap this one's work.
+    rows_.Store.PrefetchText(c, r + 24, 2);
+    rows_.Store.PrefetchText(c, r + 12, 1);
+    rows_.Store.PrefetchText(c, r + 4, 0);
+    k[r] = MakeTextKey(rows_.Store.TextView(c, r), fs);
+    k[r].CheckBox = grid_.GetCheckState(c, r, k[r].Checked);
+  }
+  if (OneConsistentKind(std::span<const TCellKey>(k).subspan(first, last - first + 1))) {
+    column.Ranks = KeyRanks(k, first, last, sign);
+    std::vector<TCellKey>().swap(k);
+  }
 }
 
 // The header-click order of rows first..last into at, with the ties broken
@@ -188,49 +218,25 @@ void TGridSorting::SortAllRows() {
 // always has.
 void TGridSorting::SortOrder(int col, int first, int last, std::vector<int>& at) {
   const int sign = SortSign();
-  const TFormatSettings& fs = FormatSettings();
   const int colCount = std::max(grid_.ColCount(), col + 1);
-  struct TColumn {
-    bool Read = false;
-    std::vector<TCellKey> Keys;  // by row; empty once ranked
-    std::vector<int> Ranks;      // by row, when the keys are consistent
-  };
-  std::vector<TColumn> columns(colCount);
-  auto columnOf = [&](int c) -> const TColumn& {
-    TColumn& column = columns[c];
-    if (!column.Read) {
-      column.Read = true;
-      if (WholeNumberColumnRanks(c, first, last, column.Ranks)) return column;
-      std::vector<TCellKey>& k = column.Keys;
-      k.resize(last + 1);
-      for (int r = first; r <= last; ++r) {
-        // Rows are read one after another, and each text lies elsewhere in
-        // memory: the fetches of the rows ahead overlap this one's work.
-        rows_.Store.PrefetchText(c, r + 24, 2);
-        rows_.Store.PrefetchText(c, r + 12, 1);
-        rows_.Store.PrefetchText(c, r + 4, 0);
-        k[r] = MakeTextKey(rows_.Store.TextView(c, r), fs);
-        k[r].CheckBox = grid_.GetCheckState(c, r, k[r].Checked);
-      }
-      if (OneConsistentKind(std::span<const TCellKey>(k).subspan(first, last - first + 1))) {
-        column.Ranks = KeyRanks(k, first, last, sign);
-        std::vector<TCellKey>().swap(k);
-      }
-    }
+  std::vector<TSortColumn> columns(colCount);
+  auto columnOf = [&](int c) -> const TSortColumn& {
+    TSortColumn& column = columns[c];
+    if (!column.Read) ReadSortColumn(c, first, last, sign, column);
     return column;
   };
   const bool full = grid_.SortSettings.Full;
   // Columns from c on, as CompareRows compares them.
   auto compareFrom = [&](int c, int a, int b) {
     for (;; ++c) {
-      const TColumn& column = columnOf(c);
+      const TSortColumn& column = columnOf(c);
       const int result = column.Ranks.empty()
                              ? CompareKeyedCells(grid_.SortSettings, sign, column.Keys[a], column.Keys[b])
                              : CompareValues(column.Ranks[a], column.Ranks[b]);
       if (result != 0 || !full || c > colCount - 2) return result;
     }
   };
-  const TColumn& sortColumn = columnOf(col);
+  const TSortColumn& sortColumn = columnOf(col);
   if (sortColumn.Ranks.empty()) {
     auto compare = [&](int a, int b) {
       // A row against itself (the pivot's own row) ties on every column.

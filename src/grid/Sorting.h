@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "grid/CellCompare.h"
@@ -48,7 +49,17 @@ class TGridSorting {
   int CompareCells(int col, int row1, int row2) const;
 
  private:
+  // A column's cells as the header-click sort reads them.
+  struct TSortColumn {
+    bool Read = false;
+    std::vector<TCellKey> Keys;  // by row; empty once ranked
+    std::vector<int> Ranks;      // by row, when the keys are consistent
+  };
+
   void SortAllRows();
+  void SortByRowNumbers(int rowCount, const std::function<void()>& finish);
+  void SortThroughScratchRows(int rowCount, const std::function<void()>& finish);
+  void ReadSortColumn(int c, int first, int last, int sign, TSortColumn& column) const;
   void QuickSortRange(int col, int lo, int hi);
   void SortOrder(int col, int first, int last, std::vector<int>& at);
   void MoveRowsInto(int first, int last, const std::vector<int>& at);
@@ -59,6 +70,9 @@ class TGridSorting {
   bool OneConsistentKind(std::span<const TCellKey> keys) const;
   bool OrderWithoutTies(int col, int first, int last, std::vector<int>& at, const std::vector<int>& ranks,
                         const std::function<const std::vector<int>&(int)>& columnRanks);
+  struct TTieScratch;
+  bool OrderTiedByKeys(int c, int begin, int end, int sign, std::vector<int>& order,
+                       std::vector<std::pair<int, int>>& stillTied, TTieScratch& scratch) const;
   std::vector<int> KeyRanks(const std::vector<TCellKey>& keys, int first, int last, int sign) const;
   // The ranks KeyRanks would give column col's keys when every cell of
   // rows first..last is a whole number of at most nine digits, maybe after

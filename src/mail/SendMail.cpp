@@ -228,43 +228,10 @@ bool TMAPIMail::TransmitBySmtp() {
     lastSmtp_.Outcome = soSettings;
     return false;
   }
-
-  // The recipient lines are addresses already; there is no address book to
-  // look them up in.
-  TOutgoing out;
-  Fill(out, *this, false);
   const QString sender = SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress;
-  if (SenderAddress.isEmpty()) {
-    std::memset(&out.originator, 0, sizeof out.originator);
-    out.originator.ulRecipClass = MAPI_ORIG;
-    out.originator.lpszName = out.texts.Text(SenderName.isEmpty() ? sender : SenderName);
-    out.originator.lpszAddress = out.texts.Text(sender);
-    out.message.lpOriginator = &out.originator;
-  }
   std::string text;
-  const ULONG built = provider::BuildMimeMessage(out.message, static_cast<long long>(std::time(nullptr)), text,
-                                                 /*bccHeader=*/false);
-  if (built == MAPI_E_ATTACHMENT_NOT_FOUND || built == MAPI_E_ATTACHMENT_OPEN_FAILURE) {
-    lastResult_ = built;
-    lastSmtp_.Outcome = soAttachment;
-    return false;
-  }
-  // A message handed to a server directly names itself: not every server
-  // adds the identifier that mail programs and spam filters look for.
-  const QString domain = sender.mid(sender.lastIndexOf(u'@') + 1);
-  text = QStringLiteral("Message-ID: <%1.%2@%3>\r\n")
-             .arg(std::time(nullptr))
-             .arg(QRandomGenerator::system()->generate64(), 0, 36)
-             .arg(domain)
-             .toStdString() +
-         text;
-  const std::vector<std::string> recipients = provider::EnvelopeRecipients(out.message);
-  if (built != SUCCESS_SUCCESS || recipients.empty()) {
-    lastResult_ = MAPI_E_INVALID_RECIPS;
-    lastSmtp_.Outcome = soRecipientRefused;
-    lastSmtp_.Detail = QCoreApplication::translate("Mail", "no recipient address");
-    return false;
-  }
+  std::vector<std::string> recipients;
+  if (!BuildSmtpMessage(sender, text, recipients)) return false;
 
   const TSmtpAccount account{Smtp.Server, Smtp.EffectivePort(), Smtp.User};
   QString password;
@@ -281,12 +248,61 @@ bool TMAPIMail::TransmitBySmtp() {
   lastSmtp_ = SubmitShowingProgress(OwnerWindow(), waiting.arg(Smtp.Server), [&](const std::atomic<bool>* stop) {
     return SubmitBySmtp(Smtp, password, sender.toStdString(), recipients, text, SmtpLimits, stop);
   });
+  if (!Smtp.User.isEmpty()) KeepPassword(account, password, fromStore);
 
+  switch (lastSmtp_.Outcome) {
+    case soSent: lastResult_ = SUCCESS_SUCCESS; break;
+    case soLoginRefused: lastResult_ = MAPI_E_LOGIN_FAILURE; break;
+    case soNotReached:
+    case soDropped: lastResult_ = MAPI_E_NETWORK_FAILURE; break;
+    case soStopped: lastResult_ = MAPI_USER_ABORT; break;
+    default: lastResult_ = MAPI_E_FAILURE; break;
+  }
+  return lastResult_ == SUCCESS_SUCCESS;
+}
+
+bool TMAPIMail::BuildSmtpMessage(const QString& sender, std::string& text, std::vector<std::string>& recipients) {
+  // The recipient lines are addresses already; there is no address book to
+  // look them up in.
+  TOutgoing out;
+  Fill(out, *this, false);
+  if (SenderAddress.isEmpty()) {
+    std::memset(&out.originator, 0, sizeof out.originator);
+    out.originator.ulRecipClass = MAPI_ORIG;
+    out.originator.lpszName = out.texts.Text(SenderName.isEmpty() ? sender : SenderName);
+    out.originator.lpszAddress = out.texts.Text(sender);
+    out.message.lpOriginator = &out.originator;
+  }
+  const ULONG built = provider::BuildMimeMessage(out.message, static_cast<long long>(std::time(nullptr)), text,
+                                                 /*bccHeader=*/false);
+  if (built == MAPI_E_ATTACHMENT_NOT_FOUND || built == MAPI_E_ATTACHMENT_OPEN_FAILURE) {
+    lastResult_ = built;
+    lastSmtp_.Outcome = soAttachment;
+    return false;
+  }
+  // A message handed to a server directly names itself: not every server
+  // adds the identifier that mail programs and spam filters look for.
+  const QString domain = sender.mid(sender.lastIndexOf(u'@') + 1);
+  text = QStringLiteral("Message-ID: <%1.%2@%3>\r\n")
+             .arg(std::time(nullptr))
+             .arg(QRandomGenerator::system()->generate64(), 0, 36)
+             .arg(domain)
+             .toStdString() +
+         text;
+  recipients = provider::EnvelopeRecipients(out.message);
+  if (built != SUCCESS_SUCCESS || recipients.empty()) {
+    lastResult_ = MAPI_E_INVALID_RECIPS;
+    lastSmtp_.Outcome = soRecipientRefused;
+    lastSmtp_.Detail = QCoreApplication::translate("Mail", "no recipient address");
+    return false;
+  }
+  return true;
+}
+
+void TMAPIMail::KeepPassword(const TSmtpAccount& account, const QString& password, bool fromStore) {
   const auto inSession = std::find_if(sessionPasswords_.begin(), sessionPasswords_.end(),
                                       [&](const auto& kept) { return kept.first == account; });
-  if (Smtp.User.isEmpty()) {
-    // No login, no password.
-  } else if (lastSmtp_.Outcome == soLoginRefused) {
+  if (lastSmtp_.Outcome == soLoginRefused) {
     // A refused password is dropped wherever it was kept: the next send asks.
     if (inSession != sessionPasswords_.end()) sessionPasswords_.erase(inSession);
     if (storeAnswers_) Store().Forget(account);
@@ -305,152 +321,6 @@ bool TMAPIMail::TransmitBySmtp() {
       if (inSession == sessionPasswords_.end()) sessionPasswords_.emplace_back(account, password);
     }
   }
-
-  switch (lastSmtp_.Outcome) {
-    case soSent: lastResult_ = SUCCESS_SUCCESS; break;
-    case soLoginRefused: lastResult_ = MAPI_E_LOGIN_FAILURE; break;
-    case soNotReached:
-    case soDropped: lastResult_ = MAPI_E_NETWORK_FAILURE; break;
-    case soStopped: lastResult_ = MAPI_USER_ABORT; break;
-    default: lastResult_ = MAPI_E_FAILURE; break;
-  }
-  return lastResult_ == SUCCESS_SUCCESS;
-}
-
-QString TMAPIMail::SmtpReport() const {
-  const QString server = Smtp.Server;
-  const bool several = Attachments.size() > 1;
-  QStringList files;
-  for (const QString& path : Attachments) files << QDir::toNativeSeparators(path);
-  const QString mailbox = Recipients.join(QStringLiteral(", "));
-  const QString said = lastSmtp_.Detail;
-
-  // One list or several are whole sentences of their own, so that a
-  // translation can say each its own way.
-  QString reason;
-  switch (lastSmtp_.Outcome) {
-    case soNone:
-    case soCancelled: return {};
-    case soSent:
-      return several ? QCoreApplication::translate("Mail", "The lists were sent to %1.").arg(mailbox)
-                     : QCoreApplication::translate("Mail", "The list was sent to %1.").arg(mailbox);
-    case soSettings:
-      return Smtp.Problem.isEmpty()
-                 ? QCoreApplication::translate("Mail",
-                                               "Nothing was sent: no mail server is set. Add a line SmtpServer= "
-                                               "with your mail server's name with File > Startup settings and "
-                                               "restart the program, then send again.")
-                 : Smtp.Problem;
-    case soAttachment:
-      return (several ? QCoreApplication::translate("Mail",
-                                                    "The lists were not sent: a list file could not be read. "
-                                                    "Check that it is still there and that you may read it, then "
-                                                    "send again:\n%1")
-                      : QCoreApplication::translate("Mail",
-                                                    "The list was not sent: a list file could not be read. Check "
-                                                    "that it is still there and that you may read it, then send "
-                                                    "again:\n%1"))
-          .arg(files.join(u'\n'));
-    case soNotReached:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 could not be reached. Check that this computer is "
-                                           "connected to the internet and that SmtpServer and SmtpPort in "
-                                           "defaults.txt are right, then send again.")
-                   .arg(server);
-      break;
-    case soNoSecureConnection:
-      reason = QCoreApplication::translate("Mail",
-                                           "no secure connection could be made with the mail server %1. Check "
-                                           "SmtpPort and SmtpSecurity in defaults.txt: port 587 goes with starttls, "
-                                           "port 465 with tls. Your mail provider's help pages say which to use.")
-                   .arg(server);
-      break;
-    case soNotTrusted:
-      reason = (several ? QCoreApplication::translate("Mail",
-                                                      "the mail server %1 could not prove that it is that server "
-                                                      "(its certificate is not trusted), so neither your password "
-                                                      "nor the lists went to it. Check the SmtpServer name in "
-                                                      "defaults.txt; if it is right, tell whoever runs the server.")
-                        : QCoreApplication::translate("Mail",
-                                                      "the mail server %1 could not prove that it is that server "
-                                                      "(its certificate is not trusted), so neither your password "
-                                                      "nor the list went to it. Check the SmtpServer name in "
-                                                      "defaults.txt; if it is right, tell whoever runs the server."))
-                   .arg(server);
-      break;
-    case soLoginRefused:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 refused the login of %2: the password is wrong or "
-                                           "has changed. Send again and type the right password when asked.")
-                   .arg(server, Smtp.User);
-      break;
-    case soLoginNeeded:
-      reason = Smtp.User.isEmpty()
-                   ? QCoreApplication::translate("Mail",
-                                                 "the mail server %1 wants a login before it takes mail. Add a line "
-                                                 "SmtpUser= with your account's user name to defaults.txt with "
-                                                 "File > Startup settings, restart the program and send again.")
-                         .arg(server)
-                   : QCoreApplication::translate("Mail",
-                                                 "the mail server %1 did not offer a login on this connection. Check "
-                                                 "SmtpSecurity and SmtpPort in defaults.txt (most servers let you "
-                                                 "log in only with starttls or tls), then send again.")
-                         .arg(server);
-      break;
-    case soTooLarge:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 refused the message as too large (%2 kB). Send "
-                                           "fewer lists at a time, or mail the file yourself to %3.")
-                   .arg(server)
-                   .arg((lastSmtp_.MessageBytes + 1023) / 1024)
-                   .arg(mailbox);
-      break;
-    case soSenderRefused:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 would not send mail from %2 (it said: %3). Set "
-                                           "SmtpSender in defaults.txt to the address of the account you log in "
-                                           "with, restart the program and send again.")
-                   .arg(server, SenderAddress.isEmpty() ? Smtp.SenderAddress() : SenderAddress, said);
-      break;
-    case soRecipientRefused:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 would not take mail for %2 (it said: %3). Check the "
-                                           "ClubMailbox setting in defaults.txt, or send again later.")
-                   .arg(server, mailbox, said);
-      break;
-    case soDropped:
-      reason = QCoreApplication::translate("Mail",
-                                           "the connection to the mail server %1 broke off before the server "
-                                           "confirmed the message. Send again in a while; if it happens every "
-                                           "time, check SmtpPort and SmtpSecurity in defaults.txt.")
-                   .arg(server);
-      break;
-    case soStopped:
-      reason = QCoreApplication::translate("Mail",
-                                           "you stopped the sending before the mail server %1 had confirmed it. "
-                                           "Send again when you are ready.")
-                   .arg(server);
-      break;
-    case soRefused:
-      reason = QCoreApplication::translate("Mail",
-                                           "the mail server %1 refused it (it said: %2). Send again later; if it "
-                                           "goes on, show this message to whoever runs the server.")
-                   .arg(server, said);
-      break;
-    case soFailed:
-      reason = QCoreApplication::translate("Mail",
-                                           "sending through the mail server %1 failed (%2). Send again; if it goes "
-                                           "on, show this message to whoever looks after your computer.")
-                   .arg(server, said);
-      break;
-  }
-  return (several ? QCoreApplication::translate("Mail",
-                                                "The lists were not sent: %1\n\nNothing is lost; the lists are kept "
-                                                "in:\n%2")
-                  : QCoreApplication::translate("Mail",
-                                                "The list was not sent: %1\n\nNothing is lost; the list is kept "
-                                                "in:\n%2"))
-      .arg(reason, files.join(u'\n'));
 }
 
 }  // namespace qbx

@@ -45,6 +45,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,13 @@ class TMAPIMail : public QObject {
   QWidget* OwnerWindow() const;
   ULONG_PTR WindowHandle() const;
   bool TransmitBySmtp();
+  // The message as it goes to the server, and its envelope's recipients;
+  // false, with the outcome set, when a file cannot be read or no
+  // recipient is left.
+  bool BuildSmtpMessage(const QString& sender, std::string& text, std::vector<std::string>& recipients);
+  // After a send with a login: a refused password is forgotten, an
+  // accepted one that was typed is kept.
+  void KeepPassword(const TSmtpAccount& account, const QString& password, bool fromStore);
   // The account's password: from this session, the store, or the member;
   // false when the member cancelled. fromStore: the secret store had it.
   bool Password(const TSmtpAccount& account, QString& password, bool& fromStore);

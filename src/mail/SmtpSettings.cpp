@@ -36,14 +36,7 @@ QString Wrong(const QString& key, const QString& value, const QString& rule) {
       .arg(key, value, rule);
 }
 
-}  // namespace
-
-TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
-  TSmtpSettings s;
-  auto value = [&](QStringView key) { return ValueOfKey(lines, key).trimmed(); };
-  QStringList problems;
-
-  const QString sendBy = value(u"SendBy");
+void ReadSendBy(const QString& sendBy, TSmtpSettings& s, QStringList& problems) {
   if (sendBy.compare(QStringLiteral("smtp"), Qt::CaseInsensitive) == 0) {
     s.SendBy = sbSmtp;
   } else if (sendBy.compare(QStringLiteral("desktop"), Qt::CaseInsensitive) == 0) {
@@ -52,14 +45,9 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
     problems << Wrong(QStringLiteral("SendBy"), sendBy,
                       QCoreApplication::translate("Mail", "it must be desktop or smtp."));
   }
+}
 
-  s.Server = value(u"SmtpServer");
-  if (!s.Server.isEmpty() && !IsServerName(s.Server))
-    problems << Wrong(QStringLiteral("SmtpServer"), s.Server,
-                      QCoreApplication::translate(
-                          "Mail", "it must be the mail server's name alone, such as mail.example.org."));
-
-  const QString security = value(u"SmtpSecurity");
+void ReadSecurity(const QString& security, TSmtpSettings& s, QStringList& problems) {
   if (security.isEmpty() || security.compare(QStringLiteral("starttls"), Qt::CaseInsensitive) == 0) {
     s.Security = ssStartTls;
   } else if (security.compare(QStringLiteral("tls"), Qt::CaseInsensitive) == 0) {
@@ -70,18 +58,51 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
     problems << Wrong(QStringLiteral("SmtpSecurity"), security,
                       QCoreApplication::translate("Mail", "it must be starttls, tls or none."));
   }
+}
 
-  const QString port = value(u"SmtpPort");
-  if (!port.isEmpty()) {
-    bool ok = false;
-    const int number = port.toInt(&ok);
-    if (ok && number > 0 && number < 65536)
-      s.Port = number;
-    else
-      problems << Wrong(QStringLiteral("SmtpPort"), port,
-                        QCoreApplication::translate("Mail", "it must be a port number such as 587."));
-  }
+void ReadPort(const QString& port, TSmtpSettings& s, QStringList& problems) {
+  if (port.isEmpty()) return;
+  bool ok = false;
+  const int number = port.toInt(&ok);
+  if (ok && number > 0 && number < 65536)
+    s.Port = number;
+  else
+    problems << Wrong(QStringLiteral("SmtpPort"), port,
+                      QCoreApplication::translate("Mail", "it must be a port number such as 587."));
+}
 
+// A setting the others need that is not there; empty when none is missing.
+QString MissingSetting(const TSmtpSettings& s) {
+  if (s.SendBy == sbSmtp && s.Server.isEmpty())
+    return QCoreApplication::translate("Mail",
+                                       "Nothing was sent: SendBy=smtp in defaults.txt asks for sending "
+                                       "through a mail server, but no SmtpServer is set. Add a line "
+                                       "SmtpServer= with your mail server's name with File > Startup "
+                                       "settings and restart the program, then send again.");
+  if (s.Configured() && s.SenderAddress().isEmpty())
+    return QCoreApplication::translate("Mail",
+                                       "Nothing was sent: the mail server needs a sender address. Add a "
+                                       "line SmtpSender= with your mail address, such as ann@example.org, "
+                                       "with File > Startup settings and restart the program, then send "
+                                       "again.");
+  return {};
+}
+
+}  // namespace
+
+TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
+  TSmtpSettings s;
+  auto value = [&](QStringView key) { return ValueOfKey(lines, key).trimmed(); };
+  QStringList problems;
+
+  ReadSendBy(value(u"SendBy"), s, problems);
+  s.Server = value(u"SmtpServer");
+  if (!s.Server.isEmpty() && !IsServerName(s.Server))
+    problems << Wrong(QStringLiteral("SmtpServer"), s.Server,
+                      QCoreApplication::translate(
+                          "Mail", "it must be the mail server's name alone, such as mail.example.org."));
+  ReadSecurity(value(u"SmtpSecurity"), s, problems);
+  ReadPort(value(u"SmtpPort"), s, problems);
   s.User = value(u"SmtpUser");
   s.Sender = value(u"SmtpSender");
   if (!s.Sender.isEmpty() && !IsPlainMailAddress(s.Sender))
@@ -90,18 +111,8 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
                           "Mail", "it must be your mail address alone, such as ann@example.org."));
 
   if (problems.isEmpty()) {
-    if (s.SendBy == sbSmtp && s.Server.isEmpty())
-      problems << QCoreApplication::translate("Mail",
-                                              "Nothing was sent: SendBy=smtp in defaults.txt asks for sending "
-                                              "through a mail server, but no SmtpServer is set. Add a line "
-                                              "SmtpServer= with your mail server's name with File > Startup "
-                                              "settings and restart the program, then send again.");
-    else if (s.Configured() && s.SenderAddress().isEmpty())
-      problems << QCoreApplication::translate("Mail",
-                                              "Nothing was sent: the mail server needs a sender address. Add a "
-                                              "line SmtpSender= with your mail address, such as ann@example.org, "
-                                              "with File > Startup settings and restart the program, then send "
-                                              "again.");
+    const QString missing = MissingSetting(s);
+    if (!missing.isEmpty()) problems << missing;
   }
   // One thing at a time: the first problem is the one to mend first.
   s.Problem = problems.isEmpty() ? QString() : problems.front();

@@ -122,6 +122,36 @@ TSmtpOutcome Outcome(CURLcode code, const TTrace& trace, bool connected) {
   }
 }
 
+// Where the server is, how securely it is spoken to, and the login.
+void SetServerOptions(CURL* curl, const TSmtpSettings& settings, const std::string& url, const std::string& user,
+                      const std::string& secret) {
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, settings.Security == ssNone ? CURLUSESSL_NONE : CURLUSESSL_ALL);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  const QByteArray testAuthority = qgetenv("QBX_SMTP_TEST_CA_FILE");
+  if (!testAuthority.isEmpty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, testAuthority.constData());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  }
+  if (!user.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.c_str());
+  }
+}
+
+// How long to wait for the server, and the member's stop.
+void SetWaitOptions(CURL* curl, const TSmtpLimits& limits, const std::atomic<bool>* stop) {
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.ConnectMs);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, limits.ReplyMs / 1000));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.TotalMs);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+}
+
 }  // namespace
 
 TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& password, const std::string& sender,
@@ -150,34 +180,15 @@ TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& passwor
   TTrace trace;
   char error[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, settings.Security == ssNone ? CURLUSESSL_NONE : CURLUSESSL_ALL);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  const QByteArray testAuthority = qgetenv("QBX_SMTP_TEST_CA_FILE");
-  if (!testAuthority.isEmpty()) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, testAuthority.constData());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-  }
-  if (!user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, secret.c_str());
-  }
+  SetServerOptions(curl, settings, url, user, secret);
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, to);
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, Read);
   curl_easy_setopt(curl, CURLOPT_READDATA, &reader);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.ConnectMs);
-  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, limits.ReplyMs / 1000));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.TotalMs);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+  SetWaitOptions(curl, limits, stop);
   // The trace is how a refusal is told apart: which command the server
   // answered with which code.
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);

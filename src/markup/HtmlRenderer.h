@@ -85,6 +85,14 @@ class THtmlRenderer {
   void DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics& m, const TLineBox* box);
   // Applies an opening or closing tag; true when it ends the line.
   bool ApplyTag(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box);
+  // A closing tag puts back what its opening tag changed; true for </P>.
+  bool CloseTag(TMarkupState& s, QChar first, QChar second) const;
+  bool OpenTag(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box);
+  // <BODY>'s background colour and picture, drawn over the whole cell.
+  void PaintBody(const THtmlTag& tag);
+  void ApplyFont(TMarkupState& s, const THtmlTag& tag) const;
+  void StartHighlight(TMarkupState& s) const;
+  void ApplyParagraph(TMarkupState& s, const THtmlTag& tag, const TLineBox* box);
   void DrawPicture(TMarkupState& s, const THtmlTag& tag, int& x, TLineMetrics& m, const TLineBox* box);
   void DrawBullet(const TMarkupState& s, int& x, TLineMetrics& m, const TLineBox* box);
   void NoteAnchor(const TMarkupState& s, const QRect& area);

@@ -176,63 +176,74 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
                         .arg(sheet.Name).arg(kXlsxMaxRows).arg(kXlsxMaxCols));
   for (const TWorkbookCell& cell : cells)
     if (cell.Kind == TWorkbookCell::wcText) CheckCellText(cell.Text);
-  const int row = sheet.Rows++;
-  const bool header = sheet.Table && row == 0;
+  TRowWriter w{sheet, sheet.Rows++, 0};
   std::string& x = sheet.Xml;
   x += "<row r=\"";
   char digits[16];
-  x.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
+  x.append(digits, std::to_chars(digits, digits + sizeof digits, w.Row + 1).ptr);
   x += "\">";
-  // A cell right after the one before it needs no address: readers count
-  // on from the last. Only a cell after a gap says where it is. Most of
-  // the sheet's bytes were these addresses, and every byte is compressed.
-  std::size_t next = 0;
-  auto open = [&](std::size_t c) {
-    if (c == next) {
-      x += "<c";
-    } else {
-      x += "<c r=\"";
-      AppendCellRef(x, int(c), row);
-      x += '"';
-    }
-    next = c + 1;
-  };
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const TWorkbookCell& cell = cells[c];
-    if (cell.Kind == TWorkbookCell::wcNumber) {
-      const TCellFormat format = sheet.Table && !header && c < sheet.Formats.size() ? sheet.Formats[c] : cfGeneral;
-      open(c);
-      if (format != cfGeneral) {
-        x += " s=\"";
-        x += char('0' + StyleOf(format));
-        x += '"';
-      }
-      x += "><v>";
-      char number[32];
-      char* end = std::to_chars(number, number + sizeof number, cell.Number).ptr;
-      x.append(number, std::size_t(end - number));
-      x += "</v></c>";
-      sheet.Widen(c, NumberWidth(format, int(end - number)));
-    } else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) {
-      open(c);
-      sheet.Widen(c, int(cell.Text.size()));
-      if (header) {
-        x += " s=\"1\"";
-      } else if (c < sheet.Shared.size() && sheet.Shared[c]) {
-        if (const int n = SharedText(cell.Text); n >= 0) {
-          x += " t=\"s\"><v>";
-          x.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-          x += "</v></c>";
-          continue;
-        }
-      }
-      x += NeedsPreserve(cell.Text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
-      AppendXmlText(x, cell.Text);
-      x += "</t></is></c>";
-    }
+    if (cell.Kind == TWorkbookCell::wcNumber) AppendNumberCell(w, c, cell.Number);
+    else if (cell.Kind == TWorkbookCell::wcText && !cell.Text.isEmpty()) AppendTextCell(w, c, cell.Text);
   }
   x += "</row>";
   if (x.size() >= kXlsxChunk) compressor_->Add(sheet, x);
+}
+
+void TXlsxStream::AppendNumberCell(TRowWriter& w, std::size_t c, double number) {
+  TSheet& sheet = w.Sheet;
+  const bool header = sheet.Table && w.Row == 0;
+  const TCellFormat format = sheet.Table && !header && c < sheet.Formats.size() ? sheet.Formats[c] : cfGeneral;
+  std::string& x = sheet.Xml;
+  w.Open(c);
+  if (format != cfGeneral) {
+    x += " s=\"";
+    x += char('0' + StyleOf(format));
+    x += '"';
+  }
+  x += "><v>";
+  char digits[32];
+  char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  x.append(digits, std::size_t(end - digits));
+  x += "</v></c>";
+  sheet.Widen(c, NumberWidth(format, int(end - digits)));
+}
+
+void TXlsxStream::AppendTextCell(TRowWriter& w, std::size_t c, const QString& text) {
+  TSheet& sheet = w.Sheet;
+  std::string& x = sheet.Xml;
+  w.Open(c);
+  sheet.Widen(c, int(text.size()));
+  if (sheet.Table && w.Row == 0) {
+    x += " s=\"1\"";
+  } else if (c < sheet.Shared.size() && sheet.Shared[c]) {
+    if (const int n = SharedText(text); n >= 0) {
+      x += " t=\"s\"><v>";
+      char digits[16];
+      x.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+      x += "</v></c>";
+      return;
+    }
+  }
+  x += NeedsPreserve(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+  AppendXmlText(x, text);
+  x += "</t></is></c>";
+}
+
+// A cell right after the one before it needs no address: readers count on
+// from the last. Only a cell after a gap says where it is. Most of the
+// sheet's bytes were these addresses, and every byte is compressed.
+void TXlsxStream::TRowWriter::Open(std::size_t c) {
+  std::string& x = Sheet.Xml;
+  if (c == Next) {
+    x += "<c";
+  } else {
+    x += "<c r=\"";
+    AppendCellRef(x, int(c), Row);
+    x += '"';
+  }
+  Next = c + 1;
 }
 
 TWorkbookCell CellOf(QStringView text) {

@@ -113,6 +113,16 @@ class TXlsxStream {
   // The number of text in the table of texts, adding it while there is
   // room; -1 when there is none.
   int SharedText(const QString& text);
+  // A row as AppendRow writes it: its number (from 0) and the column after
+  // the last cell written.
+  struct TRowWriter {
+    TSheet& Sheet;
+    int Row;
+    std::size_t Next;
+    void Open(std::size_t c);
+  };
+  void AppendNumberCell(TRowWriter& w, std::size_t c, double number);
+  void AppendTextCell(TRowWriter& w, std::size_t c, const QString& text);
 
   QString path_;
   std::vector<std::unique_ptr<TSheet>> sheets_;

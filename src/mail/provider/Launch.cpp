@@ -75,59 +75,42 @@ int WaitLimit(int fallbackMs) {
   return fallbackMs;
 }
 
-TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd,
-                        int limitMs) {
-  // Everything the child needs is built before fork.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+namespace {
 
-  int status[2];
-  if (pipe2(status, O_CLOEXEC) != 0) return {};
+// The first child: starts the watcher and ends. The watcher starts the
+// program, waits for it however long it runs and reports through the pipe
+// whether it ran and its exit status.
+[[noreturn]] void StartWatcher(char* const* argv, int inputFd, int statusFd) {
+  setsid();
+  const pid_t watcher = fork();
+  if (watcher != 0) _exit(watcher < 0 ? 1 : 0);
+  const pid_t child = fork();
+  if (child < 0) _exit(1);
+  if (child == 0) ExecProgram(argv[0], argv, inputFd);
+  // The watcher may outlive this process's wait by far; it keeps nothing
+  // of this process open but the pipe, so no caller waiting for the end
+  // of this process's output or for a socket to close is held up by it.
+  const int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+  // Keep only the pipe, moved to descriptor 3.
+  if (statusFd != 3) {
+    dup2(statusFd, 3);
+    statusFd = 3;
+  }
+  CloseFrom(4);
+  int st = 0;
+  while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
+  }
+  const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  // 127 from the child means exec failed: the program never ran.
+  const int report[2] = {code == 127 ? 0 : 1, code};
+  ssize_t written = write(statusFd, report, sizeof report);
+  (void)written;
+  _exit(0);
+}
 
-  // Three generations: the first child only starts the watcher and ends, so
-  // this process reaps it at once; the watcher, now an orphan the system
-  // reaps, starts the program, waits for it however long it runs and
-  // reports its exit status through the pipe.
-  const pid_t first = fork();
-  if (first < 0) {
-    close(status[0]);
-    close(status[1]);
-    return {};
-  }
-  if (first == 0) {
-    setsid();
-    const pid_t watcher = fork();
-    if (watcher != 0) _exit(watcher < 0 ? 1 : 0);
-    const pid_t child = fork();
-    if (child < 0) _exit(1);
-    if (child == 0) ExecProgram(argv[0], argv.data(), inputFd);
-    // The watcher may outlive this process's wait by far; it keeps nothing
-    // of this process open but the pipe, so no caller waiting for the end
-    // of this process's output or for a socket to close is held up by it.
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    // Keep only the pipe, moved to descriptor 3.
-    if (status[1] != 3) {
-      dup2(status[1], 3);
-      status[1] = 3;
-    }
-    CloseFrom(4);
-    int st = 0;
-    while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
-    }
-    const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    // 127 from the child means exec failed: the program never ran.
-    const int report[2] = {code == 127 ? 0 : 1, code};
-    ssize_t written = write(status[1], report, sizeof report);
-    (void)written;
-    _exit(0);
-  }
-  close(status[1]);
-  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
-  }
-
+// The watcher's report, waited for until the limit.
+TRunOutcome AwaitReport(int statusFd, int limitMs) {
   TRunOutcome outcome;
   outcome.Kind = TRunOutcome::rkTimedOut;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
@@ -136,11 +119,11 @@ TRunOutcome RunDetached(const std::string& program, const std::vector<std::strin
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
-    pollfd p{status[0], POLLIN, 0};
+    pollfd p{statusFd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    const ssize_t n = read(status[0], reinterpret_cast<char*>(report) + got, sizeof report - got);
+    const ssize_t n = read(statusFd, reinterpret_cast<char*>(report) + got, sizeof report - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The watcher ended without a report: the program's fate is unknown.
@@ -154,6 +137,36 @@ TRunOutcome RunDetached(const std::string& program, const std::vector<std::strin
       break;
     }
   }
+  return outcome;
+}
+
+}  // namespace
+
+TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd,
+                        int limitMs) {
+  // Everything the child needs is built before fork.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) return {};
+
+  // Three generations: the first child only starts the watcher and ends, so
+  // this process reaps it at once; the watcher, now an orphan the system
+  // reaps, starts the program, waits for it and reports its exit status.
+  const pid_t first = fork();
+  if (first < 0) {
+    close(status[0]);
+    close(status[1]);
+    return {};
+  }
+  if (first == 0) StartWatcher(argv.data(), inputFd, status[1]);
+  close(status[1]);
+  while (waitpid(first, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  const TRunOutcome outcome = AwaitReport(status[0], limitMs);
   close(status[0]);
   return outcome;
 }

@@ -225,6 +225,32 @@ std::vector<std::string> EnvelopeRecipients(const MapiMessage& message) {
   return addresses;
 }
 
+namespace {
+
+// The files to attach, read whole; the provider's code for the first that
+// cannot be read.
+ULONG ReadAttachments(const MapiMessage& message, std::vector<std::pair<std::string, std::string>>& files) {
+  for (ULONG i = 0; message.lpFiles && i < message.nFileCount; ++i) {
+    const MapiFileDesc& f = message.lpFiles[i];
+    if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
+    std::string bytes;
+    if (const ULONG r = ReadFile(f.lpszPathName, bytes); r != SUCCESS_SUCCESS) return r;
+    files.emplace_back(AttachedName(f), std::move(bytes));
+  }
+  return SUCCESS_SUCCESS;
+}
+
+void AppendAttachment(std::string& out, const std::string& boundary, const std::string& name,
+                      const std::string& bytes) {
+  out += "--" + boundary + "\r\n";
+  out += "Content-Type: application/octet-stream\r\n";
+  out += "Content-Disposition: attachment; " + FileNameParameter("filename", name) + "\r\n";
+  out += "Content-Transfer-Encoding: base64\r\n\r\n";
+  out += Base64Lines(bytes);
+}
+
+}  // namespace
+
 ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& out, bool bccHeader) {
   std::string to, cc, bcc;
   for (ULONG i = 0; message.lpRecips && i < message.nRecipCount; ++i) {
@@ -239,13 +265,7 @@ ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& o
   if (to.empty() && cc.empty() && bcc.empty()) return MAPI_E_INVALID_RECIPS;
 
   std::vector<std::pair<std::string, std::string>> files;  // name, bytes
-  for (ULONG i = 0; message.lpFiles && i < message.nFileCount; ++i) {
-    const MapiFileDesc& f = message.lpFiles[i];
-    if (!f.lpszPathName || !*f.lpszPathName) return MAPI_E_ATTACHMENT_NOT_FOUND;
-    std::string bytes;
-    if (const ULONG r = ReadFile(f.lpszPathName, bytes); r != SUCCESS_SUCCESS) return r;
-    files.emplace_back(AttachedName(f), std::move(bytes));
-  }
+  if (const ULONG r = ReadAttachments(message, files); r != SUCCESS_SUCCESS) return r;
 
   out.clear();
   if (message.lpOriginator) {
@@ -276,13 +296,7 @@ ULONG BuildMimeMessage(const MapiMessage& message, long long now, std::string& o
   out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
   out += "This is a message in MIME format.\r\n";
   out += "--" + boundary + "\r\n" + textPart;
-  for (const auto& [name, bytes] : files) {
-    out += "--" + boundary + "\r\n";
-    out += "Content-Type: application/octet-stream\r\n";
-    out += "Content-Disposition: attachment; " + FileNameParameter("filename", name) + "\r\n";
-    out += "Content-Transfer-Encoding: base64\r\n\r\n";
-    out += Base64Lines(bytes);
-  }
+  for (const auto& [name, bytes] : files) AppendAttachment(out, boundary, name, bytes);
   out += "--" + boundary + "--\r\n";
   return SUCCESS_SUCCESS;
 }

@@ -427,8 +427,8 @@ int TSpeciesFinder::FindRow(const TCellGrid& grid, int keyCol, QStringView text,
         // Every entry of this key (a catalogue may repeat one), by its
         // names or by its key as it folds.
         if (byKey_.size() != keyStarts_.size()) MakeByKey();
-        const auto [first, last] = ofHash(byKey_, hash);
-        for (auto at = first; at != last; ++at)
+        const auto [begin, end] = ofHash(byKey_, hash);
+        for (auto at = begin; at != end; ++at)
           if (QAnyStringView::equal(KeyView(at->second), key) &&
               (NamesHold(at->second, needle, narrowNeedle) || KeyStartsWith(at->second, needle)))
             return r;

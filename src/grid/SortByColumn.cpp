@@ -130,7 +130,7 @@ std::vector<int> TGridSorting::RowsInKeyOrder(int ACol, std::vector<int> rows) c
     else if (item.Key.Kind == TTextKind::tkNumber) item.Rank = item.Key.NumberConverted ? 0 : 4;
     else if (item.Key.Kind == TTextKind::tkDateTime) item.Rank = 1;
     else item.Rank = 3;
-    items.push_back(std::move(item));
+    items.push_back(item);
   }
   std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
     if (a.Rank != b.Rank) return a.Rank < b.Rank;

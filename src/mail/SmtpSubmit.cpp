@@ -74,7 +74,8 @@ struct TReader {
 size_t Read(char* buffer, size_t size, size_t count, void* user) {
   auto& reader = *static_cast<TReader*>(user);
   const size_t n = std::min(size * count, reader.Text.size() - reader.Done);
-  std::memcpy(buffer, reader.Text.data() + reader.Done, n);
+  // libcurl takes n bytes, not a C string.
+  std::memcpy(buffer, reader.Text.data() + reader.Done, n);  // NOLINT(bugprone-not-null-terminated-result)
   reader.Done += n;
   return n;
 }

@@ -143,7 +143,7 @@ void TDelimitedSplitter::Add(QStringView field, bool reduceQuotes) {
     fields_.push_back(field);
     return;
   }
-  fields_.push_back(made_.back());
+  fields_.emplace_back(made_.back());
 }
 
 bool TDelimitedSplitter::SplitPlain(QStringView& rest) {

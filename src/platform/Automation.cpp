@@ -93,7 +93,7 @@ void TAutoDispatch::ExpectArgs(const std::vector<TVariant>& args, std::size_t co
 TAutoFactory RegisterOleServer(const QString& progId, TAutoFactory factory) {
   const QString key = progId.toLower();
   TAutoFactory previous = Registry().take(key);
-  if (factory) Registry().insert(key, std::move(factory));
+  if (factory) Registry().insert(key, factory);
   return previous;
 }
 

@@ -75,10 +75,10 @@ class TRangeObject : public TAutoDispatch {
     TWorksheet& sheet = book_->Content.Sheets[sheet_];
     for (int r = 0; r < rows_; ++r) {
       sheet.At(row0_ + r, col0_ + cols_ - 1);
-      auto& cells = sheet.Rows[std::size_t(row0_ + r)];
+      auto& cells = sheet.Rows[std::size_t(row0_) + std::size_t(r)];
       for (int c = 0; c < cols_; ++c) {
         const TVariant& v = item(r, c);
-        TWorkbookCell& cell = cells[std::size_t(col0_ + c)];
+        TWorkbookCell& cell = cells[std::size_t(col0_) + std::size_t(c)];
         cell = TWorkbookCell();
         if (v.IsInteger()) {
           cell.Kind = TWorkbookCell::wcNumber;

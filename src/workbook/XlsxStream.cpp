@@ -154,7 +154,7 @@ int TXlsxStream::SharedText(const QString& text) {
   ++sharedUses_;
   const int n = int(sharedTexts_.size());
   // A copy of its own, whose characters stay where the key points.
-  sharedTexts_.push_back(QString(text.constData(), text.size()));
+  sharedTexts_.emplace_back(text.constData(), text.size());
   shared_.emplace(std::u16string_view(QStringView(sharedTexts_.back()).utf16(), key.size()), n);
   if (d) slot = {text, n};
   sharedXml_ += NeedsPreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";

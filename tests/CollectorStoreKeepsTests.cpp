@@ -20,7 +20,7 @@
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "TestUtil.h"
 #include "platform/Errors.h"
 

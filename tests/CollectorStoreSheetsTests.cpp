@@ -18,7 +18,7 @@
 #include "Collector.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "model/SpeciesNames.h"
 #include "TestUtil.h"
 

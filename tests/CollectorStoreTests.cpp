@@ -28,7 +28,7 @@
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "model/SpeciesNames.h"
 #include "TestUtil.h"
 

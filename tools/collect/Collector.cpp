@@ -24,7 +24,7 @@
 #include "Progress.h"
 #include "ReadAhead.h"
 #include "Rows.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "StoreRun.h"
 #include "SpeciesSummary.h"
 #include "model/ListFile.h"
@@ -404,7 +404,7 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
                           .arg(result.Files - result.Unchanged)
                           .arg(Counted(result.Files, "list file", "list files"))
                           .arg(Counted(result.Collected, "list", "lists"))
-                          .arg(TStore::ShownName(options.Database))
+                          .arg(store::TStore::ShownName(options.Database))
                           .arg(Counted(result.Stored, "list", "lists"));
     if (!options.Output.isEmpty()) summary += QStringLiteral("; workbook %1").arg(options.Output);
     QStringList notes;

@@ -7,6 +7,7 @@
 #include "Collector.h"
 #include "SpeciesSummary.h"
 #include "model/SpeciesNames.h"
+#include "store/Store.h"
 
 namespace qbx::collect {
 
@@ -17,10 +18,9 @@ namespace qbx::collect {
 TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNames& names,
                                 const QList<QByteArray>& gone = {});
 
-class TStore;
 // What each species came to over every list of the store, summed from the
 // tallies of each day.
-TSpeciesSummary StoreSpeciesSummary(TStore& store);
+TSpeciesSummary StoreSpeciesSummary(store::TStore& store);
 
 // Where the workbook failed, in plain words: what the secretary can do.
 QString WorkbookFailure(const QString& output, const QString& message);

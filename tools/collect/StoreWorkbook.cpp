@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "Rows.h"
-#include "StoreRecordRows.h"
+#include "RecordRows.h"
 #include "StoreRun.h"
 #include "StoreRunner.h"
 #include "platform/Errors.h"

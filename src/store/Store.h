@@ -1,7 +1,9 @@
 #pragma once
-// The collector's store: every list collected so far, in an SQLite file or
-// a PostgreSQL database, through Qt SQL. One schema serves both; the few
-// places where the two speak differently are kept here.
+// The store: lists and their records in an SQLite file or a PostgreSQL
+// database, through Qt SQL. One schema serves both (Schema.h); the few
+// places where the two speak differently are kept here. The collector
+// fills it with every list collected so far; the same library keeps a
+// member's index of their own lists (ListIndex.h).
 //
 // Work that changes the store runs in a transaction. When the database
 // says the transaction lost a race with another collector (a serialization
@@ -24,17 +26,15 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace qbx::collect {
-
-// The version of the schema this program makes and reads.
-inline constexpr int kStoreSchemaVersion = 1;
+namespace qbx::store {
 
 class TStore {
  public:
   // name: an SQLite file, or postgresql://user[:password]@[host][:port]/database
   // (host=/socket/folder may be given as ?host=...). Creates the schema on
-  // first use. Throws EQbxError with a plain message when the store cannot
-  // be opened or was made by a newer program.
+  // first use and brings an older one up to date (Schema.h). Throws
+  // EQbxError with a plain message when the store cannot be opened or was
+  // made by a newer program.
   explicit TStore(const QString& name);
   ~TStore();
   TStore(const TStore&) = delete;
@@ -79,7 +79,11 @@ class TStore {
 
  private:
   void Prepare(const QString& name);
-  void CreateSchema();
+  // Schema.cpp: makes the tables of a new store, brings an older one up
+  // to kStoreSchemaVersion, refuses a newer one.
+  void MakeOrMigrate();
+  int SchemaVersion();
+  bool HasColumn(const QString& table, const QString& column);
   [[noreturn]] void Fail(const QSqlError& error, const QString& what);
   // A lost race is run again where something can (a transaction, the
   // store's opening); anywhere else it is the store being too busy.
@@ -136,4 +140,4 @@ class TFastStatement {
   std::vector<std::string> texts_;
 };
 
-}  // namespace qbx::collect
+}  // namespace qbx::store

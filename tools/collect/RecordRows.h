@@ -11,14 +11,12 @@
 
 #include "Rows.h"
 #include "model/SpeciesNames.h"
+#include "store/RecordReader.h"
 
 namespace qbx::collect {
 
 // A list whose records the Records sheet shows, under its number.
-struct TCollected {
-  qint64 Id;
-  int Number;
-};
+using store::TCollected;
 
 // The Records sheet's rows, made on a thread of their own over a
 // connection of their own to an SQLite store, while the workbook's thread
@@ -40,7 +38,6 @@ class TRecordRows {
   static constexpr std::size_t kDepth = 8;
 
   void Run();
-  QString Make();
   bool Hand(std::vector<TRow>& rows);
 
   const QString file_, shown_;

@@ -34,9 +34,9 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "store/Store.h"
-#include "StoreRun.h"
+#include "collect/sink/store/IntoStore.h"
 #include "model/SpeciesNames.h"
 
 namespace {

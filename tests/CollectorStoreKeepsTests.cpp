@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"

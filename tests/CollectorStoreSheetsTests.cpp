@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "store/Store.h"

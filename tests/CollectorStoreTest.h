@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
 #include "store/Store.h"
 

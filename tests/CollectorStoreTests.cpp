@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"

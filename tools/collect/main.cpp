@@ -8,7 +8,7 @@
 #include <QHash>
 #include <cstdio>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "model/ListFile.h"
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"

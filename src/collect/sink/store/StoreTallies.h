@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SpeciesSummary.h"
+#include "collect/prepare/SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesKey.h"
 

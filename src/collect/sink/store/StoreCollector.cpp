@@ -10,7 +10,7 @@
 // Species sheet is summed from tallies, so it costs the same however many
 // records the store holds.
 
-#include "StoreRun.h"
+#include "collect/sink/store/IntoStore.h"
 
 #include <sys/stat.h>
 
@@ -24,10 +24,10 @@
 #include <exception>
 #include <optional>
 
-#include "FileRead.h"
-#include "ReadAhead.h"
-#include "Rows.h"
-#include "StoreRunner.h"
+#include "collect/read/FileRead.h"
+#include "collect/read/ReadAhead.h"
+#include "collect/sheets/Rows.h"
+#include "collect/sink/store/StoreCollector.h"
 #include "model/SpeciesKey.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"

@@ -9,10 +9,10 @@
 #include <map>
 #include <optional>
 
-#include "Rows.h"
-#include "RecordRows.h"
-#include "StoreRun.h"
-#include "StoreRunner.h"
+#include "collect/sheets/Rows.h"
+#include "collect/sink/store/RecordRows.h"
+#include "collect/sink/store/IntoStore.h"
+#include "collect/sink/store/StoreCollector.h"
 #include "platform/Errors.h"
 #include "workbook/XlsxStream.h"
 

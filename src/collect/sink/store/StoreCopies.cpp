@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include "ReadAhead.h"
-#include "Rows.h"
-#include "StoreRunner.h"
+#include "collect/read/ReadAhead.h"
+#include "collect/sheets/Rows.h"
+#include "collect/sink/store/StoreCollector.h"
 
 namespace qbx::collect {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SpeciesSummary.h"
+#include "collect/prepare/SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
 #include "workbook/XlsxStream.h"

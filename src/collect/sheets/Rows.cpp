@@ -1,4 +1,4 @@
-#include "Rows.h"
+#include "collect/sheets/Rows.h"
 
 #include <QCryptographicHash>
 #include <QSet>

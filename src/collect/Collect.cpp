@@ -1,4 +1,4 @@
-#include "Collector.h"
+#include "collect/Collect.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +20,13 @@
 #include <system_error>
 #include <thread>
 
-#include "FileRead.h"
-#include "Progress.h"
-#include "ReadAhead.h"
-#include "Rows.h"
+#include "collect/read/FileRead.h"
+#include "collect/Progress.h"
+#include "collect/read/ReadAhead.h"
+#include "collect/sheets/Rows.h"
 #include "store/Store.h"
-#include "StoreRun.h"
-#include "SpeciesSummary.h"
+#include "collect/sink/store/IntoStore.h"
+#include "collect/prepare/SpeciesSummary.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
 #include "platform/Errors.h"

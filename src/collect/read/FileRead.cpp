@@ -1,4 +1,4 @@
-#include "FileRead.h"
+#include "collect/read/FileRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

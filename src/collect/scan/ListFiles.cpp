@@ -18,8 +18,9 @@
 #include <functional>
 #include <memory>
 
-#include "Collector.h"
-#include "FileRead.h"
+#include "collect/scan/ListFiles.h"
+#include "collect/Collect.h"
+#include "collect/read/FileRead.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 

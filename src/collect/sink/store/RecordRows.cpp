@@ -1,7 +1,7 @@
 // The Records sheet's rows from an SQLite store, made on a thread of their
 // own while the workbook's thread writes the other sheets.
 
-#include "RecordRows.h"
+#include "collect/sink/store/RecordRows.h"
 
 #include <exception>
 

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "Collector.h"
-#include "Progress.h"
-#include "ReadAhead.h"
-#include "Rows.h"
-#include "RecordRows.h"
-#include "StoreTallies.h"
+#include "collect/Collect.h"
+#include "collect/Progress.h"
+#include "collect/read/ReadAhead.h"
+#include "collect/sheets/Rows.h"
+#include "collect/sink/store/RecordRows.h"
+#include "collect/sink/store/StoreTallies.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 #include "store/StoredValues.h"

@@ -1,4 +1,4 @@
-#include "ReadAhead.h"
+#include "collect/read/ReadAhead.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -6,8 +6,8 @@
 #include <exception>
 #include <new>
 
-#include "FileRead.h"
-#include "Rows.h"
+#include "collect/read/FileRead.h"
+#include "collect/sheets/Rows.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {

@@ -1,4 +1,4 @@
-#include "SpeciesSummary.h"
+#include "collect/prepare/SpeciesSummary.h"
 
 #include <algorithm>
 

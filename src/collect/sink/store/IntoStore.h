@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "Collector.h"
-#include "SpeciesSummary.h"
+#include "collect/Collect.h"
+#include "collect/prepare/SpeciesSummary.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Rows.h"
+#include "collect/sheets/Rows.h"
 #include "model/SpeciesNames.h"
 #include "store/RecordReader.h"
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "StoreRunner.h"
+#include "collect/sink/store/StoreCollector.h"
 #include "model/SpeciesKey.h"
 
 namespace qbx::collect {

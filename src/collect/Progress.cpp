@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "collect/Progress.h"
 
 namespace qbx::collect {
 

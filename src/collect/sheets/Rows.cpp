@@ -223,27 +223,4 @@ QByteArray ContentDigest(const TListFile& list) {
   return QCryptographicHash::hash(lines, QCryptographicHash::Sha256);
 }
 
-bool KeptOver(const TCopyFacts& first, const TCopyFacts& second) {
-  if (!first.Whole) return false;
-  if (!second.Whole) return true;
-  if (second.Records != first.Records) return first.Records > second.Records;
-  return first.Content == second.Content || second.Modified <= first.Modified;
-}
-
-QString PassedOverText(const TCopyFacts& kept, const TCopyFacts& self) {
-  const QString& name = kept.Display;
-  if (!self.Whole)
-    return self.Fault + QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
-  if (self.Content == kept.Content) return QStringLiteral("Duplicate of %1; counted once.").arg(name);
-  if (kept.Records > self.Records)
-    return QStringLiteral("Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
-                          "instead.")
-        .arg(name).arg(kept.Records).arg(self.Records);
-  if (kept.Modified > self.Modified)
-    return QStringLiteral("Not collected: %1, a newer copy of this list, is collected instead.").arg(name);
-  return QStringLiteral("Not collected: %1, a copy of this list with the same number of records, is collected "
-                        "instead.")
-      .arg(name);
-}
-
 }  // namespace qbx::collect

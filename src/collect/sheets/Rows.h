@@ -57,21 +57,4 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names,
 // alike from copies that differ.
 QByteArray ContentDigest(const TListFile& list);
 
-// One copy of an outing, as the duplicate rule weighs it.
-struct TCopyFacts {
-  QString Display;      // its file, as the Lists sheet names it
-  bool Whole = false;
-  int Records = 0;
-  qint64 Modified = 0;  // nanoseconds since 1970
-  QByteArray Content;   // ContentDigest
-  QString Fault;        // what is wrong with a copy that is not whole
-};
-
-// Whether the copy a, coming before b by path, is kept over b: a whole one,
-// then the one with more records, then the newer file; copies alike keep
-// the first by path.
-bool KeptOver(const TCopyFacts& first, const TCopyFacts& second);
-// Why a copy is passed over for the kept one, for its row.
-QString PassedOverText(const TCopyFacts& kept, const TCopyFacts& self);
-
 }  // namespace qbx::collect

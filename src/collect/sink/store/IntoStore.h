@@ -22,7 +22,4 @@ TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNa
 // tallies of each day.
 TSpeciesSummary StoreSpeciesSummary(store::TStore& store);
 
-// Where the workbook failed, in plain words: what the secretary can do.
-QString WorkbookFailure(const QString& output, const QString& message);
-
 }  // namespace qbx::collect

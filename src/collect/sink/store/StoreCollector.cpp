@@ -123,8 +123,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
     const TInputFile& f = files[i];
     if (!f.Problem.isEmpty()) {
       ++result_.Folders;
-      Report(f.Path, 0, QStringLiteral("the folder cannot be read (%1); the lists in it are not collected")
-                            .arg(f.Problem));
+      report_.Unreadable(f);
       unread_.push_back({KeyOf(f), f.Display, f.Problem, Key1252Of(f)});
       continue;
     }
@@ -185,7 +184,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       PrepareList(file, names_, true);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
-      if (file.Prepared && rows && earlyOn_ && earlyRecords_ < std::max(options_.RecordsLimit - 1, 1)) {
+      if (file.Prepared && rows && earlyOn_ && earlyRecords_ < RecordRowsLimit()) {
         const std::vector<TListEntry>& entries = file.Read.List.Entries;
         file.Rows.resize(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
@@ -265,27 +264,11 @@ bool TStoreRun::Unread(const QString& path) const {
   return false;
 }
 
-void TStoreRun::Report(const QString& path, int line, const QString& reason) {
-  progress_.Interrupt();
-  const QString where = line > 0 ? QStringLiteral("%1:%2: ").arg(path).arg(line) : path + QStringLiteral(": ");
-  options_.WriteError(where + reason + u'\n');
-}
-
-bool TStoreRun::LeftOut(const TListFile& list) const {
-  const std::optional<QDate> date = ReadListDate(list.Date, u'/');
-  if (!date) return false;
-  return (options_.From && *date < *options_.From) || (options_.To && *date > *options_.To) ||
-         (!options_.Area.isEmpty() && !list.Area.contains(options_.Area, Qt::CaseInsensitive));
-}
-
 void TStoreRun::Describe(TItem& item) {
   const TReadFile& r = item.Read;
   const TListFile& list = r.Read.List;
   item.Whole = r.IoError.isEmpty() && !r.Read.Error;
-  if (!r.IoError.isEmpty())
-    item.Fault = QStringLiteral("The file cannot be read: ") + r.IoError;
-  else if (r.Read.Error)
-    item.Fault = Where(r.Read.Error->Line) + r.Read.Error->Message;
+  item.Fault = FaultOf(r);
   if (r.IoError.isEmpty() && list.Type == kListType)
     if (const std::optional<QDate> date = ReadListDate(list.Date, u'/')) {
       item.Date = *date;
@@ -532,10 +515,7 @@ void TStoreRun::Tell(const TItem& item) {
   }
   if (!item.Whole) {
     ++result_.Problems;
-    Report(item.Shown, item.Read.Read.Error ? item.Read.Read.Error->Line : 0,
-           (item.Read.IoError.isEmpty() ? item.Read.Read.Error->Message
-                                        : QStringLiteral("The file cannot be read: %1").arg(item.Read.IoError)) +
-               QStringLiteral("; the list is not collected"));
+    report_.NotCollected(item.Shown, ProblemLine(item.Read), ProblemOf(item.Read));
     return;
   }
   if (!item.Kept) {

@@ -10,14 +10,19 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 #include "collect/Collect.h"
-#include "collect/Progress.h"
+#include "collect/RunReport.h"
+#include "collect/prepare/CopyRule.h"
+#include "collect/prepare/ListChecks.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
+#include "collect/sheets/Sheets.h"
 #include "collect/sink/store/RecordRows.h"
 #include "collect/sink/store/StoreTallies.h"
 #include "model/SpeciesNames.h"
@@ -71,8 +76,9 @@ class TStoreRun {
       : options_(options),
         gone_(gone),
         names_(names),
+        filter_(options),
         store_(options.Database),
-        progress_(CountListFiles(), options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {
+        report_(options, CountListFiles()) {
   }
 
   TCollectResult Gather();
@@ -97,8 +103,8 @@ class TStoreRun {
   // Whether a stored path lies under a folder this run could not read:
   // such a file is not gone, only out of sight.
   bool Unread(const QString& path) const;
-  void Report(const QString& path, int line, const QString& reason);
-  bool LeftOut(const TListFile& list) const;
+  void Report(const QString& path, int line, const QString& reason) { report_.Tell(path, line, reason); }
+  bool LeftOut(const TListFile& list) const { return filter_.LeftOut(list); }
   void Describe(TItem& item);
   void SaveNames();
   void Flush(std::vector<TItem>& batch);
@@ -114,6 +120,14 @@ class TStoreRun {
   void StartEarlyRecords();
   void Foresee(const QString& path, TReadFile& file);
   bool WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records);
+  qint64 RecordRowsLimit() const;
+  qint64 RecordsRoom(qint64 records) const;
+  void WriteSpecies(TBook& book);
+  std::map<QString, std::array<qint64, 3>> MonthFigures();
+  void WriteMonths(TBook& book);
+  static void PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories);
+  qint64 WriteRecordRows(TBook& book, TRecordRows& made);
+  qint64 WriteRecordRows(TBook& book, const std::vector<TCollected>& collected, qint64 room);
 
   // The rule for copies across runs (StoreCopies.cpp).
   bool RemoveListOf(const QString& path, const QString& outing);
@@ -152,8 +166,10 @@ class TStoreRun {
   const TCollectOptions& options_;
   const QList<QByteArray> gone_;
   const TSpeciesNames& names_;
+  const TListFilter filter_;
   TStore store_;
-  TProgress progress_;
+  TRunReport report_;
+  TProgress& progress_ = report_.Progress();
   int done_ = 0;
   std::vector<TItem> batch_;
   qint64 batchRecords_ = 0;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "collect/sheets/Rows.h"
+#include "collect/sheets/Sheets.h"
 #include "collect/sink/store/RecordRows.h"
 #include "collect/sink/store/IntoStore.h"
 #include "collect/sink/store/StoreCollector.h"
@@ -60,21 +61,10 @@ class TRows {
 TStoreRun::TBook TStoreRun::MakeBook() const {
   TBook book;
   book.Stream = std::make_unique<TXlsxStream>(options_.Output);
-  book.Lists = book.Stream->AddTable(QStringLiteral("Lists"), ListsTitles(), ListsFormats());
-  // Printed by the secretary: one page wide, the files' names whole.
-  book.Stream->PrintAcross(book.Lists, {1});
-  std::vector<TCellFormat> speciesFormats = SpeciesFormats();
-  speciesFormats.resize(12, cfGeneral);
-  speciesFormats[11] = cfPercent;
-  book.Species = book.Stream->AddTable(QStringLiteral("Species"), SpeciesTitles(), speciesFormats,
-                                       {QStringLiteral("Highest reporting rates"), QStringLiteral("Reporting rate")});
-  book.Months = book.Stream->AddTable(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Lists"),
-                                                                 QStringLiteral("Observers"), QStringLiteral("Species")});
-  book.Records = book.Stream->AddTable(QStringLiteral("Records"), RecordsTitles());
-  // The key, the names, seen or heard and the breeding code repeat from
-  // the catalogue's few hundred species on every row: held once each, they
-  // shrink the sheet and what there is to compress.
-  book.Stream->ShareTexts(book.Records, {1, 2, 3, 4, 7});
+  book.Lists = AddSheet(*book.Stream, ListsSheet());
+  book.Species = AddSheet(*book.Stream, SpeciesSheet(TBookKind::Store));
+  book.Months = AddSheet(*book.Stream, MonthsSheet());
+  book.Records = AddSheet(*book.Stream, RecordsSheet(TBookKind::Store));
   return book;
 }
 
@@ -110,7 +100,7 @@ void TStoreRun::Foresee(const QString& path, TReadFile& file) {
   earlyPath_ = path;
   const int number = ++earlyFiles_;
   if (!file.IoError.isEmpty() || file.Read.Error || list.Type != kListType || !ReadListDate(list.Date, u'/')) return;
-  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
+  const qint64 recordRows = RecordRowsLimit();
   if (earlyRecords_ >= recordRows) return;
   const int records = int(list.Entries.size());
   if (!file.Prepared || rows.size() != std::size_t(records)) {
@@ -140,7 +130,7 @@ void TStoreRun::Foresee(const QString& path, TReadFile& file) {
 bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records) {
   collected.clear();
   records = 0;
-  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
+  const qint64 recordRows = RecordRowsLimit();
   bool same = early;
   TRow row;
   TRows q(store_,
@@ -196,12 +186,10 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
     book.Stream->AppendRow(book.Lists, row);
   }
   foldersBefore(nullptr);
-  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
-  return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, room);
+  return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, RecordsRoom(records));
 }
 
 void TStoreRun::WriteWorkbook() {
-  TRow row;
   std::vector<TCollected> collected;
   qint64 records = 0;
   bool early = earlyOn_.load() && early_.Stream;
@@ -215,16 +203,40 @@ void TStoreRun::WriteWorkbook() {
     WriteLists(book, false, collected, records);
   }
   foreseen_ = {};
-  TXlsxStream& stream = *book.Stream;
-  const int speciesSheet = book.Species, monthsSheet = book.Months, recordsSheet = book.Records;
-  const qint64 recordRows = std::max(options_.RecordsLimit - 1, 1);
-
   // The Records rows are made on a thread of their own from here on.
-  const qint64 room = records <= recordRows ? recordRows : recordRows - 1;
+  const qint64 room = RecordsRoom(records);
   std::optional<TRecordRows> made;
   if (store_.Sqlite() && !early) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, names_);
+  WriteSpecies(book);
+  WriteMonths(book);
+  qint64 written = early ? earlyRows_ : 0;
+  if (made) {
+    written = WriteRecordRows(book, *made);
+  } else if (!early) {
+    written = WriteRecordRows(book, collected, room);
+  }
+  if (written < records) {
+    // The sheet's overflow rule: a closing line, where a row was kept for it.
+    const TRow row{TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet "
+                                           "holds. All of them are in the store %3, in its table records.")
+                                .arg(written).arg(records).arg(store_.Shown()))};
+    book.Stream->AppendRow(book.Records, row);
+  }
+  book.Stream->Commit();
+}
 
-  // Species, summed from the tallies of each day.
+qint64 TStoreRun::RecordRowsLimit() const { return std::max(options_.RecordsLimit - 1, 1); }
+
+// The Records rows there is room for: all of them when they fit, else one
+// fewer, for the closing line.
+qint64 TStoreRun::RecordsRoom(qint64 records) const {
+  const qint64 limit = RecordRowsLimit();
+  return records <= limit ? limit : limit - 1;
+}
+
+// Species, summed from the tallies of each day, and beside them the chart
+// of the species with the highest reporting rates.
+void TStoreRun::WriteSpecies(TBook& book) {
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   const int lists = total.next() ? total.value(0).toInt() : 0;
   total.finish();
@@ -232,130 +244,135 @@ void TStoreRun::WriteWorkbook() {
   const std::vector<const TSpeciesTally*> ordered = summary.Ordered(names_);
   std::vector<const TSpeciesTally*> top = ordered;
   std::stable_sort(top.begin(), top.end(), [](const TSpeciesTally* a, const TSpeciesTally* b) { return a->Lists > b->Lists; });
-  top.resize(std::min<std::size_t>(top.size(), 20));
+  top.resize(std::min<std::size_t>(top.size(), kChartedSpecies));
+  const int n = int(top.size());
+  // The chart draws the figures in the two columns after the table's gap.
+  const int namesColumn = int(SpeciesTitles().size()) + 1;
   TXlsxChart rates;
   rates.Kind = TXlsxChart::ckBar;
-  rates.Title = QStringLiteral("The %1 species with the highest reporting rate").arg(top.size());
-  rates.Categories = {10, 1, int(top.size())};
-  rates.Series.push_back({QStringLiteral("Reporting rate"), {11, 1, int(top.size())}, {}});
+  rates.Title = QStringLiteral("The %1 species with the highest reporting rate").arg(n);
+  rates.Categories = {namesColumn, 1, n};
+  rates.Series.push_back({QStringLiteral("Reporting rate"), {namesColumn + 1, 1, n}, {}});
   rates.Percent = true;
+  TRow row;
   for (std::size_t i = 0; i < ordered.size(); ++i) {
     SpeciesRowCells(row, *ordered[i], names_, lists);
     if (i < top.size()) {
       const TSpeciesName* s = names_.Find(top[i]->Key);
       const QString name = s && !s->English.isEmpty() ? s->English : top[i]->Key;
+      const double rate = double(top[i]->Lists) / lists;
       row.push_back(TWorkbookCell{});
       row.push_back(FitText(name));
-      row.push_back(NumberCell(double(top[i]->Lists) / lists));
+      row.push_back(NumberCell(rate));
       rates.CategoryTexts << Fit(name);
-      rates.Series[0].Values.push_back(double(top[i]->Lists) / lists);
+      rates.Series[0].Values.push_back(rate);
     }
-    stream.AppendRow(speciesSheet, row);
+    book.Stream->AppendRow(book.Species, row);
   }
-  if (!top.empty()) {
-    rates.From = {13, 1};
-    // Tall enough that every one of twenty names shows beside its bar.
-    rates.To = {23, 1 + std::max<int>(34, int(top.size()) + 2)};
-    stream.AddChart(speciesSheet, rates);
-  }
+  if (n > 0) PlaceChart(*book.Stream, book.Species, SpeciesSheet(TBookKind::Store), std::move(rates), n);
+}
 
-  // Months: lists, observers and species.
-  {
-    std::map<QString, std::array<qint64, 3>> months;
-    QSqlQuery& q = store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
-                                             "lists GROUP BY substr(date, 1, 7)"));
-    while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
-    q.finish();
-    if (store_.Sqlite()) {
-      // The tallies in the order of their key, species then day: a
-      // species counts once in a month where its month changes. Quicker
-      // than SQLite counting the distinct species of each month.
-      TFastStatement s(store_, "SELECT species, substr(day, 1, 7) FROM tallies WHERE lists > 0 ORDER BY species, day");
-      QString species, month;
-      while (s.Step()) {
-        QString nextSpecies = s.Text(0), nextMonth = s.Text(1);
-        if (nextSpecies != species || nextMonth != month) ++months[nextMonth][2];
-        species = std::move(nextSpecies);
-        month = std::move(nextMonth);
-      }
-    } else {
-      QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
-                                               "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
-      while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
-      s.finish();
-    }
-    // Every month from the first to the last, those without lists too, so
-    // that the chart shows a gap as one.
-    if (!months.empty()) {
-      const QDate first = QDate::fromString(months.begin()->first + QStringLiteral("-01"), Qt::ISODate);
-      const QDate last = QDate::fromString(months.rbegin()->first + QStringLiteral("-01"), Qt::ISODate);
-      if (first.isValid() && last.isValid())
-        for (QDate m = first.addMonths(1); m < last; m = m.addMonths(1))
-          months.try_emplace(m.toString(QStringLiteral("yyyy-MM")), std::array<qint64, 3>{0, 0, 0});
-    }
-    TXlsxChart chart;
-    chart.Kind = TXlsxChart::ckColumn;
-    chart.Title = QStringLiteral("Lists and species per month");
-    const int n = int(months.size());
-    chart.Categories = {0, 1, n};
-    chart.Series = {{QStringLiteral("Lists"), {1, 1, n}, {}}, {QStringLiteral("Species"), {3, 1, n}, {}}};
-    for (const auto& [month, figures] : months) {
-      row = {TextCell(month), NumberCell(double(figures[0])), NumberCell(double(figures[1])),
-             NumberCell(double(figures[2]))};
-      stream.AppendRow(monthsSheet, row);
-      chart.CategoryTexts << month;
-      chart.Series[0].Values.push_back(double(figures[0]));
-      chart.Series[1].Values.push_back(double(figures[2]));
-    }
-    if (n > 0) {
-      chart.From = {5, 1};
-      chart.To = {5 + std::max(9, n), 22};
-      stream.AddChart(monthsSheet, chart);
-    }
-  }
+void TStoreRun::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories) {
+  chart.From = spec.Chart->From;
+  chart.To = spec.Chart->To(categories);
+  stream.AddChart(sheet, std::move(chart));
+}
 
-  // Records, as far as a sheet holds them.
-  qint64 written = early ? earlyRows_ : 0;
-  if (early) {
-    // Written as the lists were read.
-  } else if (made) {
-    for (std::vector<TRow> rows = made->Next(); !rows.empty(); rows = made->Next())
-      for (const TRow& r : rows) {
-        stream.AppendRow(recordsSheet, r);
-        ++written;
-      }
+// Per month: lists, observers and species; every month from the first to
+// the last, those without lists too, so that the chart shows a gap as one.
+std::map<QString, std::array<qint64, 3>> TStoreRun::MonthFigures() {
+  std::map<QString, std::array<qint64, 3>> months;
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
+                                           "lists GROUP BY substr(date, 1, 7)"));
+  while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
+  q.finish();
+  if (store_.Sqlite()) {
+    // The tallies in the order of their key, species then day: a species
+    // counts once in a month where its month changes. Quicker than SQLite
+    // counting the distinct species of each month.
+    TFastStatement s(store_, "SELECT species, substr(day, 1, 7) FROM tallies WHERE lists > 0 ORDER BY species, day");
+    QString species, month;
+    while (s.Step()) {
+      QString nextSpecies = s.Text(0), nextMonth = s.Text(1);
+      if (nextSpecies != species || nextMonth != month) ++months[nextMonth][2];
+      species = std::move(nextSpecies);
+      month = std::move(nextMonth);
+    }
   } else {
-    TListEntry e;
-    TRows q(store_,
-            "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records WHERE list_id = ? "
-            "ORDER BY line");
-    for (const TCollected& c : collected) {
-      q.Run(c.Id);
-      while (written < room && q.Next()) {
-        e.Key = q.Text(0);
-        e.Sighting = SightingOf(q.Text(1));
-        e.No = q.Text(2);
-        e.Count = q.Text(3);
-        e.Breeding = q.Text(4);
-        e.BreedingIndex = int(q.Number(5));
-        if (q.IsNull(6))
-          e.Notes.reset();
-        else
-          e.Notes = q.Text(6);
-        RecordRowCells(row, c.Number, e, names_.Find(e.Key));
-        stream.AppendRow(recordsSheet, row);
-        ++written;
-      }
-      if (written >= room) break;
+    QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
+                                             "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
+    while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
+    s.finish();
+  }
+  if (!months.empty()) {
+    const QDate first = QDate::fromString(months.begin()->first + QStringLiteral("-01"), Qt::ISODate);
+    const QDate last = QDate::fromString(months.rbegin()->first + QStringLiteral("-01"), Qt::ISODate);
+    if (first.isValid() && last.isValid())
+      for (QDate m = first.addMonths(1); m < last; m = m.addMonths(1))
+        months.try_emplace(m.toString(QStringLiteral("yyyy-MM")), std::array<qint64, 3>{0, 0, 0});
+  }
+  return months;
+}
+
+void TStoreRun::WriteMonths(TBook& book) {
+  const std::map<QString, std::array<qint64, 3>> months = MonthFigures();
+  TXlsxChart chart;
+  chart.Kind = TXlsxChart::ckColumn;
+  chart.Title = QStringLiteral("Lists and species per month");
+  const int n = int(months.size());
+  chart.Categories = {0, 1, n};  // the months, and of their figures the lists and the species
+  chart.Series = {{QStringLiteral("Lists"), {1, 1, n}, {}}, {QStringLiteral("Species"), {3, 1, n}, {}}};
+  TRow row;
+  for (const auto& [month, figures] : months) {
+    row = {TextCell(month), NumberCell(double(figures[0])), NumberCell(double(figures[1])),
+           NumberCell(double(figures[2]))};
+    book.Stream->AppendRow(book.Months, row);
+    chart.CategoryTexts << month;
+    chart.Series[0].Values.push_back(double(figures[0]));
+    chart.Series[1].Values.push_back(double(figures[2]));
+  }
+  if (n > 0) PlaceChart(*book.Stream, book.Months, MonthsSheet(), std::move(chart), n);
+}
+
+// The Records rows made on their own thread from an SQLite store.
+qint64 TStoreRun::WriteRecordRows(TBook& book, TRecordRows& made) {
+  qint64 written = 0;
+  for (std::vector<TRow> rows = made.Next(); !rows.empty(); rows = made.Next())
+    for (const TRow& r : rows) {
+      book.Stream->AppendRow(book.Records, r);
+      ++written;
     }
+  return written;
+}
+
+// The Records rows read from a PostgreSQL store, as far as there is room.
+qint64 TStoreRun::WriteRecordRows(TBook& book, const std::vector<TCollected>& collected, qint64 room) {
+  qint64 written = 0;
+  TRow row;
+  TListEntry e;
+  TRows q(store_,
+          "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records WHERE list_id = ? "
+          "ORDER BY line");
+  for (const TCollected& c : collected) {
+    q.Run(c.Id);
+    while (written < room && q.Next()) {
+      e.Key = q.Text(0);
+      e.Sighting = SightingOf(q.Text(1));
+      e.No = q.Text(2);
+      e.Count = q.Text(3);
+      e.Breeding = q.Text(4);
+      e.BreedingIndex = int(q.Number(5));
+      if (q.IsNull(6))
+        e.Notes.reset();
+      else
+        e.Notes = q.Text(6);
+      RecordRowCells(row, c.Number, e, names_.Find(e.Key));
+      book.Stream->AppendRow(book.Records, row);
+      ++written;
+    }
+    if (written >= room) break;
   }
-  if (written < records) {
-    row = {TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet holds. All "
-                                   "of them are in the store %3, in its table records.")
-                        .arg(written).arg(records).arg(store_.Shown()))};
-    stream.AppendRow(recordsSheet, row);
-  }
-  stream.Commit();
+  return written;
 }
 
 TSpeciesSummary StoreSpeciesSummary(TStore& store) {

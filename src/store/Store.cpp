@@ -320,6 +320,13 @@ QSqlQuery& TStore::Run(const QString& sql, const QVariantList& values) {
   return q;
 }
 
+bool TStore::Holds(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = Run(sql, values);
+  const bool any = q.next();
+  q.finish();
+  return any;
+}
+
 void TStore::InTransaction(const std::function<void()>& work) {
   Retried([&] {
     Exec(server_ ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));

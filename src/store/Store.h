@@ -61,6 +61,8 @@ class TStore {
   QSqlQuery& Run(const QString& sql, const QVariantList& values);
   // A statement run once, not kept.
   void Exec(const QString& sql);
+  // Whether the query gives a row.
+  bool Holds(const QString& sql, const QVariantList& values = {});
 
   // The SQLite store's own connection, for TFastStatement; none for a
   // PostgreSQL store.

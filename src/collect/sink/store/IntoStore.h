@@ -1,5 +1,6 @@
 #pragma once
-// The collection into a store (Collector.h, TCollectOptions::Database).
+// The collection into a store (Collect.h, TCollectOptions::Database);
+// StoreCollector.h says how it is made.
 
 #include <QString>
 #include <vector>

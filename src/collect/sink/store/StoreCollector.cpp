@@ -1,7 +1,5 @@
-// The collection into a store: the files new or changed since the last run
-// are read and their lists put into the store, which keeps one list per
-// outing by the collector's rule for copies; the workbook is then written
-// from the store.
+// Which files a run into a store reads, its batches, what it tells, and
+// the files that are gone (StoreCollector.h).
 //
 // What each file held is kept in the table files (path, size, time, content
 // hash, header, fault), the kept copy of each outing in lists with its
@@ -46,19 +44,16 @@ constexpr qint64 kSqliteBatchRecords = 200000;
 // Files read ahead of the run when their records are packed: enough to
 // keep reading through much of a batch's writing, a few MB held.
 constexpr std::size_t kPackedAhead = 1024;
-// Tallies (species and day) a first collection holds in memory at most
-// before it writes them.
-constexpr qsizetype kOwedTallies = 400000;
 
 }  // namespace
 
 TCollectResult TStoreRun::Gather() {
-  RecoverTallies();
-  StartEarlyRecords();
+  ledger_.Recover();
+  book_.StartEarly();
   SaveNames();
   ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
   Flush(batch_);
-  SettleTallies();
+  ledger_.Settle();
   if (options_.Prune) Prune();
   progress_.Finish(done_);
   QSqlQuery& count = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
@@ -169,7 +164,7 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
   std::vector<QByteArray> paths;
   std::vector<QString> keys;  // for the early Records rows
   paths.reserve(toRead.size());
-  const bool rows = earlyOn_;
+  const bool rows = book_.Early();
   for (std::size_t i : toRead) {
     paths.push_back(files[i].Native);
     if (rows) keys.push_back(KeyOf(files[i]));
@@ -184,18 +179,18 @@ void TStoreRun::Take(std::vector<TInputFile>& files) {
       PrepareList(file, names_, true);
       // Rows only while the sheet has room for them, and the store may
       // still take them.
-      if (file.Prepared && rows && earlyOn_ && earlyRecords_ < RecordRowsLimit()) {
+      if (file.Prepared && rows && book_.WantsRows()) {
         const std::vector<TListEntry>& entries = file.Read.List.Entries;
         file.Rows.resize(entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
       }
-      if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, species_);
+      if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, ledger_.Species());
     } catch (...) {
       failed = std::current_exception();
       file.Prepared = false;
     }
     // Every file, so that the numbers stay in step.
-    if (rows) Foresee(keys[next++], file);
+    if (rows) book_.Foresee(keys[next++], file);
     if (failed) std::rethrow_exception(failed);
     // Packed, the records are all the batch needs of them (their number
     // is the packed list's).
@@ -307,19 +302,9 @@ void TStoreRun::SaveNames() {
 
 void TStoreRun::Flush(std::vector<TItem>& batch) {
   if (batch.empty()) return;
-  TOwing owing = owing_;
-  bool spill = false;
   int attempt = 0;
   store_.InTransaction([&] {
-    owing = Owing();
-    // Deferred tallies gather across the run's transactions. One run again
-    // after it lost a race has added some of its lists already: the run
-    // then counts its tallies from the records at its end.
-    if (owing != TOwing::Deferred || owing_ != TOwing::Deferred)
-      deltas_.clear();
-    else if (attempt > 0)
-      recount_ = true;
-    ++attempt;
+    ledger_.Begin(attempt++);
     QSet<QString> again;   // outings whose kept copy went: the other copies are weighed anew
     QSet<QString> inBatch;
     QHash<QString, std::size_t> keptIn;  // outing -> the item of the batch that holds it
@@ -362,7 +347,7 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
         if (item.Known && !item.OldOuting.isEmpty() && RemoveListOf(item.Path, item.OldOuting))
           again.insert(item.OldOuting);
         const bool keptMoved = !item.Known && TakeOverMoved(item, inBatch);
-        SaveFile(item);
+        writer_.SaveFile(item);
         QString replaced;
         if (keptMoved) {
           item.Kept = true;
@@ -391,13 +376,9 @@ void TStoreRun::Flush(std::vector<TItem>& batch) {
     for (const QString& outing : again) Reweigh(outing, inBatch);
     for (TItem& item : batch)
       if (item.Whole && !item.Outing.isEmpty() && !item.Kept && !item.LeftOut && !item.Touched) item.PassedOver = PassedOverFor(item);
-    // Deferred tallies are written all the same when they grow past what
-    // memory should hold; the run's row in tallies_owed stays until the end.
-    spill = owing == TOwing::Deferred && deltas_.size() > kOwedTallies;
-    if (owing != TOwing::Deferred || spill) SaveTallies(deltas_);
+    ledger_.End();
   });
-  if (owing != TOwing::Deferred || spill) deltas_.clear();
-  owing_ = owing;
+  ledger_.Committed();
   for (TItem& item : batch) Tell(item);
   Counted(batch);
   batch.clear();
@@ -455,7 +436,7 @@ void TStoreRun::TellReplaced(const TItem& item) {
   --result_.Collected;
   if (remark) --result_.Remarks;
   ++result_.Duplicates;
-  earlyOn_ = false;
+  book_.GiveUpEarly();
   Report(self.Display, 0, PassedOverText(kept, self));
 }
 
@@ -520,7 +501,7 @@ void TStoreRun::Tell(const TItem& item) {
   }
   if (!item.Kept) {
     // Its rows went into the Records sheet as it was read.
-    earlyOn_ = false;
+    book_.GiveUpEarly();
     ++result_.Duplicates;
     Report(item.Shown, 0, item.PassedOver);
     return;
@@ -572,7 +553,7 @@ void TStoreRun::Prune() {
   for (std::size_t from = 0; from < gone.size(); from += kBatch) {
     const std::size_t to = std::min(gone.size(), from + kBatch);
     store_.InTransaction([&] {
-      deltas_.clear();
+      ledger_.Deltas().clear();
       QSet<QString> again, inBatch;
       for (std::size_t i = from; i < to; ++i) inBatch.insert(gone[i].first);
       for (std::size_t i = from; i < to; ++i) {
@@ -581,7 +562,7 @@ void TStoreRun::Prune() {
         store_.Run(QStringLiteral("DELETE FROM files WHERE path = ?"), {path});
       }
       for (const QString& outing : again) Reweigh(outing, inBatch);
-      SaveTallies(deltas_);
+      writer_.SaveTallies(ledger_.Deltas());
     });
   }
   result_.Pruned = int(gone.size());

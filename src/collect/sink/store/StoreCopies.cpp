@@ -48,7 +48,7 @@ void TStoreRun::DropRecords(qint64 id, const QString& day) {
   while (q.next()) old.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
   q.finish();
   if (old.empty()) return;
-  Tally(deltas_, day, old, -1);
+  Tally(ledger_.Deltas(), day, old, -1);
   store_.Run(QStringLiteral("DELETE FROM records WHERE list_id = ?"), {id});
 }
 
@@ -65,14 +65,14 @@ bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, c
   qint64 id = 0;
   QString before;  // the file of the copy the store held
   if (!store_.IsServer()) {
-    TFastStatement& there = Fast(fastThere_, "SELECT file FROM lists WHERE outing = ?");
+    TFastStatement& there = writer_.Fast(fastThere_, "SELECT file FROM lists WHERE outing = ?");
     there.Bind(1, outing);
     existed = there.Step();
     if (existed) {
       if (replaced) before = there.Text(0);
       there.Reset();
     }
-    TFastStatement& offer = Fast(fastOffer_, kOfferSql);
+    TFastStatement& offer = writer_.Fast(fastOffer_, kOfferSql);
     offer.Bind(1, outing);
     offer.Bind(2, path);
     offer.Bind(3, list.Observer);
@@ -107,11 +107,11 @@ bool TStoreRun::Offer(const QString& path, const TReadFile& read, int records, c
   // before the statement was inserted by it and has no records yet.)
   if (store_.IsServer() || existed) DropRecords(id, day);
   if (read.Packed) {
-    InsertPacked(id, *read.Packed);
-    Tally(deltas_, day, *read.Packed, 1);
+    writer_.InsertPacked(id, *read.Packed);
+    Tally(ledger_.Deltas(), day, *read.Packed, 1);
   } else {
-    InsertRecords(id, list.Entries);
-    Tally(deltas_, day, list.Entries, 1);
+    writer_.InsertRecords(id, list.Entries);
+    Tally(ledger_.Deltas(), day, list.Entries, 1);
   }
   return true;
 }

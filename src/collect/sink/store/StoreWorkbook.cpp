@@ -1,6 +1,4 @@
-// The workbook written from the store: every file it knows on the Lists
-// sheet, the Species sheet summed from the tallies of each day, the months,
-// and as many records as a sheet holds.
+#include "collect/sink/store/StoreWorkbook.h"
 
 #include <QSqlQuery>
 
@@ -11,9 +9,8 @@
 
 #include "collect/sheets/Rows.h"
 #include "collect/sheets/Sheets.h"
-#include "collect/sink/store/RecordRows.h"
 #include "collect/sink/store/IntoStore.h"
-#include "collect/sink/store/StoreCollector.h"
+#include "collect/sink/store/RecordRows.h"
 #include "platform/Errors.h"
 #include "workbook/XlsxStream.h"
 
@@ -58,7 +55,7 @@ class TRows {
 
 }  // namespace
 
-TStoreRun::TBook TStoreRun::MakeBook() const {
+TStoreWorkbook::TBook TStoreWorkbook::MakeBook() const {
   TBook book;
   book.Stream = std::make_unique<TXlsxStream>(options_.Output);
   book.Lists = AddSheet(*book.Stream, ListsSheet());
@@ -70,8 +67,8 @@ TStoreRun::TBook TStoreRun::MakeBook() const {
 
 // The rows come early only where the store's numbering of its files is
 // this run's: an SQLite store that knows no file yet.
-void TStoreRun::StartEarlyRecords() {
-  if (options_.Output.isEmpty() || !store_.Sqlite() || Holds(QStringLiteral("SELECT 1 FROM files LIMIT 1"))) return;
+void TStoreWorkbook::StartEarly() {
+  if (options_.Output.isEmpty() || !store_.Sqlite() || store_.Holds(QStringLiteral("SELECT 1 FROM files LIMIT 1"))) return;
   try {
     early_ = MakeBook();
   } catch (const EQbxError&) {
@@ -86,11 +83,11 @@ void TStoreRun::StartEarlyRecords() {
 // and its rows go into the Records sheet. The store tells at the end
 // whether that was so. The reader thread alone touches the early rows until
 // the run is through its files.
-void TStoreRun::Foresee(const QString& path, TReadFile& file) {
+void TStoreWorkbook::Foresee(const QString& path, TReadFile& file) {
   std::vector<TRow> rows = std::move(file.Rows);
   file.Rows = {};
   const TListFile& list = file.Read.List;
-  if (!earlyOn_ || (file.IoError.isEmpty() && LeftOut(list))) return;
+  if (!earlyOn_ || (file.IoError.isEmpty() && filter_.LeftOut(list))) return;
   // Files walked out of the order of their paths (a folder's files come
   // before its subfolders') are numbered otherwise by the store.
   if (path < earlyPath_) {
@@ -127,7 +124,8 @@ void TStoreRun::Foresee(const QString& path, TReadFile& file) {
 // file-only workbook numbers them; the lists whose records the Records
 // sheet shows. With early, returns whether the early Records rows are the
 // store's.
-bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& collected, qint64& records) {
+bool TStoreWorkbook::WriteLists(TBook& book, const std::vector<TUnread>& folders, bool early,
+                                std::vector<TCollected>& collected, qint64& records) {
   collected.clear();
   records = 0;
   const qint64 recordRows = RecordRowsLimit();
@@ -141,7 +139,7 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
   int number = 0;
   // The folders this run could not read, each where its files would be,
   // as the file-only workbook has them.
-  std::vector<TUnread> unread = unread_;
+  std::vector<TUnread> unread = folders;
   std::sort(unread.begin(), unread.end(), [](const TUnread& a, const TUnread& b) { return a.Key < b.Key; });
   auto folder = unread.cbegin();
   auto foldersBefore = [&](const QString* path) {
@@ -189,18 +187,18 @@ bool TStoreRun::WriteLists(TBook& book, bool early, std::vector<TCollected>& col
   return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, RecordsRoom(records));
 }
 
-void TStoreRun::WriteWorkbook() {
+void TStoreWorkbook::Write(const std::vector<TUnread>& unread) {
   std::vector<TCollected> collected;
   qint64 records = 0;
   bool early = earlyOn_.load() && early_.Stream;
   TBook book = early ? std::move(early_) : MakeBook();
   early_ = {};
-  if (!WriteLists(book, early, collected, records) && early) {
+  if (!WriteLists(book, unread, early, collected, records) && early) {
     // The store numbers its files otherwise, or kept other copies: the
     // workbook is made afresh, its Records rows read back from the store.
     early = false;
     book = MakeBook();
-    WriteLists(book, false, collected, records);
+    WriteLists(book, unread, false, collected, records);
   }
   foreseen_ = {};
   // The Records rows are made on a thread of their own from here on.
@@ -225,18 +223,18 @@ void TStoreRun::WriteWorkbook() {
   book.Stream->Commit();
 }
 
-qint64 TStoreRun::RecordRowsLimit() const { return std::max(options_.RecordsLimit - 1, 1); }
+qint64 TStoreWorkbook::RecordRowsLimit() const { return std::max(options_.RecordsLimit - 1, 1); }
 
 // The Records rows there is room for: all of them when they fit, else one
 // fewer, for the closing line.
-qint64 TStoreRun::RecordsRoom(qint64 records) const {
+qint64 TStoreWorkbook::RecordsRoom(qint64 records) const {
   const qint64 limit = RecordRowsLimit();
   return records <= limit ? limit : limit - 1;
 }
 
 // Species, summed from the tallies of each day, and beside them the chart
 // of the species with the highest reporting rates.
-void TStoreRun::WriteSpecies(TBook& book) {
+void TStoreWorkbook::WriteSpecies(TBook& book) {
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   const int lists = total.next() ? total.value(0).toInt() : 0;
   total.finish();
@@ -272,7 +270,7 @@ void TStoreRun::WriteSpecies(TBook& book) {
   if (n > 0) PlaceChart(*book.Stream, book.Species, SpeciesSheet(TBookKind::Store), std::move(rates), n);
 }
 
-void TStoreRun::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories) {
+void TStoreWorkbook::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories) {
   chart.From = spec.Chart->From;
   chart.To = spec.Chart->To(categories);
   stream.AddChart(sheet, std::move(chart));
@@ -280,7 +278,7 @@ void TStoreRun::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spe
 
 // Per month: lists, observers and species; every month from the first to
 // the last, those without lists too, so that the chart shows a gap as one.
-std::map<QString, std::array<qint64, 3>> TStoreRun::MonthFigures() {
+std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures() {
   std::map<QString, std::array<qint64, 3>> months;
   QSqlQuery& q = store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
                                            "lists GROUP BY substr(date, 1, 7)"));
@@ -314,7 +312,7 @@ std::map<QString, std::array<qint64, 3>> TStoreRun::MonthFigures() {
   return months;
 }
 
-void TStoreRun::WriteMonths(TBook& book) {
+void TStoreWorkbook::WriteMonths(TBook& book) {
   const std::map<QString, std::array<qint64, 3>> months = MonthFigures();
   TXlsxChart chart;
   chart.Kind = TXlsxChart::ckColumn;
@@ -335,7 +333,7 @@ void TStoreRun::WriteMonths(TBook& book) {
 }
 
 // The Records rows made on their own thread from an SQLite store.
-qint64 TStoreRun::WriteRecordRows(TBook& book, TRecordRows& made) {
+qint64 TStoreWorkbook::WriteRecordRows(TBook& book, TRecordRows& made) {
   qint64 written = 0;
   for (std::vector<TRow> rows = made.Next(); !rows.empty(); rows = made.Next())
     for (const TRow& r : rows) {
@@ -346,7 +344,7 @@ qint64 TStoreRun::WriteRecordRows(TBook& book, TRecordRows& made) {
 }
 
 // The Records rows read from a PostgreSQL store, as far as there is room.
-qint64 TStoreRun::WriteRecordRows(TBook& book, const std::vector<TCollected>& collected, qint64 room) {
+qint64 TStoreWorkbook::WriteRecordRows(TBook& book, const std::vector<TCollected>& collected, qint64 room) {
   qint64 written = 0;
   TRow row;
   TListEntry e;

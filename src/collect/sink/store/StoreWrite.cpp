@@ -1,13 +1,8 @@
-// The rows a run writes into the store: an SQLite store's through SQLite
-// itself, on statements prepared once (TFastStatement); a PostgreSQL
-// store's many rows at a time, as one JSON value per statement.
-
-#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <algorithm>
 
-#include "collect/sink/store/StoreCollector.h"
+#include "collect/sink/store/StoreWriter.h"
 #include "model/SpeciesKey.h"
 
 namespace qbx::collect {
@@ -38,7 +33,7 @@ constexpr int kManyRecordsPerInsert = 32;
 
 }  // namespace
 
-void TStoreRun::SaveFile(const TItem& item) {
+void TStoreWriter::SaveFile(const TItem& item) {
   const TListFile& list = item.Read.Read.List;
   static const char* const sql =
       "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, date, start, stop, "
@@ -80,7 +75,7 @@ void TStoreRun::SaveFile(const TItem& item) {
     return;
   }
   store_.Run(QString::fromLatin1(sql),
-             {item.Path, FolderOf(item.Path), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+             {item.Path, item.Path.left(item.Path.lastIndexOf(u'/')), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
               item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
               Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
               item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)),
@@ -89,18 +84,18 @@ void TStoreRun::SaveFile(const TItem& item) {
 }
 
 // The SQLite store's statement in slot, prepared on first use.
-TFastStatement& TStoreRun::Fast(std::unique_ptr<TFastStatement>& slot, const char* sql) {
+TFastStatement& TStoreWriter::Fast(std::unique_ptr<TFastStatement>& slot, const char* sql) {
   if (!slot) slot = std::make_unique<TFastStatement>(store_, sql);
   return *slot;
 }
 
-TFastStatement& TStoreRun::RecordStatement() {
+TFastStatement& TStoreWriter::RecordStatement() {
   return Fast(fastRecord_,
               "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
-void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
+void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
   auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
     if (!slot) {
       QByteArray sql =
@@ -142,7 +137,7 @@ void TStoreRun::InsertPacked(qint64 id, const TPackedList& list) {
   }
 }
 
-void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
+void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
   if (entries.empty()) return;
   if (!store_.IsServer()) {
     TFastStatement& insert = RecordStatement();
@@ -200,7 +195,7 @@ void TStoreRun::InsertRecords(qint64 id, const std::vector<TListEntry>& entries)
   store_.Run(recordsSql_, {id, rows});
 }
 
-void TStoreRun::SaveTallies(TDeltas& deltas) {
+void TStoreWriter::SaveTallies(TDeltas& deltas) {
   const auto ordered = deltas.Ordered();
   if (ordered.empty()) return;
   static const char* const upsert =
@@ -277,67 +272,8 @@ void TStoreRun::SaveTallies(TDeltas& deltas) {
   }
 }
 
-// --- The tallies of a first collection ---
-//
-// A first collection into an SQLite store adds a row of tallies for nearly
-// every species and day, and each transaction changed most of the rows the
-// one before it wrote. Such a run keeps its tallies in memory instead and
-// writes them once, when its last list is in. Until then the store says it
-// owes them, in tallies_owed: a run that stopped part-way (a crash, a power
-// cut, the store failing) leaves that row behind, and the next run counts
-// the tallies again from the records. A run that finds its own row gone
-// knows another run counted them so, its committed lists among them, and
-// writes its tallies as every other run does from then on.
-
-bool TStoreRun::Holds(const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = store_.Run(sql, values);
-  const bool any = q.next();
-  q.finish();
-  return any;
-}
-
-// Whether the transaction under way defers its tallies. The first one
-// decides: only a store that holds no list yet and owes no tallies.
-TStoreRun::TOwing TStoreRun::Owing() {
-  if (!store_.Sqlite() || owing_ == TOwing::Written) return TOwing::Written;
-  if (owing_ == TOwing::Deferred)
-    return Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_}) ? TOwing::Deferred
-                                                                                         : TOwing::Written;
-  if (Holds(QStringLiteral("SELECT 1 FROM lists LIMIT 1")) || Holds(QStringLiteral("SELECT 1 FROM tallies_owed")))
-    return TOwing::Written;
-  if (owedRun_ == 0) owedRun_ = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
-  store_.Run(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (?)"), {owedRun_});
-  return TOwing::Deferred;
-}
-
-// The deferred tallies, written when the run's lists are all in.
-void TStoreRun::SettleTallies() {
-  if (owing_ != TOwing::Deferred) return;
-  store_.InTransaction([&] {
-    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
-    if (recount_)
-      Recount();
-    else
-      SaveTallies(deltas_);
-    store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
-  });
-  deltas_.clear();
-  owing_ = TOwing::Written;
-}
-
-// Tallies a run that stopped part-way owed, counted again from every
-// record in the store, before this run changes them.
-void TStoreRun::RecoverTallies() {
-  if (!store_.Sqlite() || !Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
-  store_.InTransaction([&] {
-    if (!Holds(QStringLiteral("SELECT 1 FROM tallies_owed"))) return;
-    Recount();
-    store_.Exec(QStringLiteral("DELETE FROM tallies_owed"));
-  });
-}
-
 // Every tally counted from the records, in the transaction under way.
-void TStoreRun::Recount() {
+void TStoreWriter::Recount() {
   store_.Exec(QStringLiteral("DELETE FROM tallies"));
   // A No entry counts as WholeCount reads it: one to twelve digits.
   const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
@@ -349,5 +285,6 @@ void TStoreRun::Recount() {
                              "r.species, l.date")
                   .arg(whole));
 }
+
 
 }  // namespace qbx::collect

@@ -21,10 +21,13 @@ struct TCopyFacts {
   QString Fault;        // what is wrong with a copy that is not whole
 };
 
-// The kept copy of copies given in the order of their paths: a whole one,
-// then the one with more records, then the newer file; copies alike (the
-// same lines) are one list mailed twice, and the first of them by path
-// stays. None when no copy is whole.
+// The kept copy of copies given in the order of their paths; none when no
+// copy is whole. A whole copy, then the one with more records, then the
+// newer; copies alike (the same lines) are one list mailed more than once:
+// they count as new as the newest of them, and the first of them by path
+// is kept. The kept copy is the same in whichever order the copies were
+// found: with copies A and C alike and B of other lines, newer than A but
+// older than C, A is kept (its lines are the newest), never B.
 std::optional<std::size_t> KeptCopy(const std::vector<TCopyFacts>& copies);
 
 // Why a copy is passed over for the kept one, for its row.

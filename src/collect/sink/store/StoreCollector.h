@@ -5,13 +5,15 @@
 // from the store. The run is made of parts with one job each:
 //   StoreCollector.cpp  which files are read, the batches, what the run tells,
 //                       the files that are gone
-//   StoreCopies.cpp     the rule for copies across runs
+//   CopyKeeper          the rule for copies across runs
 //   StoreWriter         the rows written
 //   TallyLedger         the tallies the run owes
 //   StoreWorkbook       the workbook from the store
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "collect/RunReport.h"
 #include "collect/prepare/CopyRule.h"
 #include "collect/prepare/ListChecks.h"
+#include "collect/sink/store/CopyKeeper.h"
 #include "collect/sink/store/StoreItem.h"
 #include "collect/sink/store/StoreWorkbook.h"
 #include "collect/sink/store/StoreWriter.h"
@@ -42,15 +45,49 @@ class TStoreRun {
         report_(options, CountListFiles()),
         writer_(store_),
         ledger_(store_, writer_),
-        book_(options, names, filter_, store_) {}
+        book_(options, names, filter_, store_),
+        keeper_(store_, writer_, ledger_) {}
 
   TCollectResult Gather();
   void WriteWorkbook() { book_.Write(unread_); }
 
  private:
-  // Which files are read, and what the run tells of them (StoreRun.cpp).
+  // Lists per transaction: enough that committing costs little and that
+  // the lists of one day share their tallies' rows, few enough that a
+  // transaction run again after a lost race repeats little. SQLite lets one
+  // writer in at a time, so its transactions may be longer; a batch is held
+  // in memory with its records packed, so the records bound it too.
+  static constexpr std::size_t kBatch = 500;
+  static constexpr std::size_t kSqliteBatch = 5000;
+  static constexpr qint64 kSqliteBatchRecords = 200000;
+  // Files read ahead of the run when their records are packed: enough to
+  // keep reading through much of a batch's writing, a few MB held.
+  static constexpr std::size_t kPackedAhead = 1024;
+
+  // Which files are read (StoreScan.cpp).
+  struct TStoredFile {
+    qint64 Size = 0, Modified = 0;
+    QString Outing, Hash;
+    bool Native = false;  // its native column is set
+    QString Display;
+  };
+  struct TKnownFile {  // a file the store read before, changed since
+    std::size_t File;
+    QString Outing, Hash;
+  };
+  struct TMend {
+    QString Key, Native, Display;
+  };
   int CountListFiles() const;
   void Take(std::vector<TInputFile>& files);
+  QHash<QString, TStoredFile> StoredFiles(const std::vector<TInputFile>& files);
+  static TStoredFile StoredFile(QSqlQuery& q);
+  bool Unchanged(const TInputFile& f, std::size_t i, bool alone, const QHash<QString, TStoredFile>& stored,
+                 std::vector<TKnownFile>& known, std::vector<TMend>& mends);
+  void Mend(const std::vector<TMend>& mends);
+  void ReadChanged(const std::vector<TInputFile>& files, const std::vector<std::size_t>& toRead,
+                   const std::vector<TKnownFile>& known);
+  void Prepare(TReadFile& file, bool pack, const QString* key);
   static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
   QString KeyOf(const TInputFile& f) const;
   QString Key1252Of(const TInputFile& f) const;
@@ -60,21 +97,19 @@ class TStoreRun {
   // Whether a stored path lies under a folder this run could not read:
   // such a file is not gone, only out of sight.
   bool Unread(const QString& path) const;
+
+  // What the run makes of the files and tells of them (StoreCollector.cpp).
   void Report(const QString& path, int line, const QString& reason) { report_.Tell(path, line, reason); }
   bool LeftOut(const TListFile& list) const { return filter_.LeftOut(list); }
   void Describe(TItem& item);
   void SaveNames();
   void Flush(std::vector<TItem>& batch);
+  void Put(TItem& item, const QSet<QString>& inBatch);
+  void Conclude(TItem& item, const QSet<QString>& inBatch);
   void Tell(const TItem& item);
   bool TakeOverMoved(TItem& item, const QSet<QString>& inBatch);
   void Prune();
 
-  // The rule for copies across runs (StoreCopies.cpp).
-  bool RemoveListOf(const QString& path, const QString& outing);
-  void DropRecords(qint64 id, const QString& day);
-  // replaced, when given: set to the file of the copy this one replaced.
-  bool Offer(const QString& path, const TReadFile& read, int records, const QDate& date, const QString& outing,
-             const QByteArray& content, QString* replaced = nullptr);
   // The lists this run collected and counted, by a hash of their outing
   // and of their file, each kept in order: a copy that replaces one of them
   // in a later transaction counts as that one passed over.
@@ -82,8 +117,6 @@ class TStoreRun {
   bool CountedOuting(const QString& outing) const;
   bool CountedFile(const QString& path) const;
   void TellReplaced(const TItem& item);
-  void Reweigh(const QString& outing, const QSet<QString>& inBatch);
-  QString PassedOverFor(const TItem& item);
 
   const TCollectOptions& options_;
   const QList<QByteArray> gone_;
@@ -104,8 +137,7 @@ class TStoreRun {
   TStoreWriter writer_;
   TTallyLedger ledger_;
   TStoreWorkbook book_;
-  // The SQLite store's statements of the rule for copies; before store_ is gone.
-  std::unique_ptr<TFastStatement> fastThere_, fastOffer_;
+  TCopyKeeper keeper_;
 };
 
 }  // namespace qbx::collect

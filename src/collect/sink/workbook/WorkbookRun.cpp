@@ -6,6 +6,7 @@
 #include "collect/RunReport.h"
 #include "collect/prepare/ListChecks.h"
 #include "collect/prepare/OutingCopies.h"
+#include "collect/prepare/Prepare.h"
 #include "collect/prepare/SpeciesSummary.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
@@ -70,12 +71,10 @@ TCollectResult TWorkbookRun::Go() {
   // each list, so that this thread only writes them.
   TReadAhead reader(toRead.size(), [this, &toRead](std::size_t k) { return files_.Native(toRead[k]); }, 32,
                     [this](TReadFile& file) {
-    PrepareList(file, names_, false);
-    if (!file.Prepared) return;
-    const std::vector<TListEntry>& entries = file.Read.List.Entries;
-    file.Rows.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) RecordRowCells(file.Rows[i], 0, entries[i], file.Found[i]);
-  }, false);
+                      PrepareList(file, names_, false);
+                      MakeRecordRows(file);
+                    },
+                    false);
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (files_.HasProblem(i)) {
       FolderRow(files_[i]);

@@ -36,7 +36,7 @@ TCollectResult TStoreRun::Gather() {
   ledger_.Recover();
   book_.StartEarly();
   SaveNames();
-  ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { Take(folder); });
+  ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { TakeFolder(folder); });
   Flush(batch_);
   ledger_.Settle();
   if (options_.Prune) Prune();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "collect/Collect.h"
+#include "collect/Pipeline.h"
 #include "collect/RunReport.h"
 #include "collect/prepare/CopyRule.h"
 #include "collect/prepare/ListChecks.h"
@@ -31,7 +32,7 @@
 
 namespace qbx::collect {
 
-class TStoreRun {
+class TStoreRun : public TSink {
  public:
   // gone: inputs named for --prune that are no longer there (their folder
   // was read and they are not in it): what the store knows under them is
@@ -50,6 +51,16 @@ class TStoreRun {
 
   TCollectResult Gather();
   void WriteWorkbook() { book_.Write(unread_); }
+
+  // The sink of the pipeline (StoreScan.cpp): of a folder's files, those
+  // new or changed since the last run are read and put into batches.
+  TReading Reading() const override;
+  void Begin(const TScanStep& files) override;
+  bool Wants(const TScanStep& files, std::size_t i) override;
+  void Chosen() override;
+  void Prepare(TReadFile& file, std::size_t k) override;
+  void Unreadable(const TInputFile& folder, std::size_t i) override;
+  void Take(const TScanStep& files, std::size_t i, TReadFile&& file) override;
 
  private:
   // Lists per transaction: enough that committing costs little and that
@@ -79,15 +90,12 @@ class TStoreRun {
     QString Key, Native, Display;
   };
   int CountListFiles() const;
-  void Take(std::vector<TInputFile>& files);
-  QHash<QString, TStoredFile> StoredFiles(const std::vector<TInputFile>& files);
+  void TakeFolder(std::vector<TInputFile>& files);
+  QHash<QString, TStoredFile> StoredFiles(const TScanStep& files);
   static TStoredFile StoredFile(QSqlQuery& q);
   bool Unchanged(const TInputFile& f, std::size_t i, bool alone, const QHash<QString, TStoredFile>& stored,
                  std::vector<TKnownFile>& known, std::vector<TMend>& mends);
   void Mend(const std::vector<TMend>& mends);
-  void ReadChanged(const std::vector<TInputFile>& files, const std::vector<std::size_t>& toRead,
-                   const std::vector<TKnownFile>& known);
-  void Prepare(TReadFile& file, bool pack, const QString* key);
   static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
   QString KeyOf(const TInputFile& f) const;
   QString Key1252Of(const TInputFile& f) const;
@@ -129,6 +137,15 @@ class TStoreRun {
   std::vector<TItem> batch_;
   qint64 batchRecords_ = 0;
   QSet<QString> found_;  // with --prune: the files found in this run
+  // The step of the scan under way: what the store knows of its folder,
+  // the files it read before that changed, the rows to mend, and the keys
+  // of the files read (for the early Records rows, when rows_).
+  QHash<QString, TStoredFile> stored_;
+  std::vector<TKnownFile> known_;
+  std::size_t nextKnown_ = 0;
+  std::vector<TMend> mends_;
+  std::vector<QString> keys_;
+  bool rows_ = false;
   // The folders this run could not read, by key, in the order of their
   // paths: their files are kept, and the Lists sheet says so.
   std::vector<TUnread> unread_;

@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 
+#include "collect/Pipeline.h"
 #include "collect/prepare/Prepare.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
@@ -30,39 +31,97 @@ int TStoreRun::CountListFiles() const {
   return n;
 }
 
+// One folder's files, as ForEachListFolder hands them.
+class TFolderFiles : public TScanStep {
+ public:
+  explicit TFolderFiles(const std::vector<TInputFile>& files) : files_(files) {}
+  std::size_t size() const override { return files_.size(); }
+  bool HasProblem(std::size_t i) const override { return !files_[i].Problem.isEmpty(); }
+  TInputFile operator[](std::size_t i) const override { return files_[i]; }
+  QByteArray Native(std::size_t i) const override { return files_[i].Native; }
+
+ private:
+  const std::vector<TInputFile>& files_;
+};
+
 // One folder's files: those new or changed since the last run are read
 // (a few ahead, on a thread of their own) and put into the store.
-void TStoreRun::Take(std::vector<TInputFile>& files) {
-  std::vector<std::size_t> toRead;
-  std::vector<TKnownFile> known;
-  const QHash<QString, TStoredFile> stored = StoredFiles(files);
-  std::vector<TMend> mends;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const TInputFile& f = files[i];
-    if (!f.Problem.isEmpty()) {
-      ++result_.Folders;
-      report_.Unreadable(f);
-      unread_.push_back({KeyOf(f), f.Display, f.Problem, Key1252Of(f)});
-      continue;
-    }
-    ++result_.Files;
-    if (Unchanged(f, i, files.size() == 1, stored, known, mends)) {
-      ++result_.Unchanged;
-      progress_.Update(++done_);
-      continue;
-    }
-    toRead.push_back(i);
+void TStoreRun::TakeFolder(std::vector<TInputFile>& files) { RunStep(TFolderFiles(files), *this); }
+
+TSink::TReading TStoreRun::Reading() const {
+  // Packed lists are small: the reader may then run far enough ahead to
+  // go on reading while this thread writes a batch into the store.
+  return {store_.Sqlite() ? kPackedAhead : 32, true};
+}
+
+void TStoreRun::Begin(const TScanStep& files) {
+  stored_ = StoredFiles(files);
+  known_.clear();
+  nextKnown_ = 0;
+  mends_.clear();
+  keys_.clear();
+  rows_ = book_.Early();
+}
+
+bool TStoreRun::Wants(const TScanStep& files, std::size_t i) {
+  ++result_.Files;
+  const TInputFile f = files[i];
+  if (Unchanged(f, i, files.size() == 1, stored_, known_, mends_)) {
+    ++result_.Unchanged;
+    progress_.Update(++done_);
+    return false;
   }
-  Mend(mends);
-  if (!toRead.empty()) ReadChanged(files, toRead, known);
+  if (rows_) keys_.push_back(KeyOf(f));  // for the early Records rows
+  return true;
+}
+
+void TStoreRun::Chosen() {
+  Mend(mends_);
+  stored_.clear();
+}
+
+void TStoreRun::Unreadable(const TInputFile& folder, std::size_t) {
+  ++result_.Folders;
+  report_.Unreadable(folder);
+  unread_.push_back({KeyOf(folder), folder.Display, folder.Problem, Key1252Of(folder)});
+}
+
+// A file read: into the batch.
+void TStoreRun::Take(const TScanStep& files, std::size_t i, TReadFile&& file) {
+  // A batch that filled with the last file of the folder before is written
+  // here, while the reader is already at this folder's files.
+  if (store_.IsServer() ? batch_.size() >= kBatch
+                        : batch_.size() >= kSqliteBatch || batchRecords_ >= kSqliteBatchRecords) {
+    Flush(batch_);
+    batchRecords_ = 0;
+  }
+  const TInputFile f = files[i];
+  TItem item;
+  item.Shown = f.Path;
+  item.Display = f.Display;
+  item.Path = KeyOf(f);
+  item.Native = NativeKeyOf(f);
+  item.Read = std::move(file);
+  if (nextKnown_ < known_.size() && known_[nextKnown_].File == i) {
+    const TKnownFile& old = known_[nextKnown_++];
+    item.Known = true;
+    item.OldOuting = old.Outing;
+    // Touched but the same bytes: nothing to read into the store.
+    item.Touched = item.Read.IoError.isEmpty() && Hex(item.Read.Hash) == old.Hash;
+  }
+  Describe(item);
+  batchRecords_ += item.Records;
+  batch_.push_back(std::move(item));
+  progress_.Update(++done_);
 }
 
 // What the store knows of the folder's files, in one query: a run over a
 // large store that little came to spends its time here.
-QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const std::vector<TInputFile>& files) {
+QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& files) {
   QHash<QString, TStoredFile> stored;
-  for (const TInputFile& f : files) {
-    if (!f.Problem.isEmpty()) continue;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files.HasProblem(i)) continue;
+    const TInputFile f = files[i];
     QSqlQuery& q = store_.Run(
         QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE folder = ?"),
         {FolderOf(KeyOf(f))});
@@ -125,57 +184,11 @@ void TStoreRun::Mend(const std::vector<TMend>& mends) {
   });
 }
 
-// The files new or changed, read a few ahead on a thread of their own and
-// put into the batch.
-void TStoreRun::ReadChanged(const std::vector<TInputFile>& files, const std::vector<std::size_t>& toRead,
-                            const std::vector<TKnownFile>& known) {
-  std::vector<QByteArray> paths;
-  std::vector<QString> keys;  // for the early Records rows
-  paths.reserve(toRead.size());
-  const bool rows = book_.Early();
-  for (std::size_t i : toRead) {
-    paths.push_back(files[i].Native);
-    if (rows) keys.push_back(KeyOf(files[i]));
-  }
-  const bool pack = store_.Sqlite() != nullptr;
-  std::size_t next = 0;  // the reader's file, in the order of paths
-  // Packed lists are small: the reader may then run far enough ahead to
-  // go on reading while this thread writes a batch into the store.
-  TReadAhead reader(std::move(paths), pack ? kPackedAhead : 32, [this, pack, rows, &keys, &next](TReadFile& file) {
-    Prepare(file, pack, rows ? &keys[next++] : nullptr);
-  });
-  auto old = known.begin();
-  for (std::size_t i : toRead) {
-    // A batch that filled with the last file of the folder before is
-    // written here, while the reader is already at this folder's files.
-    if (store_.IsServer() ? batch_.size() >= kBatch
-                          : batch_.size() >= kSqliteBatch || batchRecords_ >= kSqliteBatchRecords) {
-      Flush(batch_);
-      batchRecords_ = 0;
-    }
-    TItem item;
-    item.Shown = files[i].Path;
-    item.Display = files[i].Display;
-    item.Path = KeyOf(files[i]);
-    item.Native = NativeKeyOf(files[i]);
-    item.Read = reader.Next();
-    if (old != known.end() && old->File == i) {
-      item.Known = true;
-      item.OldOuting = old->Outing;
-      // Touched but the same bytes: nothing to read into the store.
-      item.Touched = item.Read.IoError.isEmpty() && Hex(item.Read.Hash) == old->Hash;
-      ++old;
-    }
-    Describe(item);
-    batchRecords_ += item.Records;
-    batch_.push_back(std::move(item));
-    progress_.Update(++done_);
-  }
-}
-
 // On the reader thread: what the run needs of a list worked out there.
-// key: the file's, when the early Records rows are still made.
-void TStoreRun::Prepare(TReadFile& file, bool pack, const QString* key) {
+void TStoreRun::Prepare(TReadFile& file, std::size_t k) {
+  const bool pack = store_.Sqlite() != nullptr;
+  // The file's key, when the early Records rows are still made.
+  const QString* key = rows_ ? &keys_[k] : nullptr;
   std::exception_ptr failed;
   try {
     PrepareList(file, names_, true);

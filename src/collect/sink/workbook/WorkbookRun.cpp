@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "collect/Pipeline.h"
 #include "collect/RunReport.h"
 #include "collect/prepare/ListChecks.h"
 #include "collect/prepare/OutingCopies.h"
@@ -16,7 +17,21 @@
 namespace qbx::collect {
 namespace {
 
-class TWorkbookRun {
+// The files found, all in one step.
+class TFoundFiles : public TScanStep {
+ public:
+  explicit TFoundFiles(const TListFileNames& files) : files_(files) {}
+  std::size_t size() const override { return files_.size(); }
+  bool HasProblem(std::size_t i) const override { return files_.HasProblem(i); }
+  TInputFile operator[](std::size_t i) const override { return files_[i]; }
+  QByteArray Native(std::size_t i) const override { return files_.Native(i); }
+
+ private:
+  const TListFileNames& files_;
+};
+
+// The sink: the rows of each list written as soon as it is read.
+class TWorkbookRun : public TSink {
  public:
   TWorkbookRun(const TCollectOptions& options, const TSpeciesNames& names, TListFileNames files)
       : names_(names),
@@ -31,6 +46,23 @@ class TWorkbookRun {
   }
 
   TCollectResult Go();
+
+  // The reader thread works out the remarks and makes the Records rows of
+  // each list, so that this thread only writes them.
+  TReading Reading() const override { return {32, false}; }
+  bool Wants(const TScanStep&, std::size_t) override { return true; }
+  void Prepare(TReadFile& file, std::size_t) override {
+    PrepareList(file, names_, false);
+    MakeRecordRows(file);
+  }
+  void Unreadable(const TInputFile& folder, std::size_t i) override {
+    FolderRow(folder);
+    report_.Progress().Update(int(i) + 1);
+  }
+  void Take(const TScanStep&, std::size_t i, TReadFile&& file) override {
+    Handle(i, file);
+    report_.Progress().Update(int(i) + 1);
+  }
 
  private:
   void ListRow(const TInputFile& file, const TListFile& list, std::optional<int> count, const QString& problem);
@@ -60,30 +92,9 @@ class TWorkbookRun {
 };
 
 TCollectResult TWorkbookRun::Go() {
-  // The files to read, by their place among the files found.
-  std::vector<quint32> toRead;
-  toRead.reserve(files_.size());
-  for (std::size_t i = 0; i < files_.size(); ++i)
-    if (!files_.HasProblem(i)) toRead.push_back(quint32(i));
-  result_.Files = int(toRead.size());
+  for (std::size_t i = 0; i < files_.size(); ++i) result_.Files += files_.HasProblem(i) ? 0 : 1;
   copies_.emplace(files_);
-  // The reader thread works out the remarks and makes the Records rows of
-  // each list, so that this thread only writes them.
-  TReadAhead reader(toRead.size(), [this, &toRead](std::size_t k) { return files_.Native(toRead[k]); }, 32,
-                    [this](TReadFile& file) {
-                      PrepareList(file, names_, false);
-                      MakeRecordRows(file);
-                    },
-                    false);
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (files_.HasProblem(i)) {
-      FolderRow(files_[i]);
-    } else {
-      TReadFile got = reader.Next();
-      Handle(i, got);
-    }
-    report_.Progress().Update(int(i) + 1);
-  }
+  RunStep(TFoundFiles(files_), *this);
   report_.Progress().Finish(int(files_.size()));
   WriteSpecies();
   book_.Commit();

@@ -213,7 +213,7 @@ void TStoreWorkbook::Write(const std::vector<TUnread>& unread) {
   } else if (!early) {
     written = WriteRecordRows(book, collected, room);
   }
-  if (written < records) {
+  if (written < records && RecordsSheet(TBookKind::Store).Overflow == TOverflow::ClosingLine) {
     // The sheet's overflow rule: a closing line, where a row was kept for it.
     const TRow row{TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet "
                                            "holds. All of them are in the store %3, in its table records.")

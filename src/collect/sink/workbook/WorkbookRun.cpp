@@ -189,11 +189,10 @@ void TWorkbookRun::Tally(const TSpeciesName* species, const QDate& date, const T
 }
 
 void TWorkbookRun::Record(const TRow& row) {
-  // The sheet's overflow rule: past a sheet's rows, further Records sheets.
-  if (book_.RowCount(records_) >= kXlsxMaxRows) {
-    const TSheetSpec& sheet = RecordsSheet(TBookKind::Files);
+  // Past a sheet's rows, the sheet's overflow rule: further Records sheets.
+  const TSheetSpec& sheet = RecordsSheet(TBookKind::Files);
+  if (sheet.Overflow == TOverflow::FurtherSheets && book_.RowCount(records_) >= kXlsxMaxRows)
     records_ = AddSheet(book_, sheet, QStringLiteral("%1 (%2)").arg(sheet.Name).arg(++recordSheets_));
-  }
   book_.AppendRow(records_, row);
 }
 

@@ -34,9 +34,9 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "Collector.h"
-#include "Store.h"
-#include "StoreRun.h"
+#include "collect/Collect.h"
+#include "store/Store.h"
+#include "collect/sink/store/IntoStore.h"
 #include "model/SpeciesNames.h"
 
 namespace {
@@ -230,7 +230,7 @@ void BM_StoreMillion(benchmark::State& state) {
   QElapsedTimer clock;
   clock.start();
   {
-    qbx::collect::TStore s(store);
+    qbx::store::TStore s(store);
     const auto names = qbx::TSpeciesNames::Read(Catalogue());
     const auto summary = qbx::collect::StoreSpeciesSummary(s);
     state.counters["species"] = double(summary.Ordered(names).size());
@@ -304,7 +304,7 @@ void BM_TwoCollectorsPostgres(benchmark::State& state) {
     other.join();
     if (!one.Failure.isEmpty() || !two.Failure.isEmpty()) state.SkipWithError("a collector failed");
   }
-  qbx::collect::TStore s(server.Store());
+  qbx::store::TStore s(server.Store());
   auto figure = [&](const char* sql) {
     QSqlQuery& q = s.Run(QString::fromLatin1(sql));
     const double v = q.next() ? q.value(0).toDouble() : -1;

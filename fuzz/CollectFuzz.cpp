@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 
 #include <cstdio>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "TestUtil.h"
 #include "platform/Errors.h"
 

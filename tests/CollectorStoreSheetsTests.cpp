@@ -15,10 +15,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "model/SpeciesNames.h"
 #include "TestUtil.h"
 

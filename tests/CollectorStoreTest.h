@@ -8,11 +8,13 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
-#include "Store.h"
+#include "store/Store.h"
 
 namespace qbx::collect::test_support {
+
+using store::TStore;
 
 // A figure the store holds.
 inline qint64 Count(const QString& store, const QString& sql) {

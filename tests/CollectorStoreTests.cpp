@@ -24,11 +24,11 @@
 #include <algorithm>
 #include <tuple>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "Store.h"
+#include "store/Store.h"
 #include "model/SpeciesNames.h"
 #include "TestUtil.h"
 
@@ -250,6 +250,58 @@ TEST_P(Store, CopiesInLaterRunsFollowTheRuleForCopies) {
       EXPECT_EQ(got["Records"], expected["Records"]) << name;
       EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 1) << name;
     }
+  }
+}
+
+// Copies A and C alike, B of other lines, newer than A but older than C:
+// weighed a pair at a time, the copy kept once hung on the order the files
+// came to the store (B when A and B came first, A when C came before B).
+// Now it is A in every order, as the run without a store keeps it.
+TEST_P(Store, ThreeCopiesKeepOneCopyWhicheverOrderTheyCome) {
+  struct TCopy {
+    const char* file;
+    QByteArray lines;
+    int age;  // seconds before now the file was last changed
+  };
+  const TCopy copies[] = {{"a.lst", "101,s,1,,,\r\n245,s,2,,,\r\n", 300},
+                          {"b.lst", "101,s,1,,,\r\n38,s,,,,\r\n", 200},
+                          {"c.lst", "101,s,1,,,\r\n245,s,2,,,\r\n", 100}};
+  TFolder f;
+  const auto put = [&](const TCopy& copy) {
+    QFile file(f.dir.File(QStringLiteral("lists/") + copy.file, List("Ann", "Dam", "01/06/2026", copy.lines)));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-copy.age), QFileDevice::FileModificationTime);
+  };
+  const auto fresh = [&] {
+    QDir(f.Lists()).removeRecursively();
+    QDir().mkpath(f.Lists());
+  };
+  fresh();
+  for (const TCopy& c : copies) put(c);
+  ASSERT_TRUE(CollectCapturing(Options(f)).Result.Failure.isEmpty());
+  const auto expected = ReadBack(f.Out());
+  EXPECT_EQ(RowWith(expected["Lists"], 1, f.Place("a.lst")).size(), 8) << "the run without a store keeps A";
+  // Each order of the three, a run for each file, and all three in one run.
+  std::vector<std::vector<int>> orders{{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}, {}};
+  for (const std::vector<int>& order : orders) {
+    const std::string name = order.empty() ? std::string("all in one run")
+                                           : "in the order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                                                 std::to_string(order[2]);
+    fresh();
+    const QString store = NewStore(f);
+    const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
+    if (order.empty())
+      for (const TCopy& c : copies) put(c);
+    for (int k : order) {
+      put(copies[k]);
+      CollectCapturing(StoreOptions(f, store, fromStore));
+    }
+    const TRunResult last = CollectCapturing(StoreOptions(f, store, fromStore));
+    const auto got = ReadBack(fromStore);
+    EXPECT_EQ(got["Lists"], expected["Lists"]) << name << "\n" << last.Err.toStdString();
+    EXPECT_EQ(got["Records"], expected["Records"]) << name;
+    EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 1) << name;
+    EXPECT_EQ(Count(store, "SELECT SUM(lists) FROM tallies WHERE species = '38'"), 0) << name << ": B's tallies";
   }
 }
 

@@ -13,7 +13,7 @@
 #include <QMap>
 #include <QProcess>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "TestUtil.h"
 
 namespace qbx::collect::test_support {

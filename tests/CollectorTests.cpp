@@ -21,10 +21,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "Collector.h"
+#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
-#include "ReadAhead.h"
-#include "Rows.h"
+#include "collect/read/ReadAhead.h"
+#include "collect/sheets/Rows.h"
 #include "TestUtil.h"
 #include "model/ListFile.h"
 #include "platform/Errors.h"

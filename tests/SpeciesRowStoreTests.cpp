@@ -6,12 +6,12 @@
 
 #include <QSqlQuery>
 
-#include "Store.h"
+#include "store/Store.h"
 #include "TestUtil.h"
 #include "model/SpeciesRow.h"
 
 using namespace qbx;
-using namespace qbx::collect;
+using namespace qbx::store;
 
 TEST(StoreSchema, EveryFieldOfTheSpeciesRowHasItsDeclaredColumn) {
   const test::TScratch dir;

@@ -68,17 +68,7 @@ NATIVE_NAMES = [b"Caf\xe9", b"K\xf6nig", b"Ann\x92s"]
 # What the runs met, over the whole process, so that a soak says how often
 # each promise was put to the test.
 STATS = {"workbooks compared": 0, "runs killed part-way": 0, "runs beside another": 0,
-         "runs with an unreadable folder": 0, "runs with a Windows-1252 name": 0, "runs refused": 0,
-         "tangled copies tolerated": 0}
-
-# A fault known and not yet mended: the rule for copies is applied pairwise
-# as copies come (the run without a store in path order, a store as files
-# come to it), and "copies alike: the first by path" makes that order
-# matter. With copies A and C alike, A first by path, and B other lines
-# newer than A but older than C, B is kept, though C is newer than B. The
-# soak tolerates what such outings keep (counted) unless QBX_SOAK_STRICT=1.
-STRICT = os.environ.get("QBX_SOAK_STRICT") == "1"
-
+         "runs with an unreadable folder": 0, "runs with a Windows-1252 name": 0, "runs refused": 0}
 
 class Fault(Exception):
     def __init__(self, promise, detail):
@@ -188,18 +178,27 @@ def order_key(rel):
         return raw.decode("cp1252", errors="replace")
 
 
-def beats(c, cr, k, kr):
-    """Whether copy c (at cr) must win over the kept copy k (at kr): more
-    records, or as many, other ones, and newer (at the same time, the first
-    by path). Copies alike in their lines are both right to keep: which one
-    the store keeps depends on the order it met them in."""
+def beats(c, cr, k, kr, copies):
+    """Whether copy c (at cr) must win over the kept copy k (at kr), of the
+    outing's copies the store has read (copies: path -> Known): more
+    records; or as many, other lines, and newer, where copies alike in
+    their lines count as new as the newest of them (one list mailed more
+    than once); at one time, the copies alike first by path. Of copies
+    alike the store keeps the first by path it can read; which one that was
+    when it last weighed them is not told apart here."""
     if c.records != k.records:
         return c.records > k.records
     if c.content == k.content:
         return False
-    if c.mtime != k.mtime:
-        return c.mtime > k.mtime
-    return order_key(cr) < order_key(kr)
+
+    def alike(x):
+        group = [(p, y) for p, y in copies.items() if y.whole and y.records == x.records and y.content == x.content]
+        return max(y.mtime for _, y in group), min(order_key(p) for p, _ in group)
+
+    (c_newest, c_first), (k_newest, k_first) = alike(c), alike(k)
+    if c_newest != k_newest:
+        return c_newest > k_newest
+    return c_first < k_first
 
 
 # ---------------------------------------------------------------- stores
@@ -700,10 +699,8 @@ class Soak:
                 raise Fault("forgotten", "the outing %s of the whole, readable copy %r is not in the store" %
                             (k.outing, p))
             kr = kept[k.outing]
-            if p != kr and kr in self.known and beats(k, p, self.known[kr], kr):
-                if not STRICT and self.tangled(k.outing):
-                    STATS["tangled copies tolerated"] += 1
-                    continue
+            copies = {q: y for q, y in self.known.items() if y.outing == k.outing}
+            if p != kr and kr in self.known and beats(k, p, self.known[kr], kr, copies):
                 kk = self.known[kr]
                 raise Fault("store", "the store keeps %r (%d records, time %d) over %r (%d records, time %d)" %
                             (kr, kk.records, kk.mtime, p, k.records, k.mtime))
@@ -717,18 +714,6 @@ class Soak:
             self.check_months(os.path.join(self.out, opts["output"] + ".xlsx"))
         if opts["output"] and opts["prune"] and opts["inputs"] == [""] and not self.locked:
             self.check_workbook(os.path.join(self.out, opts["output"] + ".xlsx"))
-
-    def tangled(self, outing):
-        """Whether the whole copies of an outing are ones whose kept copy
-        depends on the order they are weighed in: two alike, and one of the
-        same number of records with other lines."""
-        copies = [k for k in self.known.values() if k.outing == outing and k.whole]
-        for a in copies:
-            for b in copies:
-                if a is not b and a.records == b.records and a.content == b.content and any(
-                        c.records == a.records and c.content != a.content for c in copies):
-                    return True
-        return False
 
     def check_tallies(self):
         want = {}
@@ -791,16 +776,6 @@ class Soak:
         lb = sorted(tuple(x) for x in b.get("Lists", [])[1:] if not odd(x))
         la = [x[1:] for x in la]
         lb = [x[1:] for x in lb]
-        if sorted(la) != sorted(lb) and not STRICT:
-            # the rows of tangled outings may name another kept copy
-            tangled = {o for o in {k.outing for k in self.known.values()} if self.tangled(o)}
-            rowout = lambda x: outing_of(str(x[1]), str(x[2]), x[3].strftime("%Y-%m-%d") if hasattr(x[3], "strftime")
-                                         else str(x[3]), x[4].strftime("%H:%M") if hasattr(x[4], "strftime") else str(x[4]),
-                                         x[5].strftime("%H:%M") if hasattr(x[5], "strftime") else str(x[5]))
-            da = [x for x in la if x not in lb] + [x for x in lb if x not in la]
-            if da and all(len(x) > 5 and rowout(x) in tangled for x in da):
-                STATS["tangled copies tolerated"] += 1
-                la = lb
         if sorted(la) != sorted(lb):
             only_a = [x for x in la if x not in lb][:3]
             only_b = [x for x in lb if x not in la][:3]
@@ -902,25 +877,31 @@ REGRESSIONS = [
      "sqlite", [("new", 208, 752, 726, 31), ("copy", 880, 817, 273, 938), ("new", 450, 726, 171, 735),
                 ("new", 284, 449, 470, 237), ("copy", 873, 123, 307, 721), ("run", 359, 664, 103, 474),
                 ("many", 503, 164, 881, 194), ("rename", 839, 972, 113, 580), ("run", 149, 939, 554, 666)]),
-]
-
-
-# Sequences of a fault known and not yet mended (see STRICT): run with
-# --disabled, which is strict; they pass once the fault is mended, and then
-# belong in REGRESSIONS.
-DISABLED_REGRESSIONS = [
-    ("of copies A and C alike and B with other lines, C the newest, C is kept (B is)", "sqlite",
+    # The rule for copies weighed a pair at a time, as the copies came:
+    # with copies A and C alike (A first by path) and B of other lines,
+    # newer than A but older than C, the store kept B or C by the order it
+    # met them in. It weighs all of an outing's copies at once now.
+    ("of copies A and C alike and B with other lines, newer than A, older than C: A is kept, in any order",
+     "sqlite", [("new", 766, 407, 394, 378), ("copy", 153, 435, 160, 580), ("native", 817, 658, 418, 969),
+                ("edit", 856, 952, 420, 266), ("new", 360, 810, 102, 436), ("mkdir", 126, 37, 468, 377),
+                ("native", 292, 18, 688, 141), ("run", 324, 401, 43, 444)]),
+    ("and so on PostgreSQL", "postgres",
      [("new", 766, 407, 394, 378), ("copy", 153, 435, 160, 580), ("native", 817, 658, 418, 969),
       ("edit", 856, 952, 420, 266), ("new", 360, 810, 102, 436), ("mkdir", 126, 37, 468, 377),
       ("native", 292, 18, 688, 141), ("run", 324, 401, 43, 444)]),
     # A folder moved whole in the run that also finds a copy alike earlier
-    # by path (here the observer in capitals): the moved file takes over
-    # the kept list, and the copy, offered before the takeover in the same
-    # batch, is not weighed again against the new path. The store keeps
-    # "moved 3/list 2.lst", the run without a store "list 4.lst".
+    # by path (here the observer in capitals): the moved file took over the
+    # kept list, and the copy, offered before the takeover in the same
+    # batch, was not weighed again against the new path.
     ("a copy alike and earlier by path, found in the run that moves the kept copy's folder, is kept",
      "sqlite", [("mkdir", 81, 138, 350, 259), ("new", 527, 993, 81, 791), ("run", 663, 708, 915, 123),
                 ("movefolder", 454, 303, 275, 847), ("copy", 551, 233, 522, 728), ("run", 279, 843, 278, 449)]),
+]
+
+
+# Sequences of a fault known and not yet mended: run with --disabled; they
+# pass once the fault is mended, and then belong in REGRESSIONS.
+DISABLED_REGRESSIONS = [
 ]
 
 
@@ -982,7 +963,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--episode", type=int, default=int(os.environ.get("QBX_SOAK_EPISODE", "60")))
     ap.add_argument("--replay", help="a Python list of actions to run with a trace")
-    ap.add_argument("--disabled", action="store_true", help="run DISABLED_REGRESSIONS, strictly")
+    ap.add_argument("--disabled", action="store_true", help="run DISABLED_REGRESSIONS")
     args = ap.parse_args()
     as_nobody()
     tempfile.tempdir = "/tmp"
@@ -994,8 +975,6 @@ def main():
     try:
         dbs = databases(args.db)
         if args.disabled:
-            global STRICT
-            STRICT = True
             for what, db, actions in DISABLED_REGRESSIONS:
                 if db in dbs:
                     f = run_soak(exe, db, actions, can_lock=can_lock)

@@ -1,0 +1,331 @@
+// Finding the list files to collect: the folders walked at any depth by
+// the names the disk holds (which need not be UTF-8), each file once.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "collect/scan/ListFiles.h"
+#include "collect/Collect.h"
+#include "collect/read/FileRead.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+namespace qbx::collect {
+namespace {
+
+QString NameText(const QByteArray& native) { return DecodeText(native); }
+
+bool IsListFile(const QByteArray& name) {
+  return name.size() >= 4 && qstrnicmp(name.constData() + name.size() - 4, ".lst", 4) == 0;
+}
+
+// The companion a Mac writes beside each file of an archive, ._name, holds
+// the file's Finder details, never a list.
+bool IsMacCompanion(const QByteArray& name) { return name.startsWith("._"); }
+
+// A list file found under a folder: its name below the folder, among the
+// names of all found, or a folder that cannot be read, its name ending in
+// "/".
+struct TFound {
+  quint32 Offset = 0;
+  quint32 Size = 0;
+  qint32 Problem = -1;  // into the problems
+  bool Plain = false;   // an ordinary file, not a link or anything else
+};
+
+// The list files and subfolders of one folder, by the names the disk holds,
+// each handed to each with whether it is a folder and whether an ordinary
+// file (not a link or anything else); a Mac archive's folder of companions
+// is left out, as it holds no lists. False, with errno set, when the folder
+// cannot be read.
+bool ReadFolder(const QByteArray& path, const std::function<void(const QByteArray& name, bool folder, bool plain)>& each) {
+  // Closed however the reading ends, a throw from each too.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), ::closedir);
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    bool plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
+      struct stat st {};
+      if (::lstat((path + '/' + name).constData(), &st) != 0) continue;
+      isFolder = S_ISDIR(st.st_mode);
+      plain = S_ISREG(st.st_mode);
+    }
+    if (isFolder ? name != "__MACOSX" : IsListFile(name) && !IsMacCompanion(name)) each(name, isFolder, plain);
+  }
+  return true;
+}
+
+// The .lst files under a folder, at any depth, by the names the disk holds.
+void Walk(const QByteArray& folder, const QByteArray& relative, QByteArray& names, std::vector<TFound>& found,
+          QStringList& problems) {
+  auto add = [&](const QByteArray& name, qint32 problem, bool plain) {
+    if (quint64(names.size()) + quint64(name.size()) > 0xFFFFFFFFu)
+      throw EQbxError(QStringLiteral("the folders hold more list files than one run can collect"));
+    found.push_back({quint32(names.size()), quint32(name.size()), problem, plain});
+    names += name;
+  };
+  const QByteArray path = relative.isEmpty() ? folder : folder + '/' + relative;
+  std::vector<QByteArray> subfolders;
+  const bool read = ReadFolder(path, [&](const QByteArray& name, bool isFolder, bool plain) {
+    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
+    // Links and anything else named .lst are listed, and reading tells
+    // what they are; links to folders are not followed, so a link round in
+    // a circle cannot trap the search.
+    if (isFolder) subfolders.push_back(child);
+    else add(child, -1, plain);
+  });
+  if (!read) {
+    // Kept as an entry whose name ends in "/", sorted among the files.
+    const QString why = FileErrorText(errno);
+    add(relative + '/', qint32(problems.size()), false);
+    problems << why;
+    return;
+  }
+  for (const QByteArray& sub : subfolders) Walk(folder, sub, names, found, problems);
+}
+
+QByteArray RealPath(const QByteArray& native) {
+  char resolved[PATH_MAX];
+  return ::realpath(native.constData(), resolved) ? QByteArray(resolved) : QByteArray();
+}
+
+// The path made absolute and cleaned, byte for byte (Latin-1 carries every
+// byte over), for a folder whose links cannot be resolved.
+QByteArray Absolute(const QByteArray& native) {
+  QByteArray path = native;
+  if (!path.startsWith('/')) {
+    char here[PATH_MAX];
+    path = (::getcwd(here, sizeof here) ? QByteArray(here) : QByteArray("/")) + '/' + path;
+  }
+  return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+// A folder as every run names it, whichever way it was given: absolute,
+// its links resolved.
+QByteArray FolderPlace(const QByteArray& native) {
+  const QByteArray real = RealPath(native);
+  QByteArray place = real.isNull() ? Absolute(native) : real;
+  if (!place.endsWith('/')) place += '/';
+  return place;
+}
+
+// A file named on its own as every run names it: its folder's place and
+// its own name, so that a link is named as itself, not as what it leads to.
+QByteArray FilePlace(const QByteArray& native) {
+  const QByteArray path = Absolute(native);
+  const qsizetype slash = path.lastIndexOf('/');
+  return FolderPlace(slash <= 0 ? QByteArray("/") : path.left(slash)) + path.mid(slash + 1);
+}
+
+// The folder's list files and subfolders in the order of their paths (a
+// subfolder's name sorts as if it ended in "/", since the paths of its
+// files do): each run of files between two subfolders handed to take, each
+// subfolder walked in turn where it falls. A folder at a time, so that
+// memory holds one folder's names, never the whole tree's; and in the
+// order the store numbers its files, whatever the names.
+void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix, const QString& place,
+                 const std::function<void(std::vector<TInputFile>&&)>& take) {
+  const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
+  // A subfolder is kept with the "/" its files' paths go on with.
+  std::vector<QByteArray> entries;
+  const bool read = ReadFolder(path, [&](const QByteArray& name, bool isFolder, bool) {
+    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
+    entries.push_back(isFolder ? child + '/' : child);
+  });
+  if (!read) {
+    const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
+    std::vector<TInputFile> problem;
+    problem.push_back({relative.isEmpty() ? prefix.chopped(1) : prefix + below, place + below, path, FileErrorText(errno)});
+    take(std::move(problem));
+    return;
+  }
+  std::sort(entries.begin(), entries.end());
+  std::vector<TInputFile> files;
+  auto hand = [&] {
+    if (!files.empty()) take(std::move(files));
+    files = {};
+  };
+  for (QByteArray& child : entries) {
+    if (child.endsWith('/')) {
+      hand();
+      child.chop(1);
+      WalkFolders(root, child, prefix, place, take);
+      continue;
+    }
+    const QString below = NameText(child);
+    files.push_back({prefix + below, place + below, root + '/' + child, {}});
+  }
+  hand();
+}
+
+}  // namespace
+
+void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs,
+                       const std::function<void(std::vector<TInputFile>&&)>& take) {
+  const bool raw = nativeInputs.size() == givenInputs.size();
+  auto nativeOf = [&](qsizetype n) { return raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]); };
+  // Every input is looked at before any is walked, so that a missing one
+  // stops the run before anything is written.
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    struct stat st {};
+    if (::stat(nativeOf(n).constData(), &st) != 0)
+      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(raw ? NameText(nativeInputs[n]) : givenInputs[n]));
+  }
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    const QByteArray native = nativeOf(n);
+    const QString input = raw ? NameText(native) : givenInputs[n];
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) continue;  // gone since it was looked at
+    if (S_ISDIR(st.st_mode)) {
+      WalkFolders(native, {}, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)), take);
+    } else {
+      std::vector<TInputFile> one;
+      one.push_back({input, NameText(FilePlace(native)), native, {}});
+      take(std::move(one));
+    }
+  }
+}
+
+TInputFile TListFileNames::operator[](std::size_t i) const {
+  const TEntry& e = entries_[i];
+  const TInput& in = inputs_[e.Input];
+  if (!in.Folder) return {in.Name, NameText(in.Place), in.Native, {}};
+  const QByteArray relative = Relative(e).toByteArray();
+  if (e.Problem >= 0 && relative == "/") return {in.Name, NameText(in.Place), Native(i), problems_[e.Problem]};
+  const QString below = NameText(relative);
+  return {in.Prefix + below, NameText(in.Place) + below, Native(i), e.Problem >= 0 ? problems_[e.Problem] : QString()};
+}
+
+QByteArray TListFileNames::Native(std::size_t i) const {
+  const TEntry& e = entries_[i];
+  const TInput& in = inputs_[e.Input];
+  if (!in.Folder) return in.Native;
+  QByteArray native;
+  native.reserve(in.Native.size() + 1 + e.Size);
+  native += in.Native;
+  native += '/';
+  native.append(Relative(e));
+  return native;
+}
+
+QByteArray TListFileNames::Canonical(const TEntry& e) const {
+  const TInput& in = inputs_[e.Input];
+  // An ordinary file reached through real folders (links to folders are
+  // not followed) is where its folder is, by its name below it.
+  if (e.Plain && !in.Canonical.isEmpty()) {
+    QByteArray canonical = in.Canonical;
+    if (!canonical.endsWith('/')) canonical += '/';
+    canonical.append(Relative(e));
+    return canonical;
+  }
+  const QByteArray native = Native(std::size_t(&e - entries_.data()));
+  const QByteArray real = RealPath(native);
+  return real.isNull() ? native : real;
+}
+
+bool TListFileNames::Holds(const QByteArray& canonical) const {
+  for (const TEntry& e : entries_) {
+    if (e.Problem >= 0) continue;
+    const TInput& in = inputs_[e.Input];
+    if (e.Plain && !in.Canonical.isEmpty()) {
+      // Compared in place, without a path made for each file.
+      const qsizetype folder = in.Canonical.size() + (in.Canonical.endsWith('/') ? 0 : 1);
+      if (canonical.size() == folder + qsizetype(e.Size) && canonical.startsWith(in.Canonical) &&
+          canonical[folder - 1] == '/' && QByteArrayView(canonical).sliced(folder) == Relative(e))
+        return true;
+      continue;
+    }
+    if (RealPath(Native(std::size_t(&e - entries_.data()))) == canonical) return true;
+  }
+  return false;
+}
+
+TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
+  TListFileNames out;
+  bool mayRepeat = givenInputs.size() > 1;
+  for (qsizetype n = 0; n < givenInputs.size(); ++n) {
+    const bool raw = nativeInputs.size() == givenInputs.size();
+    const QByteArray native = raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]);
+    const QString input = raw ? NameText(native) : givenInputs[n];
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(input));
+    }
+    const quint32 index = quint32(out.inputs_.size());
+    if (S_ISDIR(st.st_mode)) {
+      out.inputs_.push_back(
+          {native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), FolderPlace(native), true});
+      std::vector<TFound> found;
+      Walk(native, {}, out.names_, found, out.problems_);
+      const QByteArrayView names(out.names_);
+      std::sort(found.begin(), found.end(), [&](const TFound& a, const TFound& b) {
+        return names.sliced(a.Offset, a.Size) < names.sliced(b.Offset, b.Size);
+      });
+      for (const TFound& f : found) {
+        out.entries_.push_back({f.Offset, f.Size, index, f.Problem, f.Plain});
+        mayRepeat = mayRepeat || (f.Problem < 0 && !f.Plain);
+      }
+    } else {
+      out.inputs_.push_back({native, input, input, {}, FilePlace(native), false});
+      out.entries_.push_back({0, 0, index, -1, false});
+    }
+  }
+
+  // Each file once: a file reached a second time, by another input or a
+  // link, is passed over. Within one folder without links no two names are
+  // one file, and nothing is looked at.
+  if (mayRepeat) {
+    struct TKey {
+      std::array<char, 16> Digest;
+      quint32 Entry;
+    };
+    std::vector<TKey> keys;
+    for (std::size_t i = 0; i < out.entries_.size(); ++i) {
+      if (out.entries_[i].Problem >= 0) continue;
+      const QByteArray digest =
+          QCryptographicHash::hash(out.Canonical(out.entries_[i]), QCryptographicHash::Sha256).first(16);
+      TKey key{{}, quint32(i)};
+      std::memcpy(key.Digest.data(), digest.constData(), key.Digest.size());
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+      return a.Digest != b.Digest ? a.Digest < b.Digest : a.Entry < b.Entry;
+    });
+    std::vector<char> passedOver(out.entries_.size(), 0);
+    for (std::size_t first = 0, k = 1; k < keys.size(); ++k) {
+      if (keys[k].Digest != keys[first].Digest) {
+        first = k;
+        continue;
+      }
+      // The first found stays; the names are compared whole, not trusting
+      // the digest alone.
+      if (out.Canonical(out.entries_[keys[k].Entry]) == out.Canonical(out.entries_[keys[first].Entry]))
+        passedOver[keys[k].Entry] = 1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.entries_.size(); ++i)
+      if (!passedOver[i]) out.entries_[kept++] = out.entries_[i];
+    out.entries_.resize(kept);
+  }
+  out.entries_.shrink_to_fit();
+  return out;
+}
+
+}  // namespace qbx::collect

@@ -1,0 +1,290 @@
+#include <QSqlQuery>
+
+#include <algorithm>
+
+#include "collect/sink/store/StoreWriter.h"
+#include "model/SpeciesKey.h"
+
+namespace qbx::collect {
+namespace {
+
+// A text as a JSON string.
+void AppendJson(QString& out, const QString& text) {
+  out += u'"';
+  for (const QChar c : text) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c.unicode() < 0x20) {
+      out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    } else {
+      out += c;
+    }
+  }
+  out += u'"';
+}
+
+void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
+
+// Records go in 32 or eight to a statement, which spares SQLite starting
+// and ending a statement for each; the rest of a list one by one.
+constexpr int kRecordsPerInsert = 8;
+constexpr int kManyRecordsPerInsert = 32;
+
+}  // namespace
+
+void TStoreWriter::SaveFile(const TItem& item) {
+  const TListFile& list = item.Read.Read.List;
+  static const char* const sql =
+      "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, date, start, stop, "
+      "whole, records, content, fault, remark, native) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+      "CONFLICT (path) DO UPDATE SET display = excluded.display, size = excluded.size, modified = "
+      "excluded.modified, hash = excluded.hash, outing = excluded.outing, observer = excluded.observer, area = "
+      "excluded.area, date = excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
+      "records = excluded.records, content = excluded.content, fault = excluded.fault, remark = excluded.remark, "
+      "native = excluded.native";
+  // The bytes of a name that is not the path's UTF-8, to open it by again.
+  const QString native = NativeColumn(item.Path, item.Native);
+  if (!store_.IsServer()) {
+    TFastStatement& file = Fast(fastFile_, sql);
+    file.Bind(1, item.Path);
+    file.Bind(2, QStringView(item.Path).left(item.Path.lastIndexOf(u'/')));
+    file.Bind(3, item.Display);
+    file.Bind(4, item.Read.Size);
+    file.Bind(5, item.Read.Modified);
+    file.Bind(6, Hex(item.Read.Hash));
+    if (item.Outing.isEmpty())
+      file.BindNull(7);
+    else
+      file.Bind(7, item.Outing);
+    file.Bind(8, list.Observer);
+    file.Bind(9, list.Area);
+    file.Bind(10, list.Date);
+    file.Bind(11, list.Start);
+    file.Bind(12, list.Stop);
+    file.Bind(13, qint64(item.Whole ? 1 : 0));
+    file.Bind(14, qint64(item.Whole ? item.Records : 0));
+    file.Bind(15, Hex(item.Content));
+    file.Bind(16, item.Fault);
+    file.Bind(17, item.Remark);
+    if (native.isEmpty())
+      file.BindNull(18);
+    else
+      file.Bind(18, native);
+    file.Step();
+    return;
+  }
+  store_.Run(QString::fromLatin1(sql),
+             {item.Path, item.Path.left(item.Path.lastIndexOf(u'/')), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+              item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
+              Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
+              item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)),
+              Text(item.Fault), Text(item.Remark),
+              native.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(native)});
+}
+
+// The SQLite store's statement in slot, prepared on first use.
+TFastStatement& TStoreWriter::Fast(std::unique_ptr<TFastStatement>& slot, const char* sql) {
+  if (!slot) slot = std::make_unique<TFastStatement>(store_, sql);
+  return *slot;
+}
+
+TFastStatement& TStoreWriter::RecordStatement() {
+  return Fast(fastRecord_,
+              "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
+  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+    if (!slot) {
+      QByteArray sql =
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
+      for (int k = 0; k < rows; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+      slot = std::make_unique<TFastStatement>(store_, sql.constData());
+    }
+    return *slot;
+  };
+  auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
+    insert.Bind(first, id);
+    insert.Bind(first + 1, r.Line);
+    for (int f = TPackedList::pfSpecies; f <= TPackedList::pfBreeding; ++f)
+      insert.BindUtf8(first + 2 + f, list.Field(r, TPackedList::TField(f)));
+    insert.Bind(first + 8, qint64(r.BreedingIndex));
+    if (r.Notes)
+      insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
+    else
+      insert.BindNull(first + 9);
+  };
+  const std::size_t n = list.Records.size();
+  std::size_t i = 0;
+  // A list's records in as few statements as may be: 32, then 8, then one
+  // to a statement.
+  for (const auto& [slot, rows] : {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
+    if (n - i < std::size_t(rows)) continue;
+    TFastStatement& many = prepare(*slot, rows);
+    for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
+      for (int k = 0; k < rows; ++k) bind(many, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+      many.Step();
+    }
+  }
+  if (i < n) {
+    TFastStatement& one = RecordStatement();
+    for (; i < n; ++i) {
+      bind(one, 1, list.Records[i]);
+      one.Step();
+    }
+  }
+}
+
+void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
+  if (entries.empty()) return;
+  if (!store_.IsServer()) {
+    TFastStatement& insert = RecordStatement();
+    for (const TListEntry& e : entries) {
+      insert.Bind(1, id);
+      insert.Bind(2, qint64(e.Line));
+      insert.Bind(3, FoldedKey(e.Key));
+      insert.Bind(4, e.Key);
+      insert.Bind(5, SightingLetter(e.Sighting));
+      insert.Bind(6, e.No);
+      insert.Bind(7, e.Count);
+      insert.Bind(8, e.Breeding);
+      insert.Bind(9, qint64(e.BreedingIndex));
+      if (e.Notes)
+        insert.Bind(10, *e.Notes);
+      else
+        insert.BindNull(10);
+      insert.Step();
+    }
+    return;
+  }
+  static const QString sql = QStringLiteral(
+      "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) SELECT ?, "
+      "CAST(e.value ->> 0 AS INTEGER), e.value ->> 1, e.value ->> 2, e.value ->> 3, e.value ->> 4, e.value ->> 5, "
+      "e.value ->> 6, CAST(e.value ->> 7 AS INTEGER), e.value ->> 8 FROM %1 AS e");
+  if (recordsSql_.isEmpty()) recordsSql_ = sql.arg(store_.JsonRows());
+  QString rows;
+  rows.reserve(qsizetype(entries.size()) * 48);
+  rows += u'[';
+  for (const TListEntry& e : entries) {
+    if (rows.size() > 1) rows += u',';
+    rows += u'[';
+    AppendJson(rows, e.Line);
+    rows += u',';
+    AppendJson(rows, FoldedKey(e.Key));
+    rows += u',';
+    AppendJson(rows, e.Key);
+    rows += e.Sighting == siHeard ? QStringLiteral(",\"h\",") : e.Sighting == siSeen ? QStringLiteral(",\"s\",")
+                                                                                  : QStringLiteral(",\"\",");
+    AppendJson(rows, e.No);
+    rows += u',';
+    AppendJson(rows, e.Count);
+    rows += u',';
+    AppendJson(rows, e.Breeding);
+    rows += u',';
+    AppendJson(rows, e.BreedingIndex);
+    rows += u',';
+    if (e.Notes)
+      AppendJson(rows, *e.Notes);
+    else
+      rows += QStringLiteral("null");
+    rows += u']';
+  }
+  rows += u']';
+  store_.Run(recordsSql_, {id, rows});
+}
+
+void TStoreWriter::SaveTallies(TDeltas& deltas) {
+  const auto ordered = deltas.Ordered();
+  if (ordered.empty()) return;
+  static const char* const upsert =
+      "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
+      "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
+      "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
+      "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
+  if (!store_.IsServer()) {
+    // Eight rows to a statement, as the records.
+    auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+      if (!slot) {
+        QString values = QStringLiteral("VALUES ");
+        for (int k = 0; k < rows; ++k)
+          values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(upsert).arg(values).toLatin1().constData());
+      }
+      return *slot;
+    };
+    auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
+      const auto& [species, day, d] = row;
+      tally.BindUtf8(first, species);
+      tally.BindUtf8(first + 1, day);
+      tally.Bind(first + 2, d->Key);
+      int position = first + 3;
+      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
+                       d->Breeding[3], d->Breeding[4]})
+        tally.Bind(position++, n);
+    };
+    std::size_t i = 0;
+    if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
+      TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
+      for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
+        for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
+        many.Step();
+      }
+    }
+    TFastStatement& one = prepare(fastTally_, 1);
+    for (; i < ordered.size(); ++i) {
+      bind(one, 1, ordered[i]);
+      one.Step();
+    }
+    return;
+  }
+  // PostgreSQL binds one value far quicker than many: the rows go in as
+  // one JSON value per statement.
+  if (talliesSql_.isEmpty())
+    talliesSql_ = QString::fromLatin1(upsert).arg(
+        QStringLiteral("SELECT e.value ->> 0, e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), "
+                       "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
+                       "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
+                       "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
+            .arg(store_.JsonRows()));
+  constexpr std::size_t kPerStatement = 5000;
+  for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
+    QString rows = QStringLiteral("[");
+    for (std::size_t k = from; k < std::min(ordered.size(), from + kPerStatement); ++k) {
+      const auto& [species, day, d] = ordered[k];
+      if (rows.size() > 1) rows += u',';
+      rows += u'[';
+      AppendJson(rows, QString::fromUtf8(species));
+      rows += u',';
+      AppendJson(rows, QString::fromUtf8(day));
+      rows += u',';
+      AppendJson(rows, d->Key);
+      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
+                       d->Breeding[3], d->Breeding[4]}) {
+        rows += u',';
+        AppendJson(rows, n);
+      }
+      rows += u']';
+    }
+    rows += u']';
+    store_.Run(talliesSql_, {rows});
+  }
+}
+
+// Every tally counted from the records, in the transaction under way.
+void TStoreWriter::Recount() {
+  store_.Exec(QStringLiteral("DELETE FROM tallies"));
+  // A No entry counts as WholeCount reads it: one to twelve digits.
+  const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  store_.Exec(QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
+                             "SELECT r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE "
+                             "WHEN %1 THEN CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), "
+                             "SUM(r.breeding_index = 2), SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), "
+                             "SUM(r.breeding_index = 5) FROM records r JOIN lists l ON l.id = r.list_id GROUP BY "
+                             "r.species, l.date")
+                  .arg(whole));
+}
+
+
+}  // namespace qbx::collect

@@ -177,6 +177,11 @@ class TF_Main : public QMainWindow {
   // Send > "Active file" (ItemSendActive): checks, saves and mails the list
   // on screen; Send > "List selection" (ItemSendFiles): mails chosen files.
   void Send(QObject* Sender);
+  // Send's checks, each telling the member what is missing: the club's
+  // address is set and an address alone; the list on screen has species,
+  // an observer, a date and its times.
+  bool ClubMailboxUsable();
+  bool ActiveListSendable();
 
   // The language of the menus, labels, messages and help: "Afrikaans" (the
   // Language setting) puts the Afrikaans translation in force, anything

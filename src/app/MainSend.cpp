@@ -28,26 +28,7 @@ bool IsStandInMailbox(const QString& mailbox, const QString& standIn) {
 }  // namespace
 
 void TF_Main::Send(QObject* Sender) {
-  // Until the club's address is set, a list would go to an address where
-  // nobody reads it, with no word of it ever getting back to the member.
-  if (IsStandInMailbox(ClubMailbox, kDefaultClubMailbox)) {
-    ShowMessage(tr("Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the "
-                   "address your club collects lists at, then choose File > Startup settings and set the line "
-                   "ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then "
-                   "send again."));
-    return;
-  }
-  // The address comes from defaults.txt, which anyone may edit; the mail
-  // program would take anything more than an address (a "?bcc=" or
-  // "&attach=") as part of the message, so nothing goes until it is one.
-  if (!IsPlainMailAddress(ClubMailbox)) {
-    ShowMessage(tr("Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. "
-                   "It holds \"%1\"; it must be the club's address alone, such as "
-                   "lists@birdclub.example. Correct it with File > Startup settings and restart the "
-                   "program, then send again.")
-                    .arg(ClubMailbox));
-    return;
-  }
+  if (!ClubMailboxUsable()) return;
   MAPI->Attachments.clear();
   // The subject and text are for the club's list collectors, who get lists
   // from every member: they stay in English whatever the window speaks.
@@ -65,29 +46,7 @@ void TF_Main::Send(QObject* Sender) {
     return;
   }
 
-  if (Selected->text().toInt() == 0) {
-    ShowMessage(tr("No records in active file"));
-    return;
-  }
-  if (Area->currentText().isEmpty()) Area->setEditText(tr("New list"));
-  if (Observer->text().isEmpty()) {
-    ShowMessage(tr("No observer name exist"));
-    return;
-  }
-  // Compared as a date, not as text, so the check holds whatever date
-  // separator the machine uses.
-  if (Sight->date() == kUnsetDate) {
-    ShowMessage(tr("No date set"));
-    return;
-  }
-  if (StartH->text() == u"00" && StartM->text() == u"00") {
-    ShowMessage(tr("No start time set"));
-    return;
-  }
-  if (StopH->text() == u"00" && StopM->text() == u"00") {
-    ShowMessage(tr("No stop time set"));
-    return;
-  }
+  if (!ActiveListSendable()) return;
 
   // A failed save ends the command here, with its own message.
   Save();
@@ -95,6 +54,57 @@ void TF_Main::Send(QObject* Sender) {
   MAPI->Body = QStringLiteral("Area: ") + Area->currentText() + u'\n' + QStringLiteral("Recorded date: ") +
                ListDateText(Sight->date(), FormatSettings().DateSeparator);
   TransmitOrExplain();
+}
+
+bool TF_Main::ClubMailboxUsable() {
+  // Until the club's address is set, a list would go to an address where
+  // nobody reads it, with no word of it ever getting back to the member.
+  if (IsStandInMailbox(ClubMailbox, kDefaultClubMailbox)) {
+    ShowMessage(tr("Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the "
+                   "address your club collects lists at, then choose File > Startup settings and set the line "
+                   "ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then "
+                   "send again."));
+    return false;
+  }
+  // The address comes from defaults.txt, which anyone may edit; the mail
+  // program would take anything more than an address (a "?bcc=" or
+  // "&attach=") as part of the message, so nothing goes until it is one.
+  if (!IsPlainMailAddress(ClubMailbox)) {
+    ShowMessage(tr("Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. "
+                   "It holds \"%1\"; it must be the club's address alone, such as "
+                   "lists@birdclub.example. Correct it with File > Startup settings and restart the "
+                   "program, then send again.")
+                    .arg(ClubMailbox));
+    return false;
+  }
+  return true;
+}
+
+bool TF_Main::ActiveListSendable() {
+  if (Selected->text().toInt() == 0) {
+    ShowMessage(tr("No records in active file"));
+    return false;
+  }
+  if (Area->currentText().isEmpty()) Area->setEditText(tr("New list"));
+  if (Observer->text().isEmpty()) {
+    ShowMessage(tr("No observer name exist"));
+    return false;
+  }
+  // Compared as a date, not as text, so the check holds whatever date
+  // separator the machine uses.
+  if (Sight->date() == kUnsetDate) {
+    ShowMessage(tr("No date set"));
+    return false;
+  }
+  if (StartH->text() == u"00" && StartM->text() == u"00") {
+    ShowMessage(tr("No start time set"));
+    return false;
+  }
+  if (StopH->text() == u"00" && StopM->text() == u"00") {
+    ShowMessage(tr("No stop time set"));
+    return false;
+  }
+  return true;
 }
 
 void TF_Main::TransmitOrExplain() {

@@ -304,13 +304,7 @@ void TSpeciesFinder::MakeByFirst() const {
     if (first[i] >= 0) byFirst_[next[std::size_t(first[i])]++] = std::uint32_t(i);
 }
 
-std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
-                                                      std::size_t most) const {
-  // Found up to a few thousand rather than `most`, so that a name typed on
-  // is looked for among them (and on from where this search stopped), not
-  // in the whole catalogue again.
-  const std::size_t cap = std::max(most, kKept);
-  std::vector<std::size_t> found;
+void TSpeciesFinder::KeyMatches(QStringView needle, std::size_t cap, std::vector<std::size_t>& found) const {
   if (firstStarts_.empty()) MakeByFirst();
   // Only the keys that start with the needle's first character are tried,
   // by one test chosen once: most catalogues have no key that folds.
@@ -323,6 +317,16 @@ std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const 
   };
   if (foldedKeys_.isEmpty()) byKeys([&](std::size_t i) { return ViewStartsWith(KeyView(i), needle); });
   else byKeys([&](std::size_t i) { return KeyStartsWith(i, needle); });
+}
+
+std::vector<std::size_t> TSpeciesFinder::FirstMatches(QStringView needle, const QByteArray& narrowNeedle,
+                                                      std::size_t most) const {
+  // Found up to a few thousand rather than `most`, so that a name typed on
+  // is looked for among them (and on from where this search stopped), not
+  // in the whole catalogue again.
+  const std::size_t cap = std::max(most, kKept);
+  std::vector<std::size_t> found;
+  KeyMatches(needle, cap, found);
 
   // Names: an entry whose names hold this needle held the last one too, if
   // this one goes on from it.

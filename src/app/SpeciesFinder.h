@@ -73,6 +73,8 @@ class TSpeciesFinder {
   // whose names hold it (an entry may come twice); narrowNeedle is the
   // needle one byte a character, null when it does not fit Latin-1.
   std::vector<std::size_t> FirstMatches(QStringView needle, const QByteArray& narrowNeedle, std::size_t most) const;
+  // Appends the entries whose key starts with the folded needle, up to cap + 1.
+  void KeyMatches(QStringView needle, std::size_t cap, std::vector<std::size_t>& found) const;
   // Whether entry i's names hold the folded needle.
   bool NamesHold(std::size_t entry, QStringView needle, const QByteArray& narrowNeedle) const;
   // Whether entry i's key starts with the folded needle, as the key folds.

@@ -228,6 +228,8 @@ class TF_Main : public QMainWindow {
   // says what it is for and what to do.
   QStringList ReadSideFile(QStringView name);
   void CreateHeader();
+  // The start and stop times, their spinners and labels, in the header.
+  void CreateTimes(const QFont& font);
   void CreateMenu();
   void CreateGrid();
   void CreateFinder();

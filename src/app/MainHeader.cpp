@@ -62,6 +62,31 @@ TUpDown* Spinner(QWidget* panel, const QString& name, QLineEdit* edit, int max) 
 
 }  // namespace
 
+void TF_Main::CreateTimes(const QFont& font) {
+  StartH = TimeEdit(Panel1, QStringLiteral("StartH"), 209, 33);
+  UD1 = Spinner(Panel1, QStringLiteral("UD1"), StartH, 23);
+  auto* colon1 = new QLabel(QStringLiteral(":"), Panel1);
+  colon1->setGeometry(247, 36, 6, 16);
+  StartM = TimeEdit(Panel1, QStringLiteral("StartM"), 254, 33);
+  UD2 = Spinner(Panel1, QStringLiteral("UD2"), StartM, 59);
+  labels_.From = LabelBefore(Panel1, 209, 33, font);
+
+  StopH = TimeEdit(Panel1, QStringLiteral("StopH"), 318, 33);
+  UD3 = Spinner(Panel1, QStringLiteral("UD3"), StopH, 23);
+  auto* colon2 = new QLabel(QStringLiteral(":"), Panel1);
+  colon2->setGeometry(356, 36, 6, 16);
+  StopM = TimeEdit(Panel1, QStringLiteral("StopM"), 363, 33);
+  UD4 = Spinner(Panel1, QStringLiteral("UD4"), StopM, 59);
+  labels_.To = LabelBefore(Panel1, 318, 33, font);
+
+  connect(StartH, &QLineEdit::textChanged, this, &TF_Main::StartHChange);
+  connect(StartM, &QLineEdit::textChanged, this, &TF_Main::StartMChange);
+  connect(StopH, &QLineEdit::textChanged, this, &TF_Main::StopHChange);
+  connect(StopM, &QLineEdit::textChanged, this, &TF_Main::StopMChange);
+  for (QLineEdit* edit : {StartH, StartM, StopH, StopM})
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] { TimeEditTyped(edit); });
+}
+
 void TF_Main::CreateHeader() {
   Panel1 = new QWidget(centralWidget());
   Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -95,28 +120,7 @@ void TF_Main::CreateHeader() {
   Sight->setDate(QDate(2001, 12, 31));
   labels_.Sight = LabelBefore(Panel1, 84, 32, font);
 
-  StartH = TimeEdit(Panel1, QStringLiteral("StartH"), 209, 33);
-  UD1 = Spinner(Panel1, QStringLiteral("UD1"), StartH, 23);
-  auto* colon1 = new QLabel(QStringLiteral(":"), Panel1);
-  colon1->setGeometry(247, 36, 6, 16);
-  StartM = TimeEdit(Panel1, QStringLiteral("StartM"), 254, 33);
-  UD2 = Spinner(Panel1, QStringLiteral("UD2"), StartM, 59);
-  labels_.From = LabelBefore(Panel1, 209, 33, font);
-
-  StopH = TimeEdit(Panel1, QStringLiteral("StopH"), 318, 33);
-  UD3 = Spinner(Panel1, QStringLiteral("UD3"), StopH, 23);
-  auto* colon2 = new QLabel(QStringLiteral(":"), Panel1);
-  colon2->setGeometry(356, 36, 6, 16);
-  StopM = TimeEdit(Panel1, QStringLiteral("StopM"), 363, 33);
-  UD4 = Spinner(Panel1, QStringLiteral("UD4"), StopM, 59);
-  labels_.To = LabelBefore(Panel1, 318, 33, font);
-
-  connect(StartH, &QLineEdit::textChanged, this, &TF_Main::StartHChange);
-  connect(StartM, &QLineEdit::textChanged, this, &TF_Main::StartMChange);
-  connect(StopH, &QLineEdit::textChanged, this, &TF_Main::StopHChange);
-  connect(StopM, &QLineEdit::textChanged, this, &TF_Main::StopMChange);
-  for (QLineEdit* edit : {StartH, StartM, StopH, StopM})
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] { TimeEditTyped(edit); });
+  CreateTimes(font);
 
   Selected = new QLineEdit(QStringLiteral("0"), Panel1);
   Selected->setObjectName(QStringLiteral("Selected"));

@@ -151,6 +151,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   OwnListFile(name, builtName, bytes);
   // The list is safe in its file now.
   journal_->ListSaved();
+  RecordsListChanged(folder + u'/' + name);
 
   ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
                              : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));
@@ -395,6 +396,7 @@ void TF_Main::LoadFile(const QString& path) {
                     .arg(QString::number(line), sheet_->Partial->Source));
     // The species count shows the ticks that stay.
     CountSights();
+    RecordsListChanged(path);
     return;
   }
 
@@ -416,6 +418,7 @@ void TF_Main::LoadFile(const QString& path) {
   // Back to the top of the list.
   sheet_->BackToTop();
   CountSights();
+  RecordsListChanged(path);
 }
 
 bool TF_Main::CloseWithoutSaving() {

@@ -22,10 +22,13 @@ std::shared_ptr<const TFirstRecords> TFirstRecords::Read(store::TStore& store) {
     c.Areas[Folded(q.value(3).toString())] += lists;
   }
   q.finish();
-  QSqlQuery& l = store.Run(QStringLiteral("SELECT file, observer_key FROM lists"));
+  QSqlQuery& l = store.Run(QStringLiteral("SELECT file, observer_key, CAST(substr(date, 1, 4) AS INTEGER), area FROM lists"));
   while (l.next()) {
     f.files_.insert(l.value(0).toString());
-    ++f.lists_[l.value(1).toString()];
+    TListCounts& c = f.lists_[l.value(1).toString()];
+    ++c.All;
+    ++c.Years[l.value(2).toInt()];
+    ++c.Areas[Folded(l.value(3).toString())];
   }
   l.finish();
   return made;
@@ -33,7 +36,7 @@ std::shared_ptr<const TFirstRecords> TFirstRecords::Read(store::TStore& store) {
 
 bool TFirstRecords::HasOtherLists(const QString& observer, const TOwnList& own) const {
   const QString who = Folded(observer);
-  const int others = lists_.value(who) - (Counted(own) && Folded(own.Observer) == who ? 1 : 0);
+  const int others = lists_.value(who).All - (Counted(own) && Folded(own.Observer) == who ? 1 : 0);
   return others > 0;
 }
 
@@ -49,11 +52,16 @@ unsigned TFirstRecords::MarksOf(const QString& key, const QString& observer, int
   // The own list's record of the species, where the counts hold it.
   const bool ownHas = Counted(own) && Folded(own.Observer) == who && own.Species.contains(species);
   const auto minusOwn = [&](int n, bool ownCounts) { return n - (ownHas && ownCounts ? 1 : 0); };
+  // The observer's other lists of the year and of the area.
+  const TListCounts lists = lists_.value(who);
+  const bool ownIsTheirs = Counted(own) && Folded(own.Observer) == who;
+  const QString place = Folded(area);
+  const bool yearHasOthers = lists.Years.value(year) - (ownIsTheirs && own.Year == year ? 1 : 0) > 0;
+  const bool areaHasOthers = !place.isEmpty() && lists.Areas.value(place) - (ownIsTheirs && Folded(own.Area) == place ? 1 : 0) > 0;
   unsigned marks = fmNone;
   if (!c || minusOwn(c->Lists, true) <= 0) marks |= fmLifer;
-  if (!c || minusOwn(c->Years.value(year), own.Year == year) <= 0) marks |= fmYear;
-  const QString place = Folded(area);
-  if (!c || minusOwn(c->Areas.value(place), Folded(own.Area) == place) <= 0) marks |= fmArea;
+  if (yearHasOthers && (!c || minusOwn(c->Years.value(year), own.Year == year) <= 0)) marks |= fmYear;
+  if (areaHasOthers && (!c || minusOwn(c->Areas.value(place), Folded(own.Area) == place) <= 0)) marks |= fmArea;
   return marks;
 }
 

@@ -34,7 +34,10 @@ class TFirstRecords {
   static std::shared_ptr<const TFirstRecords> Read(store::TStore& store);
 
   // The marks of a species (its key) on a list of this observer, year and
-  // area: fmNone for every species when the observer has no other list.
+  // area. A kind of mark shows only where the observer has another list to
+  // measure by: none at all for an observer with no other list, no year
+  // ticks on the year's first list, no area ticks on the area's first list
+  // (nor for a list without an area), since every species would be new.
   unsigned MarksOf(const QString& key, const QString& observer, int year, const QString& area,
                    const TOwnList& own) const;
   // Whether the observer has a list other than own, so that marks mean
@@ -54,7 +57,12 @@ class TFirstRecords {
   bool Counted(const TOwnList& own) const { return !own.File.isEmpty() && files_.contains(own.File); }
 
   QHash<QString, QHash<QString, TCounts>> counts_;  // observer, folded key
-  QHash<QString, int> lists_;                         // observer -> lists
+  struct TListCounts {
+    int All = 0;
+    QHash<int, int> Years;
+    QHash<QString, int> Areas;
+  };
+  QHash<QString, TListCounts> lists_;                 // observer
   QSet<QString> files_;
 };
 

@@ -110,7 +110,7 @@ bool TRecordsIndex::Refresh(const QString& given) {
   const bool same = q.next() && TFileState{q.value(0).toLongLong(), q.value(1).toLongLong()} == now;
   q.finish();
   if (!same) Take(path, now);
-  return true;
+  return !same;
 }
 
 void TRecordsIndex::Take(const QString& path, TFileState state) {

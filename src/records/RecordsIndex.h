@@ -62,8 +62,9 @@ class TRecordsIndex {
   TIndexUpdate Update(const std::function<void(int done, int total)>& progress = {},
                       const std::atomic<bool>* stop = nullptr);
   // Brings one file up to date, as a Save or Load leaves it: read when new
-  // or changed, forgotten when gone. False, and nothing done, for a file in
-  // no folder the index covers.
+  // or changed, forgotten when gone. Whether the index changed: false for a
+  // file unchanged since it was read, and for a file in no folder the index
+  // covers, which is left out.
   bool Refresh(const QString& path);
 
   store::TListIndex& Index() { return index_; }

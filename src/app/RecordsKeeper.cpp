@@ -1,0 +1,107 @@
+#include "app/RecordsKeeper.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <algorithm>
+
+#include "platform/Errors.h"
+
+namespace qbx {
+
+TRecordsKeeper::TRecordsKeeper(QObject* parent) : QObject(parent) {
+  thread_.setObjectName(QStringLiteral("records"));
+  worker_ = new QObject;
+  worker_->moveToThread(&thread_);
+  connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+}
+
+TRecordsKeeper::~TRecordsKeeper() {
+  if (thread_.isRunning()) {
+    // An update under way stops after the file it is reading; the index
+    // keeps what was read, and the next start goes on from there.
+    stop_ = true;
+    QMetaObject::invokeMethod(worker_, [this] { index_.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  } else {
+    delete worker_;
+  }
+  views_.reset();
+}
+
+void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders) {
+  if (Started()) return;
+  indexFile_ = indexFile;
+  folders_ = folders;
+  thread_.start(QThread::LowPriority);
+  Post([this](records::TRecordsIndex& index) {
+    const records::TIndexUpdate done = index.Update(
+        [this](int done, int total) {
+          // A few hundred steps at most reach the window, whatever the files.
+          if (done != total && done % std::max(1, total / 200) != 0) return;
+          QMetaObject::invokeMethod(this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
+        },
+        &stop_);
+    return done.Read + done.Forgotten > 0;
+  });
+}
+
+void TRecordsKeeper::FileChanged(const QString& path) {
+  if (!Started()) return;
+  Post([path](records::TRecordsIndex& index) { return index.Refresh(path); });
+}
+
+void TRecordsKeeper::Post(std::function<bool(records::TRecordsIndex&)> job) {
+  ++pending_;
+  QMetaObject::invokeMethod(worker_, [this, job = std::move(job)] {
+    std::shared_ptr<const records::TFirstRecords> first;
+    QString fault;
+    try {
+      bool opened = false;
+      if (!index_) {
+        opened = true;
+        try {
+          index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+        } catch (const EQbxError& e) {
+          // The index is made from the lists alone: a file that is no
+          // database (cut short by a full disk, say) is made again.
+          if (!e.Message().contains(QStringLiteral("is not a database"))) throw;
+          for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(indexFile_ + QString::fromLatin1(suffix));
+          index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+        }
+        index_->SetFolders(folders_);
+      }
+      if (job(*index_) || opened) first = records::TFirstRecords::Read(index_->Store());
+    } catch (const EQbxError& e) {
+      fault = e.Message();
+    }
+    QMetaObject::invokeMethod(this, [this, first, fault] { Finished(first, fault); }, Qt::QueuedConnection);
+  }, Qt::QueuedConnection);
+}
+
+void TRecordsKeeper::Finished(std::shared_ptr<const records::TFirstRecords> first, const QString& fault) {
+  --pending_;
+  const bool faultChanged = fault != fault_;
+  fault_ = fault;
+  // A list read again unchanged leaves the views as they are shown.
+  if (!first && !faultChanged) return;
+  if (first) first_ = std::move(first);
+  emit Updated();
+}
+
+store::TStore* TRecordsKeeper::Views() {
+  if (views_ || !Started() || !first_) return views_.get();
+  try {
+    views_ = std::make_unique<store::TStore>(indexFile_);
+  } catch (const EQbxError& e) {
+    fault_ = e.Message();
+  }
+  return views_.get();
+}
+
+void TRecordsKeeper::WaitIdle() {
+  while (pending_ > 0) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace qbx

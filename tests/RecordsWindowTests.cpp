@@ -236,7 +236,7 @@ TEST_F(RecordsWindowTest, InAfrikaans) {
       for (const char* word : {"Species", "First", "Last", "Lists", "Date", "Observer"})
         if (table->headerItem()->text(c).contains(QString::fromLatin1(word))) english << table->headerItem()->text(c);
   EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(", ")).toStdString();
-  EXPECT_TRUE(TFirstRecordMarks::Explain(fmLifer).startsWith(QStringLiteral("Lewer"))) << TFirstRecordMarks::Explain(fmLifer).toStdString();
+  EXPECT_TRUE(TFirstRecordMarks::Explain(fmLifer).startsWith(QStringLiteral("Nuut"))) << TFirstRecordMarks::Explain(fmLifer).toStdString();
 }
 
 }  // namespace

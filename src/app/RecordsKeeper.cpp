@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/Errors.h"
@@ -34,21 +35,34 @@ void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders)
   if (Started()) return;
   indexFile_ = indexFile;
   folders_ = folders;
-  thread_.start(QThread::LowPriority);
+  // The first frame comes first: the thread, the database driver it loads
+  // and the reading of the folders wait until the window has been painted
+  // (a frame takes far less than this), and the work counts as asked for
+  // from now on.
+  ++pending_;
+  QTimer::singleShot(kStartDelay, this, [this] {
+    --pending_;
+    thread_.start(QThread::LowPriority);
+    BringUpToDate();
+  });
+}
+
+void TRecordsKeeper::BringUpToDate() {
   Post([this](records::TRecordsIndex& index) {
-    const records::TIndexUpdate done = index.Update(
+    const records::TIndexUpdate update = index.Update(
         [this](int done, int total) {
           // A few hundred steps at most reach the window, whatever the files.
           if (done != total && done % std::max(1, total / 200) != 0) return;
           QMetaObject::invokeMethod(this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
         },
         &stop_);
-    return done.Read + done.Forgotten > 0;
+    return update.Read + update.Forgotten > 0;
   });
 }
 
 void TRecordsKeeper::FileChanged(const QString& path) {
-  if (!Started()) return;
+  // Before the thread runs, the update at its start reads the file.
+  if (!Started() || !thread_.isRunning()) return;
   Post([path](records::TRecordsIndex& index) { return index.Refresh(path); });
 }
 

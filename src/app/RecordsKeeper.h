@@ -60,6 +60,8 @@ class TRecordsKeeper : public QObject {
   // index was just opened), reads the counts again there and hands them to
   // this thread.
   void Post(std::function<bool(records::TRecordsIndex&)> job);
+  void BringUpToDate();
+  static constexpr int kStartDelay = 300;  // ms after Start
   void Finished(std::shared_ptr<const records::TFirstRecords> first, const QString& fault);
 
   QThread thread_;

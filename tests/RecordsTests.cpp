@@ -13,6 +13,7 @@
 #include "records/FirstRecords.h"
 #include "records/RecordViews.h"
 #include "records/RecordsIndex.h"
+#include "records/SpeciesTable.h"
 
 using namespace qbx;
 using namespace qbx::records;
@@ -212,6 +213,68 @@ TEST_F(RecordsTest, HistoryListsAndChoosersFromTheFixture) {
   EXPECT_EQ(Observers(index.Store()), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
   EXPECT_EQ(Areas(index.Store()), (QStringList{QStringLiteral("Marievale"), QStringLiteral("Rietvlei")}));
   EXPECT_EQ(Years(index.Store()), (std::vector<int>{2025, 2024, 2023}));
+}
+
+// The species views from memory give the rows the queries give, under
+// every filter: observers, dates that cut a list off on either side, areas,
+// seen only.
+TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
+  auto index_ = Open();
+  TRecordsIndex& index = *index_;
+  index.Update();
+  fixture.Edit();
+  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"), ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\nzz9,h,,,,\r\n30,h,,,,\r\n"));
+  index.Update();
+  const auto table = TSpeciesTable::Read(index.Store());
+  const std::optional<QString> observers[] = {std::nullopt, QStringLiteral("Ann"), QStringLiteral(" bob")};
+  const QDate froms[] = {QDate(), QDate(2024, 3, 1), QDate(2024, 3, 2)};
+  const QDate tos[] = {QDate(), QDate(2024, 6, 15), QDate(2025, 12, 31)};
+  for (const auto& observer : observers)
+    for (const QDate& from : froms)
+      for (const QDate& to : tos)
+        for (const QString area : {QString(), QStringLiteral("Rietvlei"), QStringLiteral("Nowhere")})
+          for (bool heardToo : {true, false})
+            for (TSpeciesOrder order : {TSpeciesOrder::FirstDate, TSpeciesOrder::Catalogue}) {
+              const TRecordFilter f{observer, from, to, area, heardToo};
+              const std::string what = observer.value_or(QStringLiteral("all")).toStdString() + " " +
+                                       from.toString(Qt::ISODate).toStdString() + ".." + to.toString(Qt::ISODate).toStdString() +
+                                       " " + area.toStdString() + (heardToo ? " heard too" : " seen");
+              EXPECT_EQ(table->LifeList(f, catalogue, order), LifeList(index.Store(), f, catalogue, order)) << what;
+              EXPECT_EQ(table->YearTotals(f), YearTotals(index.Store(), f)) << what;
+              EXPECT_EQ(table->MyLists(index.Store(), f), MyLists(index.Store(), f)) << what;
+              EXPECT_EQ(table->YearList(f, 2024, catalogue, order), YearList(index.Store(), f, 2024, catalogue, order)) << what;
+              EXPECT_EQ(table->AreaList(f, QStringLiteral("Marievale"), catalogue, order),
+                        AreaList(index.Store(), f, QStringLiteral("Marievale"), catalogue, order))
+                  << what;
+            }
+}
+
+// The window's keeper changes the counts list by list after a Save or a
+// Load; they must come out as reading them all again does.
+TEST_F(RecordsTest, CountsChangedListByListEqualCountsReadAgain) {
+  auto index_ = Open();
+  TRecordsIndex& index = *index_;
+  index.Update();
+  std::shared_ptr<const TFirstRecords> counts = TFirstRecords::Read(index.Store());
+  fixture.Edit();
+  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"), ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\n30,h,,,,\r\n"));
+  for (const char* file : {"Lists/15062024 Marievale.lst", "Lists/07072024 Rietvlei.lst", "Lists/01012026 Rietvlei.lst"}) {
+    const QString path = fixture.Path(QString::fromLatin1(file));
+    const auto was = TFirstRecords::FactsOf(index.Store(), path);
+    index.Refresh(path);
+    counts = counts->Changed(was, TFirstRecords::FactsOf(index.Store(), path));
+  }
+  const auto read = TFirstRecords::Read(index.Store());
+  const TOwnList own{fixture.Path(QStringLiteral("Lists/15062024 Marievale.lst")), QStringLiteral("Ann"),
+                     QStringLiteral("Marievale"), 2024, {QStringLiteral("2"), QStringLiteral("10")}};
+  for (const TOwnList& o : {TOwnList{}, own})
+    for (const char* key : {"1", "2", "10", "20", "30", "ZZ9"})
+      for (const char* observer : {"Ann", "Bob"})
+        for (int year : {2023, 2024, 2025, 2026})
+          for (const char* area : {"Rietvlei", "Marievale"})
+            EXPECT_EQ(counts->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year, QString::fromLatin1(area), o),
+                      read->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year, QString::fromLatin1(area), o))
+                << key << " " << observer << " " << year << " " << area << " own " << o.File.toStdString();
 }
 
 TEST_F(RecordsTest, FirstRecordMarks) {

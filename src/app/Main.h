@@ -284,7 +284,7 @@ class TF_Main : public QMainWindow {
   void CreateRecords();
   void RetranslateRecords();
   void StartRecords();
-  void RecordsListChanged(const QString& path);
+  void RecordsListChanged(const QString& path, bool written = false);
   void DescribeFirstRecords(int row, QString& description) const;
   TRecordsKeeper* records_ = nullptr;
   TFirstRecordMarks* marks_ = nullptr;

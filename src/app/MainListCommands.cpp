@@ -151,7 +151,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   OwnListFile(name, builtName, bytes);
   // The list is safe in its file now.
   journal_->ListSaved();
-  RecordsListChanged(folder + u'/' + name);
+  RecordsListChanged(folder + u'/' + name, true);
 
   ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
                              : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));

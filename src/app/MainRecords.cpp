@@ -80,14 +80,14 @@ void TF_Main::StartRecords() {
                                           ValueOfKey(*StartupSettings, records::kFoldersSetting)));
 }
 
-void TF_Main::RecordsListChanged(const QString& path) {
+void TF_Main::RecordsListChanged(const QString& path, bool written) {
   if (path.isEmpty()) {
     // A new list: every other list counts against it.
     marks_->SetOwn({});
     return;
   }
   const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  records_->FileChanged(file);
+  records_->FileChanged(file, written);
   const TListFile list = CurrentList();
   records::TOwnList own{file, list.Observer, list.Area, Sight->date().year(), {}};
   for (const TListEntry& e : list.Entries)

@@ -22,7 +22,10 @@ TRecordsKeeper::~TRecordsKeeper() {
     // An update under way stops after the file it is reading; the index
     // keeps what was read, and the next start goes on from there.
     stop_ = true;
-    QMetaObject::invokeMethod(worker_, [this] { index_.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(worker_, [this] {
+      counts_.reset();
+      index_.reset();
+    }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
   } else {
@@ -48,7 +51,7 @@ void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders)
 }
 
 void TRecordsKeeper::BringUpToDate() {
-  Post([this](records::TRecordsIndex& index) {
+  Post([this](records::TRecordsIndex& index, const TCounts& counts) -> TCounts {
     const records::TIndexUpdate update = index.Update(
         [this](int done, int total) {
           // A few hundred steps at most reach the window, whatever the files.
@@ -56,25 +59,30 @@ void TRecordsKeeper::BringUpToDate() {
           QMetaObject::invokeMethod(this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
         },
         &stop_);
-    return update.Read + update.Forgotten > 0;
+    if (counts && update.Read + update.Forgotten == 0) return nullptr;
+    return records::TFirstRecords::Read(index.Store());
   });
 }
 
-void TRecordsKeeper::FileChanged(const QString& path) {
+void TRecordsKeeper::FileChanged(const QString& path, bool written) {
   // Before the thread runs, the update at its start reads the file.
   if (!Started() || !thread_.isRunning()) return;
-  Post([path](records::TRecordsIndex& index) { return index.Refresh(path); });
+  Post([path, written](records::TRecordsIndex& index, const TCounts& counts) -> TCounts {
+    const std::optional<records::TListFacts> was = records::TFirstRecords::FactsOf(index.Store(), path);
+    if (!index.Refresh(path, written)) return nullptr;
+    const std::optional<records::TListFacts> now = records::TFirstRecords::FactsOf(index.Store(), path);
+    return counts ? counts->Changed(was, now) : records::TFirstRecords::Read(index.Store());
+  });
 }
 
-void TRecordsKeeper::Post(std::function<bool(records::TRecordsIndex&)> job) {
+void TRecordsKeeper::Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job) {
   ++pending_;
   QMetaObject::invokeMethod(worker_, [this, job = std::move(job)] {
     std::shared_ptr<const records::TFirstRecords> first;
+    std::shared_ptr<const records::TSpeciesTable> species;
     QString fault;
     try {
-      bool opened = false;
       if (!index_) {
-        opened = true;
         try {
           index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
         } catch (const EQbxError& e) {
@@ -86,21 +94,28 @@ void TRecordsKeeper::Post(std::function<bool(records::TRecordsIndex&)> job) {
         }
         index_->SetFolders(folders_);
       }
-      if (job(*index_) || opened) first = records::TFirstRecords::Read(index_->Store());
+      first = job(*index_, counts_);
+      if (first) {
+        counts_ = first;
+        species = records::TSpeciesTable::Read(index_->Store());
+      }
     } catch (const EQbxError& e) {
       fault = e.Message();
     }
-    QMetaObject::invokeMethod(this, [this, first, fault] { Finished(first, fault); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, first, species, fault] { Finished(first, species, fault); },
+                              Qt::QueuedConnection);
   }, Qt::QueuedConnection);
 }
 
-void TRecordsKeeper::Finished(std::shared_ptr<const records::TFirstRecords> first, const QString& fault) {
+void TRecordsKeeper::Finished(std::shared_ptr<const records::TFirstRecords> first,
+                              std::shared_ptr<const records::TSpeciesTable> species, const QString& fault) {
   --pending_;
   const bool faultChanged = fault != fault_;
   fault_ = fault;
   // A list read again unchanged leaves the views as they are shown.
   if (!first && !faultChanged) return;
   if (first) first_ = std::move(first);
+  if (species) species_ = std::move(species);
   emit Updated();
 }
 

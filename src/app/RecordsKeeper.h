@@ -16,6 +16,7 @@
 
 #include "records/FirstRecords.h"
 #include "records/RecordsIndex.h"
+#include "records/SpeciesTable.h"
 
 namespace qbx {
 
@@ -32,13 +33,16 @@ class TRecordsKeeper : public QObject {
   bool Started() const { return !indexFile_.isEmpty(); }
   const QString& IndexFile() const { return indexFile_; }
   const QStringList& Folders() const { return folders_; }
-  // A list file was written or read: the index takes it in, when it lies in
-  // a folder the index covers.
-  void FileChanged(const QString& path);
+  // A list file was written (a Save) or read (a Load): the index takes it
+  // in, when it lies in a folder the index covers.
+  void FileChanged(const QString& path, bool written);
 
   // The counts behind the marks as of the last update; none before the
   // first one is done.
   std::shared_ptr<const records::TFirstRecords> First() const { return first_; }
+  // The species views' records in memory as of the last update; none
+  // before the first one is done.
+  std::shared_ptr<const records::TSpeciesTable> Species() const { return species_; }
   // The index for the views, on this thread's connection; nullptr while
   // the index is not there yet or cannot be opened (Fault says why).
   store::TStore* Views();
@@ -56,23 +60,27 @@ class TRecordsKeeper : public QObject {
   void Progress(int done, int total);
 
  private:
-  // Runs job on the keeper's thread; when it changed the index (or the
-  // index was just opened), reads the counts again there and hands them to
-  // this thread.
-  void Post(std::function<bool(records::TRecordsIndex&)> job);
+  // Runs job on the keeper's thread with the counts as they stand there;
+  // the counts it gives back (none when the index did not change) are handed
+  // to this thread.
+  using TCounts = std::shared_ptr<const records::TFirstRecords>;
+  void Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job);
   void BringUpToDate();
   static constexpr int kStartDelay = 300;  // ms after Start
-  void Finished(std::shared_ptr<const records::TFirstRecords> first, const QString& fault);
+  void Finished(std::shared_ptr<const records::TFirstRecords> first,
+                std::shared_ptr<const records::TSpeciesTable> species, const QString& fault);
 
   QThread thread_;
   QObject* worker_ = nullptr;  // lives on thread_
   // Made, used and destroyed on thread_ alone.
   std::unique_ptr<records::TRecordsIndex> index_;
+  TCounts counts_;
   std::atomic<bool> stop_{false};
   QString indexFile_;
   QStringList folders_;
   int pending_ = 0;
   std::shared_ptr<const records::TFirstRecords> first_;
+  std::shared_ptr<const records::TSpeciesTable> species_;
   std::unique_ptr<store::TStore> views_;
   QString fault_;
 };

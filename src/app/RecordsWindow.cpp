@@ -36,6 +36,9 @@ QTreeWidget* MakeTable(QWidget* parent, const QString& objectName) {
   table->setAllColumnsShowFocus(true);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->header()->setStretchLastSection(false);
+  // Columns fitted to the first rows' texts: measuring every text of ten
+  // years of lists would take longer than reading them.
+  table->header()->setResizeContentsPrecision(200);
   return table;
 }
 
@@ -308,9 +311,13 @@ void TF_Records::FillChoosers() {
     for (const TSpeciesName& s : names_->All())
       SpeciesChoice->addItem(QStringLiteral("%1 (%2)").arg(afrikaans_ ? s.Afrikaans : s.English, s.Key), s.Key);
   // Keys the catalogue lacks are there too, by their key.
-  if (store)
-    for (const records::TSpeciesRow& row : records::LifeList(*store, {}, Catalogue(), records::TSpeciesOrder::Catalogue))
+  if (store) {
+    const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
+    const records::TSpeciesOrder order = records::TSpeciesOrder::Catalogue;
+    for (const records::TSpeciesRow& row :
+         table ? table->LifeList({}, Catalogue(), order) : records::LifeList(*store, {}, Catalogue(), order))
       if (row.Position == 0) SpeciesChoice->addItem(row.Key, row.Key);
+  }
   SpeciesChoice->setCurrentIndex(key.isEmpty() ? 0 : std::max(0, SpeciesChoice->findData(key)));
   filling_ = false;
   filled_ = true;
@@ -334,27 +341,34 @@ void TF_Records::Refresh() {
   if (!store || filling_) return;
   const records::TRecordFilter f = Filter();
   const records::TCatalogue catalogue = Catalogue();
+  // The species views from the records in memory; the queries where there
+  // are none yet.
+  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
+  const auto life = [&](const records::TRecordFilter& within) {
+    const records::TSpeciesOrder order =
+        LifeOrder->currentIndex() == 1 ? records::TSpeciesOrder::Catalogue : records::TSpeciesOrder::FirstDate;
+    return table ? table->LifeList(within, catalogue, order) : records::LifeList(*store, within, catalogue, order);
+  };
   switch (Views->currentIndex()) {
     case vwLife:
-      FillSpeciesTable(LifeTable, LifeCount,
-                       records::LifeList(*store, f, catalogue,
-                                         LifeOrder->currentIndex() == 1 ? records::TSpeciesOrder::Catalogue
-                                                                        : records::TSpeciesOrder::FirstDate));
+      FillSpeciesTable(LifeTable, LifeCount, life(f));
       break;
     case vwYear: {
       const int year = YearChoice->currentData().toInt();
-      FillSpeciesTable(YearTable, YearCount, year ? records::YearList(*store, f, year, catalogue) : std::vector<records::TSpeciesRow>{});
+      FillSpeciesTable(YearTable, YearCount,
+                       year ? life(records::WithinYear(f, year)) : std::vector<records::TSpeciesRow>{});
       YearTotalsTable->clear();
-      for (const records::TYearTotal& t : records::YearTotals(*store, f))
+      for (const records::TYearTotal& t : table ? table->YearTotals(f) : records::YearTotals(*store, f))
         YearTotalsTable->addTopLevelItem(new QTreeWidgetItem(
             QStringList{QString::number(t.Year), QString::number(t.Species), QString::number(t.Lists)}));
       break;
     }
-    case vwArea:
-      FillSpeciesTable(PatchTable, PatchCount,
-                       PatchChoice->count() ? records::AreaList(*store, f, ChosenText(PatchChoice), catalogue)
-                                            : std::vector<records::TSpeciesRow>{});
+    case vwArea: {
+      records::TRecordFilter patch = f;
+      patch.Area = ChosenText(PatchChoice);
+      FillSpeciesTable(PatchTable, PatchCount, PatchChoice->count() ? life(patch) : std::vector<records::TSpeciesRow>{});
       break;
+    }
     case vwHistory: {
       HistoryTable->clear();
       const QString key = SpeciesChoice->currentData().toString();
@@ -374,7 +388,7 @@ void TF_Records::Refresh() {
     }
     case vwLists: {
       ListsTable->clear();
-      const std::vector<records::TListRow> rows = records::MyLists(*store, f);
+      const std::vector<records::TListRow> rows = table ? table->MyLists(*store, f) : records::MyLists(*store, f);
       QList<QTreeWidgetItem*> items;
       for (const records::TListRow& r : rows) {
         auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer, r.Start, r.Stop,

@@ -9,29 +9,104 @@ namespace qbx::records {
 std::shared_ptr<const TFirstRecords> TFirstRecords::Read(store::TStore& store) {
   auto made = std::make_shared<TFirstRecords>();
   TFirstRecords& f = *made;
-  // One row per observer, species, year and area, with its lists.
-  QSqlQuery& q = store.Run(QStringLiteral(
-      "SELECT l.observer_key, r.species, CAST(substr(l.date, 1, 4) AS INTEGER), l.area, COUNT(DISTINCT l.id) FROM "
-      "records r JOIN lists l ON l.id = r.list_id WHERE r.seen IN ('s', 'h') AND l.date GLOB "
-      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' GROUP BY 1, 2, 3, 4"));
-  while (q.next()) {
-    TCounts& c = f.counts_[q.value(0).toString()][q.value(1).toString()];
-    const int lists = q.value(4).toInt();
-    c.Lists += lists;
-    c.Years[q.value(2).toInt()] += lists;
-    c.Areas[Folded(q.value(3).toString())] += lists;
-  }
-  q.finish();
-  QSqlQuery& l = store.Run(QStringLiteral("SELECT file, observer_key, CAST(substr(date, 1, 4) AS INTEGER), area FROM lists"));
+  // The lists first, each with its observer, year and area; then every
+  // species of each list once. Counting here takes a tenth of the time a
+  // GROUP BY over four text columns takes SQLite, and the counts are read
+  // again after every change of the index.
+  struct TList {
+    QString Observer;
+    int Year = 0;
+    QString Area;
+  };
+  QHash<qint64, TList> lists;
+  QSqlQuery& l = store.Run(QStringLiteral(
+      "SELECT id, file, observer_key, CASE WHEN date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN "
+      "CAST(substr(date, 1, 4) AS INTEGER) ELSE 0 END, area FROM lists"));
   while (l.next()) {
-    f.files_.insert(l.value(0).toString());
-    TListCounts& c = f.lists_[l.value(1).toString()];
+    const TList list{l.value(2).toString(), l.value(3).toInt(), Folded(l.value(4).toString())};
+    f.files_.insert(l.value(1).toString());
+    TListCounts& c = f.lists_[list.Observer];
     ++c.All;
-    ++c.Years[l.value(2).toInt()];
-    ++c.Areas[Folded(l.value(3).toString())];
+    ++c.Years[list.Year];
+    ++c.Areas[list.Area];
+    lists.insert(l.value(0).toLongLong(), list);
   }
   l.finish();
+  // The records come list by list (their key's order); a species a list
+  // gives twice counts once.
+  qint64 current = -1;
+  const TList* list = nullptr;
+  QHash<QString, TCounts>* observer = nullptr;
+  QSet<QString> listed;
+  const auto add = [&](qint64 id, const QString& species) {
+    if (id != current) {
+      current = id;
+      listed.clear();
+      const auto it = lists.constFind(id);
+      list = it == lists.cend() || it->Year == 0 ? nullptr : &*it;
+      observer = list ? &f.counts_[list->Observer] : nullptr;
+    }
+    if (!observer || listed.contains(species)) return;
+    listed.insert(species);
+    TCounts& c = (*observer)[species];
+    ++c.Lists;
+    ++c.Years[list->Year];
+    ++c.Areas[list->Area];
+  };
+  const char* const sql = "SELECT list_id, species FROM records WHERE seen IN ('s', 'h') ORDER BY list_id";
+  if (store.Sqlite()) {
+    store::TFastStatement s(store, sql);
+    while (s.Step()) add(s.Number(0), s.Text(1));
+  } else {
+    QSqlQuery& q = store.Run(QString::fromLatin1(sql));
+    while (q.next()) add(q.value(0).toLongLong(), q.value(1).toString());
+    q.finish();
+  }
   return made;
+}
+
+std::optional<TListFacts> TFirstRecords::FactsOf(store::TStore& store, const QString& file) {
+  QSqlQuery& l = store.Run(QStringLiteral(
+      "SELECT id, observer_key, CASE WHEN date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN "
+      "CAST(substr(date, 1, 4) AS INTEGER) ELSE 0 END, area FROM lists WHERE file = ?"),
+                           {file});
+  if (!l.next()) {
+    l.finish();
+    return std::nullopt;
+  }
+  TListFacts facts{file, l.value(1).toString(), l.value(2).toInt(), Folded(l.value(3).toString()), {}};
+  const qint64 id = l.value(0).toLongLong();
+  l.finish();
+  QSqlQuery& r = store.Run(QStringLiteral("SELECT species FROM records WHERE list_id = ? AND seen IN ('s', 'h')"), {id});
+  while (r.next()) facts.Species.insert(r.value(0).toString());
+  r.finish();
+  return facts;
+}
+
+void TFirstRecords::Count(const TListFacts& list, int sign) {
+  if (sign > 0) files_.insert(list.File);
+  else files_.remove(list.File);
+  TListCounts& lists = lists_[list.Observer];
+  lists.All += sign;
+  lists.Years[list.Year] += sign;
+  lists.Areas[list.Area] += sign;
+  if (list.Year == 0) return;
+  QHash<QString, TCounts>& observer = counts_[list.Observer];
+  for (const QString& species : list.Species) {
+    TCounts& c = observer[species];
+    c.Lists += sign;
+    c.Years[list.Year] += sign;
+    c.Areas[list.Area] += sign;
+  }
+}
+
+std::shared_ptr<const TFirstRecords> TFirstRecords::Changed(const std::optional<TListFacts>& was,
+                                                             const std::optional<TListFacts>& now) const {
+  // A copy shares the counts it does not change.
+  auto changed = std::make_shared<TFirstRecords>(*this);
+  if (was) changed->Count(*was, -1);
+  if (now) changed->Count(*now, +1);
+  return changed;
 }
 
 bool TFirstRecords::HasOtherLists(const QString& observer, const TOwnList& own) const {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "store/Store.h"
 
@@ -28,10 +29,26 @@ struct TOwnList {
   QSet<QString> Species;  // folded keys of the ticked species
 };
 
+// One list as the counts take it in.
+struct TListFacts {
+  QString File;
+  QString Observer;  // folded
+  int Year = 0;      // 0 for a date that cannot be read
+  QString Area;      // folded
+  QSet<QString> Species;  // folded keys, seen or heard
+};
+
 class TFirstRecords {
  public:
   // The counts of every observer in the index.
   static std::shared_ptr<const TFirstRecords> Read(store::TStore& store);
+  // A list's facts as the index holds them; none when it holds no list of
+  // the file.
+  static std::optional<TListFacts> FactsOf(store::TStore& store, const QString& file);
+  // These counts with one list changed: was taken out, now put in. Far
+  // quicker than reading them all again after a Save.
+  std::shared_ptr<const TFirstRecords> Changed(const std::optional<TListFacts>& was,
+                                               const std::optional<TListFacts>& now) const;
 
   // The marks of a species (its key) on a list of this observer, year and
   // area. A kind of mark shows only where the observer has another list to
@@ -53,6 +70,7 @@ class TFirstRecords {
     QHash<int, int> Years;
     QHash<QString, int> Areas;
   };
+  void Count(const TListFacts& list, int sign);
   // Whether own's records are in these counts.
   bool Counted(const TOwnList& own) const { return !own.File.isEmpty() && files_.contains(own.File); }
 

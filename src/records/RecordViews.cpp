@@ -55,7 +55,9 @@ QString Records(const TWhere& w) {
          w.Sql();
 }
 
-void Sort(std::vector<TSpeciesRow>& rows, TSpeciesOrder order) {
+}  // namespace
+
+void SortSpeciesRows(std::vector<TSpeciesRow>& rows, TSpeciesOrder order) {
   // Species the catalogue lacks after those it has, by key.
   const auto catalogueLess = [](const TSpeciesRow& a, const TSpeciesRow& b) {
     const bool aKnown = a.Position > 0, bKnown = b.Position > 0;
@@ -71,7 +73,13 @@ void Sort(std::vector<TSpeciesRow>& rows, TSpeciesOrder order) {
     });
 }
 
-}  // namespace
+TRecordFilter WithinYear(const TRecordFilter& filter, int year) {
+  TRecordFilter within = filter;
+  const QDate first(year, 1, 1), last(year, 12, 31);
+  if (!within.From.isValid() || within.From < first) within.From = first;
+  if (!within.To.isValid() || within.To > last) within.To = last;
+  return within;
+}
 
 QString TCatalogue::NameOf(const QString& key) const {
   const TSpeciesName* s = Names ? Names->Find(key) : nullptr;
@@ -111,17 +119,13 @@ std::vector<TSpeciesRow> LifeList(store::TStore& store, const TRecordFilter& fil
     rows.push_back(std::move(row));
   }
   q.finish();
-  Sort(rows, order);
+  SortSpeciesRows(rows, order);
   return rows;
 }
 
 std::vector<TSpeciesRow> YearList(store::TStore& store, const TRecordFilter& filter, int year,
                                   const TCatalogue& catalogue, TSpeciesOrder order) {
-  TRecordFilter within = filter;
-  const QDate first(year, 1, 1), last(year, 12, 31);
-  if (!within.From.isValid() || within.From < first) within.From = first;
-  if (!within.To.isValid() || within.To > last) within.To = last;
-  return LifeList(store, within, catalogue, order);
+  return LifeList(store, WithinYear(filter, year), catalogue, order);
 }
 
 std::vector<TSpeciesRow> AreaList(store::TStore& store, const TRecordFilter& filter, const QString& area,
@@ -170,6 +174,19 @@ std::vector<TListRow> MyLists(store::TStore& store, const TRecordFilter& filter)
   while (q.next())
     rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toInt()});
+  q.finish();
+  return rows;
+}
+
+std::vector<TListRow> ListsOf(store::TStore& store, const TRecordFilter& filter) {
+  const TWhere w = ListWhere(filter);
+  std::vector<TListRow> rows;
+  QSqlQuery& q = store.Run(QStringLiteral("SELECT l.file, l.date, l.observer, l.area, l.start, l.stop FROM lists l WHERE ") +
+                               w.Sql() + QStringLiteral(" ORDER BY l.date, l.start, l.file"),
+                           w.Values);
+  while (q.next())
+    rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString(), q.value(5).toString(), 0});
   q.finish();
   return rows;
 }

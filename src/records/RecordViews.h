@@ -47,6 +47,13 @@ struct TSpeciesRow {
 };
 enum class TSpeciesOrder { FirstDate, Catalogue };
 
+// Species rows in the order chosen: by first date, then catalogue order;
+// or catalogue order alone. Species the catalogue lacks after the others,
+// by key.
+void SortSpeciesRows(std::vector<TSpeciesRow>& rows, TSpeciesOrder order);
+// The filter's dates narrowed to the year.
+TRecordFilter WithinYear(const TRecordFilter& filter, int year);
+
 std::vector<TSpeciesRow> LifeList(store::TStore& store, const TRecordFilter& filter, const TCatalogue& catalogue,
                                   TSpeciesOrder order = TSpeciesOrder::FirstDate);
 // The life list of one year (the filter's dates narrowed to it).
@@ -84,6 +91,8 @@ struct TListRow {
   bool operator==(const TListRow&) const = default;
 };
 std::vector<TListRow> MyLists(store::TStore& store, const TRecordFilter& filter);
+// The same lists with no species counted (0 each).
+std::vector<TListRow> ListsOf(store::TStore& store, const TRecordFilter& filter);
 
 // The observers and areas the index holds, for the window's choosers.
 QStringList Observers(store::TStore& store);

@@ -97,7 +97,7 @@ TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress
   return done;
 }
 
-bool TRecordsIndex::Refresh(const QString& given) {
+bool TRecordsIndex::Refresh(const QString& given, bool written) {
   const QString path = CleanAbsolute(given);
   if (!Covers(path)) return false;
   const QFileInfo info(path);
@@ -107,7 +107,7 @@ bool TRecordsIndex::Refresh(const QString& given) {
   }
   const TFileState now{info.size(), info.lastModified().toMSecsSinceEpoch()};
   QSqlQuery& q = Store().Run(QStringLiteral("SELECT size, modified FROM record_files WHERE path = ?"), {path});
-  const bool same = q.next() && TFileState{q.value(0).toLongLong(), q.value(1).toLongLong()} == now;
+  const bool same = !written && q.next() && TFileState{q.value(0).toLongLong(), q.value(1).toLongLong()} == now;
   q.finish();
   if (!same) Take(path, now);
   return !same;

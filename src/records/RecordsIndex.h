@@ -65,7 +65,10 @@ class TRecordsIndex {
   // or changed, forgotten when gone. Whether the index changed: false for a
   // file unchanged since it was read, and for a file in no folder the index
   // covers, which is left out.
-  bool Refresh(const QString& path);
+  // written: the program has just written the file, which is then read
+  // whatever its size and time say (a save within the file system's clock
+  // tick may leave both as they were).
+  bool Refresh(const QString& path, bool written = false);
 
   store::TListIndex& Index() { return index_; }
   store::TStore& Store() { return index_.Store(); }

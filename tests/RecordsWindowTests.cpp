@@ -7,6 +7,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -215,6 +221,42 @@ TEST_F(RecordsWindowTest, TheRecordsWindowByKeysAndMouse) {
     if (qobject_cast<QComboBox*>(part) || qobject_cast<QTreeWidget*>(part) || qobject_cast<QDateEdit*>(part) ||
         qobject_cast<QCheckBox*>(part))
       EXPECT_FALSE(part->accessibleName().isEmpty()) << part->objectName().toStdString();
+}
+
+// The year view on paper (a PDF read back as a reader of the paper reads
+// it) and in a workbook read back with openpyxl: the title says the view
+// and whose records, the species and each year's totals are there.
+TEST_F(RecordsWindowTest, AViewPrintsAndSavesAsAWorkbook) {
+  StartAndIndex();
+  TF_Records& records = OpenRecords('y');
+  records.YearChoice->setCurrentIndex(records.YearChoice->findText(QStringLiteral("2024")));
+  const QString pdf = dir.Path() + QStringLiteral("year.pdf");
+  dialogs.PrintAnswers.push_back({pdf});
+  QTest::mouseClick(records.PrintButton, Qt::LeftButton);
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << dialogs.Texts().join(u'|').toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString paper = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(paper.contains(QStringLiteral("Year list 2024 (Ann)"))) << paper.toStdString();
+  EXPECT_TRUE(paper.contains(QStringLiteral("Great Crested Grebe"))) << paper.toStdString();
+  EXPECT_TRUE(paper.contains(QStringLiteral("Species of each year"))) << paper.toStdString();
+
+  const QString book = dir.Path() + QStringLiteral("year.xlsx");
+  dialogs.FileAnswers.push_back({book});
+  QTest::mouseClick(records.WorkbookButton, Qt::LeftButton);
+  QProcess reader;
+  reader.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral(QBX_WORKBOOK_READER), QStringLiteral("cells"), book});
+  ASSERT_TRUE(reader.waitForFinished(120000));
+  ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).object().value(u"sheets").toArray();
+  ASSERT_EQ(sheets.size(), 2);
+  const QJsonArray rows = sheets[0].toObject().value(u"rows").toArray();
+  ASSERT_EQ(rows.size(), 5);  // the title, the captions and three species
+  EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("Year list 2024 (Ann)"));
+  EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("1"));  // a key stays a text
+  EXPECT_EQ(rows[3].toArray()[5].toDouble(), 2.0);                   // the ibis's lists, a number
+  EXPECT_EQ(sheets[1].toObject().value(u"rows").toArray().size(), 5);  // 2023, 2024 and 2025
 }
 
 TEST_F(RecordsWindowTest, InAfrikaans) {

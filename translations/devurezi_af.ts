@@ -1655,6 +1655,50 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <source>Your records are up to date.</source>
         <translation>Jou rekords is op datum.</translation>
     </message>
+    <message>
+        <source>seen only</source>
+        <translation>net gesien</translation>
+    </message>
+    <message>
+        <source>Print %1</source>
+        <translation>Druk %1</translation>
+    </message>
+    <message>
+        <source>The view could not be printed to %1</source>
+        <translation>Die aansig kon nie na %1 gedruk word nie</translation>
+    </message>
+    <message>
+        <source>Save as workbook</source>
+        <translation>Stoor as werkboek</translation>
+    </message>
+    <message>
+        <source>Workbook</source>
+        <translation>Werkboek</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 bestaan reeds. Wil jy dit vervang?</translation>
+    </message>
+    <message>
+        <source>Each year</source>
+        <translation>Elke jaar</translation>
+    </message>
+    <message>
+        <source>Pri&amp;nt...</source>
+        <translation>Dr&amp;uk...</translation>
+    </message>
+    <message>
+        <source>Prints the view shown, or saves it as a PDF file</source>
+        <translation>Druk die aansig wat gewys word, of stoor dit as &apos;n PDF-lêer</translation>
+    </message>
+    <message>
+        <source>Save as wor&amp;kbook...</source>
+        <translation>Stoor as wer&amp;kboek...</translation>
+    </message>
+    <message>
+        <source>Saves the view shown as an .xlsx workbook</source>
+        <translation>Stoor die aansig wat gewys word as &apos;n .xlsx-werkboek</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TFirstRecordMarks</name>

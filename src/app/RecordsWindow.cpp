@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/RecordsKeeper.h"
+#include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 
 namespace qbx {
@@ -158,9 +160,19 @@ void TF_Records::Build() {
   page(SpeciesChoice, HistoryCount, HistoryTable, QStringLiteral("History"));
   page(nullptr, ListsCount, ListsTable, QStringLiteral("Lists"));
 
+  auto* foot = new QHBoxLayout;
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Status"));
-  layout->addWidget(Status);
+  foot->addWidget(Status, 1);
+  PrintButton = new QPushButton(this);
+  PrintButton->setObjectName(QStringLiteral("PrintButton"));
+  WorkbookButton = new QPushButton(this);
+  WorkbookButton->setObjectName(QStringLiteral("WorkbookButton"));
+  foot->addWidget(PrintButton);
+  foot->addWidget(WorkbookButton);
+  layout->addLayout(foot);
+  connect(PrintButton, &QPushButton::clicked, this, [this] { Guard([this] { PrintView(); }); });
+  connect(WorkbookButton, &QPushButton::clicked, this, [this] { Guard([this] { SaveViewAsWorkbook(); }); });
 
   const auto refresh = [this] {
     if (!filling_) Refresh();
@@ -238,6 +250,10 @@ void TF_Records::Retranslate() {
   ListsTable->setAccessibleName(tr("My lists"));
   ListsTable->setAccessibleDescription(tr("Enter opens the list in the main window"));
   Status->setAccessibleName(tr("Index status"));
+  PrintButton->setText(tr("Pri&nt..."));
+  PrintButton->setAccessibleDescription(tr("Prints the view shown, or saves it as a PDF file"));
+  WorkbookButton->setText(tr("Save as wor&kbook..."));
+  WorkbookButton->setAccessibleDescription(tr("Saves the view shown as an .xlsx workbook"));
   if (filled_) {
     FillChoosers();
     Refresh();

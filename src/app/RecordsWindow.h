@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -47,6 +48,12 @@ class TF_Records : public QWidget {
 
   // The filters as chosen.
   records::TRecordFilter Filter() const;
+  // The view shown, printed through the print dialog, or saved as a
+  // workbook where the save dialog says (RecordsOutput.cpp).
+  void PrintView();
+  void SaveViewAsWorkbook();
+  // The view's name, its choice and the filters, as the paper heads it.
+  QString ViewTitle() const;
 
   QTabWidget* Views;
   QComboBox* ObserverChoice;
@@ -70,6 +77,8 @@ class TF_Records : public QWidget {
   QTreeWidget* HistoryTable;
   QTreeWidget* ListsTable;
   QLabel* Status;
+  QPushButton* PrintButton;
+  QPushButton* WorkbookButton;
 
  protected:
   void changeEvent(QEvent* event) override;

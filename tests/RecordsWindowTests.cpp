@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -257,6 +259,37 @@ TEST_F(RecordsWindowTest, AViewPrintsAndSavesAsAWorkbook) {
   EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("1"));  // a key stays a text
   EXPECT_EQ(rows[3].toArray()[5].toDouble(), 2.0);                   // the ibis's lists, a number
   EXPECT_EQ(sheets[1].toObject().value(u"rows").toArray().size(), 5);  // 2023, 2024 and 2025
+}
+
+// Whether a library whose file name holds the text is mapped into the
+// process.
+bool Mapped(const char* library) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+// The charts come from a module loaded when they are first shown: the
+// program starts, and shows every other view, without Qt Charts.
+TEST_F(RecordsWindowTest, TheChartsAreLoadedWhenFirstShown) {
+  qputenv("QBX_CHARTS_MODULE", QBX_CHARTS_MODULE_PATH);
+  StartAndIndex();
+  TF_Records& records = OpenRecords('l');
+  for (int view = TF_Records::vwLife; view < TF_Records::vwCharts; ++view) records.Views->setCurrentIndex(view);
+  ASSERT_FALSE(Mapped("libQt6Charts")) << "Qt Charts was loaded before the charts were shown";
+  // A click on the tab shows the charts.
+  QTabBar* tabs = records.Views->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(TF_Records::vwCharts).center());
+  ASSERT_EQ(records.Views->currentIndex(), TF_Records::vwCharts);
+  EXPECT_TRUE(Mapped("libQt6Charts"));
+  ASSERT_NE(records.Charts, nullptr) << records.ChartsProblem->text().toStdString();
+  QStringList shown;
+  for (QWidget* part : records.Charts->findChildren<QWidget*>())
+    if (!part->accessibleName().isEmpty()) shown << part->accessibleName();
+  EXPECT_EQ(shown, (QStringList{"Life list over the years", "Species per year", "Lists per month"}));
+  // A filter changed makes them anew.
+  QWidget* before = records.Charts;
+  records.HeardToo->click();
+  EXPECT_NE(records.Charts, before);
 }
 
 TEST_F(RecordsWindowTest, InAfrikaans) {

@@ -1436,10 +1436,6 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <translation>&amp;Plek</translation>
     </message>
     <message>
-        <source>&amp;Species</source>
-        <translation>&amp;Spesie</translation>
-    </message>
-    <message>
         <source>By first date</source>
         <translation>Volgens eerste datum</translation>
     </message>
@@ -1698,6 +1694,46 @@ Kanselleer: gaan terug na die lys.</numerusform>
     <message>
         <source>Saves the view shown as an .xlsx workbook</source>
         <translation>Stoor die aansig wat gewys word as &apos;n .xlsx-werkboek</translation>
+    </message>
+    <message>
+        <source>the program&apos;s charts part %1 is missing; install the program again</source>
+        <translation>die program se grafiekdeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>the program&apos;s charts part %1 could not be loaded: %2</source>
+        <translation>die program se grafiekdeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>Spec&amp;ies</source>
+        <translation>&amp;Spesie</translation>
+    </message>
+    <message>
+        <source>Chart&amp;s</source>
+        <translation>Gra&amp;fieke</translation>
+    </message>
+    <message>
+        <source>Charts</source>
+        <translation>Grafieke</translation>
+    </message>
+    <message>
+        <source>Your life list over the years, species per year and lists per month</source>
+        <translation>Jou lewenslys oor die jare, spesies per jaar en lyste per maand</translation>
+    </message>
+    <message>
+        <source>Life list over the years</source>
+        <translation>Lewenslys oor die jare</translation>
+    </message>
+    <message>
+        <source>Species per year</source>
+        <translation>Spesies per jaar</translation>
+    </message>
+    <message>
+        <source>Lists per month</source>
+        <translation>Lyste per maand</translation>
+    </message>
+    <message>
+        <source>The charts cannot be shown: %1</source>
+        <translation>Die grafieke kan nie gewys word nie: %1</translation>
     </message>
 </context>
 <context>

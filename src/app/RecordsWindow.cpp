@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/RecordsCharts.h"
 #include "app/RecordsKeeper.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
@@ -159,6 +161,14 @@ void TF_Records::Build() {
   SpeciesChoice->completer()->setCaseSensitivity(Qt::CaseInsensitive);
   page(SpeciesChoice, HistoryCount, HistoryTable, QStringLiteral("History"));
   page(nullptr, ListsCount, ListsTable, QStringLiteral("Lists"));
+  ChartsPage = new QWidget(Views);
+  ChartsPage->setObjectName(QStringLiteral("ChartsPage"));
+  auto* charts = new QVBoxLayout(ChartsPage);
+  ChartsProblem = new QLabel(ChartsPage);
+  ChartsProblem->setWordWrap(true);
+  ChartsProblem->hide();
+  charts->addWidget(ChartsProblem);
+  Views->addTab(ChartsPage, QString());
 
   auto* foot = new QHBoxLayout;
   Status = new QLabel(this);
@@ -209,7 +219,7 @@ void TF_Records::Retranslate() {
   label(LifeOrder, tr("Sort &by"));
   label(YearChoice, tr("&Year"));
   label(PatchChoice, tr("&Patch"));
-  label(SpeciesChoice, tr("&Species"));
+  label(SpeciesChoice, tr("Spec&ies"));
   LifeOrder->setItemText(0, tr("By first date"));
   LifeOrder->setItemText(1, tr("In catalogue order"));
   Views->setTabText(vwLife, tr("&Life list"));
@@ -217,6 +227,7 @@ void TF_Records::Retranslate() {
   Views->setTabText(vwArea, tr("&Area list"));
   Views->setTabText(vwHistory, tr("Spe&cies history"));
   Views->setTabText(vwLists, tr("&My lists"));
+  Views->setTabText(vwCharts, tr("Chart&s"));
   const QStringList species{tr("Species"), tr("Key"), tr("First date"), tr("First area"), tr("Last date"), tr("Lists")};
   for (QTreeWidget* table : {LifeTable, YearTable, PatchTable}) SetColumns(table, species);
   SetColumns(YearTotalsTable, {tr("Year"), tr("Species"), tr("Lists")});
@@ -250,6 +261,8 @@ void TF_Records::Retranslate() {
   ListsTable->setAccessibleName(tr("My lists"));
   ListsTable->setAccessibleDescription(tr("Enter opens the list in the main window"));
   Status->setAccessibleName(tr("Index status"));
+  ChartsPage->setAccessibleName(tr("Charts"));
+  ChartsPage->setAccessibleDescription(tr("Your life list over the years, species per year and lists per month"));
   PrintButton->setText(tr("Pri&nt..."));
   PrintButton->setAccessibleDescription(tr("Prints the view shown, or saves it as a PDF file"));
   WorkbookButton->setText(tr("Save as wor&kbook..."));
@@ -402,6 +415,9 @@ void TF_Records::Refresh() {
       for (int c = 0; c < HistoryTable->columnCount(); ++c) HistoryTable->resizeColumnToContents(c);
       break;
     }
+    case vwCharts:
+      ShowCharts(*store, f);
+      break;
     case vwLists: {
       ListsTable->clear();
       const std::vector<records::TListRow> rows = table ? table->MyLists(*store, f) : records::MyLists(*store, f);
@@ -419,6 +435,49 @@ void TF_Records::Refresh() {
       break;
     }
   }
+}
+
+void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& filter) {
+  TRecordsChartData data;
+  data.LifeTitle = tr("Life list over the years");
+  data.YearTitle = tr("Species per year");
+  data.MonthTitle = tr("Lists per month");
+  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
+  const std::vector<records::TSpeciesRow> life =
+      table ? table->LifeList(filter, Catalogue()) : records::LifeList(store, filter, Catalogue());
+  const std::vector<records::TYearTotal> years = table ? table->YearTotals(filter) : records::YearTotals(store, filter);
+  // The life list by the end of each year with records.
+  int total = 0;
+  std::size_t next = 0;
+  for (const records::TYearTotal& y : years) {
+    while (next < life.size() && life[next].FirstDate.left(4).toInt() <= y.Year) {
+      ++total;
+      ++next;
+    }
+    data.LifeByYear.emplace_back(y.Year, total);
+    data.SpeciesPerYear.emplace_back(y.Year, y.Species);
+  }
+  // Every month from the first list's to the last one's, those without a
+  // list at 0.
+  QMap<QString, int> months;
+  for (const records::TListRow& list : records::ListsOf(store, filter))
+    if (const QDate date = QDate::fromString(list.Date, Qt::ISODate); date.isValid())
+      ++months[QDate(date.year(), date.month(), 1).toString(Qt::ISODate)];
+  if (!months.isEmpty())
+    for (QDate m = QDate::fromString(months.firstKey(), Qt::ISODate); m <= QDate::fromString(months.lastKey(), Qt::ISODate);
+         m = m.addMonths(1))
+      data.ListsPerMonth.emplace_back(m.toString(Qt::ISODate), months.value(m.toString(Qt::ISODate)));
+
+  QString problem;
+  IRecordsCharts* module = LoadRecordsCharts(problem);
+  delete Charts;
+  Charts = module ? module->MakeCharts(data, ChartsPage) : nullptr;
+  if (Charts) {
+    Charts->setObjectName(QStringLiteral("Charts"));
+    ChartsPage->layout()->addWidget(Charts);
+  }
+  ChartsProblem->setVisible(!Charts);
+  ChartsProblem->setText(Charts ? QString() : tr("The charts cannot be shown: %1").arg(problem));
 }
 
 void TF_Records::ShowStatus() {

@@ -28,7 +28,7 @@ class TF_Records : public QWidget {
   Q_OBJECT
 
  public:
-  enum TView : int { vwLife, vwYear, vwArea, vwHistory, vwLists };
+  enum TView : int { vwLife, vwYear, vwArea, vwHistory, vwLists, vwCharts };
 
   TF_Records(TRecordsKeeper& keeper, QWidget* parent = nullptr);
   ~TF_Records() override;
@@ -77,6 +77,11 @@ class TF_Records : public QWidget {
   QTreeWidget* HistoryTable;
   QTreeWidget* ListsTable;
   QLabel* Status;
+  // The charts' page: the charts made when it is shown (RecordsCharts.h),
+  // or why there are none.
+  QWidget* ChartsPage;
+  QWidget* Charts = nullptr;
+  QLabel* ChartsProblem;
   QPushButton* PrintButton;
   QPushButton* WorkbookButton;
 
@@ -91,6 +96,7 @@ class TF_Records : public QWidget {
   void FillChoosers();
   void FillSpeciesTable(QTreeWidget* table, QLabel* count, const std::vector<records::TSpeciesRow>& rows);
   void ShowStatus();
+  void ShowCharts(store::TStore& store, const records::TRecordFilter& filter);
   records::TCatalogue Catalogue() const;
 
   TRecordsKeeper& keeper_;

@@ -290,6 +290,16 @@ TEST_F(RecordsWindowTest, TheChartsAreLoadedWhenFirstShown) {
   QWidget* before = records.Charts;
   records.HeardToo->click();
   EXPECT_NE(records.Charts, before);
+  // They print as they are drawn, under their title; a workbook holds
+  // tables only.
+  EXPECT_FALSE(records.WorkbookButton->isEnabled());
+  const QString pdf = dir.Path() + QStringLiteral("charts.pdf");
+  dialogs.PrintAnswers.push_back({pdf});
+  QTest::mouseClick(records.PrintButton, Qt::LeftButton);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Charts (Ann, seen only)")));
 }
 
 TEST_F(RecordsWindowTest, InAfrikaans) {

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -75,6 +77,10 @@ QString TF_Records::ViewTitle() const {
 }
 
 void TF_Records::PrintView() {
+  if (Views->currentIndex() == vwCharts) {
+    PrintCharts();
+    return;
+  }
   QTreeWidget* tables[] = {LifeTable, YearTable, PatchTable, HistoryTable, ListsTable};
   QTextDocument document;
   QFont font = document.defaultFont();
@@ -94,7 +100,32 @@ void TF_Records::PrintView() {
     throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
 }
 
+void TF_Records::PrintCharts() {
+  if (!Charts) return;
+  const QString title = ViewTitle();
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  printer.setDocName(title);
+  if (!Dialogs().RunPrintDialog(printer, tr("Print %1").arg(title))) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
+  // The charts as the window shows them, under the title, as large as the
+  // page holds them.
+  const QRect page = painter.viewport();
+  QFont font = painter.font();
+  font.setPointSize(11);
+  font.setBold(true);
+  painter.setFont(font);
+  const int titleHeight = painter.fontMetrics().height() * 2;
+  painter.drawText(QRect(page.left(), page.top(), page.width(), titleHeight), Qt::AlignLeft | Qt::AlignTop, title);
+  const QPixmap shot = Charts->grab();
+  const QSize fitted = shot.size().scaled(page.width(), page.height() - titleHeight, Qt::KeepAspectRatio);
+  painter.drawPixmap(QRect(QPoint(page.left(), page.top() + titleHeight), fitted), shot);
+  painter.end();
+}
+
 void TF_Records::SaveViewAsWorkbook() {
+  if (Views->currentIndex() == vwCharts) return;
   QTreeWidget* tables[] = {LifeTable, YearTable, PatchTable, HistoryTable, ListsTable};
   const QString title = ViewTitle();
   TFileDialogRequest request;

@@ -197,6 +197,8 @@ void TF_Records::Build() {
   connect(PatchChoice, &QComboBox::currentIndexChanged, this, refresh);
   connect(SpeciesChoice, &QComboBox::currentIndexChanged, this, refresh);
   connect(Views, &QTabWidget::currentChanged, this, refresh);
+  // The charts print as they are drawn; a workbook holds tables only.
+  connect(Views, &QTabWidget::currentChanged, this, [this](int view) { WorkbookButton->setEnabled(view != vwCharts); });
   for (QTreeWidget* table : {HistoryTable, ListsTable})
     connect(table, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
       const QString file = item ? item->data(0, Qt::UserRole).toString() : QString();

@@ -52,6 +52,7 @@ class TF_Records : public QWidget {
   // workbook where the save dialog says (RecordsOutput.cpp).
   void PrintView();
   void SaveViewAsWorkbook();
+  void PrintCharts();
   // The view's name, its choice and the filters, as the paper heads it.
   QString ViewTitle() const;
 

@@ -34,7 +34,9 @@ QChartView* View(QChart* chart, const QString& title, QWidget* parent) {
 
 QValueAxis* CountAxis(int most) {
   auto* axis = new QValueAxis;
-  axis->setRange(0, std::max(1, most) * 1.1);
+  axis->setRange(0, std::max(1, most));
+  // Whole numbers at round steps: counts have no fractions.
+  axis->applyNiceNumbers();
   axis->setLabelFormat(QStringLiteral("%d"));
   return axis;
 }

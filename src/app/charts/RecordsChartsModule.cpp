@@ -34,9 +34,15 @@ QChartView* View(QChart* chart, const QString& title, QWidget* parent) {
 
 QValueAxis* CountAxis(int most) {
   auto* axis = new QValueAxis;
-  axis->setRange(0, std::max(1, most));
-  // Whole numbers at round steps: counts have no fractions.
-  axis->applyNiceNumbers();
+  // Whole numbers at round steps: counts have no fractions. Small counts
+  // go in four equal whole steps, which a short chart has room to label.
+  if (most > 20) {
+    axis->setRange(0, most);
+    axis->applyNiceNumbers();
+  } else {
+    axis->setRange(0, std::max(4, (most + 3) / 4 * 4));
+    axis->setTickCount(5);
+  }
   axis->setLabelFormat(QStringLiteral("%d"));
   return axis;
 }

@@ -217,7 +217,12 @@ void TF_Records::Retranslate() {
   label(ToDate, tr("&To"));
   label(AreaChoice, tr("A&rea"));
   HeardToo->setText(tr("&Heard too"));
-  for (QDateEdit* edit : {FromDate, ToDate}) edit->setSpecialValueText(tr("any date"));
+  for (QDateEdit* edit : {FromDate, ToDate}) {
+    edit->setSpecialValueText(tr("any date"));
+    // Wide enough for the words of an open end as well as for a date.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->specialValueText()) +
+                          edit->sizeHint().height() * 2);
+  }
   label(LifeOrder, tr("Sort &by"));
   label(YearChoice, tr("&Year"));
   label(PatchChoice, tr("&Patch"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "RecordsFixture.h"
 #include "TestUtil.h"
@@ -60,9 +61,23 @@ TSpeciesRow Row(const char* key, const char* name, int position, const char* fir
           QString::fromUtf8(area), QString::fromUtf8(last), lists};
 }
 
-// Everything the index holds, in one text, for comparing two indexes.
+// Everything the index holds, in one text, for comparing two indexes: every
+// column but the lists' numbers, which the database hands out.
 QString Dump(TRecordsIndex& index) {
   QStringList out;
+  for (const char* sql :
+       {"SELECT outing, file, observer, observer_key, area, date, start, stop, records, content, modified FROM lists "
+        "ORDER BY file",
+        "SELECT l.file, r.line, r.species, r.key, r.seen, r.no, r.count, r.breeding, r.breeding_index, "
+        "quote(r.notes) FROM records r JOIN lists l ON l.id = r.list_id ORDER BY l.file, r.line"}) {
+    QSqlQuery& rows = index.Store().Run(QString::fromLatin1(sql));
+    while (rows.next()) {
+      QStringList fields;
+      for (int c = 0; c < rows.record().count(); ++c) fields << rows.value(c).toString();
+      out << fields.join(u'|');
+    }
+    rows.finish();
+  }
   for (const store::TIndexedList& l : index.Index().Lists()) {
     out << QStringList{l.File, l.Observer, l.Area, l.Date, l.Start, l.Stop, QString::number(l.Records),
                        QString::number(l.Modified)}
@@ -98,8 +113,11 @@ TEST_F(RecordsTest, AnIndexRebuiltFromNothingEqualsOneBroughtUpToDateStepByStep)
   TRecordsIndex& stepwise = *stepwise_;
   stepwise.Update();
   fixture.Edit();
-  // A list saved and one more read as a Load would leave them.
-  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"), ListBytes("Ann", "Rietvlei", "01/01/2026", "30,s,,,,\r\n"));
+  // A list saved and one more read as a Load would leave them: these go in
+  // through TListIndex::Put, the rest through the update's own writer, and
+  // the index rebuilt below has every list from the writer.
+  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"),
+                ListBytes(" Ann ", "Rietvlei", "01/01/2026", "30,s,2,,1,first one\r\nzz9,h,,,\r\nbad\r\n"));
   EXPECT_TRUE(stepwise.Refresh(fixture.Path(QStringLiteral("Lists/01012026 Rietvlei.lst"))));
   EXPECT_TRUE(stepwise.Refresh(fixture.Path(QStringLiteral("Lists/15062024 Marievale.lst"))));
   EXPECT_TRUE(stepwise.Refresh(fixture.Path(QStringLiteral("Lists/07072024 Rietvlei.lst"))));

@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "model/ListFile.h"
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+#include "records/ListWriter.h"
 
 namespace qbx::records {
 namespace {
@@ -86,13 +88,26 @@ TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress
     if (was != indexed.cend() && *was == *it) ++done.Kept;
     else toRead << it.key();
   }
-  // In order, so that two updates of the same files do the same.
+  // In order, so that two updates of the same files do the same; a few
+  // hundred files a transaction (TListWriter.h).
   toRead.sort();
-  for (const QString& path : toRead) {
-    if (stop && stop->load()) break;
-    Take(path, onDisk.value(path));
-    ++done.Read;
-    if (progress) progress(done.Read, int(toRead.size()));
+  constexpr qsizetype kFilesPerTransaction = 250;
+  for (qsizetype first = 0; first < toRead.size() && !(stop && stop->load()); first += kFilesPerTransaction) {
+    Store().InTransaction([&] {
+      TListWriter writer(Store());
+      int read = done.Read;
+      for (qsizetype i = first; i < std::min(toRead.size(), first + kFilesPerTransaction); ++i) {
+        if (stop && stop->load()) break;
+        const QString& path = toRead[i];
+        const TFileState state = onDisk.value(path);
+        const TReadFile file = ReadFile(path);
+        writer.Put(path, file.List ? &*file.List : nullptr, state.Modified);
+        writer.Note(path, state.Size, state.Modified, file.Fault);
+        ++read;
+        if (progress) progress(read, int(toRead.size()));
+      }
+      done.Read = read;
+    });
   }
   return done;
 }
@@ -113,7 +128,7 @@ bool TRecordsIndex::Refresh(const QString& given, bool written) {
   return !same;
 }
 
-void TRecordsIndex::Take(const QString& path, TFileState state) {
+TRecordsIndex::TReadFile TRecordsIndex::ReadFile(const QString& path) {
   QString fault;
   std::optional<TListFile> list;
   try {
@@ -136,6 +151,13 @@ void TRecordsIndex::Take(const QString& path, TFileState state) {
   } catch (const EQbxError& e) {
     fault = e.Message();
   }
+  return {std::move(list), fault.isNull() ? QStringLiteral("") : fault};
+}
+
+void TRecordsIndex::Take(const QString& path, TFileState state) {
+  const TReadFile file = ReadFile(path);
+  const std::optional<TListFile>& list = file.List;
+  const QString& fault = file.Fault;
   if (list) index_.Put(path, *list, state.Modified);
   else index_.Forget(path);
   Store().Run(QStringLiteral("INSERT INTO record_files (path, size, modified, fault) VALUES (?, ?, ?, ?) ON CONFLICT "

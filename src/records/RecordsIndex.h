@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 #include "store/ListIndex.h"
 
@@ -80,6 +81,13 @@ class TRecordsIndex {
     bool operator==(const TFileState&) const = default;
   };
   bool Covers(const QString& path) const;
+  // A file read as a list: the list as far as it could be read (none for a
+  // file of another kind), and why it could not be read whole.
+  struct TReadFile {
+    std::optional<TListFile> List;
+    QString Fault;
+  };
+  static TReadFile ReadFile(const QString& path);
   void Take(const QString& path, TFileState state);
   void Drop(const QString& path);
 

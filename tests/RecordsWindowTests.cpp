@@ -149,6 +149,15 @@ TEST_F(RecordsWindowTest, ASavedListIsIndexedAndCountsForTheNextListButNotForIts
   EXPECT_EQ(MarksOf("30"), unsigned(fmNone));
 }
 
+// The index is the program's own, made from the lists: one that is no
+// database (cut short, written over) is made again, not reported.
+TEST_F(RecordsWindowTest, AnIndexThatIsNoDatabaseIsMadeAgain) {
+  dir.File(QStringLiteral("records.sqlite"), QByteArray(5000, 'x'));
+  StartAndIndex();
+  EXPECT_TRUE(w().Records().Fault().isEmpty()) << w().Records().Fault().toStdString();
+  EXPECT_EQ(MarksOf("30"), unsigned(fmLifer));
+}
+
 TEST_F(RecordsWindowTest, TheMarksCanBeTurnedOff) {
   LayOut(kRecordsCatalogue, "Rietvlei\r\n", "Observer=Ann\r\nRecordMarks=Off\r\n");
   StartAndIndex();

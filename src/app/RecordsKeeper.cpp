@@ -59,7 +59,7 @@ void TRecordsKeeper::BringUpToDate() {
           QMetaObject::invokeMethod(this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
         },
         &stop_);
-    if (counts && update.Read + update.Forgotten == 0) return nullptr;
+    if (stop_ || (counts && update.Read + update.Forgotten == 0)) return nullptr;
     return records::TFirstRecords::Read(index.Store());
   });
 }
@@ -95,6 +95,8 @@ void TRecordsKeeper::Post(std::function<TCounts(records::TRecordsIndex&, const T
         index_->SetFolders(folders_);
       }
       first = job(*index_, counts_);
+      // A window closing waits for this: what it would read is not wanted.
+      if (stop_) return;
       if (first) {
         counts_ = first;
         species = records::TSpeciesTable::Read(index_->Store());

@@ -263,8 +263,10 @@ TEST_F(ListOwnershipTest, AnAreaNoFileNameCanHoldStillGoesToAWorkbook) {
   EXPECT_EQ(dialogs.FileRequests[0].FileName, QStringLiteral("07122026 Dam_walk_ north_.xls"));
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
   EXPECT_TRUE(File(QStringLiteral("north.xlsx")).startsWith("PK"));
-  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-            (QStringList{"Lists", "areas.txt", "defaults.txt", "devurezi.txt"}))
+  // The index of the member's lists is kept beside them from the start.
+  QStringList written = QDir(dir.Path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  written.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("records.sqlite")); });
+  EXPECT_EQ(written, (QStringList{"Lists", "areas.txt", "defaults.txt", "devurezi.txt"}))
       << "nothing written outside the folder chosen";
 }
 

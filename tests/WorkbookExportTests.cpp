@@ -264,7 +264,14 @@ TEST(WorkbookExport, AFailingCallReachesTheCallerUnchangedAfterTheServerIsToldTo
 class ServerFileTest : public ::testing::TestWithParam<const char*> {
  protected:
   QString Target(const QString& base) const { return dir.Path() + base + QString::fromLatin1(GetParam()); }
-  QStringList Files() const { return QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden); }
+  // The files of the folder, but for the index of the member's lists
+  // (records.sqlite and SQLite's files beside it), which the main window
+  // keeps in its folder from the start.
+  QStringList Files() const {
+    QStringList files = QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("records.sqlite")); });
+    return files;
+  }
   test::TScratch dir;
 };
 

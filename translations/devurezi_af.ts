@@ -1383,6 +1383,388 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <source>empty</source>
         <translation>leeg</translation>
     </message>
+    <message>
+        <source>&amp;Records</source>
+        <translation>&amp;Rekords</translation>
+    </message>
+    <message>
+        <source>&amp;Life list</source>
+        <translation>&amp;Lewenslys</translation>
+    </message>
+    <message>
+        <source>&amp;Year list</source>
+        <translation>&amp;Jaarlys</translation>
+    </message>
+    <message>
+        <source>&amp;Area list</source>
+        <translation>&amp;Gebiedslys</translation>
+    </message>
+    <message>
+        <source>&amp;Species history</source>
+        <translation>&amp;Spesiegeskiedenis</translation>
+    </message>
+    <message>
+        <source>&amp;My lists</source>
+        <translation>&amp;My lyste</translation>
+    </message>
+</context>
+<context>
+    <name>qbx::TF_Records</name>
+    <message>
+        <source>My records</source>
+        <translation>My rekords</translation>
+    </message>
+    <message>
+        <source>&amp;Observer</source>
+        <translation>&amp;Waarnemer</translation>
+    </message>
+    <message>
+        <source>&amp;From</source>
+        <translation>&amp;Van</translation>
+    </message>
+    <message>
+        <source>&amp;To</source>
+        <translation>&amp;Tot</translation>
+    </message>
+    <message>
+        <source>A&amp;rea</source>
+        <translation>&amp;Gebied</translation>
+    </message>
+    <message>
+        <source>&amp;Heard too</source>
+        <translation>Gehoor &amp;ook</translation>
+    </message>
+    <message>
+        <source>any date</source>
+        <translation>enige datum</translation>
+    </message>
+    <message>
+        <source>Sort &amp;by</source>
+        <translation>&amp;Rangskik</translation>
+    </message>
+    <message>
+        <source>&amp;Year</source>
+        <translation>&amp;Jaar</translation>
+    </message>
+    <message>
+        <source>&amp;Patch</source>
+        <translation>&amp;Plek</translation>
+    </message>
+    <message>
+        <source>By first date</source>
+        <translation>Volgens eerste datum</translation>
+    </message>
+    <message>
+        <source>In catalogue order</source>
+        <translation>In katalogusvolgorde</translation>
+    </message>
+    <message>
+        <source>&amp;Life list</source>
+        <translation>&amp;Lewenslys</translation>
+    </message>
+    <message>
+        <source>Y&amp;ear list</source>
+        <translation>J&amp;aarlys</translation>
+    </message>
+    <message>
+        <source>&amp;Area list</source>
+        <translation>Gebie&amp;dslys</translation>
+    </message>
+    <message>
+        <source>Spe&amp;cies history</source>
+        <translation>Spesiegeskied&amp;enis</translation>
+    </message>
+    <message>
+        <source>&amp;My lists</source>
+        <translation>&amp;My lyste</translation>
+    </message>
+    <message>
+        <source>Species</source>
+        <translation>Spesie</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Nommer</translation>
+    </message>
+    <message>
+        <source>First date</source>
+        <translation>Eerste datum</translation>
+    </message>
+    <message>
+        <source>First area</source>
+        <translation>Eerste gebied</translation>
+    </message>
+    <message>
+        <source>Last date</source>
+        <translation>Laaste datum</translation>
+    </message>
+    <message>
+        <source>Lists</source>
+        <translation>Lyste</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jaar</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Gebied</translation>
+    </message>
+    <message>
+        <source>Observer</source>
+        <translation>Waarnemer</translation>
+    </message>
+    <message>
+        <source>Seen or heard</source>
+        <translation>Gesien of gehoor</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Getal</translation>
+    </message>
+    <message>
+        <source>Breeding code</source>
+        <translation>Broeikode</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Van</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Tot</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Lêer</translation>
+    </message>
+    <message>
+        <source>Whose lists count: one observer or all</source>
+        <translation>Wie se lyste tel: een waarnemer of almal</translation>
+    </message>
+    <message>
+        <source>From date</source>
+        <translation>Vanaf datum</translation>
+    </message>
+    <message>
+        <source>The first day that counts; the earliest day means any date</source>
+        <translation>Die eerste dag wat tel; die vroegste dag beteken enige datum</translation>
+    </message>
+    <message>
+        <source>To date</source>
+        <translation>Tot datum</translation>
+    </message>
+    <message>
+        <source>The last day that counts; the earliest day means any date</source>
+        <translation>Die laaste dag wat tel; die vroegste dag beteken enige datum</translation>
+    </message>
+    <message>
+        <source>The area whose lists count, or all areas</source>
+        <translation>Die gebied waarvan die lyste tel, of alle gebiede</translation>
+    </message>
+    <message>
+        <source>Heard too</source>
+        <translation>Gehoor ook</translation>
+    </message>
+    <message>
+        <source>Count species heard as well as those seen</source>
+        <translation>Tel spesies wat gehoor is sowel as dié wat gesien is</translation>
+    </message>
+    <message>
+        <source>Order of the life list</source>
+        <translation>Volgorde van die lewenslys</translation>
+    </message>
+    <message>
+        <source>Area of the area list</source>
+        <translation>Gebied van die gebiedslys</translation>
+    </message>
+    <message>
+        <source>Type part of a name or a key, or choose from the list</source>
+        <translation>Tik &apos;n deel van &apos;n naam of &apos;n nommer, of kies uit die lys</translation>
+    </message>
+    <message>
+        <source>Views of your records</source>
+        <translation>Aansigte van jou rekords</translation>
+    </message>
+    <message>
+        <source>Life list</source>
+        <translation>Lewenslys</translation>
+    </message>
+    <message>
+        <source>Year list</source>
+        <translation>Jaarlys</translation>
+    </message>
+    <message>
+        <source>Species of each year</source>
+        <translation>Spesies van elke jaar</translation>
+    </message>
+    <message>
+        <source>Area list</source>
+        <translation>Gebiedslys</translation>
+    </message>
+    <message>
+        <source>Species history</source>
+        <translation>Spesiegeskiedenis</translation>
+    </message>
+    <message>
+        <source>Enter opens the list in the main window</source>
+        <translation>Enter maak die lys in die hoofvenster oop</translation>
+    </message>
+    <message>
+        <source>My lists</source>
+        <translation>My lyste</translation>
+    </message>
+    <message>
+        <source>Index status</source>
+        <translation>Stand van die indeks</translation>
+    </message>
+    <message>
+        <source>All observers</source>
+        <translation>Alle waarnemers</translation>
+    </message>
+    <message>
+        <source>All areas</source>
+        <translation>Alle gebiede</translation>
+    </message>
+    <message>
+        <source>Species: %1</source>
+        <translation>Spesies: %1</translation>
+    </message>
+    <message>
+        <source>seen</source>
+        <translation>gesien</translation>
+    </message>
+    <message>
+        <source>heard</source>
+        <translation>gehoor</translation>
+    </message>
+    <message>
+        <source>Lists: %1</source>
+        <translation>Lyste: %1</translation>
+    </message>
+    <message>
+        <source>Your records cannot be read: %1</source>
+        <translation>Jou rekords kan nie gelees word nie: %1</translation>
+    </message>
+    <message>
+        <source>Reading your lists: %1 of %2</source>
+        <translation>Jou lyste word gelees: %1 van %2</translation>
+    </message>
+    <message>
+        <source>Reading your lists...</source>
+        <translation>Jou lyste word gelees...</translation>
+    </message>
+    <message>
+        <source>Your records are up to date.</source>
+        <translation>Jou rekords is op datum.</translation>
+    </message>
+    <message>
+        <source>seen only</source>
+        <translation>net gesien</translation>
+    </message>
+    <message>
+        <source>Print %1</source>
+        <translation>Druk %1</translation>
+    </message>
+    <message>
+        <source>The view could not be printed to %1</source>
+        <translation>Die aansig kon nie na %1 gedruk word nie</translation>
+    </message>
+    <message>
+        <source>Save as workbook</source>
+        <translation>Stoor as werkboek</translation>
+    </message>
+    <message>
+        <source>Workbook</source>
+        <translation>Werkboek</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Do you want to replace it?</source>
+        <translation>%1 bestaan reeds. Wil jy dit vervang?</translation>
+    </message>
+    <message>
+        <source>Each year</source>
+        <translation>Elke jaar</translation>
+    </message>
+    <message>
+        <source>Pri&amp;nt...</source>
+        <translation>Dr&amp;uk...</translation>
+    </message>
+    <message>
+        <source>Prints the view shown, or saves it as a PDF file</source>
+        <translation>Druk die aansig wat gewys word, of stoor dit as &apos;n PDF-lêer</translation>
+    </message>
+    <message>
+        <source>Save as wor&amp;kbook...</source>
+        <translation>Stoor as wer&amp;kboek...</translation>
+    </message>
+    <message>
+        <source>Saves the view shown as an .xlsx workbook</source>
+        <translation>Stoor die aansig wat gewys word as &apos;n .xlsx-werkboek</translation>
+    </message>
+    <message>
+        <source>the program&apos;s charts part %1 is missing; install the program again</source>
+        <translation>die program se grafiekdeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>the program&apos;s charts part %1 could not be loaded: %2</source>
+        <translation>die program se grafiekdeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>Spec&amp;ies</source>
+        <translation>&amp;Spesie</translation>
+    </message>
+    <message>
+        <source>Chart&amp;s</source>
+        <translation>Gra&amp;fieke</translation>
+    </message>
+    <message>
+        <source>Charts</source>
+        <translation>Grafieke</translation>
+    </message>
+    <message>
+        <source>Your life list over the years, species per year and lists per month</source>
+        <translation>Jou lewenslys oor die jare, spesies per jaar en lyste per maand</translation>
+    </message>
+    <message>
+        <source>Life list over the years</source>
+        <translation>Lewenslys oor die jare</translation>
+    </message>
+    <message>
+        <source>Species per year</source>
+        <translation>Spesies per jaar</translation>
+    </message>
+    <message>
+        <source>Lists per month</source>
+        <translation>Lyste per maand</translation>
+    </message>
+    <message>
+        <source>The charts cannot be shown: %1</source>
+        <translation>Die grafieke kan nie gewys word nie: %1</translation>
+    </message>
+</context>
+<context>
+    <name>qbx::TFirstRecordMarks</name>
+    <message>
+        <source>Lifer: you have never recorded this species (yellow boxes)</source>
+        <translation>Nuut vir jou lewenslys: jy het hierdie spesie nog nooit aangeteken nie (geel blokkies)</translation>
+    </message>
+    <message>
+        <source>Year tick: not yet recorded this year (green boxes)</source>
+        <translation>Nuut vir die jaar: nog nie vanjaar aangeteken nie (groen blokkies)</translation>
+    </message>
+    <message>
+        <source>Area tick: not yet recorded in this area (name underlined; lilac boxes)</source>
+        <translation>Nuut vir die gebied: nog nie in hierdie gebied aangeteken nie (naam onderstreep; lila blokkies)</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TListJournal</name>

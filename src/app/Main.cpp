@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "app/ListJournal.h"
+#include "app/RecordsWindow.h"
 #include "app/Memo.h"
 #include "app/UpDown.h"
 #include "platform/DesignFonts.h"
@@ -38,6 +39,7 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   sheet_ = std::make_unique<TListSheet>(*List);
   CreateFinder();
   journal_ = std::make_unique<TListJournal>(*this, *sheet_);
+  CreateRecords();
   RetranslateUi();
 
   MAPI = new TMAPIMail(this);
@@ -136,6 +138,9 @@ void TF_Main::FormShow() {
   const QString mailbox = ValueOfKey(*StartupSettings, u"ClubMailbox").trimmed();
   ClubMailbox = mailbox.isEmpty() ? kDefaultClubMailbox : mailbox;
   MAPI->Recipients = QStringList{ClubMailbox};
+  // The index of the member's lists is brought up to date on a thread of
+  // its own; nothing here waits for it.
+  StartRecords();
   // 10.
   NewList();
   // 11.

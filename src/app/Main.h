@@ -33,6 +33,9 @@ class QTimer;
 namespace qbx {
 
 class TF_Memo;
+class TF_Records;
+class TFirstRecordMarks;
+class TRecordsKeeper;
 class TListJournal;
 class TUpDown;
 
@@ -94,6 +97,17 @@ class TF_Main : public QMainWindow {
   QAction* ItemSendActive;
   QAction* ItemSendFiles;
   QAction* ItemHelp;
+  // My records (MainRecords.cpp): the life, year and area lists, a
+  // species' history and the member's lists, from the index of their list
+  // files, which is kept up to date at start-up and at every Save and Load.
+  QMenu* ItemRecords;
+  TRecordsKeeper& Records() const;
+  // The first-record marks on the species names.
+  TFirstRecordMarks& Marks() const;
+  TF_Records* F_Records();
+  // Opens a list file as File > Load opens the file chosen: the list in
+  // the window is saved first, with the questions a save asks.
+  void OpenList(const QString& path);
 
   // The notes window: help text and the startup-defaults editor. A window of
   // its own, made hidden with the main window and living as long as it.
@@ -272,6 +286,16 @@ class TF_Main : public QMainWindow {
   void TimeEditChange(QLineEdit* edit);
   void TimeEditTyped(QLineEdit* edit);
   void WireListCommands();
+  // My records (MainRecords.cpp). RecordsListChanged: the list in the window
+  // was read from or written to path (none: a new list).
+  void CreateRecords();
+  void RetranslateRecords();
+  void StartRecords();
+  void RecordsListChanged(const QString& path, bool written = false);
+  void DescribeFirstRecords(int row, QString& description) const;
+  TRecordsKeeper* records_ = nullptr;
+  TFirstRecordMarks* marks_ = nullptr;
+  std::unique_ptr<TF_Records> recordsWindow_;
   // Save and SaveBeforeLeaving; sortRows: sort the rows by key on screen.
   void SaveList(QObject* Sender, bool sortRows);
   // LoadFile's steps: the header into the fields (line: the line being

@@ -80,6 +80,7 @@ void TF_Main::ListGetAccessibleText(TCellGrid*, int ACol, int ARow, QString& Nam
   }
   if (!sheet_->IsSpeciesRow(ARow)) return;
   const QString species = sheet_->Name(ARow);
+  if (ACol == TListSheet::colName || seen || heard) DescribeFirstRecords(ARow, Description);
   if (seen || heard) {
     bool ticked = false;
     List->GetCheckState(ACol, ARow, ticked);

@@ -162,6 +162,7 @@ void TF_Main::RetranslateUi() {
   ItemSendActive->setText(tr("&Active file"));
   ItemSendFiles->setText(tr("List &selection"));
   ItemHelp->setText(tr("&Help"));
+  RetranslateRecords();
 
   SetLabelText(labels_.Observer, tr("Observer name"));
   SetLabelText(labels_.Area, tr("Area name"));

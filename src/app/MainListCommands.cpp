@@ -74,6 +74,7 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   OwnListFile(CurrentListName, builtName, bytes);
   // The list is safe in its file now.
   journal_->ListSaved();
+  RecordsListChanged(folder + u'/' + CurrentListName, true);
 
   ShowMessage(note.isEmpty() ? tr("List saved as [%1]").arg(CurrentListName)
                              : note + u'\n' + tr("List saved as [%1]").arg(CurrentListName));
@@ -377,6 +378,7 @@ void TF_Main::LoadFile(const QString& path) {
                     .arg(QString::number(line), sheet_->Partial->Source));
     // The species count shows the ticks that stay.
     CountSights();
+    RecordsListChanged(path);
     return;
   }
   ListFileRead(path, clashes);
@@ -432,6 +434,7 @@ void TF_Main::ListFileRead(const QString& path, const QStringList& clashes) {
   // Back to the top of the list.
   sheet_->BackToTop();
   CountSights();
+  RecordsListChanged(path);
 }
 
 bool TF_Main::CloseWithoutSaving() {

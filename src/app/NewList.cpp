@@ -192,6 +192,7 @@ void TF_Main::NewList() {
   FindEdit->clear();
   if (List->RowCount() <= 1) ReportCatalogueWithoutSpecies(catalogue);
   else hasSpecies_ = true;
+  RecordsListChanged({});
 }
 
 }  // namespace qbx

@@ -426,6 +426,9 @@ void TRun::FullCheck() {
       continue;
     }
     if (info.path() + u'/' == Lists() && IsJournal(info.fileName())) continue;
+    // The index of the member's lists (and SQLite's files beside it) is
+    // the program's own, made from the lists.
+    if (info.path() + u'/' == prog_ && info.fileName().startsWith(QStringLiteral("records.sqlite"))) continue;
     const auto d = disk_.constFind(path);
     if (d == disk_.cend()) Fail("no-stray-files", QStringLiteral("a file appeared: %1").arg(path));
     if (*d && test::ReadBytes(path) != **d)

@@ -1,0 +1,88 @@
+#pragma once
+// The main window's keeper of the member's records index: the index lives
+// on a thread of its own, where its connection was made, and is brought up
+// to date there at start-up and after every Save and Load, so that neither
+// the first frame nor a tick waits for it. The window's thread reads the
+// views on a connection of its own (SQLite lets readers go on while the
+// keeper writes) and the first-record counts as the keeper last read them.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "records/FirstRecords.h"
+#include "records/RecordsIndex.h"
+#include "records/SpeciesTable.h"
+
+namespace qbx {
+
+class TRecordsKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TRecordsKeeper(QObject* parent = nullptr);
+  ~TRecordsKeeper() override;
+
+  // Opens the index at indexFile over folders, then brings it up to date
+  // with the files, on the keeper's thread.
+  void Start(const QString& indexFile, const QStringList& folders);
+  bool Started() const { return !indexFile_.isEmpty(); }
+  const QString& IndexFile() const { return indexFile_; }
+  const QStringList& Folders() const { return folders_; }
+  // A list file was written (a Save) or read (a Load): the index takes it
+  // in, when it lies in a folder the index covers.
+  void FileChanged(const QString& path, bool written);
+
+  // The counts behind the marks as of the last update; none before the
+  // first one is done.
+  std::shared_ptr<const records::TFirstRecords> First() const { return first_; }
+  // The species views' records in memory as of the last update; none
+  // before the first one is done.
+  std::shared_ptr<const records::TSpeciesTable> Species() const { return species_; }
+  // The index for the views, on this thread's connection; nullptr while
+  // the index is not there yet or cannot be opened (Fault says why).
+  store::TStore* Views();
+  // Why the index cannot be kept; empty when it can.
+  const QString& Fault() const { return fault_; }
+  // Work asked for and not yet done.
+  bool Busy() const { return pending_ > 0; }
+  // Runs the events until the work asked for is done.
+  void WaitIdle();
+
+ signals:
+  // The index changed: views and marks are read again.
+  void Updated();
+  // Files read so far of those an update reads.
+  void Progress(int done, int total);
+
+ private:
+  // Runs job on the keeper's thread with the counts as they stand there;
+  // the counts it gives back (none when the index did not change) are handed
+  // to this thread.
+  using TCounts = std::shared_ptr<const records::TFirstRecords>;
+  void Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job);
+  void BringUpToDate();
+  static constexpr int kStartDelay = 300;  // ms after Start
+  void Finished(std::shared_ptr<const records::TFirstRecords> first,
+                std::shared_ptr<const records::TSpeciesTable> species, const QString& fault);
+
+  QThread thread_;
+  QObject* worker_ = nullptr;  // lives on thread_
+  // Made, used and destroyed on thread_ alone.
+  std::unique_ptr<records::TRecordsIndex> index_;
+  TCounts counts_;
+  std::atomic<bool> stop_{false};
+  QString indexFile_;
+  QStringList folders_;
+  int pending_ = 0;
+  std::shared_ptr<const records::TFirstRecords> first_;
+  std::shared_ptr<const records::TSpeciesTable> species_;
+  std::unique_ptr<store::TStore> views_;
+  QString fault_;
+};
+
+}  // namespace qbx

@@ -1,7 +1,24 @@
 # The warnings every target of the project is compiled with, in one place:
-# a target takes them with target_link_libraries(<target> PRIVATE qbx::warnings).
+# the libraries, the program and its modules, the collector, the tests, the
+# benchmarks and the fuzzers. Beyond -Wall -Wextra: a name that hides
+# another (-Wshadow), a class with virtual functions that can be deleted
+# through its base without a virtual destructor (-Wnon-virtual-dtor), and a
+# function with external linkage defined without a declaration before it,
+# which belongs in a header or in an anonymous namespace
+# (-Wmissing-declarations, and clang's -Wmissing-prototypes, which is what
+# that warning means in GCC). The test build makes every warning an error
+# (QBX_WERROR), so that none is left for the next reader.
+option(QBX_WERROR "Treat warnings as errors" OFF)
+set(QBX_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wmissing-declarations)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND QBX_WARNING_FLAGS -Wmissing-prototypes)
+endif()
+if(QBX_WERROR)
+  list(APPEND QBX_WARNING_FLAGS -Werror)
+endif()
+add_compile_options(${QBX_WARNING_FLAGS})
+# Kept for the targets that name it; the flags above already apply to all.
 add_library(qbx_warnings INTERFACE)
-target_compile_options(qbx_warnings INTERFACE -Wall -Wextra)
 add_library(qbx::warnings ALIAS qbx_warnings)
 
 # Files of a library or test program compiled as one: all of a target's at

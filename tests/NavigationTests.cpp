@@ -11,7 +11,7 @@
 using namespace qbx;
 
 namespace qbx {
-std::ostream& operator<<(std::ostream& os, const TNavPlace& p) {
+static std::ostream& operator<<(std::ostream& os, const TNavPlace& p) {
   return os << "cell (" << p.Col << ", " << p.Row << ") anchor (" << p.AnchorCol << ", " << p.AnchorRow
             << ") first visible (" << p.LeftCol << ", " << p.TopRow << ")";
 }

@@ -19,7 +19,7 @@
 using namespace qbx;
 
 // Colours in failure messages as #rrggbb.
-void PrintTo(const QColor& colour, std::ostream* os) { *os << colour.name().toStdString(); }
+static void PrintTo(const QColor& colour, std::ostream* os) { *os << colour.name().toStdString(); }
 
 namespace {
 

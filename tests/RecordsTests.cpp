@@ -20,22 +20,28 @@ using namespace qbx;
 using namespace qbx::records;
 using namespace qbx::test;
 
-namespace {
+// How a view's rows show in a failure: found by the printer beside their
+// types.
+namespace qbx::records {
 
-void PrintTo(const TSpeciesRow& r, std::ostream* os) {
+static void PrintTo(const TSpeciesRow& r, std::ostream* os) {
   *os << (QStringList{r.Key, r.Name, QString::number(r.Position), r.FirstDate, r.FirstArea, r.LastDate,
                       QString::number(r.Lists)}
               .join(QStringLiteral(" | "))
               .toStdString());
 }
-void PrintTo(const THistoryRow& r, std::ostream* os) {
+static void PrintTo(const THistoryRow& r, std::ostream* os) {
   *os << (QStringList{r.File, r.Date, r.Area, r.Observer, r.Sighting, r.No, r.Count, r.Breeding}
               .join(QStringLiteral(" | "))
               .toStdString());
 }
-void PrintTo(const TListRow& r, std::ostream* os) {
+static void PrintTo(const TListRow& r, std::ostream* os) {
   *os << (QStringList{r.File, r.Date, r.Observer, r.Area, QString::number(r.Species)}.join(QStringLiteral(" | ")).toStdString());
 }
+
+}  // namespace qbx::records
+
+namespace {
 
 class RecordsTest : public ::testing::Test {
  protected:
@@ -250,7 +256,7 @@ TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
   for (const auto& observer : observers)
     for (const QDate& from : froms)
       for (const QDate& to : tos)
-        for (const QString area : {QString(), QStringLiteral("Rietvlei"), QStringLiteral("Nowhere")})
+        for (const QString& area : {QString(), QStringLiteral("Rietvlei"), QStringLiteral("Nowhere")})
           for (bool heardToo : {true, false})
             for (TSpeciesOrder order : {TSpeciesOrder::FirstDate, TSpeciesOrder::Catalogue}) {
               const TRecordFilter f{observer, from, to, area, heardToo};

@@ -697,7 +697,7 @@ TEST_F(AfrikaansWindowTest, CountsTakeThePluralFormsOfTheLanguage) {
 // English stays the default: without a Language setting, or with one the
 // program has no translation for, the window is as it always was.
 TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
-  for (const QByteArray defaults : {QByteArray("Observer=Ann\r\nClubMailbox=lists@club.example\r\n"),
+  for (const QByteArray& defaults : {QByteArray("Observer=Ann\r\nClubMailbox=lists@club.example\r\n"),
                                     QByteArray("Language=Zulu\r\nClubMailbox=lists@club.example\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();

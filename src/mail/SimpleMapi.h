@@ -139,6 +139,13 @@ typedef ULONG (*LPMAPIRESOLVENAME)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR
                                    FLAGS flFlags, ULONG ulReserved, lpMapiRecipDesc* lppRecip);
 typedef ULONG (*LPMAPIFREEBUFFER)(LPVOID pv);
 
+/* The same entry points as a provider library defines them. */
+ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage, FLAGS flFlags,
+                   ULONG ulReserved);
+ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags, ULONG ulReserved,
+                      lpMapiRecipDesc* lppRecip);
+ULONG MAPIFreeBuffer(LPVOID pv);
+
 #ifdef __cplusplus
 }
 #endif

@@ -47,3 +47,6 @@ ISecretStore& KeyringSecretStore();
 QString SmtpModulePath();
 
 }  // namespace qbx
+
+// The entry point as the module defines it.
+extern "C" const qbx::TSmtpModule* qbx_smtp_module();

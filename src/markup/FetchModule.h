@@ -58,3 +58,6 @@ using TFetchModuleEntry = const TFetchModule* (*)();
 QString FetchModulePath();
 
 }  // namespace qbx
+
+// The entry point as the module defines it.
+extern "C" const qbx::TFetchModule* qbx_fetch_module();

@@ -44,3 +44,6 @@ void WriteXlsxWorkbook(const QString& path, const TWorkbookContent& book);
 QString WorkbookFilesModulePath();
 
 }  // namespace qbx
+
+// The entry point as the module defines it.
+extern "C" const qbx::TWorkbookFiles* qbx_workbook_files();

@@ -90,3 +90,6 @@ inline TRecorder& RecorderIn(const char* path) {
 }
 
 }  // namespace qbx::test
+
+// The recording provider's own entry point (RecordingProvider.cpp).
+extern "C" qbx::test::TRecorder* QbxRecorder();

@@ -17,7 +17,8 @@ TRecorder g_recorder;
 
 TText Copy(const char* text) { return text ? TText(text) : TText(); }
 
-TRecordedRecip Copy(const MapiRecipDesc& r) {
+// Unused by the partial provider, which records no mail.
+[[maybe_unused]] TRecordedRecip Copy(const MapiRecipDesc& r) {
   TRecordedRecip out;
   out.Reserved = r.ulReserved;
   out.Class = r.ulRecipClass;

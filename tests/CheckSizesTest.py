@@ -40,6 +40,12 @@ class ScanTest(unittest.TestCase):
              "void f() {\n  auto g = [](int a) {\n    return a;\n  };\n}\n", [("f", 1, 5)]),
             ("an aggregate initialiser is no function", "const int kRows[] = {1, 2, 3};\nvoid f() {}\n",
              [("f", 2, 2)]),
+            ("Qt's macros and labels in a class are no part of the member after them",
+             "class T : public QObject {\n  Q_OBJECT\n  Q_PLUGIN_METADATA(IID \"a\" FILE \"b.json\")\n"
+             "  Q_INTERFACES(a::I)\n\n public slots:\n  int F() {\n    return 1;\n  }\n};\n",
+             [("F", 7, 9)]),
+            ("a macro before a function on its own line is kept", "TEST_F(A, B)\n{\n}\n",
+             [("TEST_F(A, B)", 1, 3)]),
             ("an enum and a preprocessor line",
              "#define OPEN {\nenum class E : int { A, B };\nvoid f() {\n}\n", [("f", 3, 4)]),
         ]

@@ -167,17 +167,21 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
     } else {
       lineOfRow.insert(r, i);
     }
-    if (e.Sighting == siSeen) grid_.SetCheckState(colSeen, r, true);
-    if (e.Sighting == siHeard) grid_.SetCheckState(colHeard, r, true);
-    grid_.SetCellText(colNo, r, e.No);
-    grid_.SetCellText(colCount, r, e.Count);
-    // No code stays no code; the blank item was written as a blank.
-    const bool noCode = e.Breeding.isEmpty() && !blank;
-    grid_.SetCellText(colBreeding, r, noCode ? QString() : items.value(e.BreedingIndex));
-    if (e.Notes) grid_.SetCellText(colNotes, r, *e.Notes);
+    ShowDetail(r, e, blank, items);
     if (!clashed.contains(r)) ReadRows.insert(Key(r), TReadRow{lines[i], RowState(r)});
   }
   return clashes;
+}
+
+void TListSheet::ShowDetail(int r, const TListEntry& e, bool blank, const QStringList& items) {
+  if (e.Sighting == siSeen) grid_.SetCheckState(colSeen, r, true);
+  if (e.Sighting == siHeard) grid_.SetCheckState(colHeard, r, true);
+  grid_.SetCellText(colNo, r, e.No);
+  grid_.SetCellText(colCount, r, e.Count);
+  // No code stays no code; the blank item was written as a blank.
+  const bool noCode = e.Breeding.isEmpty() && !blank;
+  grid_.SetCellText(colBreeding, r, noCode ? QString() : items.value(e.BreedingIndex));
+  if (e.Notes) grid_.SetCellText(colNotes, r, *e.Notes);
 }
 
 // --- The journal ---

@@ -87,6 +87,9 @@ class TListSheet {
   // being read (from 1). Gives the keys held on more than one line with
   // different entries: the grid can show only one row of each.
   QStringList ReadDetails(const QStringList& lines, int& line);
+  // A detail line's entry in its row: blank when its breeding code was
+  // written as a blank, items the breeding codes' items.
+  void ShowDetail(int r, const TListEntry& e, bool blank, const QStringList& items);
 
   // --- The journal ---
 

@@ -57,6 +57,11 @@ QLabel* LabelFor(QWidget* field, QWidget* parent) {
   return label;
 }
 
+// The text of the label made for a field by LabelFor.
+void SetLabelText(const QWidget* window, const QWidget* field, const QString& text) {
+  if (auto* l = window->findChild<QLabel*>(field->objectName() + QStringLiteral("Label"))) l->setText(text);
+}
+
 // A label's text, or the combo box's chosen data as text.
 QString ChosenText(const QComboBox* box) { return box->currentData().toString(); }
 
@@ -85,6 +90,21 @@ TF_Records::~TF_Records() = default;
 
 void TF_Records::Build() {
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(BuildFilters());
+
+  Views = new QTabWidget(this);
+  Views->setObjectName(QStringLiteral("Views"));
+  layout->addWidget(Views, 1);
+  BuildViews();
+  BuildChartsPage();
+
+  layout->addLayout(BuildFoot());
+  ConnectChoices();
+  resize(820, 560);
+}
+
+// The filters every view shares, in a row above the views.
+QHBoxLayout* TF_Records::BuildFilters() {
   auto* filters = new QHBoxLayout;
   ObserverChoice = new QComboBox(this);
   ObserverChoice->setObjectName(QStringLiteral("ObserverChoice"));
@@ -113,44 +133,46 @@ void TF_Records::Build() {
   }
   filters->addWidget(HeardToo);
   filters->addStretch();
-  layout->addLayout(filters);
+  return filters;
+}
 
-  Views = new QTabWidget(this);
-  Views->setObjectName(QStringLiteral("Views"));
-  layout->addWidget(Views, 1);
-  const auto page = [this](QWidget* chooser, QLabel*& count, QTreeWidget*& table, const QString& name) {
-    auto* w = new QWidget(Views);
-    auto* v = new QVBoxLayout(w);
-    auto* top = new QHBoxLayout;
-    if (chooser) {
-      QLabel* label = LabelFor(chooser, w);
-      label->setObjectName(chooser->objectName() + QStringLiteral("Label"));
-      top->addWidget(label);
-      top->addWidget(chooser);
-    }
-    count = new QLabel(w);
-    count->setObjectName(name + QStringLiteral("Count"));
-    top->addWidget(count, 1);
-    v->addLayout(top);
-    table = MakeTable(w, name + QStringLiteral("Table"));
-    v->addWidget(table, 1);
-    Views->addTab(w, QString());
-    return v;
-  };
+// A view's tab: its chooser (if any) and count above its table.
+QVBoxLayout* TF_Records::AddTablePage(QWidget* chooser, QLabel*& count, QTreeWidget*& table, const QString& name) {
+  auto* w = new QWidget(Views);
+  auto* v = new QVBoxLayout(w);
+  auto* top = new QHBoxLayout;
+  if (chooser) {
+    QLabel* label = LabelFor(chooser, w);
+    label->setObjectName(chooser->objectName() + QStringLiteral("Label"));
+    top->addWidget(label);
+    top->addWidget(chooser);
+  }
+  count = new QLabel(w);
+  count->setObjectName(name + QStringLiteral("Count"));
+  top->addWidget(count, 1);
+  v->addLayout(top);
+  table = MakeTable(w, name + QStringLiteral("Table"));
+  v->addWidget(table, 1);
+  Views->addTab(w, QString());
+  return v;
+}
+
+// The tabs of the views made of tables, in the order of TView.
+void TF_Records::BuildViews() {
   LifeOrder = new QComboBox(this);
   LifeOrder->setObjectName(QStringLiteral("LifeOrder"));
   LifeOrder->addItems({QString(), QString()});
-  page(LifeOrder, LifeCount, LifeTable, QStringLiteral("Life"));
+  AddTablePage(LifeOrder, LifeCount, LifeTable, QStringLiteral("Life"));
   YearChoice = new QComboBox(this);
   YearChoice->setObjectName(QStringLiteral("YearChoice"));
-  QVBoxLayout* year = page(YearChoice, YearCount, YearTable, QStringLiteral("Year"));
+  QVBoxLayout* year = AddTablePage(YearChoice, YearCount, YearTable, QStringLiteral("Year"));
   YearTotalsTable = MakeTable(this, QStringLiteral("YearTotalsTable"));
   YearTotalsTable->setMaximumHeight(140);
   year->addWidget(YearTotalsTable);
   PatchChoice = new QComboBox(this);
   PatchChoice->setObjectName(QStringLiteral("PatchChoice"));
   PatchChoice->setMinimumContentsLength(20);
-  page(PatchChoice, PatchCount, PatchTable, QStringLiteral("Patch"));
+  AddTablePage(PatchChoice, PatchCount, PatchTable, QStringLiteral("Patch"));
   SpeciesChoice = new QComboBox(this);
   SpeciesChoice->setObjectName(QStringLiteral("SpeciesChoice"));
   SpeciesChoice->setEditable(true);
@@ -159,8 +181,12 @@ void TF_Records::Build() {
   SpeciesChoice->completer()->setCompletionMode(QCompleter::PopupCompletion);
   SpeciesChoice->completer()->setFilterMode(Qt::MatchContains);
   SpeciesChoice->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-  page(SpeciesChoice, HistoryCount, HistoryTable, QStringLiteral("History"));
-  page(nullptr, ListsCount, ListsTable, QStringLiteral("Lists"));
+  AddTablePage(SpeciesChoice, HistoryCount, HistoryTable, QStringLiteral("History"));
+  AddTablePage(nullptr, ListsCount, ListsTable, QStringLiteral("Lists"));
+}
+
+// The charts' tab, the last one: the charts come when it is shown.
+void TF_Records::BuildChartsPage() {
   ChartsPage = new QWidget(Views);
   ChartsPage->setObjectName(QStringLiteral("ChartsPage"));
   auto* charts = new QVBoxLayout(ChartsPage);
@@ -169,7 +195,10 @@ void TF_Records::Build() {
   ChartsProblem->hide();
   charts->addWidget(ChartsProblem);
   Views->addTab(ChartsPage, QString());
+}
 
+// The index's status and the buttons for the view shown, below the views.
+QHBoxLayout* TF_Records::BuildFoot() {
   auto* foot = new QHBoxLayout;
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Status"));
@@ -180,10 +209,14 @@ void TF_Records::Build() {
   WorkbookButton->setObjectName(QStringLiteral("WorkbookButton"));
   foot->addWidget(PrintButton);
   foot->addWidget(WorkbookButton);
-  layout->addLayout(foot);
   connect(PrintButton, &QPushButton::clicked, this, [this] { Guard([this] { PrintView(); }); });
   connect(WorkbookButton, &QPushButton::clicked, this, [this] { Guard([this] { SaveViewAsWorkbook(); }); });
+  return foot;
+}
 
+// A changed filter, choice or tab reads the view again; Enter on a list
+// opens it.
+void TF_Records::ConnectChoices() {
   const auto refresh = [this] {
     if (!filling_) Refresh();
   };
@@ -204,18 +237,29 @@ void TF_Records::Build() {
       const QString file = item ? item->data(0, Qt::UserRole).toString() : QString();
       if (!file.isEmpty() && OpenList) OpenList(file);
     });
-  resize(820, 560);
 }
 
 void TF_Records::Retranslate() {
   setWindowTitle(tr("My records"));
-  const auto label = [this](QWidget* field, const QString& text) {
-    if (auto* l = findChild<QLabel*>(field->objectName() + QStringLiteral("Label"))) l->setText(text);
-  };
-  label(ObserverChoice, tr("&Observer"));
-  label(FromDate, tr("&From"));
-  label(ToDate, tr("&To"));
-  label(AreaChoice, tr("A&rea"));
+  RetranslateFilters();
+  RetranslateViews();
+  RetranslateForReaders();
+  PrintButton->setText(tr("Pri&nt..."));
+  PrintButton->setAccessibleDescription(tr("Prints the view shown, or saves it as a PDF file"));
+  WorkbookButton->setText(tr("Save as wor&kbook..."));
+  WorkbookButton->setAccessibleDescription(tr("Saves the view shown as an .xlsx workbook"));
+  if (filled_) {
+    FillChoosers();
+    Refresh();
+  }
+  ShowStatus();
+}
+
+void TF_Records::RetranslateFilters() {
+  SetLabelText(this, ObserverChoice, tr("&Observer"));
+  SetLabelText(this, FromDate, tr("&From"));
+  SetLabelText(this, ToDate, tr("&To"));
+  SetLabelText(this, AreaChoice, tr("A&rea"));
   HeardToo->setText(tr("&Heard too"));
   for (QDateEdit* edit : {FromDate, ToDate}) {
     edit->setSpecialValueText(tr("any date"));
@@ -223,10 +267,14 @@ void TF_Records::Retranslate() {
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->specialValueText()) +
                           edit->sizeHint().height() * 2);
   }
-  label(LifeOrder, tr("Sort &by"));
-  label(YearChoice, tr("&Year"));
-  label(PatchChoice, tr("&Patch"));
-  label(SpeciesChoice, tr("Spec&ies"));
+}
+
+// The views' choosers, tabs and columns.
+void TF_Records::RetranslateViews() {
+  SetLabelText(this, LifeOrder, tr("Sort &by"));
+  SetLabelText(this, YearChoice, tr("&Year"));
+  SetLabelText(this, PatchChoice, tr("&Patch"));
+  SetLabelText(this, SpeciesChoice, tr("Spec&ies"));
   LifeOrder->setItemText(0, tr("By first date"));
   LifeOrder->setItemText(1, tr("In catalogue order"));
   Views->setTabText(vwLife, tr("&Life list"));
@@ -241,8 +289,10 @@ void TF_Records::Retranslate() {
   SetColumns(HistoryTable, {tr("Date"), tr("Area"), tr("Observer"), tr("Seen or heard"), tr("No"), tr("Count"),
                             tr("Breeding code")});
   SetColumns(ListsTable, {tr("Date"), tr("Area"), tr("Observer"), tr("From"), tr("To"), tr("Species"), tr("File")});
+}
 
-  // What a screen reader says of each part.
+// What a screen reader says of each part.
+void TF_Records::RetranslateForReaders() {
   ObserverChoice->setAccessibleName(tr("Observer"));
   ObserverChoice->setAccessibleDescription(tr("Whose lists count: one observer or all"));
   FromDate->setAccessibleName(tr("From date"));
@@ -270,15 +320,6 @@ void TF_Records::Retranslate() {
   Status->setAccessibleName(tr("Index status"));
   ChartsPage->setAccessibleName(tr("Charts"));
   ChartsPage->setAccessibleDescription(tr("Your life list over the years, species per year and lists per month"));
-  PrintButton->setText(tr("Pri&nt..."));
-  PrintButton->setAccessibleDescription(tr("Prints the view shown, or saves it as a PDF file"));
-  WorkbookButton->setText(tr("Save as wor&kbook..."));
-  WorkbookButton->setAccessibleDescription(tr("Saves the view shown as an .xlsx workbook"));
-  if (filled_) {
-    FillChoosers();
-    Refresh();
-  }
-  ShowStatus();
 }
 
 void TF_Records::changeEvent(QEvent* event) {
@@ -393,10 +434,7 @@ void TF_Records::Refresh() {
       const int year = YearChoice->currentData().toInt();
       FillSpeciesTable(YearTable, YearCount,
                        year ? life(records::WithinYear(f, year)) : std::vector<records::TSpeciesRow>{});
-      YearTotalsTable->clear();
-      for (const records::TYearTotal& t : table ? table->YearTotals(f) : records::YearTotals(*store, f))
-        YearTotalsTable->addTopLevelItem(new QTreeWidgetItem(
-            QStringList{QString::number(t.Year), QString::number(t.Species), QString::number(t.Lists)}));
+      FillYearTotals(*store, table.get(), f);
       break;
     }
     case vwArea: {
@@ -405,43 +443,58 @@ void TF_Records::Refresh() {
       FillSpeciesTable(PatchTable, PatchCount, PatchChoice->count() ? life(patch) : std::vector<records::TSpeciesRow>{});
       break;
     }
-    case vwHistory: {
-      HistoryTable->clear();
-      const QString key = SpeciesChoice->currentData().toString();
-      const std::vector<records::THistoryRow> rows =
-          key.isEmpty() ? std::vector<records::THistoryRow>{} : records::SpeciesHistory(*store, f, key);
-      for (const records::THistoryRow& r : rows) {
-        auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer,
-                                                     r.Sighting == u"s" ? tr("seen") : tr("heard"), r.No, r.Count,
-                                                     r.Breeding});
-        item->setData(0, Qt::UserRole, r.File);
-        item->setToolTip(0, r.File);
-        HistoryTable->addTopLevelItem(item);
-      }
-      HistoryCount->setText(tr("Lists: %1").arg(rows.size()));
-      for (int c = 0; c < HistoryTable->columnCount(); ++c) HistoryTable->resizeColumnToContents(c);
+    case vwHistory:
+      FillHistory(*store, f);
       break;
-    }
     case vwCharts:
       ShowCharts(*store, f);
       break;
-    case vwLists: {
-      ListsTable->clear();
-      const std::vector<records::TListRow> rows = table ? table->MyLists(*store, f) : records::MyLists(*store, f);
-      QList<QTreeWidgetItem*> items;
-      for (const records::TListRow& r : rows) {
-        auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer, r.Start, r.Stop,
-                                                     QString::number(r.Species), QFileInfo(r.File).fileName()});
-        item->setData(0, Qt::UserRole, r.File);
-        item->setToolTip(6, r.File);
-        items << item;
-      }
-      ListsTable->addTopLevelItems(items);
-      ListsCount->setText(tr("Lists: %1").arg(rows.size()));
-      for (int c = 0; c < ListsTable->columnCount(); ++c) ListsTable->resizeColumnToContents(c);
+    case vwLists:
+      FillLists(*store, table.get(), f);
       break;
-    }
   }
+}
+
+void TF_Records::FillYearTotals(store::TStore& store, const records::TSpeciesTable* table,
+                                const records::TRecordFilter& f) {
+  YearTotalsTable->clear();
+  for (const records::TYearTotal& t : table ? table->YearTotals(f) : records::YearTotals(store, f))
+    YearTotalsTable->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{QString::number(t.Year), QString::number(t.Species), QString::number(t.Lists)}));
+}
+
+// The chosen species' lists.
+void TF_Records::FillHistory(store::TStore& store, const records::TRecordFilter& f) {
+  HistoryTable->clear();
+  const QString key = SpeciesChoice->currentData().toString();
+  const std::vector<records::THistoryRow> rows =
+      key.isEmpty() ? std::vector<records::THistoryRow>{} : records::SpeciesHistory(store, f, key);
+  for (const records::THistoryRow& r : rows) {
+    auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer,
+                                                 r.Sighting == u"s" ? tr("seen") : tr("heard"), r.No, r.Count,
+                                                 r.Breeding});
+    item->setData(0, Qt::UserRole, r.File);
+    item->setToolTip(0, r.File);
+    HistoryTable->addTopLevelItem(item);
+  }
+  HistoryCount->setText(tr("Lists: %1").arg(rows.size()));
+  for (int c = 0; c < HistoryTable->columnCount(); ++c) HistoryTable->resizeColumnToContents(c);
+}
+
+void TF_Records::FillLists(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f) {
+  ListsTable->clear();
+  const std::vector<records::TListRow> rows = table ? table->MyLists(store, f) : records::MyLists(store, f);
+  QList<QTreeWidgetItem*> items;
+  for (const records::TListRow& r : rows) {
+    auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer, r.Start, r.Stop,
+                                                 QString::number(r.Species), QFileInfo(r.File).fileName()});
+    item->setData(0, Qt::UserRole, r.File);
+    item->setToolTip(6, r.File);
+    items << item;
+  }
+  ListsTable->addTopLevelItems(items);
+  ListsCount->setText(tr("Lists: %1").arg(rows.size()));
+  for (int c = 0; c < ListsTable->columnCount(); ++c) ListsTable->resizeColumnToContents(c);
 }
 
 void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& filter) {

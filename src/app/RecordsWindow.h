@@ -15,13 +15,18 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace qbx {
 
+namespace records {
+class TSpeciesTable;
+}
 class TRecordsKeeper;
 
 class TF_Records : public QWidget {
@@ -91,11 +96,26 @@ class TF_Records : public QWidget {
 
  private:
   void Build();
+  QHBoxLayout* BuildFilters();
+  void BuildViews();
+  // A view's tab of a table, and its layout for what more goes below.
+  QVBoxLayout* AddTablePage(QWidget* chooser, QLabel*& count, QTreeWidget*& table, const QString& name);
+  void BuildChartsPage();
+  QHBoxLayout* BuildFoot();
+  void ConnectChoices();
   void Retranslate();
+  void RetranslateFilters();
+  void RetranslateViews();
+  void RetranslateForReaders();
   // The observers, areas, years and species of the index in the choosers,
   // the choices kept where they still can be.
   void FillChoosers();
   void FillSpeciesTable(QTreeWidget* table, QLabel* count, const std::vector<records::TSpeciesRow>& rows);
+  // The views that are no species list, from the records in memory where
+  // there is a table, by the queries where there is none yet.
+  void FillYearTotals(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f);
+  void FillHistory(store::TStore& store, const records::TRecordFilter& f);
+  void FillLists(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f);
   void ShowStatus();
   void ShowCharts(store::TStore& store, const records::TRecordFilter& filter);
   records::TCatalogue Catalogue() const;

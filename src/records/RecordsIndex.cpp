@@ -48,9 +48,9 @@ bool TRecordsIndex::Covers(const QString& path) const {
   return false;
 }
 
-TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress, const std::atomic<bool>* stop) {
-  // The files as they are now. A file reached through two folders (one
-  // inside the other) is one file.
+// The files as they are now. A file reached through two folders (one
+// inside the other) is one file.
+QHash<QString, TRecordsIndex::TFileState> TRecordsIndex::FilesOnDisk() const {
   QHash<QString, TFileState> onDisk;
   for (const QString& folder : folders_) {
     // Any letter case of the extension: lists come from machines that
@@ -63,6 +63,11 @@ TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress
                     {info.size(), info.lastModified().toMSecsSinceEpoch()});
     }
   }
+  return onDisk;
+}
+
+TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress, const std::atomic<bool>* stop) {
+  const QHash<QString, TFileState> onDisk = FilesOnDisk();
   QHash<QString, TFileState> indexed;
   {
     QSqlQuery& q = Store().Run(QStringLiteral("SELECT path, size, modified FROM record_files"));

@@ -18,6 +18,7 @@
 // store's connection was made.
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -81,6 +82,7 @@ class TRecordsIndex {
     bool operator==(const TFileState&) const = default;
   };
   bool Covers(const QString& path) const;
+  QHash<QString, TFileState> FilesOnDisk() const;
   // A file read as a list: the list as far as it could be read (none for a
   // file of another kind), and why it could not be read whole.
   struct TReadFile {

@@ -59,7 +59,15 @@ class TRecordsChartsModule final : public QObject, public IRecordsCharts {
     auto* charts = new QWidget(parent);
     auto* layout = new QVBoxLayout(charts);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View(LifeChart(data), data.LifeTitle, charts));
+    layout->addWidget(View(YearChart(data), data.YearTitle, charts));
+    layout->addWidget(View(MonthChart(data), data.MonthTitle, charts));
+    return charts;
+  }
 
+ private:
+  // The life list by the end of each year, as a line.
+  static QChart* LifeChart(const TRecordsChartData& data) {
     auto* life = new QChart;
     auto* growth = new QLineSeries;
     int most = 0;
@@ -76,12 +84,15 @@ class TRecordsChartsModule final : public QObject, public IRecordsCharts {
     life->addAxis(CountAxis(most), Qt::AlignLeft);
     growth->attachAxis(years);
     growth->attachAxis(life->axes(Qt::Vertical).front());
-    layout->addWidget(View(life, data.LifeTitle, charts));
+    return life;
+  }
 
+  // The species of each year, as bars.
+  static QChart* YearChart(const TRecordsChartData& data) {
     auto* perYear = new QChart;
     auto* set = new QBarSet(data.YearTitle);
     QStringList categories;
-    most = 0;
+    int most = 0;
     for (const auto& [year, species] : data.SpeciesPerYear) {
       *set << species;
       categories << QString::number(year);
@@ -96,11 +107,14 @@ class TRecordsChartsModule final : public QObject, public IRecordsCharts {
     perYear->addAxis(CountAxis(most), Qt::AlignLeft);
     bars->attachAxis(yearAxis);
     bars->attachAxis(perYear->axes(Qt::Vertical).front());
-    layout->addWidget(View(perYear, data.YearTitle, charts));
+    return perYear;
+  }
 
+  // The lists of each month, as a line.
+  static QChart* MonthChart(const TRecordsChartData& data) {
     auto* months = new QChart;
     auto* lists = new QLineSeries;
-    most = 0;
+    int most = 0;
     for (const auto& [month, count] : data.ListsPerMonth) {
       lists->append(double(QDateTime(QDate::fromString(month, Qt::ISODate), QTime(0, 0)).toMSecsSinceEpoch()), count);
       most = std::max(most, count);
@@ -113,8 +127,7 @@ class TRecordsChartsModule final : public QObject, public IRecordsCharts {
     months->addAxis(CountAxis(most), Qt::AlignLeft);
     lists->attachAxis(time);
     lists->attachAxis(months->axes(Qt::Vertical).front());
-    layout->addWidget(View(months, data.MonthTitle, charts));
-    return charts;
+    return months;
   }
 };
 

@@ -257,6 +257,66 @@ bool TListFileNames::Holds(const QByteArray& canonical) const {
   return false;
 }
 
+// A folder's files found below it, sorted by their names, or a file as
+// given. Whether one of them may be a file reached another way too: a
+// link in the folder.
+bool TListFileNames::AddInput(const QByteArray& native, const QString& input, bool folder) {
+  const quint32 index = quint32(inputs_.size());
+  if (!folder) {
+    inputs_.push_back({native, input, input, {}, FilePlace(native), false});
+    entries_.push_back({0, 0, index, -1, false});
+    return false;
+  }
+  inputs_.push_back(
+      {native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), FolderPlace(native), true});
+  std::vector<TFound> found;
+  Walk(native, {}, names_, found, problems_);
+  const QByteArrayView names(names_);
+  std::sort(found.begin(), found.end(), [&](const TFound& a, const TFound& b) {
+    return names.sliced(a.Offset, a.Size) < names.sliced(b.Offset, b.Size);
+  });
+  bool mayRepeat = false;
+  for (const TFound& f : found) {
+    entries_.push_back({f.Offset, f.Size, index, f.Problem, f.Plain});
+    mayRepeat = mayRepeat || (f.Problem < 0 && !f.Plain);
+  }
+  return mayRepeat;
+}
+
+// Each file once: a file reached a second time, by another input or a
+// link, is passed over.
+void TListFileNames::PassOverRepeats() {
+  struct TKey {
+    std::array<char, 16> Digest;
+    quint32 Entry;
+  };
+  std::vector<TKey> keys;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].Problem >= 0) continue;
+    const QByteArray digest = QCryptographicHash::hash(Canonical(entries_[i]), QCryptographicHash::Sha256).first(16);
+    TKey key{{}, quint32(i)};
+    std::memcpy(key.Digest.data(), digest.constData(), key.Digest.size());
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+    return a.Digest != b.Digest ? a.Digest < b.Digest : a.Entry < b.Entry;
+  });
+  std::vector<char> passedOver(entries_.size(), 0);
+  for (std::size_t first = 0, k = 1; k < keys.size(); ++k) {
+    if (keys[k].Digest != keys[first].Digest) {
+      first = k;
+      continue;
+    }
+    // The first found stays; the names are compared whole, not trusting
+    // the digest alone.
+    if (Canonical(entries_[keys[k].Entry]) == Canonical(entries_[keys[first].Entry])) passedOver[keys[k].Entry] = 1;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!passedOver[i]) entries_[kept++] = entries_[i];
+  entries_.resize(kept);
+}
+
 TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs) {
   TListFileNames out;
   bool mayRepeat = givenInputs.size() > 1;
@@ -268,62 +328,11 @@ TListFileNames FindListFiles(const QStringList& givenInputs, const QList<QByteAr
     if (::stat(native.constData(), &st) != 0) {
       throw EQbxError(QStringLiteral("%1: no such file or folder").arg(input));
     }
-    const quint32 index = quint32(out.inputs_.size());
-    if (S_ISDIR(st.st_mode)) {
-      out.inputs_.push_back(
-          {native, input, input.endsWith(u'/') ? input : input + u'/', RealPath(native), FolderPlace(native), true});
-      std::vector<TFound> found;
-      Walk(native, {}, out.names_, found, out.problems_);
-      const QByteArrayView names(out.names_);
-      std::sort(found.begin(), found.end(), [&](const TFound& a, const TFound& b) {
-        return names.sliced(a.Offset, a.Size) < names.sliced(b.Offset, b.Size);
-      });
-      for (const TFound& f : found) {
-        out.entries_.push_back({f.Offset, f.Size, index, f.Problem, f.Plain});
-        mayRepeat = mayRepeat || (f.Problem < 0 && !f.Plain);
-      }
-    } else {
-      out.inputs_.push_back({native, input, input, {}, FilePlace(native), false});
-      out.entries_.push_back({0, 0, index, -1, false});
-    }
+    mayRepeat = out.AddInput(native, input, S_ISDIR(st.st_mode)) || mayRepeat;
   }
-
-  // Each file once: a file reached a second time, by another input or a
-  // link, is passed over. Within one folder without links no two names are
-  // one file, and nothing is looked at.
-  if (mayRepeat) {
-    struct TKey {
-      std::array<char, 16> Digest;
-      quint32 Entry;
-    };
-    std::vector<TKey> keys;
-    for (std::size_t i = 0; i < out.entries_.size(); ++i) {
-      if (out.entries_[i].Problem >= 0) continue;
-      const QByteArray digest =
-          QCryptographicHash::hash(out.Canonical(out.entries_[i]), QCryptographicHash::Sha256).first(16);
-      TKey key{{}, quint32(i)};
-      std::memcpy(key.Digest.data(), digest.constData(), key.Digest.size());
-      keys.push_back(key);
-    }
-    std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
-      return a.Digest != b.Digest ? a.Digest < b.Digest : a.Entry < b.Entry;
-    });
-    std::vector<char> passedOver(out.entries_.size(), 0);
-    for (std::size_t first = 0, k = 1; k < keys.size(); ++k) {
-      if (keys[k].Digest != keys[first].Digest) {
-        first = k;
-        continue;
-      }
-      // The first found stays; the names are compared whole, not trusting
-      // the digest alone.
-      if (out.Canonical(out.entries_[keys[k].Entry]) == out.Canonical(out.entries_[keys[first].Entry]))
-        passedOver[keys[k].Entry] = 1;
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < out.entries_.size(); ++i)
-      if (!passedOver[i]) out.entries_[kept++] = out.entries_[i];
-    out.entries_.resize(kept);
-  }
+  // Within one folder without links no two names are one file, and
+  // nothing is looked at.
+  if (mayRepeat) out.PassOverRepeats();
   out.entries_.shrink_to_fit();
   return out;
 }

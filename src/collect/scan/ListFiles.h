@@ -59,6 +59,10 @@ class TListFileNames {
   };
   QByteArrayView Relative(const TEntry& e) const { return QByteArrayView(names_).sliced(e.Offset, e.Size); }
   QByteArray Canonical(const TEntry& e) const;
+  // The steps of FindListFiles: an input's files added, and the files
+  // reached a second time taken out.
+  bool AddInput(const QByteArray& native, const QString& input, bool folder);
+  void PassOverRepeats();
 
   std::vector<TInput> inputs_;
   std::vector<TEntry> entries_;

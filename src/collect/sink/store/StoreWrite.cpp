@@ -195,54 +195,63 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
   store_.Run(recordsSql_, {id, rows});
 }
 
+// The tallies' rows added to those there, with what comes in for %1.
+const char* const kTalliesUpsert =
+    "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
+    "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
+    "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
+    "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
+
 void TStoreWriter::SaveTallies(TDeltas& deltas) {
   const auto ordered = deltas.Ordered();
   if (ordered.empty()) return;
-  static const char* const upsert =
-      "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
-      "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
-      "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
-      "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
-  if (!store_.IsServer()) {
-    // Eight rows to a statement, as the records.
-    auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
-      if (!slot) {
-        QString values = QStringLiteral("VALUES ");
-        for (int k = 0; k < rows; ++k)
-          values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(upsert).arg(values).toLatin1().constData());
-      }
-      return *slot;
-    };
-    auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
-      const auto& [species, day, d] = row;
-      tally.BindUtf8(first, species);
-      tally.BindUtf8(first + 1, day);
-      tally.Bind(first + 2, d->Key);
-      int position = first + 3;
-      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
-                       d->Breeding[3], d->Breeding[4]})
-        tally.Bind(position++, n);
-    };
-    std::size_t i = 0;
-    if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
-      TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
-      for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
-        for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
-        many.Step();
-      }
+  if (!store_.IsServer())
+    SaveTalliesFast(ordered);
+  else
+    SaveTalliesAsJson(ordered);
+}
+
+void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
+  // Eight rows to a statement, as the records.
+  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
+    if (!slot) {
+      QString values = QStringLiteral("VALUES ");
+      for (int k = 0; k < rows; ++k)
+        values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(kTalliesUpsert).arg(values).toLatin1().constData());
     }
-    TFastStatement& one = prepare(fastTally_, 1);
-    for (; i < ordered.size(); ++i) {
-      bind(one, 1, ordered[i]);
-      one.Step();
+    return *slot;
+  };
+  auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
+    const auto& [species, day, d] = row;
+    tally.BindUtf8(first, species);
+    tally.BindUtf8(first + 1, day);
+    tally.Bind(first + 2, d->Key);
+    int position = first + 3;
+    for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
+                     d->Breeding[3], d->Breeding[4]})
+      tally.Bind(position++, n);
+  };
+  std::size_t i = 0;
+  if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
+    TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
+    for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
+      for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
+      many.Step();
     }
-    return;
   }
-  // PostgreSQL binds one value far quicker than many: the rows go in as
-  // one JSON value per statement.
+  TFastStatement& one = prepare(fastTally_, 1);
+  for (; i < ordered.size(); ++i) {
+    bind(one, 1, ordered[i]);
+    one.Step();
+  }
+}
+
+// PostgreSQL binds one value far quicker than many: the rows go in as
+// one JSON value per statement.
+void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) {
   if (talliesSql_.isEmpty())
-    talliesSql_ = QString::fromLatin1(upsert).arg(
+    talliesSql_ = QString::fromLatin1(kTalliesUpsert).arg(
         QStringLiteral("SELECT e.value ->> 0, e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), "
                        "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
                        "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "

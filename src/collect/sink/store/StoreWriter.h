@@ -30,6 +30,10 @@ class TStoreWriter {
 
  private:
   TFastStatement& RecordStatement();
+  // The tallies' rows, on the SQLite store's statements or as the JSON a
+  // PostgreSQL store takes.
+  void SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered);
+  void SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered);
 
   TStore& store_;
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use

@@ -35,9 +35,9 @@
 #include <thread>
 
 #include "collect/Collect.h"
-#include "store/Store.h"
 #include "collect/sink/store/IntoStore.h"
 #include "model/SpeciesNames.h"
+#include "store/Store.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ void WriteLists(const QString& folder, int first, int n, quint32 seed, bool uniq
     const QDate date = QDate(2026, 1, 1).addDays(i % 365);
     const QByteArray area = QByteArray::number(i % 20) + (unique ? "-" + QByteArray::number(i / 100000) : "");
     QByteArray text = "Type=QBX1\r\nObserver=Observer " + QByteArray::number(i % 97) + "\r\nArea=Area " + area +
-                      "\r\nDate=" + date.toString(u"dd/MM/yyyy").toUtf8() + "\r\nStart=06:" +
-                      QByteArray::number(10 + i % 50) + "\r\nStop=09:15\r\nCount=40\r\n";
+                      "\r\nDate=" + date.toString(u"dd/MM/yyyy").toUtf8() +
+                      "\r\nStart=06:" + QByteArray::number(10 + i % 50) + "\r\nStop=09:15\r\nCount=40\r\n";
     const int firstSpecies = int(random.bounded(int(species.size())));
     for (int k = 0; k < kSpeciesPerList; ++k) {
       const auto& s = species[std::size_t((firstSpecies + k * 13) % int(species.size()))];
@@ -143,8 +143,7 @@ void BM_Collect(benchmark::State& state) {
     const auto result = qbx::collect::Collect(options);
     if (result.Collected != n) state.SkipWithError("not every list was collected");
   }
-  state.counters["process_cpu_s"] =
-      benchmark::Counter(ProcessCpuSeconds() - cpu, benchmark::Counter::kAvgIterations);
+  state.counters["process_cpu_s"] = benchmark::Counter(ProcessCpuSeconds() - cpu, benchmark::Counter::kAvgIterations);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["files/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate);
@@ -255,8 +254,8 @@ class TBenchPostgres {
       nobody_ = true;
     }
     const QString data = dir_.path() + QStringLiteral("/data");
-    ok_ = Run(QStringLiteral("initdb"), {"-D", data, "-U", "devurezi", "-A", "trust", "-E", "UTF8", "--locale=C",
-                                         "--no-sync"}) &&
+    ok_ = Run(QStringLiteral("initdb"),
+              {"-D", data, "-U", "devurezi", "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync"}) &&
           Run(QStringLiteral("pg_ctl"), {"-D", data, "-l", dir_.path() + "/log", "-w", "-o",
                                          "-k " + dir_.path() + " -h '' -c max_connections=20", "start"});
   }
@@ -269,10 +268,8 @@ class TBenchPostgres {
  private:
   bool Run(const QString& program, const QStringList& args) {
     QProcess p;
-    if (nobody_)
-      p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", bin_ + program} + args);
-    else
-      p.start(bin_ + program, args);
+    if (nobody_) p.start(QStringLiteral("runuser"), QStringList{"-u", "nobody", "--", bin_ + program} + args);
+    else p.start(bin_ + program, args);
     return p.waitForFinished(120000) && p.exitCode() == 0;
   }
   QTemporaryDir dir_{QStringLiteral("/tmp/qbx-pg-XXXXXX")};

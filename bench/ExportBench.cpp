@@ -70,10 +70,8 @@ void BM_PeerXlsxWriterAlone(benchmark::State& state) {
     lxw_workbook* book = workbook_new(path.c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     for (const TCell& cell : cells) {
-      if (cell.number)
-        worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.value, nullptr);
-      else
-        worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.text.c_str(), nullptr);
+      if (cell.number) worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.value, nullptr);
+      else worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.col), cell.text.c_str(), nullptr);
     }
     if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
   }

@@ -35,9 +35,7 @@ QString LargeCatalogue() {
   return path;
 }
 
-QString Catalogue(int which) {
-  return which == 0 ? QStringLiteral(QBX_DATA_DIR "/devurezi.txt") : LargeCatalogue();
-}
+QString Catalogue(int which) { return which == 0 ? QStringLiteral(QBX_DATA_DIR "/devurezi.txt") : LargeCatalogue(); }
 
 // Searched for: a name near the end, so that both scan nearly everything.
 QString Needle(int which) { return which == 0 ? QStringLiteral("kwevoel") : QStringLiteral("away bird 99990"); }

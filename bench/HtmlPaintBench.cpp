@@ -26,8 +26,9 @@ void PaintNames(benchmark::State& state, bool markup) {
   qbx::TCellGrid* grid = window.List;
   for (int r = 1; r < grid->RowCount(); ++r) {
     const QString n = QString::number(r);
-    grid->SetCellText(0, r, markup ? QStringLiteral("<B>Grey</B> <FONT COLOR=\"clRed\">Go-away-bird</FONT> ") + n
-                                   : QStringLiteral("Grey Go-away-bird ") + n);
+    grid->SetCellText(0, r,
+                      markup ? QStringLiteral("<B>Grey</B> <FONT COLOR=\"clRed\">Go-away-bird</FONT> ") + n
+                             : QStringLiteral("Grey Go-away-bird ") + n);
   }
   QImage image(grid->viewport()->size(), QImage::Format_RGB32);
   for (auto _ : state) {

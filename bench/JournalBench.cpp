@@ -14,9 +14,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
-#include "model/Journal.h"
 #include "ProgramFolder.h"
 #include "app/Main.h"
+#include "model/Journal.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -55,7 +55,8 @@ void BM_TickJournaled(benchmark::State& state) {
     w.window.ListCheckBoxClick(w.window.List, 3, row, ticked);
   }
   if (w.Journals() != 1) state.SkipWithError("the ticks were not journaled");
-  if (!w.dialogs.Messages.empty()) state.SkipWithError(("a message was shown: " + w.dialogs.Messages[0].Text).toStdString().c_str());
+  if (!w.dialogs.Messages.empty())
+    state.SkipWithError(("a message was shown: " + w.dialogs.Messages[0].Text).toStdString().c_str());
   w.window.close();  // saves or drops the list, and its journal with it
 }
 

@@ -24,8 +24,8 @@ constexpr int kSpecies = 950;
 // The catalogue lists the species out of key order, as the club's does, so
 // the save-time sort has work to do.
 QString ProgramFolder() {
-  static const QString folder = qbx::bench::GeneratedProgramFolder(
-      {.Species = kSpecies, .Shuffled = true, .Codes = 0, .Observer = "Ann Smith"});
+  static const QString folder =
+      qbx::bench::GeneratedProgramFolder({.Species = kSpecies, .Shuffled = true, .Codes = 0, .Observer = "Ann Smith"});
   return folder;
 }
 

@@ -63,8 +63,7 @@ QString SizedProgramFolder(const TCatalogue& catalogue) {
         "Observer=" + QByteArray(catalogue.Observer) + "\r\nLanguage=English\r\n");
   if (catalogue.Species == 0)
     QFile::copy(data + QStringLiteral("/devurezi.txt"), folder + QStringLiteral("/devurezi.txt"));
-  else
-    WriteCatalogue(folder + QStringLiteral("/devurezi.txt"), catalogue);
+  else WriteCatalogue(folder + QStringLiteral("/devurezi.txt"), catalogue);
   return made[catalogue.Species] = folder;
 }
 

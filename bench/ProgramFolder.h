@@ -10,9 +10,9 @@ namespace qbx::bench {
 // Go-away-bird i" with key i.
 struct TCatalogue {
   int Species = 950;
-  bool Accents = true;     // the Afrikaans name in UTF-8 with accents, else plain ASCII
-  bool Shuffled = false;   // keys listed out of order, as a club's catalogue lists them
-  int Codes = 6;           // rarity codes 1..Codes in turn; 0 for code 3 throughout
+  bool Accents = true;    // the Afrikaans name in UTF-8 with accents, else plain ASCII
+  bool Shuffled = false;  // keys listed out of order, as a club's catalogue lists them
+  int Codes = 6;          // rarity codes 1..Codes in turn; 0 for code 3 throughout
   const char* Observer = "";
 };
 

@@ -19,21 +19,22 @@
 #include "ProgramFolder.h"
 #include "app/Main.h"
 #include "app/RecordsKeeper.h"
+#include "app/RecordsWindow.h"
 #include "model/SpeciesNames.h"
 #include "platform/Dialogs.h"
 #include "records/FirstRecords.h"
 #include "records/RecordViews.h"
 #include "records/RecordsIndex.h"
 #include "records/SpeciesTable.h"
-#include "app/RecordsWindow.h"
 
 namespace {
 
 constexpr int kLists = 5000;
 constexpr int kSpeciesPerList = 40;
-const char* const kAreas[] = {"Rietvlei Nature Reserve", "Marievale Bird Sanctuary", "Suikerbosrand Nature Reserve",
-                              "Roodeplaat Dam Nature Reserve", "Walter Sisulu Botanical Garden", "Dam walk",
-                              "Kgaswane Mountain Reserve", "Zaagkuilsdrift Road"};
+const char* const kAreas[] = {"Rietvlei Nature Reserve",        "Marievale Bird Sanctuary",
+                              "Suikerbosrand Nature Reserve",   "Roodeplaat Dam Nature Reserve",
+                              "Walter Sisulu Botanical Garden", "Dam walk",
+                              "Kgaswane Mountain Reserve",      "Zaagkuilsdrift Road"};
 
 // The folder, made once: the shipped side files, the observer, and the lists.
 struct TMember {
@@ -49,14 +50,18 @@ struct TMember {
     for (int i = 0; i < kLists; ++i) {
       const QDate date = first.addDays(i * 3650 / kLists);
       const char* area = kAreas[random.bounded(int(std::size(kAreas)))];
-      QByteArray text = "Type=QBX1\r\nObserver=Ann Birder\r\nArea=" + QByteArray(area) + "\r\nDate=" +
-                        date.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() + "\r\nStart=06:00\r\nStop=09:00\r\nCount=40\r\n";
+      QByteArray text = "Type=QBX1\r\nObserver=Ann Birder\r\nArea=" + QByteArray(area) +
+                        "\r\nDate=" + date.toString(QStringLiteral("dd/MM/yyyy")).toLatin1() +
+                        "\r\nStart=06:00\r\nStop=09:00\r\nCount=40\r\n";
       // Common species most of the time, now and then a rarer one.
       for (int s = 0; s < kSpeciesPerList; ++s) {
         const int pick = random.bounded(10) < 8 ? random.bounded(150) : random.bounded(int(Keys.size()));
         text += Keys[std::size_t(pick)].toLatin1() + (random.bounded(4) ? ",s,,,,\r\n" : ",h,,,,\r\n");
       }
-      QFile file(Folder + QStringLiteral("/Lists/%1 %2 %3.lst").arg(date.toString(QStringLiteral("ddMMyyyy"))).arg(QLatin1String(area)).arg(i));
+      QFile file(Folder + QStringLiteral("/Lists/%1 %2 %3.lst")
+                              .arg(date.toString(QStringLiteral("ddMMyyyy")))
+                              .arg(QLatin1String(area))
+                              .arg(i));
       if (file.open(QIODevice::WriteOnly)) file.write(text);
     }
   }
@@ -105,8 +110,11 @@ void BM_RecordsUpdateAfterSave(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QByteArray text = "Type=QBX1\r\nObserver=Ann Birder\r\nArea=Dam walk\r\nDate=12/12/2026\r\nStart=06:00\r\nStop=09:00\r\nCount=\r\n";
-    for (int s = 0; s < kSpeciesPerList + (n++ % 2); ++s) text += Member().Keys[std::size_t(s * 7)].toLatin1() + ",s,,,,\r\n";
+    QByteArray text =
+        "Type=QBX1\r\nObserver=Ann Birder\r\nArea=Dam "
+        "walk\r\nDate=12/12/2026\r\nStart=06:00\r\nStop=09:00\r\nCount=\r\n";
+    for (int s = 0; s < kSpeciesPerList + (n++ % 2); ++s)
+      text += Member().Keys[std::size_t(s * 7)].toLatin1() + ",s,,,,\r\n";
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text);
     file.close();
@@ -116,10 +124,17 @@ void BM_RecordsUpdateAfterSave(benchmark::State& state) {
       state.SkipWithError("the list was not read again");
       break;
     }
-    if (state.range(0)) benchmark::DoNotOptimize(counts = counts->Changed(was, qbx::records::TFirstRecords::FactsOf(index->Store(), path)));
+    if (state.range(0))
+      benchmark::DoNotOptimize(counts =
+                                   counts->Changed(was, qbx::records::TFirstRecords::FactsOf(index->Store(), path)));
   }
 }
-BENCHMARK(BM_RecordsUpdateAfterSave)->Arg(0)->Arg(1)->ArgName("withMarkCounts")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordsUpdateAfterSave)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("withMarkCounts")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Goal: each under 100 ms.
 void BM_RecordsView(benchmark::State& state) {
@@ -149,7 +164,11 @@ void BM_RecordsView(benchmark::State& state) {
   }
   state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_RecordsView)->DenseRange(0, 7)->ArgName("life_year_area_history_lists_sqlLife_sqlYear_sqlArea")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordsView)
+    ->DenseRange(0, 7)
+    ->ArgName("life_year_area_history_lists_sqlLife_sqlYear_sqlArea")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Goal: under 16 ms (one frame). The date of a new list moved a year and
 // back in the real window, every species row marked again.
@@ -183,7 +202,11 @@ void BM_RecordsWindowView(benchmark::State& state) {
   records.ShowView(view);
   for (auto _ : state) records.Refresh();
 }
-BENCHMARK(BM_RecordsWindowView)->DenseRange(0, 4)->ArgName("life_year_area_history_lists")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordsWindowView)
+    ->DenseRange(0, 4)
+    ->ArgName("life_year_area_history_lists")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The species views' records read whole into memory, after every change
 // of the index; on the keeper's thread, so no goal of its own.

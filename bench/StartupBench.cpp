@@ -77,8 +77,8 @@ TChildRun RunChild(const char* child, const char* option, const QString& folder)
     run.wallMs = (frameNs - std::chrono::nanoseconds(start.time_since_epoch()).count()) / 1e6;
     run.output.erase(0, run.output.find('\n') + 1);
   }
-  run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  run.cpuMs =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   run.peakMB = usage.ru_maxrss / 1024.0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.wallMs = -1;
   return run;

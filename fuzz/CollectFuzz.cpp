@@ -29,8 +29,7 @@ namespace {
 // the collector's. In memory where the machine has it, since the workbook
 // is flushed to disk before it is renamed.
 const QTemporaryDir& Folder() {
-  static const QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX")
-                                                           : QString());
+  static const QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/qbx-fuzz-XXXXXX") : QString());
   return dir;
 }
 
@@ -100,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.Quiet = true;
   options.WriteError = [](const QString&) {};
   const qbx::collect::TCollectResult r = qbx::collect::Collect(options);
-  if (r.Files != int(written.size()) || r.Collected + r.Problems + r.Duplicates + r.LeftOut != r.Files)
-    std::abort();
+  if (r.Files != int(written.size()) || r.Collected + r.Problems + r.Duplicates + r.LeftOut != r.Files) std::abort();
   if (!r.Failure.isEmpty()) std::abort();
   QFile book(options.Output);
   if (!book.open(QIODevice::ReadOnly) || !book.read(4).startsWith("PK\x03\x04")) std::abort();

@@ -8,20 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
-#include <QtGui/private/qguiapplication_p.h>
 #include <cmath>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include "MainWindowTest.h"
 #include "app/Memo.h"
@@ -72,7 +72,9 @@ class AccessibilityTest : public TMainWindowTest {
   QAccessibleInterface* Cell(int col, int gridRow) {
     return Table()->tableInterface()->cellAt(gridRow - w().List->FixedRows(), col);
   }
-  static QString Name(QAccessibleInterface* iface) { return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>"); }
+  static QString Name(QAccessibleInterface* iface) {
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
+  }
   bool ToldFocusOn(const QString& name) const {
     return std::any_of(events.begin(), events.end(),
                        [&](const TTold& t) { return t.Type == QAccessible::Focus && t.Name == name; });
@@ -399,7 +401,8 @@ TEST_F(AccessibilityTest, TextStaysReadableUnderADarkTheme) {
   }
   EXPECT_GE(Contrast(Qt::white, w().Panel1->palette().color(QPalette::Window)), 4.5);
   QApplication::setPalette(normal);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w().List->palette().color(QPalette::Text) == normal.color(QPalette::Text); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return w().List->palette().color(QPalette::Text) == normal.color(QPalette::Text); }));
   EXPECT_EQ(w().List->CellBackgroundColor(TListSheet::colNotes, 1), QColor(174, 215, 255));
 }
 

@@ -15,8 +15,8 @@
 
 #include "Faults.h"
 #include "TestUtil.h"
-#include "platform/FileReplacement.h"
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/TextFile.h"
 
 using namespace qbx;
@@ -88,7 +88,8 @@ TEST(AtomicFile, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
   ASSERT_TRUE(QDir().mkpath(folder));
   const int rc = test::InChild([&] {
     const QByteArray mountPoint = QFile::encodeName(folder);
-    const bool tmpfs = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+    const bool tmpfs = ::unshare(CLONE_NEWNS) == 0 &&
+                       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                        ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
     const QString path = folder + "/list.lst";
     const QByteArray old = "Type=QBX1\r\nArea=Dam walk\r\n";

@@ -9,8 +9,9 @@ using namespace qbx;
 
 namespace {
 
-const std::vector<QString> kRow = {QStringLiteral("Gewone Kwêvoël"), QString(), QStringLiteral("3"),
-                                   QStringLiteral("412"), QString(), QStringLiteral("x\r\ny")};
+const std::vector<QString> kRow = {
+    QStringLiteral("Gewone Kwêvoël"), QString(), QStringLiteral("3"), QStringLiteral("412"), QString(),
+    QStringLiteral("x\r\ny")};
 
 std::vector<QStringView> Views(const std::vector<QString>& texts) { return {texts.begin(), texts.end()}; }
 
@@ -70,11 +71,22 @@ TEST(CellStore, RowWrittenWholeBehavesLikeOneWrittenCellByCell) {
       {"exchange a cell with a row below", [](TCellStore& s) { s.SwapCells(4, 1, 3); }},
       {"exchange rows", [](TCellStore& s) { s.SwapRows(1, 3); }},
       {"record for a cell", [](TCellStore& s) { s.EnsureProperties(nullptr, 4, 1).FontSize = 9; }},
-      {"record, then clear it", [](TCellStore& s) { s.EnsureProperties(nullptr, 4, 1); s.ClearRange(4, 1, 4, 1); }},
+      {"record, then clear it",
+       [](TCellStore& s) {
+         s.EnsureProperties(nullptr, 4, 1);
+         s.ClearRange(4, 1, 4, 1);
+       }},
       {"move the row away and back", [](TCellStore& s) { s.PutRow(3, s.TakeRow(1)); }},
-      {"reorder rows", [](TCellStore& s) { s.PermuteRows(0, {2, 1, 0}); }},
+      {"reorder rows",
+       [](TCellStore& s) {
+         s.PermuteRows(0, {2, 1, 0});
+       }},
       {"share a row as a pivot", [](TCellStore& s) { s.ShareRow(1, 3); }},
-      {"share a row as a pivot, let go", [](TCellStore& s) { s.ShareRow(1, 3); s.DetachRow(3); }},
+      {"share a row as a pivot, let go",
+       [](TCellStore& s) {
+         s.ShareRow(1, 3);
+         s.DetachRow(3);
+       }},
   };
   for (const Case& c : cases) {
     StorePair pair;
@@ -155,7 +167,8 @@ TEST(CellStore, RandomEditsReadAsAPlainTableAndTextsReadOutStayWhole) {
         const QString want = c < kCols ? table[r][c] : QString();
         ASSERT_EQ(store.Text(c, r), want) << "step " << step << " at " << c << "," << r;
         ASSERT_EQ(store.TextView(c, r), want) << "step " << step << " at " << c << "," << r;
-        ASSERT_EQ(store.Properties(c, r) != nullptr, c < kCols && records[r][c]) << "step " << step << " at " << c << "," << r;
+        ASSERT_EQ(store.Properties(c, r) != nullptr, c < kCols && records[r][c])
+            << "step " << step << " at " << c << "," << r;
       }
     for (const auto& [read, was] : held) ASSERT_EQ(read, was) << "step " << step;
   };

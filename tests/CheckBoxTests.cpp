@@ -233,26 +233,31 @@ TEST(CompactCheckBoxes, BehaveLikeBoxesWithRecords) {
          g.SetCheckState(3, 6, true);
          g.SortRowsByColumn(3);
        }},
-      {"ticked, then sorted on a name", [](TCellGrid& g) {
+      {"ticked, then sorted on a name",
+       [](TCellGrid& g) {
          g.SetCheckState(4, 1, true);
          g.SortRowsByColumn(1);
        }},
-      {"a column before the boxes removed", [](TCellGrid& g) {
+      {"a column before the boxes removed",
+       [](TCellGrid& g) {
          g.SetCheckState(4, 3, true);
          g.RemoveColumns(0, 1);
        }},
-      {"the box column removed", [](TCellGrid& g) {
+      {"the box column removed",
+       [](TCellGrid& g) {
          g.SetCheckState(4, 3, true);
          g.RemoveColumns(3, 1);
        }},
       {"cleared", [](TCellGrid& g) { g.ClearCellRange(3, 2, 3, 4); }},
       {"the record asked for, then changed", [](TCellGrid& g) { g.GetCellGraphic(3, 4)->CellBoolean = true; }},
-      {"a setting of the cell's own", [](TCellGrid& g) {
+      {"a setting of the cell's own",
+       [](TCellGrid& g) {
          g.SetCheckState(4, 2, true);
          g.GetCellProperties(4, 2);  // none yet for a compact box: nothing made
          g.AttachCellGraphic(5, 2);
        }},
-      {"text beside the box", [](TCellGrid& g) {
+      {"text beside the box",
+       [](TCellGrid& g) {
          g.SetCheckState(3, 5, true);
          g.SetCellText(3, 5, QStringLiteral("3 heard"));
        }},

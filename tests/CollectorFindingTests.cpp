@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -12,19 +14,17 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 #include <tuple>
 
-#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
+#include "TestUtil.h"
+#include "collect/Collect.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
-#include "TestUtil.h"
 #include "model/ListFile.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -64,12 +64,13 @@ TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
   const bool mayReadAnything = ::access((root + "/locked").constData(), R_OK) == 0;
 
   QProcess p;
-  p.start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"),
-                                            QStringLiteral("-o"), f.Out(), f.Lists()});
+  p.start(QStringLiteral(QBX_COLLECT_EXE),
+          {QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"), QStringLiteral("-o"), f.Out(),
+           f.Lists()});
   const bool finished = p.waitForFinished(60000);
   if (!finished) p.kill();
-  QFile::setPermissions(f.Lists() + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                   QFileDevice::ExeOwner);
+  QFile::setPermissions(f.Lists() + QStringLiteral("/locked"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   ASSERT_TRUE(finished) << "a pipe or a device must not hold the run up";
   ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 1);
@@ -78,7 +79,8 @@ TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
   EXPECT_TRUE(err.contains(lists + "pipe.lst: The file cannot be read: it is not an ordinary file (a pipe or a "
                                    "device), so it is not read"))
       << err.toStdString();
-  EXPECT_TRUE(err.contains(lists + "zero.lst: The file cannot be read: it is not an ordinary file")) << err.toStdString();
+  EXPECT_TRUE(err.contains(lists + "zero.lst: The file cannot be read: it is not an ordinary file"))
+      << err.toStdString();
   EXPECT_TRUE(err.contains(lists + "big.lst: The file cannot be read: it is larger than 16 MB")) << err.toStdString();
   EXPECT_FALSE(err.contains(QStringLiteral("._"))) << "a Mac archive's companions are passed over without a word";
   EXPECT_FALSE(err.contains(QStringLiteral("MACOSX")));
@@ -98,8 +100,9 @@ TEST(Collector, ReadsOnlyOrdinaryFilesWhateverTheirNames) {
   // The same file named on the command line, as the shell passes its bytes.
   QProcess named;
   named.setWorkingDirectory(f.Lists());
-  named.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1\" \"$(printf 'caf\\351.lst')\""),
-                                          QStringLiteral(QBX_COLLECT_EXE), f.Out()});
+  named.start(QStringLiteral("/bin/sh"),
+              {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -o \"$1\" \"$(printf 'caf\\351.lst')\""),
+               QStringLiteral(QBX_COLLECT_EXE), f.Out()});
   ASSERT_TRUE(named.waitForFinished(60000));
   EXPECT_EQ(named.exitCode(), 0) << named.readAllStandardError().toStdString();
   EXPECT_EQ(ReadBack(f.Out())["Lists"].size(), 2);

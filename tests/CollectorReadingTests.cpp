@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -14,19 +16,17 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 #include <tuple>
 
-#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
+#include "TestUtil.h"
+#include "collect/Collect.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
-#include "TestUtil.h"
 #include "model/ListFile.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -100,9 +100,13 @@ void ExpectSameText(const QString& a, const QString& b, const char* what, const 
 void ExpectSameList(const TListReadResult& plain, const TListReadResult& full, const QByteArray& bytes) {
   EXPECT_FALSE(full.Error) << bytes.toStdString();
   const TListFile &a = plain.List, &b = full.List;
-  for (auto [x, y, what] : {std::tuple{&a.Type, &b.Type, "Type"}, {&a.Observer, &b.Observer, "Observer"},
-                            {&a.Area, &b.Area, "Area"}, {&a.Date, &b.Date, "Date"}, {&a.Start, &b.Start, "Start"},
-                            {&a.Stop, &b.Stop, "Stop"}, {&a.Count, &b.Count, "Count"}})
+  for (auto [x, y, what] : {std::tuple{&a.Type, &b.Type, "Type"},
+                            {&a.Observer, &b.Observer, "Observer"},
+                            {&a.Area, &b.Area, "Area"},
+                            {&a.Date, &b.Date, "Date"},
+                            {&a.Start, &b.Start, "Start"},
+                            {&a.Stop, &b.Stop, "Stop"},
+                            {&a.Count, &b.Count, "Count"}})
     ExpectSameText(*x, *y, what, bytes);
   EXPECT_EQ(a.Carried, b.Carried);
   ASSERT_EQ(a.Entries.size(), b.Entries.size()) << bytes.toStdString();
@@ -146,8 +150,8 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
       {"quoted fields", list("\"101\",\"s\",\"a, b\",,\"3\",\"near, the dam\"\r\n38,h,,,,\"\"\r\n"), true},
       {"doubled quotes and text after the closing quote",
        list("101,s,\"say \"\"hi\"\"\" x,,,\"\"\"\"\r\n38,h,\"\" y ,,,\"unended\r\n"), true},
-      {"blanks and control characters around fields",
-       list("\t101 , s ,\x01 2 ,  ,3 , note \x02\r\n 38,h,,,\t,\r\n"), true},
+      {"blanks and control characters around fields", list("\t101 , s ,\x01 2 ,  ,3 , note \x02\r\n 38,h,,,\t,\r\n"),
+       true},
       {"five, seven fields and a comma at the end",
        list("101,s,,,,\r\n38,h,1,2,3,four,five\r\n245,s,,,,,\r\n", "\r\n", "3"), true},
       {"the header in another order",
@@ -164,12 +168,14 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
       {"Windows-1252", list("101,s,,,,K\xEA\r\n38,h,,,,\r\n"), false},
       {"a NUL", list("101,s,,,,\r\n", "\r\n", "1") + QByteArray("\0\r\n", 3), false},
       {"an = in a species line", list("101,s,,,,a=b\r\n38,h,,,,\r\n"), false},
-      {"an = in a species line, before the Count", "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\n"
-                                                   "Start=06:30\r\nStop=09:15\r\nX=1\r\nCount=5,s,,,,\r\n", false},
+      {"an = in a species line, before the Count",
+       "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\n"
+       "Start=06:30\r\nStop=09:15\r\nX=1\r\nCount=5,s,,,,\r\n",
+       false},
       {"fewer lines than Count says", list("101,s,,,,\r\n", "\r\n", "2"), false},
       {"another type", QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("QBX1", "QBX2"), false},
-      {"a date that cannot be read",
-       QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("01/06/2026", "1 June"), false},
+      {"a date that cannot be read", QByteArray(list("101,s,,,,\r\n38,h,,,,\r\n")).replace("01/06/2026", "1 June"),
+       false},
       {"fewer than seven lines", "Type=QBX1\r\nObserver=Ann\r\n", false},
       {"empty", "", false},
   };
@@ -217,8 +223,9 @@ TEST(Collector, APlainListReadsAsTheFullReadingReadsIt) {
 // they must read as the same lines of the whole file do, however the rest
 // of the file is encoded.
 TEST(Collector, TheOutingIsReadFromTheHeaderAsFromTheWholeFile) {
-  const QByteArray header = "Type=QBX1\r\nObserver=Ren\xC3\xA9\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\n"
-                            "Stop=09:15\r\nCount=1\r\n";
+  const QByteArray header =
+      "Type=QBX1\r\nObserver=Ren\xC3\xA9\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\n"
+      "Stop=09:15\r\nCount=1\r\n";
   const struct {
     const char* What;
     QByteArray Bytes;
@@ -250,10 +257,10 @@ TEST(Collector, TheReaderHandsOverEveryFileInOrderWhateverItsDepth) {
   test::TScratch dir;
   std::vector<QByteArray> all;
   for (int i = 0; i < 40; ++i)
-    all.push_back(QFile::encodeName(dir.File(QStringLiteral("%1.lst").arg(i),
-                                             "Type=QBX1\r\nObserver=" + QByteArray::number(i) +
-                                                 "\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:00\r\nStop=07:00\r\n"
-                                                 "Count=1\r\n38,s,,,,\r\n")));
+    all.push_back(QFile::encodeName(
+        dir.File(QStringLiteral("%1.lst").arg(i), "Type=QBX1\r\nObserver=" + QByteArray::number(i) +
+                                                      "\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:00\r\nStop=07:00\r\n"
+                                                      "Count=1\r\n38,s,,,,\r\n")));
   for (const std::size_t depth : {1, 2, 3, 8, 9, 32}) {
     for (const std::size_t count : {1, 7, 8, 9, 17, 40}) {
       SCOPED_TRACE(testing::Message() << "depth " << depth << ", files " << count);

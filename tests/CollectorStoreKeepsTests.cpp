@@ -16,13 +16,13 @@
 
 #include <cstdio>
 
-#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "store/Store.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
 #include "platform/Errors.h"
+#include "store/Store.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -45,7 +45,8 @@ QString DropPrivileges(QStringList& program) {
   const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
   if (!setpriv.isEmpty()) {
     program = QStringList{setpriv, QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                          QStringLiteral("--clear-groups"), QStringLiteral("--")} + program;
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+              program;
     return {};
   }
   const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
@@ -79,7 +80,8 @@ void GiveToNobody(const QString& folder) {
   const passwd* nobody = ::getpwnam("nobody");
   if (!nobody) return;
   QProcess chown;
-  chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), folder});
+  chown.start(QStringLiteral("chown"),
+              {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(nobody->pw_uid).arg(nobody->pw_gid), folder});
   chown.waitForFinished();
   ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
@@ -103,8 +105,14 @@ TEST(StoreKeeps, PruneForgetsNoListOfAFolderThatCouldNotBeRead) {
   const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
   const QString book = f.dir.Path() + QStringLiteral("store.xlsx"), plain = f.dir.Path() + QStringLiteral("plain.xlsx");
   GiveToNobody(f.dir.Path());
-  const QStringList db{QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"), QStringLiteral("--db"),
-                       store, QStringLiteral("--prune"), QStringLiteral("-o"), book, f.Lists()};
+  const QStringList db{QStringLiteral("--catalogue"),
+                       f.dir.Path() + QStringLiteral("devurezi.txt"),
+                       QStringLiteral("--db"),
+                       store,
+                       QStringLiteral("--prune"),
+                       QStringLiteral("-o"),
+                       book,
+                       f.Lists()};
   TRun first = RunUnprivileged(db);
   if (!first.Why.isEmpty()) GTEST_SKIP() << first.Why.toStdString();
   ASSERT_EQ(first.Status, 0) << first.Err.toStdString();
@@ -113,11 +121,13 @@ TEST(StoreKeeps, PruneForgetsNoListOfAFolderThatCouldNotBeRead) {
   const QByteArray locked = QFile::encodeName(f.Lists() + QStringLiteral("/locked"));
   ASSERT_EQ(::chmod(locked.constData(), 0), 0);
   const TRun second = RunUnprivileged(db);
-  const TRun withoutStore = RunUnprivileged({QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"),
-                                             QStringLiteral("-o"), plain, f.Lists()});
+  const TRun withoutStore =
+      RunUnprivileged({QStringLiteral("--catalogue"), f.dir.Path() + QStringLiteral("devurezi.txt"),
+                       QStringLiteral("-o"), plain, f.Lists()});
   ::chmod(locked.constData(), 0755);
   EXPECT_EQ(second.Status, 1) << second.Err.toStdString();
-  EXPECT_TRUE(second.Err.contains(QStringLiteral("locked/: the folder cannot be read (you are not allowed to read it)")))
+  EXPECT_TRUE(
+      second.Err.contains(QStringLiteral("locked/: the folder cannot be read (you are not allowed to read it)")))
       << second.Err.toStdString();
   EXPECT_FALSE(second.Err.contains(QStringLiteral("gone"))) << second.Err.toStdString();
   EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists"), 2) << "the locked folder's list is still there";
@@ -126,8 +136,9 @@ TEST(StoreKeeps, PruneForgetsNoListOfAFolderThatCouldNotBeRead) {
 
   // The Lists sheet says which folder could not be read, with a store as
   // without one.
-  const QString folderProblem = QStringLiteral("The folder cannot be read (you are not allowed to read it). The lists in it "
-                                               "are not collected.");
+  const QString folderProblem = QStringLiteral(
+      "The folder cannot be read (you are not allowed to read it). The lists in it "
+      "are not collected.");
   ASSERT_EQ(withoutStore.Status, 1) << withoutStore.Err.toStdString();
   const QJsonArray plainRows = ReadBack(plain)["Lists"], storeRows = ReadBack(book)["Lists"];
   EXPECT_FALSE(RowWith(plainRows, 8, folderProblem).isEmpty()) << QJsonDocument(plainRows).toJson().toStdString();
@@ -171,15 +182,18 @@ TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {
     const char* given;
     const char* shown;
   } cases[] = {
-      {"postgresql://secretary:SeKrEt99@/atlas?host=/run/postgresql", "postgresql://secretary@/atlas?host=/run/postgresql"},
+      {"postgresql://secretary:SeKrEt99@/atlas?host=/run/postgresql",
+       "postgresql://secretary@/atlas?host=/run/postgresql"},
       {"postgresql://secretary@/atlas?host=/run/postgresql&port=5433&password=SeKrEt99",
        "postgresql://secretary@/atlas?host=/run/postgresql&port=5433"},
-      {"postgresql://secretary:SeKrEt99@atlas.example:5433/atlas?sslmode=require", "postgresql://secretary@atlas.example:5433/atlas"},
+      {"postgresql://secretary:SeKrEt99@atlas.example:5433/atlas?sslmode=require",
+       "postgresql://secretary@atlas.example:5433/atlas"},
       {"postgresql://secretary@atlas.example/atlas", "postgresql://secretary@atlas.example/atlas"},
       {"postgresql:///atlas?host=/run/postgresql&password=SeKrEt99", "postgresql:///atlas?host=/run/postgresql"},
       {"club.sqlite", "club.sqlite"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TStore::ShownName(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
+  for (const auto& c : cases)
+    EXPECT_EQ(TStore::ShownName(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
 }
 
 TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
@@ -189,7 +203,8 @@ TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
   // The test's server trusts its socket, so the password is taken and not
   // needed: the run goes through to its summary.
   const QString plain = server->NewDatabase();
-  const QString withPassword = QString(plain).replace(QStringLiteral("//devurezi@"), QStringLiteral("//devurezi:") + secret + u'@');
+  const QString withPassword =
+      QString(plain).replace(QStringLiteral("//devurezi@"), QStringLiteral("//devurezi:") + secret + u'@');
   ASSERT_NE(withPassword, plain);
   const QString asQuery = server->NewDatabase() + QStringLiteral("&password=") + secret;
   TFolder f;
@@ -217,8 +232,8 @@ TEST(StoreKeeps, NoMessageShowsTheDatabasePassword) {
   } cases[] = {
       {"a server that is not there",
        QStringLiteral("postgresql://devurezi:%1@/club?host=%2none").arg(secret, f.dir.Path()), "cannot be opened"},
-      {"a password as a setting", QStringLiteral("postgresql:///club?host=%1none&password=%2").arg(f.dir.Path(), secret),
-       "cannot be opened"},
+      {"a password as a setting",
+       QStringLiteral("postgresql:///club?host=%1none&password=%2").arg(f.dir.Path(), secret), "cannot be opened"},
       {"no database named", QStringLiteral("postgresql://devurezi:%1@localhost/").arg(secret), "names no database"},
       {"a store of a newer collector", withPassword, "made by a newer devurezi-collect"},
   };
@@ -306,8 +321,9 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   EXPECT_EQ(r.Result.Collected, 1) << r.Err.toStdString();
   EXPECT_EQ(r.Result.Duplicates, 1);
   EXPECT_EQ(r.Result.Stored, 1);
-  EXPECT_TRUE(r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: %1, a copy of this list with more records")
-                                             .arg(f.Place(QStringLiteral("b.lst")))))
+  EXPECT_TRUE(
+      r.Err.contains(f.Lists() + QStringLiteral("/a.lst: Not collected: %1, a copy of this list with more records")
+                                     .arg(f.Place(QStringLiteral("b.lst")))))
       << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("3 of 3 list files new or changed"))) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral(", 1 list collected from them"))) << r.Err.toStdString();
@@ -321,7 +337,8 @@ TEST(StoreKeeps, TheSummaryCountsInWordsAndCountsACopyOnce) {
   // with a problem.
   r = CollectCapturing(o);
   EXPECT_EQ(r.Result.ExitStatus(), 0);
-  EXPECT_TRUE(r.Err.contains(QStringLiteral("0 of 3 list files new or changed, 0 lists collected"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("0 of 3 list files new or changed, 0 lists collected")))
+      << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("the store holds 1 file with a problem"))) << r.Err.toStdString();
 }
 

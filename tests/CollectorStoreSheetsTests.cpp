@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
-#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
-#include "store/Store.h"
-#include "model/SpeciesNames.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
+#include "model/SpeciesNames.h"
+#include "store/Store.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -34,10 +34,11 @@ TEST(StoreSheets, RecordsPastTheSheetAreLeftInTheStoreAndSaidSo) {
   ASSERT_TRUE(r.Result.Failure.isEmpty()) << r.Err.toStdString();
   const QJsonArray records = ReadBack(f.Out())["Records"];
   ASSERT_EQ(records.size(), 4);
-  EXPECT_EQ(records[3].toArray(),
-            (QJsonArray{QStringLiteral("This sheet holds the first 2 of the 6 records, as many as a sheet holds. All of "
-                                       "them are in the store %1, in its table records.")
-                            .arg(o.Database)}));
+  EXPECT_EQ(
+      records[3].toArray(),
+      (QJsonArray{QStringLiteral("This sheet holds the first 2 of the 6 records, as many as a sheet holds. All of "
+                                 "them are in the store %1, in its table records.")
+                      .arg(o.Database)}));
 }
 
 TEST(StoreSheets, TheSpeciesAndMonthsSheetsCarryCharts) {
@@ -122,10 +123,14 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
       {"a file that is no database", {"--db", text, lists}, 3, "is not a database"},
       {"another program's database", {"--db", other, lists}, 3, "is a database of another program"},
       {"a store of a newer collector", {"--db", newer, lists}, 3, "made by a newer devurezi-collect (schema 99"},
-      {"an input that does not exist", {"--db", f.dir.Path() + "fresh.sqlite", lists + "/none"}, kExitBadArguments,
+      {"an input that does not exist",
+       {"--db", f.dir.Path() + "fresh.sqlite", lists + "/none"},
+       kExitBadArguments,
        "no such file or folder"},
       {"--prune without a store", {"--prune", "-o", f.Out(), lists}, kExitBadArguments, "name the store with --db"},
-      {"a server that is not there", {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists}, 3,
+      {"a server that is not there",
+       {"--db", "postgresql://nobody@/club?host=" + f.dir.Path() + "none", lists},
+       3,
        "cannot be opened"},
   };
   // Another program's database is refused before anything is written to
@@ -143,7 +148,8 @@ TEST(StoreSheets, AStoreThatCannotBeUsedIsToldAndLeftAlone) {
   EXPECT_EQ(test::ReadBytes(text), QByteArray("my notes, not a database"));
   EXPECT_EQ(test::ReadBytes(other), otherBytes) << "another program's database is not written to";
   EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("-wal")));
-  EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite"))) << "no store made for a run that cannot start";
+  EXPECT_FALSE(QFileInfo::exists(f.dir.Path() + QStringLiteral("fresh.sqlite")))
+      << "no store made for a run that cannot start";
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     db.setDatabaseName(other);
@@ -207,7 +213,8 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
   } cases[] = {
       {"files walked in the order of their paths",
        {{"a.lst", odd}, {"b.lst", other}, {"c.lst", "Shopping list\r\n"}, {"d.lst", longer}, {"z/e.lst", one}},
-       1048576, 48},
+       1048576,
+       48},
       {"a folder's files after its subfolder's", {{"a/x.lst", odd}, {"b.lst", other}}, 1048576, 6},
       {"a later copy with more records takes over", {{"a.lst", one}, {"b.lst", two}, {"c.lst", other}}, 1048576, 4},
       {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
@@ -222,7 +229,8 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
       f.dir.File(QStringLiteral("lists/") + QString::fromUtf8(name), bytes);
     }
     const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
-    const QString first = f.dir.Path() + QStringLiteral("first.xlsx"), later = f.dir.Path() + QStringLiteral("later.xlsx");
+    const QString first = f.dir.Path() + QStringLiteral("first.xlsx"),
+                  later = f.dir.Path() + QStringLiteral("later.xlsx");
     TCollectOptions o = StoreOptions(f, store, first);
     o.RecordsLimit = c.recordsLimit;
     const TRunResult r = CollectCapturing(o);
@@ -245,7 +253,8 @@ TEST(StoreSheets, TalliesARunLeftOwingAreCountedByTheNext) {
   TFolder f;
   const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
   QDir().mkpath(f.dir.Path() + QStringLiteral("later"));
-  const QString late = f.dir.File(QStringLiteral("later/e.lst"), List("Eve", "Pan", "03/07/2026", "38,s,12,,2,\r\n245,s,x,,,\r\n"));
+  const QString late =
+      f.dir.File(QStringLiteral("later/e.lst"), List("Eve", "Pan", "03/07/2026", "38,s,12,,2,\r\n245,s,x,,,\r\n"));
   CollectCapturing(StoreOptions(f, store, QString()));
   EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM tallies_owed"), 0);
   {

@@ -8,8 +8,8 @@
 #include <QSqlQuery>
 #include <QString>
 
-#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
+#include "collect/Collect.h"
 #include "store/Store.h"
 
 namespace qbx::collect::test_support {

@@ -24,13 +24,13 @@
 #include <algorithm>
 #include <tuple>
 
-#include "collect/Collect.h"
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "PostgresServer.h"
-#include "store/Store.h"
-#include "model/SpeciesNames.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
+#include "model/SpeciesNames.h"
+#include "store/Store.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -85,8 +85,8 @@ TEST_P(Store, TheWorkbookIsTheFileOnlyOneWithMonths) {
   EXPECT_EQ(got["Lists"], expected["Lists"]);
   EXPECT_EQ(Table(got["Species"]), expected["Species"]);
   EXPECT_EQ(got["Records"], expected["Records"]);
-  EXPECT_EQ(got["Months"], (QJsonArray{QJsonArray{"Month", "Lists", "Observers", "Species"},
-                                       QJsonArray{"2026-06", 3.0, 3.0, 4.0}}));
+  EXPECT_EQ(got["Months"],
+            (QJsonArray{QJsonArray{"Month", "Lists", "Observers", "Species"}, QJsonArray{"2026-06", 3.0, 3.0, 4.0}}));
 
   // Nothing changed: nothing is read, and the workbook is the same.
   const TRunResult second = CollectCapturing(StoreOptions(f, store, fromStore));
@@ -108,16 +108,18 @@ TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
   TFolder f;
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
-  f.dir.File(QStringLiteral("lists/a.lst"),
-             List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
-                  "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
-                  "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
-                  "abc\"d,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/a.lst"), List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
+                                                 "101,s,2,,1,\"he said \"\"hi\"\", C:\\lists\\x\"\r\n"
+                                                 "245,h,ca 5,\\n,,tab\there \xF0\x9F\x90\xA6 \x01 end\r\n"
+                                                 "abc\"d,s,,,,\r\n"));
   QByteArray many;
   for (int i = 0; i < 19; ++i)
     many += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
             (i % 6 || i % 3 == 0 ? QByteArray::number(1 + i % 5) : QByteArray()) +
-            (i % 3 == 0 ? QByteArray() : i % 3 == 1 ? QByteArray(",") : ",v\xC3\xA5l " + QByteArray::number(i)) + "\r\n";
+            (i % 3 == 0   ? QByteArray()
+             : i % 3 == 1 ? QByteArray(",")
+                          : ",v\xC3\xA5l " + QByteArray::number(i)) +
+            "\r\n";
   f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Vlei", "02/06/2026", many));
   const QString store = NewStore(f);
   CollectCapturing(Options(f));
@@ -209,16 +211,20 @@ TEST_P(Store, CopiesInLaterRunsFollowTheRuleForCopies) {
     TCopy first, second;
   } cases[] = {
       {"a cut-short copy and a whole one",
-       {"a.lst", "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=3\r\n"
-                 "101,s,1,,,\r\n", 0},
+       {"a.lst",
+        "Type=QBX1\r\nObserver=Ann\r\nArea=Dam\r\nDate=01/06/2026\r\nStart=06:30\r\nStop=09:15\r\nCount=3\r\n"
+        "101,s,1,,,\r\n",
+        0},
        {"b.lst", List("Ann", "Dam", "01/06/2026", three), 60}},
       {"more records win over a newer file",
-       {"a.lst", List("Ann", "Dam", "01/06/2026", three), 60}, {"b.lst", List("ann", "Dam", "01/06/2026", two), 0}},
+       {"a.lst", List("Ann", "Dam", "01/06/2026", three), 60},
+       {"b.lst", List("ann", "Dam", "01/06/2026", two), 0}},
       {"as many records: the newer file",
        {"a.lst", List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"), 60},
        {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
       {"the same list twice: the first by path",
-       {"a.lst", List("Ann", "Dam", "01/06/2026", two), 60}, {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
+       {"a.lst", List("Ann", "Dam", "01/06/2026", two), 60},
+       {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
   };
   for (const Case& c : cases) {
     for (const bool firstEarlier : {true, false}) {
@@ -310,7 +316,8 @@ TEST_P(Store, ACopyTakesOverWhenTheKeptOneIsGone) {
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
   const QString store = NewStore(f);
-  const QString kept = f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
+  const QString kept =
+      f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,,\r\n"));
   f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
   TRunResult r = CollectCapturing(StoreOptions(f, store, f.Out()));
   EXPECT_EQ(r.Result.Duplicates, 1);
@@ -337,7 +344,8 @@ TEST_P(Store, TwoCollectorsAtOnceStoreEveryListOnce) {
   auto list = [](int n, bool more) {
     const QDate date = QDate(2026, 1, 1).addDays(n % 200);
     return List("Observer " + QByteArray::number(n % 7), "Area " + QByteArray::number(n),
-                date.toString(u"dd/MM/yyyy").toUtf8(), "101,s,1,,,\r\n245,s,2,,3,\r\n" + QByteArray(more ? "38,s,,,,\r\n" : ""));
+                date.toString(u"dd/MM/yyyy").toUtf8(),
+                "101,s,1,,,\r\n245,s,2,,3,\r\n" + QByteArray(more ? "38,s,,,,\r\n" : ""));
   };
   for (int n = 0; n < each; ++n) {
     f.dir.File(QStringLiteral("lists/one/%1.lst").arg(n), list(n, false));
@@ -347,8 +355,8 @@ TEST_P(Store, TwoCollectorsAtOnceStoreEveryListOnce) {
   const QString store = NewStore(f);
   QProcess one, two;
   for (auto [p, folder] : {std::pair{&one, "one"}, std::pair{&two, "two"}})
-    p->start(QStringLiteral(QBX_COLLECT_EXE), {QStringLiteral("--quiet"), QStringLiteral("--db"), store,
-                                               f.Lists() + u'/' + folder});
+    p->start(QStringLiteral(QBX_COLLECT_EXE),
+             {QStringLiteral("--quiet"), QStringLiteral("--db"), store, f.Lists() + u'/' + folder});
   for (QProcess* p : {&one, &two}) {
     ASSERT_TRUE(p->waitForFinished(240000));
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
@@ -379,7 +387,8 @@ TEST_P(Store, EveryRunNamesAFileByOnePathWhicheverFolderItWasGiven) {
   const QString a = club + QStringLiteral("/season1/a.lst"), b = club + QStringLiteral("/season1/b.lst");
   const QString c = club + QStringLiteral("/c.lst");
   const QString remark =
-      QStringLiteral("Not collected: %1, a copy of this list with more records (2, this one 1), is collected instead.").arg(b);
+      QStringLiteral("Not collected: %1, a copy of this list with more records (2, this one 1), is collected instead.")
+          .arg(b);
   auto run = [&](const QString& input) {
     TCollectOptions o = StoreOptions(f, store, f.Out());
     o.Inputs = {input};
@@ -426,8 +435,10 @@ TEST_P(Store, ATouchedCopyIsWeighedAsTheRunWithoutAStoreWeighsIt) {
   QDir().mkpath(f.Lists());
   const QString store = NewStore(f);
   const QString fromStore = f.dir.Path() + QStringLiteral("store.xlsx");
-  const QString a = f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"));
-  const QString b = f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,2,,,\r\n"));
+  const QString a =
+      f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"));
+  const QString b =
+      f.dir.File(QStringLiteral("lists/b.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,2,,,\r\n"));
   auto age = [](const QString& path, int seconds) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -462,7 +473,8 @@ TEST_P(Store, ACopyReplacedInALaterTransactionIsCountedOnce) {
   f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n"));
   int lists = 2;
   if (GetParam() == kSqlite) {
-    f.dir.File(QStringLiteral("lists/big.lst"), List("Ben", "Hill", "02/06/2026", QByteArray("101,s,,,,\r\n").repeated(200000)));
+    f.dir.File(QStringLiteral("lists/big.lst"),
+               List("Ben", "Hill", "02/06/2026", QByteArray("101,s,,,,\r\n").repeated(200000)));
   } else {
     for (int n = 0; n < 499; ++n)
       f.dir.File(QStringLiteral("lists/m%1.lst").arg(n, 3, 10, QChar(u'0')),
@@ -478,5 +490,6 @@ TEST_P(Store, ACopyReplacedInALaterTransactionIsCountedOnce) {
   const QString z = QFileInfo(f.Lists()).canonicalFilePath() + QStringLiteral("/z.lst");
   EXPECT_TRUE(r.Err.contains(QStringLiteral("a.lst: Not collected: %1, a copy of this list with more records").arg(z)))
       << r.Err.right(600).toStdString();
-  EXPECT_TRUE(r.Err.contains(QStringLiteral("%1 lists collected from them into").arg(lists))) << r.Err.right(600).toStdString();
+  EXPECT_TRUE(r.Err.contains(QStringLiteral("%1 lists collected from them into").arg(lists)))
+      << r.Err.right(600).toStdString();
 }

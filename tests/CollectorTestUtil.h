@@ -13,8 +13,8 @@
 #include <QMap>
 #include <QProcess>
 
-#include "collect/Collect.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
 
 namespace qbx::collect::test_support {
 
@@ -29,8 +29,8 @@ const QByteArray kCatalogue =
 
 // A list file as the program writes it: seven header lines, Count the
 // number of species lines, every line ended by CR LF.
-inline QByteArray List(const QByteArray& observer, const QByteArray& area, const QByteArray& date, const QByteArray& details,
-                const QByteArray& start = "06:30", const QByteArray& stop = "09:15") {
+inline QByteArray List(const QByteArray& observer, const QByteArray& area, const QByteArray& date,
+                       const QByteArray& details, const QByteArray& start = "06:30", const QByteArray& stop = "09:15") {
   const QByteArray count = QByteArray::number(details.count("\r\n"));
   return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=" + area + "\r\nDate=" + date + "\r\nStart=" + start +
          "\r\nStop=" + stop + "\r\nCount=" + count + "\r\n" + details;
@@ -49,20 +49,18 @@ struct TFolder {
              List("Ann", "Dam", "01/06/2026", "101,s,2,,1,\"at the <dam> & reeds, early\"\r\n245,h,ca 5,,,\r\n"));
     dir.File(QStringLiteral("lists/june/15062026 Hill.lst"),
              List("Ben", "Hill", "15-06-2026", "101,s,3,,4,\r\n38,s,,,,\r\n101,h,1,,,\r\n"));
-    dir.File(QStringLiteral("lists/june/20062026 DAM.LST"),
-             List("Cy", "Dam north", "20.06.2026", "999,s,7,,,\r\n"));
+    dir.File(QStringLiteral("lists/june/20062026 DAM.LST"), List("Cy", "Dam north", "20.06.2026", "999,s,7,,,\r\n"));
     dir.File(QStringLiteral("lists/mailed twice.lst"),
              List("ANN ", "Dam", "01/06/2026", "101,s,2,,1,\"at the <dam> & reeds, early\"\r\n245,h,ca 5,,,\r\n"));
     dir.File(QStringLiteral("lists/notes.lst"), "Shopping list\r\neggs\r\n");
-    dir.File(QStringLiteral("lists/partial.lst"), List("Dee", "Vlei", "02/06/2026", "101,s,,,,\r\n38,s\r\n245,s,,,,\r\n"));
+    dir.File(QStringLiteral("lists/partial.lst"),
+             List("Dee", "Vlei", "02/06/2026", "101,s,,,,\r\n38,s\r\n245,s,,,,\r\n"));
     dir.File(QStringLiteral("lists/readme.txt"), "not a list file\r\n");
   }
   QString Lists() const { return dir.Path() + QStringLiteral("lists"); }
   // A file below the lists folder as the Lists sheet names it: the
   // absolute path, its folders' links resolved.
-  QString Place(const QString& below) const {
-    return QFileInfo(Lists()).canonicalFilePath() + u'/' + below;
-  }
+  QString Place(const QString& below) const { return QFileInfo(Lists()).canonicalFilePath() + u'/' + below; }
   QString Out() const { return dir.Path() + QStringLiteral("club.xlsx"); }
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -13,19 +15,17 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <string_view>
 #include <tuple>
 
-#include "collect/Collect.h"
 #include "CollectorTestUtil.h"
+#include "TestUtil.h"
+#include "collect/Collect.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
-#include "TestUtil.h"
 #include "model/ListFile.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
@@ -50,7 +50,8 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
       << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains(lists + "partial.lst:9: The species line has 2 of the five fields it needs"))
       << run.Err.toStdString();
-  EXPECT_TRUE(run.Err.contains(lists + "mailed twice.lst: Duplicate of " + f.Place("01062026 Dam.lst") + "; counted once."))
+  EXPECT_TRUE(
+      run.Err.contains(lists + "mailed twice.lst: Duplicate of " + f.Place("01062026 Dam.lst") + "; counted once."))
       << run.Err.toStdString();
   EXPECT_TRUE(run.Err.contains(lists + "june/20062026 DAM.LST: Species keys not in the catalogue: 999;"))
       << run.Err.toStdString();
@@ -61,8 +62,8 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
 
   const QJsonArray& l = book["Lists"];
   ASSERT_EQ(l.size(), 7);
-  EXPECT_EQ(l[0].toArray(), (QJsonArray{"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records",
-                                        "Problem"}));
+  EXPECT_EQ(l[0].toArray(),
+            (QJsonArray{"List", "File", "Observer", "Area", "Date", "Start", "Stop", "Records", "Problem"}));
   // Sorted by path: the folder's own files, then the subfolder's.
   EXPECT_EQ(l[1].toArray(), (QJsonArray{1.0, f.Place("01062026 Dam.lst"), "Ann", "Dam", "date:2026-06-01", "time:06:30",
                                         "time:09:15", 2.0}));
@@ -84,8 +85,8 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
   // Lists sheet by its number; nothing of the partial list or the duplicate.
   const QJsonArray& r = book["Records"];
   ASSERT_EQ(r.size(), 1 + 2 + 3 + 1);
-  EXPECT_EQ(r[0].toArray(), (QJsonArray{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count",
-                                        "Breeding", "Notes"}));
+  EXPECT_EQ(r[0].toArray(),
+            (QJsonArray{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding", "Notes"}));
   EXPECT_EQ(r[1].toArray(), (QJsonArray{1.0, 101.0, "Common Ostrich", "Volstruis", "s", 2.0, "", "1 = None",
                                         "at the <dam> & reeds, early"}));
   EXPECT_EQ(r[2].toArray(), (QJsonArray{1.0, 245.0, "Hadeda Ibis", "Hadeda", "h", "ca 5"}));
@@ -190,7 +191,9 @@ TEST(Collector, ExitStatuses) {
       {"an unreadable catalogue", {"--catalogue", good + "/none.txt", "-o", out, good}, kExitBadArguments},
       {"an unknown option", {"--colour", "-o", out, good}, kExitBadArguments},
       {"a workbook in a missing folder", {"-o", f.dir.Path() + "none/club.xlsx", good}, 3},
-      {"the workbook is one of the files named", {"-o", good + "/old.xlsx", good, good + "/old.xlsx"}, kExitBadArguments},
+      {"the workbook is one of the files named",
+       {"-o", good + "/old.xlsx", good, good + "/old.xlsx"},
+       kExitBadArguments},
       {"a catalogue that is a pipe", {"--catalogue", pipe, "-o", out, good}, kExitBadArguments},
   };
   for (const Case& c : cases) {
@@ -260,8 +263,8 @@ TEST(Collector, AWorkbookFailureSaysWhatToMend) {
 namespace {
 
 QByteArray Header(const QByteArray& observer, const QByteArray& date, const QByteArray& count) {
-  return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=Dam\r\nDate=" + date + "\r\nStart=06:30\r\nStop=09:15\r\nCount=" +
-         count + "\r\n";
+  return "Type=QBX1\r\nObserver=" + observer + "\r\nArea=Dam\r\nDate=" + date +
+         "\r\nStart=06:30\r\nStop=09:15\r\nCount=" + count + "\r\n";
 }
 
 // The Lists row of the file and its Problem cell.
@@ -281,7 +284,8 @@ TEST(Collector, EveryFileThatIsNotAWholeListIsReportedInPlainWords) {
     const char* problem;
   } cases[] = {
       {"count50.lst", Header("A", "01/06/2026", "50"), "Cut short: Count says 50 species, the file holds 0."},
-      {"count33.lst", Header("B", "01/06/2026", "33") + sixteen, "Cut short: Count says 33 species, the file holds 16."},
+      {"count33.lst", Header("B", "01/06/2026", "33") + sixteen,
+       "Cut short: Count says 33 species, the file holds 16."},
       {"note.lst", Header("C", "01/06/2026", "2") + "101,s,1,,,\r\n245,s,,,,\"in the re",
        "Line 9: Cut short: the line stops part-way, without the line end every line of a list has."},
       {"zeros.lst", Header("D", "01/06/2026", "2") + "101,s,1,,,\r\n245,s," + QByteArray(4096, '\0'),
@@ -311,7 +315,8 @@ TEST(Collector, EveryFileThatIsNotAWholeListIsReportedInPlainWords) {
   EXPECT_EQ(run.Result.Problems, int(std::size(cases)));
   auto book = ReadBack(f.Out());
   for (const Case& c : cases)
-    EXPECT_EQ(ProblemOf(book["Lists"], f.Place(c.file)), QString::fromUtf8(c.problem) + QStringLiteral(" Not collected."))
+    EXPECT_EQ(ProblemOf(book["Lists"], f.Place(c.file)),
+              QString::fromUtf8(c.problem) + QStringLiteral(" Not collected."))
         << c.file;
   EXPECT_EQ(book["Records"].size(), 2) << "only the whole list's record";
   EXPECT_TRUE(run.Err.contains(f.Lists() + "/count33.lst: Cut short: Count says 33 species, the file holds 16; the "
@@ -333,29 +338,38 @@ TEST(Collector, OfCopiesOfOneOutingTheBestIsKept) {
   struct Case {
     const char* name;
     std::vector<TCopy> copies;
-    const char* kept;      // nothing when no copy is collected
-    const char* other;     // the copy passed over
-    const char* why;       // its Problem cell
+    const char* kept;   // nothing when no copy is collected
+    const char* other;  // the copy passed over
+    const char* why;    // its Problem cell
   } cases[] = {
       {"the cut-short copy sorts first; the mended one is kept",
-       {{"a.lst", Header("Ann", "01/06/2026", "3") + "101,s,1,,,\r\n", 0}, {"b.lst", List("Ann", "Dam", "01/06/2026", three), 60}},
-       "b.lst", "a.lst",
+       {{"a.lst", Header("Ann", "01/06/2026", "3") + "101,s,1,,,\r\n", 0},
+        {"b.lst", List("Ann", "Dam", "01/06/2026", three), 60}},
+       "b.lst",
+       "a.lst",
        "Cut short: Count says 3 species, the file holds 1. Not collected: b.lst, a whole copy of this list, is "
        "collected instead."},
       {"more records win over a newer file",
        {{"a.lst", List("Ann", "Dam", "01/06/2026", three), 60}, {"b.lst", List("ann", "Dam", "01/06/2026", two), 0}},
-       "a.lst", "b.lst",
+       "a.lst",
+       "b.lst",
        "Not collected: a.lst, a copy of this list with more records (3, this one 2), is collected instead."},
       {"as many records: the newer file",
        {{"a.lst", List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,3,,,\r\n"), 60},
         {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
-       "b.lst", "a.lst", "Not collected: b.lst, a newer copy of this list, is collected instead."},
+       "b.lst",
+       "a.lst",
+       "Not collected: b.lst, a newer copy of this list, is collected instead."},
       {"the same list twice: the first by path",
        {{"a.lst", List("Ann", "Dam", "01/06/2026", two), 60}, {"b.lst", List("Ann", "Dam", "01/06/2026", two), 0}},
-       "a.lst", "b.lst", "Duplicate of a.lst; counted once."},
+       "a.lst",
+       "b.lst",
+       "Duplicate of a.lst; counted once."},
       {"no copy whole: both reported",
        {{"a.lst", Header("Ann", "01/06/2026", "3"), 0}, {"b.lst", Header("Ann", "01/06/2026", "3") + "101,s", 0}},
-       nullptr, "a.lst", "Cut short: Count says 3 species, the file holds 0. Not collected."},
+       nullptr,
+       "a.lst",
+       "Cut short: Count says 3 species, the file holds 0. Not collected."},
   };
   for (const Case& c : cases) {
     TFolder f;
@@ -375,7 +389,8 @@ TEST(Collector, OfCopiesOfOneOutingTheBestIsKept) {
     QString why = QString::fromUtf8(c.why);
     if (c.kept) why.replace(QStringLiteral(" %1").arg(c.kept), u' ' + f.Place(c.kept));
     EXPECT_EQ(ProblemOf(book["Lists"], f.Place(c.other)), why) << c.name;
-    EXPECT_TRUE(run.Err.contains(f.Lists() + u'/' + c.other + QStringLiteral(": ") + why.left(c.kept ? why.size() : 20)))
+    EXPECT_TRUE(
+        run.Err.contains(f.Lists() + u'/' + c.other + QStringLiteral(": ") + why.left(c.kept ? why.size() : 20)))
         << c.name << ": " << run.Err.toStdString();
     if (c.kept) {
       const QJsonArray kept = RowWith(book["Lists"], 1, f.Place(c.kept));
@@ -390,8 +405,10 @@ TEST(Collector, UnknownKeysAndLongTextsAreToldAndTheRestCollected) {
   QDir(f.Lists()).removeRecursively();
   QDir().mkpath(f.Lists());
   const QByteArray note(40000, 'n');
-  f.dir.File(QStringLiteral("lists/long.lst"), List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,," + note + "\r\n"));
-  f.dir.File(QStringLiteral("lists/keys.lst"), List("Ben", "Dam", "02/06/2026", "999,s,,,,\r\n998,s,,,,\r\n999,h,,,,\r\nabc,s,,,,\r\n101,s,,,,\r\n"));
+  f.dir.File(QStringLiteral("lists/long.lst"),
+             List("Ann", "Dam", "01/06/2026", "101,s,1,,,\r\n245,s,,,," + note + "\r\n"));
+  f.dir.File(QStringLiteral("lists/keys.lst"),
+             List("Ben", "Dam", "02/06/2026", "999,s,,,,\r\n998,s,,,,\r\n999,h,,,,\r\nabc,s,,,,\r\n101,s,,,,\r\n"));
   f.dir.File(QStringLiteral("lists/sound.lst"), List("Cy", "Dam", "03/06/2026", "38,s,,,,\r\n"));
   for (bool catalogue : {true, false}) {
     TCollectOptions o = Options(f);
@@ -402,15 +419,17 @@ TEST(Collector, UnknownKeysAndLongTextsAreToldAndTheRestCollected) {
     EXPECT_EQ(run.Result.Remarks, catalogue ? 2 : 1) << "without a catalogue no key is named unknown";
     EXPECT_EQ(run.Result.ExitStatus(), 1);
     auto book = ReadBack(f.Out());
-    const QString cut = QStringLiteral("Texts longer than a workbook cell holds (32767 characters) were cut, marked "
-                                       "[cut], in line 9.");
+    const QString cut = QStringLiteral(
+        "Texts longer than a workbook cell holds (32767 characters) were cut, marked "
+        "[cut], in line 9.");
     EXPECT_EQ(ProblemOf(book["Lists"], f.Place("long.lst")), cut);
     EXPECT_TRUE(run.Err.contains(f.Lists() + "/long.lst: " + cut)) << run.Err.toStdString();
     const QString notes = RowWith(book["Records"], 1, 245.0).at(8).toString();
     EXPECT_EQ(notes.size(), 32767);
     EXPECT_TRUE(notes.endsWith(QStringLiteral("nnn [cut]")));
-    const QString unknown = QStringLiteral("Species keys not in the catalogue: 999, 998, abc; their records are kept "
-                                           "without names.");
+    const QString unknown = QStringLiteral(
+        "Species keys not in the catalogue: 999, 998, abc; their records are kept "
+        "without names.");
     EXPECT_EQ(ProblemOf(book["Lists"], f.Place("keys.lst")), catalogue ? unknown : QString());
     EXPECT_EQ(run.Err.contains(f.Lists() + "/keys.lst: " + unknown), catalogue) << run.Err.toStdString();
     EXPECT_EQ(book["Records"].size(), 1 + 2 + 5 + 1) << "every record is kept";
@@ -424,7 +443,8 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
   f.dir.File(QStringLiteral("lists/a.lst"), List("Ann", "Dam", "01/06/2026", "101,s,0,,,\r\n38,s,ca 3,,,\r\n"));
   // A member's name for a file, longer than the 60 characters a column is
   // otherwise kept to.
-  const QString longName = QStringLiteral("Ben Marais - Dam north shore walk - morning count - 02 June 2026 (second copy).lst");
+  const QString longName =
+      QStringLiteral("Ben Marais - Dam north shore walk - morning count - 02 June 2026 (second copy).lst");
   ASSERT_GT(longName.size(), 80);
   f.dir.File(QStringLiteral("lists/") + longName, List("Ben", "Dam", "02/06/2026", "101,s,0,,,\r\n"));
   const TRunResult run = CollectCapturing(Options(f));
@@ -444,8 +464,9 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
   } sheets[] = {
       {"Lists", 3, {"General", "General", "General", "General", date, time, time, "General", "General"}},
       {"Species", 3, {"General", "General", "General", "General", "0.00%", date, date, "General", "General"}},
-      {"Records", 4, {"General", "General", "General", "General", "General", "General", "General", "General",
-                      "General"}},
+      {"Records",
+       4,
+       {"General", "General", "General", "General", "General", "General", "General", "General", "General"}},
   };
   for (std::size_t i = 0; i < std::size(sheets); ++i) {
     const QJsonObject s = layout[qsizetype(i)].toObject();
@@ -463,8 +484,11 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
   // The secretary prints the Lists sheet: one page wide, landscape, the
   // title row on every page, and the files' names whole.
   const QJsonObject lists = layout[0].toObject();
-  EXPECT_EQ(lists[u"print"].toObject(), (QJsonObject{{"orientation", "landscape"}, {"fitToWidth", 1}, {"fitToHeight", 0},
-                                                     {"fitToPage", true}, {"titleRows", "$1:$1"}}));
+  EXPECT_EQ(lists[u"print"].toObject(), (QJsonObject{{"orientation", "landscape"},
+                                                     {"fitToWidth", 1},
+                                                     {"fitToHeight", 0},
+                                                     {"fitToPage", true},
+                                                     {"titleRows", "$1:$1"}}));
   EXPECT_GE(lists[u"widths"].toArray().at(1).toDouble(), double(longName.size()));
   EXPECT_LE(lists[u"widths"].toArray().at(8).toDouble(), 62) << "a long remark still wraps off the edge";
 }

@@ -53,7 +53,10 @@ TEST_F(DataFoldersTest, TheLayoutDecidesWhereTheUsersFilesGo) {
     const char* user;
   } cases[] = {
       {"a program folder of its own keeps everything", "program", {}, "program/", "program/"},
-      {"installed: the user's folder in ~/.local/share", "usr/bin", {}, "usr/share/devurezi/",
+      {"installed: the user's folder in ~/.local/share",
+       "usr/bin",
+       {},
+       "usr/share/devurezi/",
        "home/.local/share/devurezi/"},
       {"installed: XDG_DATA_HOME is honoured", "usr/bin", P("xdg"), "usr/share/devurezi/", "xdg/devurezi/"},
       {"installed: an empty XDG_DATA_HOME counts as unset", "usr/bin", QStringLiteral(""), "usr/share/devurezi/",
@@ -90,8 +93,8 @@ TEST_F(DataFoldersTest, SeedingMakesThePrivateFolderAndCopiesTheDefaultsOnce) {
   ASSERT_TRUE(f.Separate());
   ASSERT_TRUE(f.Seed());
   EXPECT_EQ(test::ReadBytes(f.User + "defaults.txt"), "Observer=Shipped\r\n");
-  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther;
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   EXPECT_EQ(QFileInfo(f.User).permissions() & (others | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
       << "the user's lists are the user's alone";

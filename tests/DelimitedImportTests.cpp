@@ -3,9 +3,9 @@
 #include <array>
 
 #include "TestUtil.h"
-#include "model/SpeciesNames.h"
 #include "grid/CellGrid.h"
 #include "grid/GridError.h"
+#include "model/SpeciesNames.h"
 
 using namespace qbx;
 
@@ -16,8 +16,8 @@ using Rows = std::vector<std::vector<QString>>;
 struct ImportCase {
   const char* name;
   QByteArray file;
-  Rows cells;      // expected texts of rows 0.. (columns beyond each row's list are empty)
-  int colCount;    // expected ColCount, starting from a 1 x 1 grid
+  Rows cells;    // expected texts of rows 0.. (columns beyond each row's list are empty)
+  int colCount;  // expected ColCount, starting from a 1 x 1 grid
 };
 
 QString S(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -33,8 +33,10 @@ class ImportTest : public ::testing::Test {
 TEST_F(ImportTest, ReadsEachCaseIntoTheExpectedCells) {
   const ImportCase cases[] = {
       {"comma, two lines", "a,b,c\r\nd,e,f\r\n", {{"a", "b", "c"}, {"d", "e", "f"}}, 3},
-      {"semicolon beats commas inside quotes", "x;y;z\r\n\"1,5\";\"2,5\";3\r\n",
-       {{"x", "y", "z"}, {"1,5", "2,5", "3"}}, 3},
+      {"semicolon beats commas inside quotes",
+       "x;y;z\r\n\"1,5\";\"2,5\";3\r\n",
+       {{"x", "y", "z"}, {"1,5", "2,5", "3"}},
+       3},
       {"comma wins a tie with tab", "a,b\tc\r\nd,e\tf\r\n", {{"a", "b\tc"}, {"d", "e\tf"}}, 2},
       {"one line takes the most frequent", "a;b;c,d\r\n", {{"a", "b", "c,d"}}, 3},
       {"one line tie goes to the earlier", "a,b;c", {{"a", "b;c"}}, 2},
@@ -46,12 +48,15 @@ TEST_F(ImportTest, ReadsEachCaseIntoTheExpectedCells) {
       {"empty last line adds a row", "a,b\r\nc,d\r\n\r\n", {{"a", "b"}, {"c", "d"}, {}}, 2},
       {"lf alone stays in the line", "a,b\nc,d\n", {{"a", "b\r\nc", "d\r\n"}}, 3},
       {"cr alone ends lines", "a,b\rc,d\r", {{"a", "b"}, {"c", "d"}}, 2},
-      {"ctrl-z ends the file", "a,b\r\nc,d\r\n\x1a" "e,f\r\n", {{"a", "b"}, {"c", "d"}}, 2},
+      {"ctrl-z ends the file",
+       "a,b\r\nc,d\r\n\x1a"
+       "e,f\r\n",
+       {{"a", "b"}, {"c", "d"}},
+       2},
       {"no separator: one column", "alpha\r\nbeta\r\n", {{"alpha"}, {"beta"}}, 1},
       {"tab separated", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}, 2},
       {"bar separated", "a|b|c\r\nd|e|f\r\n", {{"a", "b", "c"}, {"d", "e", "f"}}, 3},
-      {"quoted last field with separator stays whole", "k,\"a,b\"\r\nl,\"c,d\"\r\n",
-       {{"k", "a,b"}, {"l", "c,d"}}, 2},
+      {"quoted last field with separator stays whole", "k,\"a,b\"\r\nl,\"c,d\"\r\n", {{"k", "a,b"}, {"l", "c,d"}}, 2},
       {"unterminated quote reads as plain text", "a,\"b,c\r\n", {{"a", "b", "c"}}, 3},
       {"utf-8 names", "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird\r\n", {{S("Kwêvoël"), "Grey Go-away-bird"}}, 2},
       {"windows-1252 names", "Kw\xEAvo\xEBl,Grey Go-away-bird\r\n", {{S("Kwêvoël"), "Grey Go-away-bird"}}, 2},
@@ -127,8 +132,8 @@ TEST_F(ImportTest, LargeFileGrowsInStepsAndIsTrimmedToTheLinesRead) {
 TEST_F(ImportTest, AFileOfManyMegabytesReadsLikeASmallOne) {
   const QByteArray lines[] = {"Kw\xC3\xAAvo\xC3\xABl,412\r\n", "Kw\xEAvo\xEBl,413\r", "\"two\nlines\",414\r\n",
                               "plain;semicolons,415\r\n"};
-  const QString texts[][2] = {{S("Kwêvoël"), "412"}, {S("Kwêvoël"), "413"}, {"two\r\nlines", "414"},
-                              {"plain;semicolons", "415"}};
+  const QString texts[][2] = {
+      {S("Kwêvoël"), "412"}, {S("Kwêvoël"), "413"}, {"two\r\nlines", "414"}, {"plain;semicolons", "415"}};
   QByteArray file = "Name,Key\r\n";
   const int count = 6 * 1024 * 1024 / 20;
   for (int i = 0; i < count; ++i) file += lines[i % 4];
@@ -259,7 +264,10 @@ TEST_F(ImportTest, TheNamesReaderFindsTheSpeciesTheGridHolds) {
       {"CR alone", "Afr,Eng,Code,Key\rA,B,1,7\rC,D,2,8\r", {"7", "8"}},
       // An LF alone ends no line: the whole file is the caption line.
       {"LF alone", "Afr,Eng,Code,Key\nA,B,1,7\nC,D,2,8\n", {}},
-      {"Ctrl+Z ends the text", "Afr,Eng,Code,Key\r\nA,B,1,7\r\n\x1A" "C,D,2,8\r\n", {"7"}},
+      {"Ctrl+Z ends the text",
+       "Afr,Eng,Code,Key\r\nA,B,1,7\r\n\x1A"
+       "C,D,2,8\r\n",
+       {"7"}},
       // The separator comes from the first two lines, not the caption alone.
       {"separator from two lines", "Afr;Eng;Code;Key,x,y,z,w\r\nA;B;1;7\r\n", {"7"}},
       {"a lone LF inside a field", "Afr,Eng,Code,Key\r\nA\nB,Eng,1,7\r\n", {"7"}},

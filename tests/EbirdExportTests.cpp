@@ -16,8 +16,8 @@
 
 #include "MainWindowTest.h"
 #include "TestUtil.h"
-#include "model/EbirdRecord.h"
 #include "app/Main.h"
+#include "model/EbirdRecord.h"
 #include "platform/FormatSettings.h"
 
 using namespace qbx;
@@ -27,12 +27,11 @@ namespace {
 // Rows of the file as Python's csv module reads them.
 std::vector<QStringList> ParseCsv(const QString& path) {
   QProcess p;
-  p.start(QStringLiteral(QBX_PYTHON3),
-          {QStringLiteral("-c"),
-           QStringLiteral("import csv, json, sys\n"
-                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                          "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n"),
-           path});
+  p.start(QStringLiteral(QBX_PYTHON3), {QStringLiteral("-c"),
+                                        QStringLiteral("import csv, json, sys\n"
+                                                       "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                                       "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n"),
+                                        path});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     ADD_FAILURE() << "csv: " << p.readAllStandardError().toStdString();
     return {};
@@ -57,8 +56,23 @@ TListEntry Entry(const QString& key, TSighting sighting, const QString& col5, in
   return e;
 }
 
-enum Col { cName = 0, cNumber = 3, cComments = 4, cLocation = 5, cDate = 8, cStart = 9, cState = 10, cCountry = 11,
-           cProtocol = 12, cObservers = 13, cDuration = 14, cAll = 15, cDistance = 16, cAcres = 17, cSubmission = 18 };
+enum Col {
+  cName = 0,
+  cNumber = 3,
+  cComments = 4,
+  cLocation = 5,
+  cDate = 8,
+  cStart = 9,
+  cState = 10,
+  cCountry = 11,
+  cProtocol = 12,
+  cObservers = 13,
+  cDuration = 14,
+  cAll = 15,
+  cDistance = 16,
+  cAcres = 17,
+  cSubmission = 18
+};
 
 // What eBird's record format demands of a row for its protocol, written out
 // from the published rules rather than from the writer: the faults of the
@@ -108,31 +122,79 @@ TEST(EbirdExport, RowsFromATableOfListsParseBackWhole) {
     // Expected fields by column.
     std::map<int, QString> fields;
   } cases[] = {
-      {"a count, timed outing", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "12", 0, ""),
-       {{cName, "Common Ostrich"}, {cNumber, "12"}, {cComments, ""}, {cLocation, "Dam walk"}, {cDate, "12/07/2026"},
-        {cStart, "06:30"}, {cProtocol, "Historical"}, {cObservers, "1"}, {cDuration, "165"}, {cAll, "Y"},
-        {cDistance, ""}, {cAcres, ""},
-        {cCountry, "ZA"}, {cState, "GP"}, {cSubmission, "Observer: Ann Smith"}}},
+      {"a count, timed outing",
+       "06:30",
+       "09:15",
+       "Dam walk",
+       Entry("101", siSeen, "12", 0, ""),
+       {{cName, "Common Ostrich"},
+        {cNumber, "12"},
+        {cComments, ""},
+        {cLocation, "Dam walk"},
+        {cDate, "12/07/2026"},
+        {cStart, "06:30"},
+        {cProtocol, "Historical"},
+        {cObservers, "1"},
+        {cDuration, "165"},
+        {cAll, "Y"},
+        {cDistance, ""},
+        {cAcres, ""},
+        {cCountry, "ZA"},
+        {cState, "GP"},
+        {cSubmission, "Observer: Ann Smith"}}},
       {"no count is X", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "", 0, ""), {{cNumber, "X"}}},
-      {"a count that is no whole number is X and kept in the comments", "06:30", "09:15", "Dam walk",
-       Entry("101", siSeen, "ca 20", 0, ""), {{cNumber, "X"}, {cComments, "No: ca 20"}}},
+      {"a count that is no whole number is X and kept in the comments",
+       "06:30",
+       "09:15",
+       "Dam walk",
+       Entry("101", siSeen, "ca 20", 0, ""),
+       {{cNumber, "X"}, {cComments, "No: ca 20"}}},
       {"zero is no count", "06:30", "09:15", "Dam walk", Entry("101", siSeen, "0", 0, ""), {{cNumber, "X"}}},
-      {"over midnight", "22:30", "01:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+      {"over midnight",
+       "22:30",
+       "01:15",
+       "Dam walk",
+       Entry("101", siSeen, "1", 0, ""),
        {{cStart, "22:30"}, {cDuration, "165"}, {cProtocol, "Historical"}}},
-      {"no times: still a deliberate, complete list, with no effort", "00:00", "00:00", "Dam walk",
-       Entry("101", siSeen, "1", 0, ""), {{cStart, ""}, {cDuration, ""}, {cProtocol, "Historical"}, {cAll, "Y"}}},
-      {"a start time only: the start kept, no duration", "07:05", "00:00", "Dam walk",
-       Entry("101", siSeen, "1", 0, ""), {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
-      {"start equal to stop: no duration rather than zero minutes", "07:05", "07:05", "Dam walk",
-       Entry("101", siSeen, "1", 0, ""), {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
-      {"a time that is none", "7h30", "09:15", "Dam walk", Entry("101", siSeen, "1", 0, ""),
+      {"no times: still a deliberate, complete list, with no effort",
+       "00:00",
+       "00:00",
+       "Dam walk",
+       Entry("101", siSeen, "1", 0, ""),
+       {{cStart, ""}, {cDuration, ""}, {cProtocol, "Historical"}, {cAll, "Y"}}},
+      {"a start time only: the start kept, no duration",
+       "07:05",
+       "00:00",
+       "Dam walk",
+       Entry("101", siSeen, "1", 0, ""),
+       {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
+      {"start equal to stop: no duration rather than zero minutes",
+       "07:05",
+       "07:05",
+       "Dam walk",
+       Entry("101", siSeen, "1", 0, ""),
+       {{cStart, "07:05"}, {cDuration, ""}, {cProtocol, "Historical"}}},
+      {"a time that is none",
+       "7h30",
+       "09:15",
+       "Dam walk",
+       Entry("101", siSeen, "1", 0, ""),
        {{cStart, ""}, {cDuration, ""}, {cProtocol, "Historical"}}},
-      {"breeding code, heard, notes with commas and quotes", "06:30", "09:15", "Dam walk",
+      {"breeding code, heard, notes with commas and quotes",
+       "06:30",
+       "09:15",
+       "Dam walk",
        Entry("38", siHeard, "2", 4, "nest, \"two\" chicks"),
        {{cName, kwevoel}, {cNumber, "2"}, {cComments, "Heard; Breeding: 4 = Confirmed; nest, \"two\" chicks"}}},
-      {"accents and a comma in the area", "06:30", "09:15", QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\""),
+      {"accents and a comma in the area",
+       "06:30",
+       "09:15",
+       QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1"
+                         "bie \"camp\""),
        Entry("38", siSeen, "3", 0, " leading blank"),
-       {{cLocation, QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1" "bie \"camp\"")}, {cComments, " leading blank"}}},
+       {{cLocation, QString::fromUtf8("Kr\xC3\xBCger, S\xC3\xA1"
+                                      "bie \"camp\"")},
+        {cComments, " leading blank"}}},
   };
 
   TEbirdSettings settings = TEbirdSettings::FromLines({QStringLiteral("Province=GP")});
@@ -175,9 +237,10 @@ namespace {
 class SaveForEbirdTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-           "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
-           "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n");
+    LayOut(
+        "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+        "Volstruis,Common Ostrich,3,101,,,,,,\r\n"
+        "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,1,38,,,,,,\r\n");
   }
   TF_Main& Start(const QByteArray& defaults) {
     dir.File(QStringLiteral("defaults.txt"), defaults);
@@ -199,8 +262,8 @@ TEST_F(SaveForEbirdTest, TheItemFollowsSaveAsXls) {
   QStringList captions;
   // As shown: the underlined letter's mark is no part of the caption.
   for (QAction* a : w.ItemFile->actions()) captions << QString(a->text()).remove(u'&');
-  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Print field card...", "Print list...",
-                                     "Startup settings ", "Exit"}));
+  EXPECT_EQ(captions, (QStringList{"New", "Load", "Save", "Save as XLS", "Save for eBird", "Print field card...",
+                                   "Print list...", "Startup settings ", "Exit"}));
 }
 
 TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
@@ -232,7 +295,9 @@ TEST_F(SaveForEbirdTest, WritesTheChosenFileWithEnglishNamesInAnyLanguage) {
   EXPECT_EQ(rows[0][cProtocol], QStringLiteral("Historical"));
   EXPECT_EQ(ProtocolFaults(rows[0]), QStringList());
   EXPECT_EQ(rows[0][cState], QStringLiteral("GP"));
-  EXPECT_FALSE(QDir(dir.Path() + QStringLiteral("Lists")).entryList(QDir::Files).contains(QStringLiteral("07122026 Dam walk.lst")))
+  EXPECT_FALSE(QDir(dir.Path() + QStringLiteral("Lists"))
+                   .entryList(QDir::Files)
+                   .contains(QStringLiteral("07122026 Dam walk.lst")))
       << "the export is not a save of the list";
 }
 

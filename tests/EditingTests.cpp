@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <QWheelEvent>
 #include <functional>
-#include <QTest>
 
 #include "EditingTest.h"
 #include "grid/CellGrid.h"
@@ -211,8 +211,8 @@ TEST_F(EditingTest, TheEditorsFitTheirCellAndWriteInItsZoomedFont) {
   Press(8, 3);
   ASSERT_TRUE(TextEditorShown());
   const QPoint at = grid.viewport()->rect().center();
-  QWheelEvent notch(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QWheelEvent notch(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(grid.viewport(), &notch);
   ASSERT_EQ(grid.Zoom, 3);
   ASSERT_TRUE(TextEditorShown());

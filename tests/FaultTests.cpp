@@ -43,7 +43,6 @@ class FaultTest : public test::TMainWindowTest {
  protected:
   void SetUp() override { LayOut(kFaultCatalogue); }
 
-
   // A list with the ostrich ticked and a note, as a user leaves it.
   void TickOstrich(const QString& note = QStringLiteral("at the dam")) {
     w().Area->setEditText(QStringLiteral("Dam walk"));
@@ -95,29 +94,26 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
          return Lists() + kListName;
        },
        [&] { w().ItemSave->trigger(); },
-       [](const QString&) {
-         return QStringList{"I/O error 223: the file would be larger than this system allows."};
-       },
+       [](const QString&) { return QStringList{"I/O error 223: the file would be larger than this system allows."}; },
        [&] {
          w().ItemSave->trigger();
          EXPECT_TRUE(test::ReadBytes(Lists() + kListName).endsWith(",second+ longer note\r\n"));
        }},
-      {"workbook (.xls)",
-       [&] { return dir.File(QStringLiteral("Lists/morning.xls"), QByteArray(4096, 'x')); },
+      {"workbook (.xls)", [&] { return dir.File(QStringLiteral("Lists/morning.xls"), QByteArray(4096, 'x')); },
        [&] {
          dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
          w().ItemExcel->trigger();
        },
        [](const QString& path) {
-         return QStringList{"morning.xls already exists. Do you want to replace it?", "Cannot create file " + path + "."};
+         return QStringList{"morning.xls already exists. Do you want to replace it?",
+                            "Cannot create file " + path + "."};
        },
        [&] {
          dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xls")}};
          w().ItemExcel->trigger();
          EXPECT_TRUE(test::ReadBytes(Lists() + QStringLiteral("morning.xls")).startsWith("\xD0\xCF\x11\xE0"));
        }},
-      {"workbook (.xlsx)",
-       [&] { return dir.File(QStringLiteral("Lists/morning.xlsx"), QByteArray(4096, 'x')); },
+      {"workbook (.xlsx)", [&] { return dir.File(QStringLiteral("Lists/morning.xlsx"), QByteArray(4096, 'x')); },
        [&] {
          dialogs.FileAnswers = {{Lists() + QStringLiteral("morning.xlsx")}};
          w().ItemExcel->trigger();
@@ -128,8 +124,7 @@ TEST_F(FaultTest, AFullDiskKeepsTheOldFileAndTheWindowsWork) {
          w().ItemExcel->trigger();
          EXPECT_TRUE(test::ReadBytes(Lists() + QStringLiteral("morning.xlsx")).startsWith("PK"));
        }},
-      {"defaults.txt",
-       [&] { return dir.Path() + QStringLiteral("defaults.txt"); },
+      {"defaults.txt", [&] { return dir.Path() + QStringLiteral("defaults.txt"); },
        [&] { EditDefaults(QStringLiteral("Observer=Someone Else\nLanguage=Afrikaans\n")); },
        [](const QString& path) { return QStringList{"Cannot create file " + path + "."}; },
        [&] {
@@ -236,7 +231,8 @@ TEST_F(FaultTest, AListsLinkToNothingIsNamedAndTheListKept) {
   Start();
   TickOstrich();
   EXPECT_EQ(Shown(), QStringList{"Changes to this list can no longer be kept safe against a crash (there is no "
-                                 "folder " + QDir::toNativeSeparators(dir.Path() + "Lists") +
+                                 "folder " +
+                                 QDir::toNativeSeparators(dir.Path() + "Lists") +
                                  " to keep it in). Save the list to keep them."});
   dialogs.Clear();
   w().ItemSave->trigger();
@@ -256,7 +252,8 @@ TEST_F(FaultTest, AListsLinkToNothingIsNamedAndTheListKept) {
 
 TEST_F(FaultTest, AnUnreadableListFileChangesNothing) {
   const QByteArray list =
-      "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\nCount=1\r\n245,h,,,,\r\n";
+      "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/"
+      "2026\r\nStart=06:00\r\nStop=07:00\r\nCount=1\r\n245,h,,,,\r\n";
   const QString path = dir.File(QStringLiteral("Lists/01122026 Vlei.lst"), list);
   Start();
   TickOstrich();
@@ -412,12 +409,17 @@ TEST_F(FaultTest, WhatIsNotAFileIsRefusedByEveryReader) {
     QStringList before;          // messages that come first
   } readers[] = {
       {"catalogue at start-up", "devurezi.txt", false, [&] { Start(); }, {}},
-      {"catalogue at File > New", "devurezi.txt", true, [&] { w().ItemNew->trigger(); },
+      {"catalogue at File > New",
+       "devurezi.txt",
+       true,
+       [&] { w().ItemNew->trigger(); },
        {"List saved as [" + kListName + "]"}},
       {"areas.txt", "areas.txt", false, [&] { Start(); }, {}},
       {"defaults.txt", "defaults.txt", false, [&] { Start(); }, {}},
       {"info.txt at Help", "info.txt", true, [&] { w().ItemHelp->trigger(); }, {}},
-      {"a list at Load", "Lists/01122026 Vlei.lst", true,
+      {"a list at Load",
+       "Lists/01122026 Vlei.lst",
+       true,
        [&] {
          dialogs.FileAnswers = {{dir.Path() + "Lists/01122026 Vlei.lst"}};
          w().ItemLoad->trigger();

@@ -23,7 +23,9 @@ TEST(FoldForSearch, DropsAccentsAndCaseAndTreatsHyphensAsBlanks) {
       {"  Go -  away ", "go away"},
       {"SLANGHALSVOËL", "slanghalsvoel"},
       {"231", "231"},
-      {"\xC4\x8C" "apek", "capek"},  // outside the Latin-1 table: full decomposition
+      {"\xC4\x8C"
+       "apek",
+       "capek"},  // outside the Latin-1 table: full decomposition
       {"", ""},
   };
   for (const auto& c : cases)
@@ -82,14 +84,12 @@ TEST_F(FinderTest, TypingMovesToTheFirstMatchingSpeciesSeenBox) {
     const char* typed;
     const char* key;
   } cases[] = {
-      {"hadeda", "38"},
-      {"trog", "431"},           // part of the English name
-      {"bosloerie", "431"},      // the Afrikaans name, though English shows
-      {"kwevoel", "231"},        // accents ignored
-      {"KWÊVOËL", "231"},        // and letter case
-      {"go away", "231"},        // a blank for a hyphen
-      {"go-away-bird (w", "232"},
-      {"43", "431"},             // the start of a key
+      {"hadeda", "38"},           {"trog", "431"},  // part of the English name
+      {"bosloerie", "431"},                         // the Afrikaans name, though English shows
+      {"kwevoel", "231"},                           // accents ignored
+      {"KWÊVOËL", "231"},                           // and letter case
+      {"go away", "231"},                           // a blank for a hyphen
+      {"go-away-bird (w", "232"}, {"43", "431"},    // the start of a key
   };
   for (const auto& c : cases) {
     window->List->MoveCurrentCell(5, 1);
@@ -180,8 +180,8 @@ TEST_F(FinderTest, SearchesBeforeTheNamesAreLearntFindTheSameRows) {
   } moments[] = {{0, false}, {1, false}, {1, true}, {100, false}};
   for (const auto& m : moments) {
     // Captions of their own each time: bytes the finder has not learnt.
-    QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes " +
-                           QByteArray::number(m.idle) + (m.newAgain ? "+" : "") + "\r\n";
+    QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes " + QByteArray::number(m.idle) +
+                           (m.newAgain ? "+" : "") + "\r\n";
     for (int i = 1; i <= kSpecies; ++i)
       catalogue += "Vo\xC3\xABl " + QByteArray::number(i) + "a,Bird " + QByteArray::number(i) + "e,3," +
                    QByteArray::number(100000 + i) + ",,,,,,\r\n";
@@ -219,12 +219,8 @@ TEST(SpeciesFinder, FindsEntriesWhetherTheNamesFitLatin1OrNot) {
     const char* typed;
     QSet<QString> inLatin1, inMixed;
   } cases[] = {
-      {"ibis", {"38"}, {"38"}},
-      {"go away", {"231"}, {"231"}},
-      {"kwevoel", {"231"}, {"231"}},
-      {"białowie", {}, {"77"}},
-      {"owl", {}, {"77"}},
-      {"3", {"38"}, {"38"}},
+      {"ibis", {"38"}, {"38"}}, {"go away", {"231"}, {"231"}}, {"kwevoel", {"231"}, {"231"}},
+      {"białowie", {}, {"77"}}, {"owl", {}, {"77"}},           {"3", {"38"}, {"38"}},
   };
   TSpeciesFinder a;
   TSpeciesFinder b;
@@ -261,7 +257,8 @@ TEST(SpeciesFinder, TryingRowsOneAtATimeFindsWhatTheMatchingKeysFind) {
     finder.IndexCatalogue(grid, 2);
     grid.SortSettings.Column = 0;
     grid.SortRowsByColumn(0);
-    for (const char* typed : {"g", "GREY go", "kwevoel ibis", "owl", "bia", "12", "7", "ibis 4", "nothing", "1 hadeda"}) {
+    for (const char* typed :
+         {"g", "GREY go", "kwevoel ibis", "owl", "bia", "12", "7", "ibis 4", "nothing", "1 hadeda"}) {
       const QString text = QString::fromUtf8(typed);
       const QSet<QString> keys = finder.MatchingKeys(text);
       for (const int from : {0, 1, 57, 398, 399, 400})
@@ -288,12 +285,20 @@ TEST(SpeciesFinder, KeysOfEitherWidthAreFoundAsTheGatheredKeysFindThem) {
     for (int r = 1; r < 300; ++r) {
       grid.SetCellText(0, r, QStringLiteral("Bird %1").arg(next(40)));
       // Now and then a name beyond Latin-1 makes the row wide.
-      grid.SetCellText(1, r, next(4) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Ibis %1").arg(r));
+      grid.SetCellText(
+          1, r, next(4) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Ibis %1").arg(r));
       grid.SetCellText(2, r, QString::fromUtf8(keyStarts[next(wideKeys ? 4 : 3)]) + QString::number(next(60)));
     }
     TSpeciesFinder finder;
     finder.IndexCatalogue(grid, 2);
-    for (const char* typed : {"\xC3\xA9" "1", "\xC3\x89" "1", "e1", "\xC5\x91" "2", "\xC5\x90", "o2", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
+    for (const char* typed : {"\xC3\xA9"
+                              "1",
+                              "\xC3\x89"
+                              "1",
+                              "e1",
+                              "\xC5\x91"
+                              "2",
+                              "\xC5\x90", "o2", "x3", "bird", "bird 3", "ibis 1", "bia"}) {
       const QString text = QString::fromUtf8(typed);
       const QSet<QString> keys = finder.MatchingKeys(text);
       for (const int from : {0, 1, 150, 299})
@@ -319,12 +324,18 @@ TEST(SpeciesFinder, TypingOnFindsWhatAFreshSearchFinds) {
   grid.SetFixedRows(1);
   for (int r = 1; r < grid.RowCount(); ++r) {
     grid.SetCellText(0, r, QStringLiteral("Grey Go-away-bird %1").arg(next(300)));
-    grid.SetCellText(1, r, next(5) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r) : QStringLiteral("Kw\u00EAvo\u00EBl %1").arg(r));
+    grid.SetCellText(1, r,
+                     next(5) == 0 ? QStringLiteral("Bia\u0142owie\u017Ca %1").arg(r)
+                                  : QStringLiteral("Kw\u00EAvo\u00EBl %1").arg(r));
     grid.SetCellText(2, r, QString::fromUtf8(keyStarts[next(5)]) + QString::number(next(90)));
   }
   TSpeciesFinder typing;
   typing.IndexCatalogue(grid, 2);
-  for (const char* name : {"grey go-away-bird 12", "x12", "\xC3\x89" "3", "bia\xC5\x82owie\xC5\xBC" "a 5"}) {
+  for (const char* name : {"grey go-away-bird 12", "x12",
+                           "\xC3\x89"
+                           "3",
+                           "bia\xC5\x82owie\xC5\xBC"
+                           "a 5"}) {
     const QString text = QString::fromUtf8(name);
     for (qsizetype n = 1; n <= text.size(); ++n) {
       const QString typed = text.left(n);
@@ -335,7 +346,8 @@ TEST(SpeciesFinder, TypingOnFindsWhatAFreshSearchFinds) {
       ASSERT_EQ(typing.MatchingKeys(typed), fresh.MatchingKeys(typed)) << qPrintable(typed);
     }
   }
-  EXPECT_TRUE(typing.MatchingKeys(QStringLiteral("x1")).contains(QStringLiteral("X1"))) << "a key in capitals typed in small letters";
+  EXPECT_TRUE(typing.MatchingKeys(QStringLiteral("x1")).contains(QStringLiteral("X1")))
+      << "a key in capitals typed in small letters";
   // Sorted away from catalogue order, a text that more entries hold than a
   // search keeps ("g") is found through every entry's key.
   grid.SortSettings.Column = 1;
@@ -354,7 +366,13 @@ TEST(SpeciesFinder, TypingOnFindsWhatAFreshSearchFinds) {
 // accents or hyphens. The search gathers the keys of a few matches, and
 // tries rows one at a time when many species match; both must find it.
 TEST(SpeciesFinder, AKeyIsFoundByItsStartWithoutMindingAccentsOrHyphens) {
-  const char* keys[] = {"\xC3\x89" "12", "10-A", "ab  3", "\xC3\x98" "7", "77"};  // É12, Ø7
+  const char* keys[] = {
+      "\xC3\x89"
+      "12",
+      "10-A", "ab  3",
+      "\xC3\x98"
+      "7",
+      "77"};  // É12, Ø7
   // `others` rows more after the five, whose names all hold "e" and "10 a".
   auto grid = [&keys](int others) {
     auto g = std::make_unique<TCellGrid>();
@@ -376,10 +394,18 @@ TEST(SpeciesFinder, AKeyIsFoundByItsStartWithoutMindingAccentsOrHyphens) {
     const char* typed;
     int row;  // -1: none
   } cases[] = {
-      {"\xC3\xA9" "1", 1}, {"E12", 1}, {"e1", 1},  // é1, E12, e1
-      {"10-a", 2},          {"10 A", 2}, {"10a", -1},
-      {"ab-3", 3},          {"AB 3", 3},
-      {"\xC3\xB8", 4},     {"o7", -1},          // ø: a letter of its own, not o
+      {"\xC3\xA9"
+       "1",
+       1},
+      {"E12", 1},
+      {"e1", 1},  // é1, E12, e1
+      {"10-a", 2},
+      {"10 A", 2},
+      {"10a", -1},
+      {"ab-3", 3},
+      {"AB 3", 3},
+      {"\xC3\xB8", 4},
+      {"o7", -1},  // ø: a letter of its own, not o
       {"7", 5},
   };
   for (const auto& c : cases) {

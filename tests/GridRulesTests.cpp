@@ -101,8 +101,7 @@ TEST_F(GridRulesTest, AHigherCodeWarnsWhenTickedOnly) {
 
 TEST_F(GridRulesTest, OnlyTheCheckAndEntryColumnsCanBeEdited) {
   for (int row : {0, 1, 3})
-    for (int col = 0; col <= 8; ++col)
-      EXPECT_EQ(w().List->AskCanEdit(col, row, true), col > 2) << col << "," << row;
+    for (int col = 0; col <= 8; ++col) EXPECT_EQ(w().List->AskCanEdit(col, row, true), col > 2) << col << "," << row;
   Click(0, 1);
   Click(3, 2);
   EXPECT_TRUE(Ticked(3, 2)) << "a click toggles column 3";
@@ -114,11 +113,10 @@ TEST_F(GridRulesTest, ColumnsAreAlignedAsDesigned) {
     int col;
     std::optional<TAlignment> expected;  // none: the grid's own choice stays
   } cases[] = {
-      {0, 0, taLeftJustify}, {0, 3, taLeftJustify}, {0, 9, taLeftJustify},
-      {1, 0, taRightJustify}, {3, 0, taRightJustify},
-      {1, 1, taCenter}, {1, 2, taCenter}, {2, 3, taCenter}, {2, 4, taCenter}, {3, 5, taCenter},
-      {1, 6, taLeftJustify}, {1, 7, taLeftJustify}, {1, 8, taLeftJustify},
-      {1, 9, std::nullopt}, {2, 12, std::nullopt},
+      {0, 0, taLeftJustify},  {0, 3, taLeftJustify}, {0, 9, taLeftJustify}, {1, 0, taRightJustify},
+      {3, 0, taRightJustify}, {1, 1, taCenter},      {1, 2, taCenter},      {2, 3, taCenter},
+      {2, 4, taCenter},       {3, 5, taCenter},      {1, 6, taLeftJustify}, {1, 7, taLeftJustify},
+      {1, 8, taLeftJustify},  {1, 9, std::nullopt},  {2, 12, std::nullopt},
   };
   for (const Case& c : cases) {
     for (TAlignment preset : {taLeftJustify, taRightJustify, taCenter}) {
@@ -167,12 +165,9 @@ TEST_F(GridRulesTest, TimeEditsKeepTwoDigits) {
     const char* keys;
     const char* expected;
   } typed[] = {
-      {"cleared", "\b", "00"},
-      {"one digit", "7", "07"},
-      {"two digits", "12", "12"},
-      {"cleared, then two digits", "\b45", "45"},
-      {"a zero first", "05", "05"},
-      {"three digits stay", "123", "123"},
+      {"cleared", "\b", "00"},      {"one digit", "7", "07"},
+      {"two digits", "12", "12"},   {"cleared, then two digits", "\b45", "45"},
+      {"a zero first", "05", "05"}, {"three digits stay", "123", "123"},
   };
   for (QLineEdit* edit : {w().StartH, w().StartM, w().StopH, w().StopM}) {
     const std::string name = edit->objectName().toStdString();

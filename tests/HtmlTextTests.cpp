@@ -285,7 +285,8 @@ TEST(HtmlText, LinksAreKeptForHitTesting) {
   blank.fill(kPaper);
   QPainter p(&blank);
   TCanvas canvas(p);
-  const THtmlLayout layout = DrawHtmlText(canvas, kRect, QStringLiteral("go <A HREF=\"x\">there</A> now"), Style(), false);
+  const THtmlLayout layout =
+      DrawHtmlText(canvas, kRect, QStringLiteral("go <A HREF=\"x\">there</A> now"), Style(), false);
   ASSERT_EQ(layout.Anchors.size(), 1u);
   EXPECT_EQ(layout.Anchors[0].Rect, area);
   p.end();
@@ -335,9 +336,11 @@ namespace {
 // a round replaces nothing.
 QString EntitiesByRounds(QString s) {
   const std::pair<const char*, QString> entities[] = {
-      {"&amp;", QStringLiteral("&&")},  {"&quot;", QStringLiteral("\"")}, {"&sect;", QStringLiteral("\u00A7")},
-      {"&permil;", QStringLiteral("\u2030")}, {"&reg;", QStringLiteral("\u00AE")}, {"&copy;", QStringLiteral("\u00A9")},
-      {"&para;", QStringLiteral("\u00B6")}, {"&trade;", QStringLiteral("\u2122")}, {"&euro;", QStringLiteral("\u20AC")},
+      {"&amp;", QStringLiteral("&&")},      {"&quot;", QStringLiteral("\"")},
+      {"&sect;", QStringLiteral("\u00A7")}, {"&permil;", QStringLiteral("\u2030")},
+      {"&reg;", QStringLiteral("\u00AE")},  {"&copy;", QStringLiteral("\u00A9")},
+      {"&para;", QStringLiteral("\u00B6")}, {"&trade;", QStringLiteral("\u2122")},
+      {"&euro;", QStringLiteral("\u20AC")},
   };
   for (bool replaced = true; replaced;) {
     replaced = false;

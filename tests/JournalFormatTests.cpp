@@ -23,7 +23,8 @@ TEST(JournalFormat, ValuesComeBackWholeAndTheLastRecordOfAKeyWins) {
   const QString awkward = QStringLiteral("tab\there, line\nbreak\r, back\\slash \\t, Kw\u00EAvo\u00EBl");
   const QByteArray bytes = JournalBegin(kMorning) + JournalName(kMorning, QStringLiteral("07122026 Dam walk.lst")) +
                            JournalPartialRecord(kMorning, {"a.lst", "b.lst", "b (incomplete).lst"}) +
-                           JournalHeader(kMorning, "Observer", awkward) + JournalRowRecord(kMorning, Row("101", siSeen, "2")) +
+                           JournalHeader(kMorning, "Observer", awkward) +
+                           JournalRowRecord(kMorning, Row("101", siSeen, "2")) +
                            JournalRowRecord(kMorning, Row("245", siHeard, {}, awkward)) +
                            JournalRowRecord(kMorning + 1000, Row("101", siNone, "3"));
   EXPECT_EQ(bytes.count('\n'), 7) << "one line a record, whatever the values hold";

@@ -19,9 +19,9 @@
 #include "Faults.h"
 #include "MainWindowTest.h"
 #include "TestUtil.h"
-#include "model/Journal.h"
 #include "app/Main.h"
 #include "grid/InplaceEdit.h"
+#include "model/Journal.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
 
@@ -68,7 +68,9 @@ class JournalTest : public test::TMainWindowTest {
     QTest::keyClicks(edit, text);
   }
   QStringList Journals() const { return JournalFilesIn(dir.Path() + QStringLiteral("Lists")); }
-  QStringList SetAside() const { return QDir(Lists()).entryList({QStringLiteral("Unsaved list *.journal")}, QDir::Files); }
+  QStringList SetAside() const {
+    return QDir(Lists()).entryList({QStringLiteral("Unsaved list *.journal")}, QDir::Files);
+  }
   // Puts a journal where a crashed program would have left it.
   QString Leave(const QByteArray& bytes, const QString& name = QStringLiteral(".unsaved-left.journal")) {
     return dir.File(QStringLiteral("Lists/") + name, bytes);
@@ -143,7 +145,7 @@ TEST_F(JournalTest, TicksEntriesAndHeaderComeBackAfterACrash) {
   EXPECT_EQ(Shown(), QStringList{"List saved as [07122026 Dam walk.lst]"});
   EXPECT_EQ(test::ReadBytes(Lists() + "07122026 Dam walk.lst").toStdString(),
             std::string("Type=QBX1\r\nObserver=Observer One\r\nArea=Dam walk\r\nDate=07/12/2026\r\nStart=06:00\r\n"
-                       "Stop=00:15\r\nCount=3\r\n38,s,,,,\r\n101,s,2,3+4,2,\r\n245,h,,,,pair+ young\\\r\n"));
+                        "Stop=00:15\r\nCount=3\r\n38,s,,,,\r\n101,s,2,3+4,2,\r\n245,h,,,,pair+ young\\\r\n"));
   EXPECT_TRUE(Journals().isEmpty());
 }
 
@@ -179,7 +181,8 @@ TEST_F(JournalTest, NoSetsTheJournalAsideUnderADatedName) {
   EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1)});
   EXPECT_FALSE(Ticked(3, RowOf("101")));
   EXPECT_FALSE(QFileInfo::exists(path));
-  const QString name = "Unsaved list " + QDateTime::fromMSecsSinceEpoch(kMorning).toString("yyyyMMdd hhmmss") + ".journal";
+  const QString name =
+      "Unsaved list " + QDateTime::fromMSecsSinceEpoch(kMorning).toString("yyyyMMdd hhmmss") + ".journal";
   EXPECT_EQ(SetAside(), QStringList{name});
   EXPECT_EQ(test::ReadBytes(Lists() + name), bytes) << "kept as it was";
   EXPECT_TRUE(Journals().isEmpty());
@@ -290,8 +293,9 @@ TEST_F(JournalTest, SpeciesTheCatalogueNoLongerHasAreKeptInTheList) {
   w().Sight->setDate(QDate(2026, 12, 7));
   w().Area->setEditText(QStringLiteral("Pan"));
   w().ItemSave->trigger();
-  EXPECT_TRUE(test::ReadBytes(Lists() + "07122026 Pan.lst")
-                  .endsWith("\r\nCount=3\r\n101,s,,,,\r\n77a,h,,,,read from the file\r\n999,s,\"gone, but kept\",,,\r\n"))
+  EXPECT_TRUE(
+      test::ReadBytes(Lists() + "07122026 Pan.lst")
+          .endsWith("\r\nCount=3\r\n101,s,,,,\r\n77a,h,,,,read from the file\r\n999,s,\"gone, but kept\",,,\r\n"))
       << test::ReadBytes(Lists() + "07122026 Pan.lst").toStdString();
 }
 
@@ -302,11 +306,10 @@ TEST_F(JournalTest, AJournalDamagedBeforeItsEndIsRestoredAsFarAsItGoesAndKept) {
   Start();
   const QString kept =
       "Unsaved list " + QDateTime::fromMSecsSinceEpoch(kMorning).toString("yyyyMMdd hhmmss") + ".journal";
-  EXPECT_EQ(Shown(), QStringList{Question(kMorning, 1) +
-                                 "\n\nThe file that kept the list is damaged after the change made at " +
-                                 QDateTime::fromMSecsSinceEpoch(kMorning).toString("hh:mm:ss") +
-                                 ", so any later changes cannot be restored. The file will be kept as " + Lists() +
-                                 kept + "."})
+  EXPECT_EQ(Shown(),
+            QStringList{Question(kMorning, 1) + "\n\nThe file that kept the list is damaged after the change made at " +
+                        QDateTime::fromMSecsSinceEpoch(kMorning).toString("hh:mm:ss") +
+                        ", so any later changes cannot be restored. The file will be kept as " + Lists() + kept + "."})
       << "the question says why the list is short";
   EXPECT_TRUE(Ticked(3, RowOf("101")));
   EXPECT_FALSE(Ticked(3, RowOf("245")));
@@ -319,8 +322,7 @@ TEST_F(JournalTest, AJournalDamagedBeforeItsEndIsRestoredAsFarAsItGoesAndKept) {
   for (const QString& path : Journals()) QFile::remove(path);
   QFile::remove(Lists() + kept);
   const QString garbage = Leave("garbage\n", QStringLiteral(".unsaved-a.journal"));
-  const QString aside =
-      "Unsaved list " + QFileInfo(garbage).lastModified().toString("yyyyMMdd hhmmss") + ".journal";
+  const QString aside = "Unsaved list " + QFileInfo(garbage).lastModified().toString("yyyyMMdd hhmmss") + ".journal";
   Leave({}, QStringLiteral(".unsaved-b.journal"));
   dialogs.Clear();
   Start();
@@ -458,7 +460,9 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
   Click(3, RowOf("245"));
   Retype(w().Observer, QStringLiteral("Someone"));
   ASSERT_EQ(Shown().size(), 1);
-  EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("Changes to this list can no longer be kept safe against a crash ("))) << Shown()[0].toStdString();
+  EXPECT_TRUE(
+      Shown()[0].startsWith(QStringLiteral("Changes to this list can no longer be kept safe against a crash (")))
+      << Shown()[0].toStdString();
   EXPECT_TRUE(Ticked(3, RowOf("101")) && Ticked(3, RowOf("245"))) << "the list itself goes on";
 }
 
@@ -466,8 +470,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
 // blanks and accents, as a file manager passes it.
 TEST_F(JournalTest, ACommandLineFileWithBlanksAndAccentsOpens) {
   QDir(dir.Path()).mkpath(QStringLiteral("Mý lists/Vlei wandeling"));
-  const QString file =
-      dir.File(QStringLiteral("Mý lists/Vlei wandeling/07122026 Kwêvoël vlei.lst"), kJournalExample);
+  const QString file = dir.File(QStringLiteral("Mý lists/Vlei wandeling/07122026 Kwêvoël vlei.lst"), kJournalExample);
   Start({file});
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
   EXPECT_EQ(w().windowTitle(), QStringLiteral("Devurezi: 07122026 Kwêvoël vlei.lst"));

@@ -26,8 +26,12 @@ class ListCommandsTest : public qbx::test::TMainWindowTest {
   void SetUp() override { LayOut(kListCatalogue); }
 
   // The commands as the menu runs them: a failure becomes a message.
-  void Save() { qbx::Guard([this] { w().Save(); }); }
-  void LoadFile(const QString& path) { qbx::Guard([&] { w().LoadFile(path); }); }
+  void Save() {
+    qbx::Guard([this] { w().Save(); });
+  }
+  void LoadFile(const QString& path) {
+    qbx::Guard([&] { w().LoadFile(path); });
+  }
 
   void FillHeader(const QString& area = QStringLiteral("Dam walk")) {
     w().Observer->setText(QStringLiteral("Observer One"));

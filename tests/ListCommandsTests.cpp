@@ -25,7 +25,6 @@
 
 using namespace qbx;
 
-
 // The list commands as a user reaches them: from the File menu with the
 // mouse, and New, Load and Save from their keys in the grid. Each does its
 // work: Save writes the list, Load and Save as XLS ask for a file, New
@@ -105,7 +104,8 @@ TEST_F(ListCommandsTest, AFullListIsWrittenAndReadBack) {
   EXPECT_EQ(w().Observer->text(), QStringLiteral("Observer One"));
   EXPECT_EQ(w().Area->currentText(), QStringLiteral("Dam walk"));
   EXPECT_EQ(w().Sight->date(), QDate(2026, 12, 7));
-  EXPECT_EQ(w().StartH->text() + w().StartM->text() + w().StopH->text() + w().StopM->text(), QStringLiteral("06300915"));
+  EXPECT_EQ(w().StartH->text() + w().StartM->text() + w().StopH->text() + w().StopM->text(),
+            QStringLiteral("06300915"));
   const int row = RowOf("101");
   EXPECT_TRUE(Ticked(3, row));
   EXPECT_FALSE(Ticked(4, row));
@@ -207,10 +207,14 @@ TEST_F(ListCommandsTest, ReadingKeepsUnknownSpeciesAndTicksBothMarksOfOne) {
 TEST_F(ListCommandsTest, KeysMatchWithoutRegardToCaseUnlessOneMatchesExactly) {
   dir.File(QStringLiteral("devurezi.txt"),
            "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-           "A,First,1,k\xC3\xAB" "7,,,,,,\r\nB,Second,1,K\xC3\x8B" "7,,,,,,\r\nC,Third,1,k7x,,,,,,\r\n");
+           "A,First,1,k\xC3\xAB"
+           "7,,,,,,\r\nB,Second,1,K\xC3\x8B"
+           "7,,,,,,\r\nC,Third,1,k7x,,,,,,\r\n");
   Start();
-  const QString path = dir.File(QStringLiteral("keys.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n"
-                                                            "K\xC3\x8B" "7,s,,,,\r\nK7X,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
+  const QString path = dir.File(QStringLiteral("keys.lst"),
+                                "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n"
+                                "K\xC3\x8B"
+                                "7,s,,,,\r\nK7X,s,,,,\r\nk7,h,,,,\r\n,s,,,,\r\n");
   LoadFile(path);
   EXPECT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
   EXPECT_TRUE(Ticked(3, 2)) << "KË7 is the second row's very key";
@@ -295,8 +299,8 @@ TEST_F(ListCommandsTest, AfterLoadingTheCurrentCellIsTheFirstKeyCell) {
   QByteArray catalogue = "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n";
   for (int k = 1; k <= 80; ++k) catalogue += "A,B,1," + QByteArray::number(k) + ",,,,,,\r\n";
   dir.File(QStringLiteral("devurezi.txt"), catalogue);
-  const QString path =
-      dir.File(QStringLiteral("far.lst"), "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n79,s,,,,\r\n80,h,,,,\r\n");
+  const QString path = dir.File(QStringLiteral("far.lst"),
+                                "Type=QBX1\r\nDate=07/12/2026\r\n\r\n\r\n\r\n\r\n\r\n79,s,,,,\r\n80,h,,,,\r\n");
   Start();
   LoadFile(path);
   ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'|').toStdString();
@@ -326,9 +330,9 @@ TEST(KeyIndex, NamesTheRowOfTheKeyElseTheRowTheGridsSearchFinds) {
   const TKeyIndex index(grid, asked);
   for (const QString& key : asked) {
     grid.MoveCurrentCell(2, 1);
-    const QPoint found = key.isEmpty() ? QPoint(-1, -1)
-                                       : grid.FindCellFirst(key, TFindOptions(TFindOption::WholeCell) |
-                                                                     TFindOption::CurrentColumnOnly);
+    const QPoint found =
+        key.isEmpty() ? QPoint(-1, -1)
+                      : grid.FindCellFirst(key, TFindOptions(TFindOption::WholeCell) | TFindOption::CurrentColumnOnly);
     int exact = -1;
     for (int r = 1; exact < 0 && r < 3000 && !key.isEmpty(); ++r)
       if (grid.GetCellText(2, r) == key) exact = r;

@@ -34,17 +34,17 @@ class ListFidelityTest : public ListCommandsTest {
   QStringList Journals() const { return JournalFilesIn(dir.Path() + QStringLiteral("Lists")); }
 };
 
-const QByteArray kHeader =
-    "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\n";
+const QByteArray kHeader = "Type=QBX1\r\nObserver=Bo\r\nArea=Vlei\r\nDate=01/12/2026\r\nStart=06:00\r\nStop=07:00\r\n";
 
 // Lines the window cannot show as they stand are carried, and a row left as
 // its line made it is written back as that very line.
 TEST_F(ListFidelityTest, ForeignLinesSurviveAnOpenAndAClose) {
-  const QByteArray bytes = kHeader + "Count=4\r\n"
-                                     "101,s,,,,\"two males, one female\"\r\n"  // a quoted comma
-                                     "231,,3,,,noted\r\n"                     // no sighting letter
-                                     "38,S,,,,\r\n"                           // a letter the program never writes
-                                     "245,h,,,9,\r\n";                        // a code with no item
+  const QByteArray bytes = kHeader +
+                           "Count=4\r\n"
+                           "101,s,,,,\"two males, one female\"\r\n"  // a quoted comma
+                           "231,,3,,,noted\r\n"                      // no sighting letter
+                           "38,S,,,,\r\n"                            // a letter the program never writes
+                           "245,h,,,9,\r\n";                         // a code with no item
   const QString path = Foreign(QStringLiteral("01122026 Vlei.lst"), bytes);
   Start();
   LoadFile(path);
@@ -67,9 +67,10 @@ TEST_F(ListFidelityTest, ForeignLinesSurviveAnOpenAndAClose) {
   w().List->SetCellText(6, RowOf("101"), QStringLiteral("5"));
   Save();
   EXPECT_EQ(Shown(), QStringList{"List saved as [01122026 Vlei.lst]"});
-  EXPECT_EQ(test::ReadBytes(path), kHeader + "Count=4\r\n"
-                                             "101,s,,5,,\"two males, one female\"\r\n"
-                                             "231,,3,,,noted\r\n38,S,,,,\r\n245,h,,,9,\r\n");
+  EXPECT_EQ(test::ReadBytes(path), kHeader +
+                                       "Count=4\r\n"
+                                       "101,s,,5,,\"two males, one female\"\r\n"
+                                       "231,,3,,,noted\r\n38,S,,,,\r\n245,h,,,9,\r\n");
 }
 
 // A NUL ends the text, and a Count above the lines read says lines are
@@ -119,7 +120,8 @@ TEST_F(ListFidelityTest, AFileLargerThanAnyListIsRefusedBeforeItIsRead) {
   dialogs.Clear();
   LoadFile(path);
   ASSERT_EQ(Shown().size(), 1);
-  EXPECT_TRUE(Shown()[0].contains(QStringLiteral("is not opened: it is larger than 16 MB"))) << Shown()[0].toStdString();
+  EXPECT_TRUE(Shown()[0].contains(QStringLiteral("is not opened: it is larger than 16 MB")))
+      << Shown()[0].toStdString();
   EXPECT_TRUE(Ticked(3, RowOf("245"))) << "the list in the window stays";
 }
 
@@ -183,8 +185,8 @@ TEST_F(ListFidelityTest, AListOfSpeciesTheCatalogueLacksIsSaved) {
   dialogs.Clear();
   w().close();
   EXPECT_EQ(Shown(), QStringList{"List saved as [01122026 Vlei.lst]"});
-  EXPECT_EQ(test::ReadBytes(path), QByteArray(kHeader).replace("Observer=Bo", "Observer=Bo Botha") +
-                                       "Count=2\r\n900,s,,,,\r\n901,h,,,,\r\n");
+  EXPECT_EQ(test::ReadBytes(path),
+            QByteArray(kHeader).replace("Observer=Bo", "Observer=Bo Botha") + "Count=2\r\n900,s,,,,\r\n901,h,,,,\r\n");
 }
 
 // Keys of mixed kinds have no one consistent order; the file's order must

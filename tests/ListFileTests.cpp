@@ -32,9 +32,9 @@ TListFile ExampleList() {
   return list;
 }
 
-const QStringList kExampleLines = {"Type=QBX1",        "Observer=Observer One", "Area=Dam walk",
-                                   "Date=07/12/2026",  "Start=06:30",           "Stop=09:15",
-                                   "Count=2",          "101,s,2,3+4,1,",        "245,h,,,,"};
+const QStringList kExampleLines = {"Type=QBX1",       "Observer=Observer One", "Area=Dam walk",
+                                   "Date=07/12/2026", "Start=06:30",           "Stop=09:15",
+                                   "Count=2",         "101,s,2,3+4,1,",        "245,h,,,,"};
 
 }  // namespace
 
@@ -66,7 +66,10 @@ TEST(ListFileWriter, BreedingCodeIsTheDigitABlankOrNothing) {
   struct Case {
     QString cell;
     QString code;
-  } cases[] = {{"3 = Probably", "3"}, {"5 = In past", "5"}, {" ", " "}, {"", ""},
+  } cases[] = {{"3 = Probably", "3"},
+               {"5 = In past", "5"},
+               {" ", " "},
+               {"", ""},
                {"x", " "},  // never written as something that stops the load
                {",", " "}};
   for (const Case& c : cases) EXPECT_EQ(BreedingCodeOf(c.cell), c.code) << c.cell.toStdString();
@@ -96,8 +99,8 @@ TEST(ListFileReader, SplitsFields) {
 }
 
 TEST(ListFileReader, EveryWrittenValueReadsBackWhole) {
-  const QString values[] = {"",        "two birds", "a, b",   "\"quoted\"", "say \"hi\"", " lead",
-                            "trail\t", "   ",       ",",      "\"",         "x,\"y\",z",  "é, ü"};
+  const QString values[] = {"",        "two birds", "a, b", "\"quoted\"", "say \"hi\"", " lead",
+                            "trail\t", "   ",       ",",    "\"",         "x,\"y\",z",  "é, ü"};
   for (const QString& v : values) {
     TListEntry e;
     e.Key = QStringLiteral("38");
@@ -189,9 +192,10 @@ TEST(ListFileNames, DateFirstNameAndTheCharactersWindowsRefuses) {
   EXPECT_EQ(ListFileName(QDate(2026, 1, 2), QString()), QStringLiteral("02012026 .lst"));
   for (const char* ok : {"07122026 Dam walk.lst", "07122026 St. Lucia (north).lst", "07122026 Kwêvoël.lst"})
     EXPECT_TRUE(IsValidListFileName(QString::fromUtf8(ok))) << ok;
-  for (const QString& bad : QStringList{"07122026 ../../x.lst", "07122026 a/b.lst", "07122026 a\\b.lst", "07122026 C:x.lst",
-                            "07122026 a*.lst", "07122026 a?.lst", "07122026 \"a\".lst", "07122026 <a>.lst",
-                            "07122026 a|b.lst", "07122026 a\tb.lst", QStringLiteral("07122026 a") + QChar(0) + "b.lst"})
+  for (const QString& bad :
+       QStringList{"07122026 ../../x.lst", "07122026 a/b.lst", "07122026 a\\b.lst", "07122026 C:x.lst",
+                   "07122026 a*.lst", "07122026 a?.lst", "07122026 \"a\".lst", "07122026 <a>.lst", "07122026 a|b.lst",
+                   "07122026 a\tb.lst", QStringLiteral("07122026 a") + QChar(0) + "b.lst"})
     EXPECT_FALSE(IsValidListFileName(bad)) << bad.toStdString();
 }
 
@@ -203,18 +207,26 @@ TEST(ListFileDates, DayMonthYearWithTheMachinesOrACommonSeparator) {
     QChar separator;
     QDate date;
   } cases[] = {
-      {"07/12/2026", u'/', QDate(2026, 12, 7)}, {"7/2/2026", u'/', QDate(2026, 2, 7)},
-      {"07.12.2026", u'/', QDate(2026, 12, 7)}, {"07-12-2026", u'/', QDate(2026, 12, 7)},
-      {" 07/12/2026 ", u'/', QDate(2026, 12, 7)}, {"07 12 2026", u'/', QDate(2026, 12, 7)},
-      {"31/02/2026", u'/', QDate()},              {"07/12", u'/', QDate()},
-      {"2026/12/07", u'/', QDate()},              {"a/b/c", u'/', QDate()},
-      {"", u'/', QDate()},                        {"07/12/2026/1", u'/', QDate()},
+      {"07/12/2026", u'/', QDate(2026, 12, 7)},
+      {"7/2/2026", u'/', QDate(2026, 2, 7)},
+      {"07.12.2026", u'/', QDate(2026, 12, 7)},
+      {"07-12-2026", u'/', QDate(2026, 12, 7)},
+      {" 07/12/2026 ", u'/', QDate(2026, 12, 7)},
+      {"07 12 2026", u'/', QDate(2026, 12, 7)},
+      {"31/02/2026", u'/', QDate()},
+      {"07/12", u'/', QDate()},
+      {"2026/12/07", u'/', QDate()},
+      {"a/b/c", u'/', QDate()},
+      {"", u'/', QDate()},
+      {"07/12/2026/1", u'/', QDate()},
   };
   for (const Case& c : cases) {
     const std::optional<QDate> d = ReadListDate(QString::fromLatin1(c.text), c.separator);
     EXPECT_EQ(d.value_or(QDate()), c.date) << c.text;
   }
   const int thisYear = QDate::currentDate().year();
-  EXPECT_EQ(ReadListDate(QStringLiteral("01/01/") + QString::number(thisYear % 100).rightJustified(2, u'0'), u'/')->year(), thisYear)
+  EXPECT_EQ(
+      ReadListDate(QStringLiteral("01/01/") + QString::number(thisYear % 100).rightJustified(2, u'0'), u'/')->year(),
+      thisYear)
       << "a two-digit year lies near today";
 }

@@ -54,7 +54,9 @@ class ListOwnershipTest : public test::TMainWindowTest {
   }
   QByteArray File(const QString& name) const { return test::ReadBytes(Lists() + name); }
   QStringList ListFiles() const { return QDir(Lists()).entryList({QStringLiteral("*.lst")}, QDir::Files); }
-  void Load(const QString& path) { Guard([&] { w().LoadFile(path); }); }
+  void Load(const QString& path) {
+    Guard([&] { w().LoadFile(path); });
+  }
 };
 
 TEST_F(ListOwnershipTest, TwoOutingsOfOneDateAndAreaKeepAFileEach) {
@@ -166,7 +168,7 @@ TEST_F(ListOwnershipTest, ARestoredListReplacesItsOwnFileOnlyWhileItIsUnchanged)
     Tick(w(), "101", QStringLiteral("saved"));
     w().ItemSave->trigger();
     Tick(w(), "245");  // journaled, not saved
-    window.reset();                                       // a crash
+    window.reset();    // a crash
     if (changedMeanwhile) test::WriteBytes(Lists() + kDamWalk, test::kDamWalkList);
     const QByteArray before = File(kDamWalk);
 
@@ -196,8 +198,10 @@ TEST_F(ListOwnershipTest, OpeningAndSavingAListGivesBackWhatItsFileHeld) {
   } cases[] = {
       {"no code and the blank code", "101,s,2,,,\r\n245,h,,, ,\r\n", "2"},
       {"quoted values", "38,s,\"a, b\",x+y,3,z\r\n231,h,\"\"\"\",,5,end+\r\n", "2"},
-      {"species the catalogue lacks", "101,s,,,1,\r\n245,h,,,,\r\n9999,s,3,,2,from a newer catalogue\r\n"
-                                      "77a,h,,,,\r\n", "4"},
+      {"species the catalogue lacks",
+       "101,s,,,1,\r\n245,h,,,,\r\n9999,s,3,,2,from a newer catalogue\r\n"
+       "77a,h,,,,\r\n",
+       "4"},
   };
   Start();
   for (const auto& c : cases) {
@@ -228,7 +232,8 @@ TEST_F(ListOwnershipTest, WorkbooksAndEbirdFilesReplaceAFileOnlyWhenTheUserSaysS
     QString file;
     QString question;
   } cases[] = {
-      {"a workbook over a list", w().ItemExcel, kDamWalk, kDamWalk + " is a bird list. Replace it, and lose the list it holds?"},
+      {"a workbook over a list", w().ItemExcel, kDamWalk,
+       kDamWalk + " is a bird list. Replace it, and lose the list it holds?"},
       {"a workbook over a workbook", w().ItemExcel, QStringLiteral("old.xlsx"),
        QStringLiteral("old.xlsx already exists. Do you want to replace it?")},
       {"an eBird file", w().ItemEbird, QStringLiteral("old.csv"),

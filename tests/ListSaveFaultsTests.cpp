@@ -36,9 +36,21 @@ TEST_F(ListCommandsTest, AFaultyFileGivesItsMessageAndChangesNothingOrKeepsWhatW
       {"type", "", "QBX2", "07/12/2026", {"The list is not of Type \"QBX1\""}, false},
       {"bad date", "101,s,,,,\r\n", "QBX1", "31/02/2026", {"'31/02/2026' is not a valid date."}},
       {"late date", "101,s,,,,\r\n", "QBX1", "13/12/2026", {"Date exceeds maximum of 12/12/2026."}},
-      {"integer", "101,s,,,,\r\n245,h,,,x,\r\n", "QBX1", "07/12/2026", {"'x' is not a valid integer value."}, true, true},
+      {"integer",
+       "101,s,,,,\r\n245,h,,,x,\r\n",
+       "QBX1",
+       "07/12/2026",
+       {"'x' is not a valid integer value."},
+       true,
+       true},
       {"short", "101,s,,,,\r\n245,h\r\n", "QBX1", "07/12/2026", {"List index out of bounds (2)"}, true, true},
-      {"empty line", "101,s,,,,\r\n\r\n245,h,,,,\r\n", "QBX1", "07/12/2026", {"List index out of bounds (0)"}, true, true},
+      {"empty line",
+       "101,s,,,,\r\n\r\n245,h,,,,\r\n",
+       "QBX1",
+       "07/12/2026",
+       {"List index out of bounds (0)"},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -47,9 +59,9 @@ TEST_F(ListCommandsTest, AFaultyFileGivesItsMessageAndChangesNothingOrKeepsWhatW
     Click(3, RowOf("231"));
     w().Area->setEditText(QStringLiteral("Before"));
     dialogs.Clear();
-    const QString path = dir.File(QStringLiteral("bad.lst"), "Type=" + c.type + "\r\nObserver=Ann\r\nArea=Dam walk\r\nDate=" +
-                                                                 c.date + "\r\nStart=06:30\r\nStop=09:15\r\nCount=2\r\n" +
-                                                                 c.detail);
+    const QString path =
+        dir.File(QStringLiteral("bad.lst"), "Type=" + c.type + "\r\nObserver=Ann\r\nArea=Dam walk\r\nDate=" + c.date +
+                                                "\r\nStart=06:30\r\nStop=09:15\r\nCount=2\r\n" + c.detail);
     LoadFile(path);
     ASSERT_GE(Shown().size(), c.shown.size()) << c.name;
     EXPECT_EQ(Shown().mid(0, c.shown.size()), c.shown) << c.name;
@@ -115,7 +127,8 @@ TEST_F(ListCommandsTest, ASecondSaveOfTheSameDateAndAreaReplacesTheFirst) {
   Save();
   w().List->SetCellText(5, RowOf("101"), QStringLiteral("7"));
   Save();
-  EXPECT_EQ(Shown(), (QStringList{"List saved as [" + kListExampleName + "]", "List saved as [" + kListExampleName + "]"}));
+  EXPECT_EQ(Shown(),
+            (QStringList{"List saved as [" + kListExampleName + "]", "List saved as [" + kListExampleName + "]"}));
   EXPECT_TRUE(test::ReadBytes(Lists() + kListExampleName).endsWith("\r\n101,s,7,,,\r\n"));
   EXPECT_EQ(ListFiles(), QStringList{kListExampleName}) << "no temporary file is left beside it";
 }
@@ -139,10 +152,12 @@ TEST_F(ListCommandsTest, AnAreaNameThatIsNoFileNameIsRefusedAndWritesNothing) {
   const struct {
     QString area;
     QString named;
-  } cases[] = {{"../../escape", "\"/\""}, {"a/b", "\"/\""},   {"/tmp/x", "\"/\""}, {"a\\b", "\"\\\""},
-               {"C:drive", "\":\""},      {"star*", "\"*\""}, {"what?", "\"?\""},  {"\"q\"", "\"\"\""},
-               {"<a>", "\"<\""},          {"a|b", "\"|\""},   {"tab\there", "U+0009"},
-               {QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), "U+0000"}};
+  } cases[] = {{"../../escape", "\"/\""}, {"a/b", "\"/\""},
+               {"/tmp/x", "\"/\""},       {"a\\b", "\"\\\""},
+               {"C:drive", "\":\""},      {"star*", "\"*\""},
+               {"what?", "\"?\""},        {"\"q\"", "\"\"\""},
+               {"<a>", "\"<\""},          {"a|b", "\"|\""},
+               {"tab\there", "U+0009"},   {QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), "U+0000"}};
   const QMap<QString, QByteArray> before = AllFiles();
   for (const auto& c : cases) {
     dialogs.Clear();
@@ -208,8 +223,10 @@ TEST_F(ListCommandsTest, AFileThatCannotBeWrittenGivesThePlatformsMessage) {
   dialogs.Clear();
   Save();
   const QString beside = QStringLiteral("07122026 Dam walk (2).lst");
-  EXPECT_EQ(Shown(), QStringList{"[" + kListExampleName + "] cannot be written (it is read-only), so the list was "
-                                 "saved under a new name beside it.\nList saved as [" + beside + "]"});
+  EXPECT_EQ(Shown(), QStringList{"[" + kListExampleName +
+                                 "] cannot be written (it is read-only), so the list was "
+                                 "saved under a new name beside it.\nList saved as [" +
+                                 beside + "]"});
   EXPECT_EQ(test::ReadBytes(Lists() + kListExampleName), kept);
   EXPECT_TRUE(test::ReadBytes(Lists() + beside).endsWith("\r\n101,s,7,,,\r\n"));
   EXPECT_EQ(w().CurrentListName, beside);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -17,8 +17,8 @@
 #include "TestUtil.h"
 #include "mail/SendMail.h"
 #include "mail/SmtpServer.h"
-#include "platform/Dialogs.h"
 #include "mail/UseProvider.h"
+#include "platform/Dialogs.h"
 
 using namespace qbx;
 using namespace qbx::test;
@@ -77,8 +77,9 @@ class SmtpTest : public ::testing::Test {
     return it == store.Kept.end() ? QString() : it->second;
   }
 
-  const QByteArray kList = "Type=QBX1\r\nObserver=Ann Sm\xC3\xAFth\r\nArea=Rietvlei\r\nDate=12/12/2026\r\n"
-                           "Start=06:30\r\nStop=09:15\r\nCount=1\r\n245,s,,,,\r\n";
+  const QByteArray kList =
+      "Type=QBX1\r\nObserver=Ann Sm\xC3\xAFth\r\nArea=Rietvlei\r\nDate=12/12/2026\r\n"
+      "Start=06:30\r\nStop=09:15\r\nCount=1\r\n245,s,,,,\r\n";
   TScratch dir;
   QByteArray savedPath;
   TMemorySecretStore store;
@@ -159,8 +160,8 @@ TEST_F(SmtpTest, RefusedPasswordIsDroppedAndAskedForAgain) {
   dialogs.PasswordAnswers.push_back(QStringLiteral("typo"));
   EXPECT_FALSE(mail->Transmit());
   ASSERT_EQ(dialogs.PasswordRequests.size(), 1u);
-  EXPECT_TRUE(dialogs.PasswordRequests[0].Text.startsWith(
-      QStringLiteral("The mail server refused the password last time.")));
+  EXPECT_TRUE(
+      dialogs.PasswordRequests[0].Text.startsWith(QStringLiteral("The mail server refused the password last time.")));
   EXPECT_EQ(Kept(), QString());
 
   dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
@@ -260,7 +261,7 @@ TEST_F(SmtpTest, FailuresAreToldApartAndTheListIsNamed) {
     const char* settings;  // more settings lines
     TSmtpOutcome outcome;
     ULONG result;
-    const char* says;      // the report, after "The list was not sent: "
+    const char* says;  // the report, after "The list was not sent: "
     bool keptInKeyring;
     bool systemAuthorities = false;  // the test's own authority not trusted
   } cases[] = {
@@ -376,10 +377,12 @@ TEST(SmtpSettings, ReadFromDefaultsAndCheckedBeforeAnythingIsSent) {
        "Nothing was sent: the SmtpSender setting"},
       {"SmtpServer=mail.example.org\nSmtpUser=ann", 0, ssStartTls,
        "Nothing was sent: the mail server needs a sender address."},
-      {"SendBy=smtp", 0, ssStartTls, "Nothing was sent: SendBy=smtp in defaults.txt asks for sending through a mail "
-                                     "server, but no SmtpServer is set."},
-      {"SendBy=post", 0, ssStartTls, "Nothing was sent: the SendBy setting in defaults.txt holds \"post\"; it must be "
-                                     "desktop or smtp."},
+      {"SendBy=smtp", 0, ssStartTls,
+       "Nothing was sent: SendBy=smtp in defaults.txt asks for sending through a mail "
+       "server, but no SmtpServer is set."},
+      {"SendBy=post", 0, ssStartTls,
+       "Nothing was sent: the SendBy setting in defaults.txt holds \"post\"; it must be "
+       "desktop or smtp."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -396,8 +399,8 @@ TEST(SmtpSettings, ReadFromDefaultsAndCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(SmtpTest, SettingsThatCannotBeUsedReachNoServer) {
-  mail->Smtp = TSmtpSettings::FromLines({QStringLiteral("SendBy=smtp"), QStringLiteral("SmtpServer=127.0.0.1"),
-                                         QStringLiteral("SmtpPort=x")});
+  mail->Smtp = TSmtpSettings::FromLines(
+      {QStringLiteral("SendBy=smtp"), QStringLiteral("SmtpServer=127.0.0.1"), QStringLiteral("SmtpPort=x")});
   EXPECT_FALSE(mail->Transmit());
   EXPECT_EQ(mail->LastSmtp().Outcome, soSettings);
   EXPECT_EQ(mail->SmtpReport(), mail->Smtp.Problem);
@@ -421,10 +424,8 @@ TEST(DesktopSecretStore, WithoutAStoreRunningItSaysSoAtOnce) {
   EXPECT_FALSE(DesktopSecretStore().Store({QStringLiteral("mail.example.org"), 587, QStringLiteral("ann")},
                                           QStringLiteral("secret")));
   EXPECT_LT(clock.elapsed(), 10000);
-  if (saved.isNull())
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-  else
-    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+  if (saved.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  else qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
 TEST(DesktopSecretStore, KeepsFindsReplacesAndForgetsAPassword) {

@@ -22,7 +22,8 @@ class MailTest : public ::testing::Test {
 
   // The one message the provider was handed.
   const TRecordedMail& Sent() const {
-    if (recorder.Mails.size() != 1) throw std::runtime_error("expected one message, got " + std::to_string(recorder.Mails.size()));
+    if (recorder.Mails.size() != 1)
+      throw std::runtime_error("expected one message, got " + std::to_string(recorder.Mails.size()));
     return recorder.Mails.front();
   }
 
@@ -138,22 +139,48 @@ TEST_F(MailTest, RecipientsAreResolvedWithTheDialogAsSecondChance) {
     TRecordedRecip Expected;
   };
   const TCase cases[] = {
-      {"known at once", "lists@club.example", {}, {}, {0},
+      {"known at once",
+       "lists@club.example",
+       {},
+       {},
+       {0},
        {0, MAPI_TO, "lists@club.example", "lists@club.example", "id:lists@club.example"}},
-      {"unknown, picked in the dialog", "Club", TResolveAnswer{MAPI_E_UNKNOWN_RECIPIENT},
-       TResolveAnswer{0, "Club lists", "lists@club.example", std::string("\x01\x00\x02", 3)}, {0, MAPI_DIALOG},
+      {"unknown, picked in the dialog",
+       "Club",
+       TResolveAnswer{MAPI_E_UNKNOWN_RECIPIENT},
+       TResolveAnswer{0, "Club lists", "lists@club.example", std::string("\x01\x00\x02", 3)},
+       {0, MAPI_DIALOG},
        {0, MAPI_TO, "Club lists", "lists@club.example", std::string("\x01\x00\x02", 3)}},
-      {"ambiguous, picked in the dialog", "Ann", TResolveAnswer{MAPI_E_AMBIGUOUS_RECIPIENT},
-       TResolveAnswer{0, "Ann Smith", "ann@example.org", "eid"}, {0, MAPI_DIALOG},
+      {"ambiguous, picked in the dialog",
+       "Ann",
+       TResolveAnswer{MAPI_E_AMBIGUOUS_RECIPIENT},
+       TResolveAnswer{0, "Ann Smith", "ann@example.org", "eid"},
+       {0, MAPI_DIALOG},
        {0, MAPI_TO, "Ann Smith", "ann@example.org", "eid"}},
-      {"unknown even in the dialog", "Nobody", TResolveAnswer{MAPI_E_UNKNOWN_RECIPIENT},
-       TResolveAnswer{MAPI_E_USER_ABORT}, {0, MAPI_DIALOG}, {0, MAPI_TO, {}, {}, {}}},
+      {"unknown even in the dialog",
+       "Nobody",
+       TResolveAnswer{MAPI_E_UNKNOWN_RECIPIENT},
+       TResolveAnswer{MAPI_E_USER_ABORT},
+       {0, MAPI_DIALOG},
+       {0, MAPI_TO, {}, {}, {}}},
       {"other failure: no dialog", "Broken", TResolveAnswer{MAPI_E_FAILURE}, {}, {0}, {0, MAPI_TO, {}, {}, {}}},
-      {"no address: the name is the address", "Bob", TResolveAnswer{0, "bob@example.org", {}, ""}, {}, {0},
+      {"no address: the name is the address",
+       "Bob",
+       TResolveAnswer{0, "bob@example.org", {}, ""},
+       {},
+       {0},
        {0, MAPI_TO, "bob@example.org", "bob@example.org", ""}},
-      {"empty address: the name is the address", "Eve", TResolveAnswer{0, "eve@example.org", "", ""}, {}, {0},
+      {"empty address: the name is the address",
+       "Eve",
+       TResolveAnswer{0, "eve@example.org", "", ""},
+       {},
+       {0},
        {0, MAPI_TO, "eve@example.org", "eve@example.org", ""}},
-      {"address of 300 characters", longAddress, {}, {}, {0},
+      {"address of 300 characters",
+       longAddress,
+       {},
+       {},
+       {0},
        {0, MAPI_TO, longAddress, longAddress, "id:" + longAddress}},
   };
   for (const TCase& c : cases) {

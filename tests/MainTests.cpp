@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 
+#include <sys/stat.h>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <sys/stat.h>
 
 #include "MainWindowTest.h"
 #include "TestUtil.h"
@@ -55,8 +55,8 @@ TEST_F(MainTest, StartUpReadsTheSideFilesAndStartsANewList) {
   EXPECT_EQ(w.NameLanguage, QStringLiteral("English"));
   EXPECT_EQ(w.List->CheckedText(), QStringLiteral("Yes"));
   EXPECT_EQ(w.List->UncheckedText(), QString());
-  EXPECT_EQ(w.List->ComboItems(), (QStringList{" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed",
-                                               "5 = In past"}));
+  EXPECT_EQ(w.List->ComboItems(),
+            (QStringList{" ", "1 = None", "2 = Possibly", "3 = Probably", "4 = Confirmed", "5 = In past"}));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Devurezi: New list"));
   EXPECT_EQ(w.CurrentListName, QStringLiteral("New list"));
   EXPECT_EQ(w.Area->currentText(), QStringLiteral("New list"));
@@ -161,8 +161,10 @@ TEST_F(MainTest, SpinnersWrapAndWritePlainNumbers) {
     TUpDown* updown;
     QLineEdit* edit;
     int max;
-  } cases[] = {{"UD1", w.UD1, w.StartH, 23}, {"UD2", w.UD2, w.StartM, 59},
-               {"UD3", w.UD3, w.StopH, 23}, {"UD4", w.UD4, w.StopM, 59}};
+  } cases[] = {{"UD1", w.UD1, w.StartH, 23},
+               {"UD2", w.UD2, w.StartM, 59},
+               {"UD3", w.UD3, w.StopH, 23},
+               {"UD4", w.UD4, w.StopM, 59}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.updown->Associate(), c.edit) << c.name;
     EXPECT_EQ(c.updown->Min(), 0) << c.name;
@@ -410,9 +412,8 @@ TEST_F(MainTest, TheWindowAsksForItsFontsByFamiliesTheDesktopHas) {
   EXPECT_TRUE(known(w.font())) << w.font().family().toStdString();
   for (const QWidget* child : w.findChildren<QWidget*>())
     if (child->window() == &w)
-      EXPECT_TRUE(known(child->font())) << child->metaObject()->className() << " "
-                                        << child->objectName().toStdString() << ": "
-                                        << child->font().family().toStdString();
+      EXPECT_TRUE(known(child->font())) << child->metaObject()->className() << " " << child->objectName().toStdString()
+                                        << ": " << child->font().family().toStdString();
   EXPECT_TRUE(known(w.List->FixedFont)) << w.List->FixedFont.family().toStdString();
   EXPECT_TRUE(known(w.List->ActiveCellFont)) << w.List->ActiveCellFont.family().toStdString();
 }

@@ -98,8 +98,7 @@ TEST_F(ProviderTest, ComposerGetsUtf8TextAttachmentsAndAddressesDetached) {
   mail.Recipients = QStringList{QStringLiteral("lists@club.example"), QStringLiteral("ann@example.org")};
   EXPECT_TRUE(mail.Transmit());
   EXPECT_EQ(Arguments(), (QStringList{"--utf8", "--subject", "Voëllys 12/12/2026", "--body", "Groete,\nAnn Smïth",
-                                      "--attach", first, "--attach", second, "lists@club.example",
-                                      "ann@example.org"}));
+                                      "--attach", first, "--attach", second, "lists@club.example", "ann@example.org"}));
   EXPECT_EQ(ReadBytes(dir.Path() + QStringLiteral("stdin")).trimmed(), "/dev/null");
   EXPECT_NE(ReadBytes(dir.Path() + QStringLiteral("session")).trimmed().toLong(), static_cast<long>(getsid(0)));
 }
@@ -109,7 +108,8 @@ TEST_F(ProviderTest, EmptyFieldsAndTextsThatAreNoAddressAreLeftOut) {
   // A name the provider cannot resolve reaches it as an empty entry.
   // An address the composer would read as more of a mailto: link (a Bcc, an
   // attachment) is no address either.
-  mail.Recipients = QStringList{QStringLiteral("Club secretary"), QStringLiteral("-x@example.org"),
+  mail.Recipients = QStringList{QStringLiteral("Club secretary"),
+                                QStringLiteral("-x@example.org"),
                                 QStringLiteral("mailto:club@x.example?bcc=evil@y.example&attach=/etc/shadow"),
                                 QStringLiteral("club@x.example&attach=/etc/shadow"),
                                 QStringLiteral("club%3Fbcc=evil@y.example"),
@@ -122,8 +122,8 @@ TEST_F(ProviderTest, EmptyFieldsAndTextsThatAreNoAddressAreLeftOut) {
 TEST_F(ProviderTest, ComposerExitStatusBecomesTheResult) {
   Tool("xdg-email", kFakeXdgEmail);
   const std::pair<const char*, ULONG> cases[] = {
-      {"0", SUCCESS_SUCCESS},          {"1", MAPI_E_FAILURE},     {"2", MAPI_E_ATTACHMENT_NOT_FOUND},
-      {"3", MAPI_E_NOT_SUPPORTED},     {"4", MAPI_E_FAILURE},     {"5", MAPI_E_ATTACHMENT_OPEN_FAILURE},
+      {"0", SUCCESS_SUCCESS},      {"1", MAPI_E_FAILURE}, {"2", MAPI_E_ATTACHMENT_NOT_FOUND},
+      {"3", MAPI_E_NOT_SUPPORTED}, {"4", MAPI_E_FAILURE}, {"5", MAPI_E_ATTACHMENT_OPEN_FAILURE},
       {"9", MAPI_E_FAILURE},
   };
   for (const auto& [status, result] : cases) {

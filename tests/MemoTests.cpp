@@ -20,9 +20,10 @@ namespace {
 class MemoTest : public test::TMainWindowTest {
  protected:
   void SetUp() override {
-    LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-           "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n",
-           "Rietvlei\r\n", "Observer=Ann Smith\nLanguage=English\n");
+    LayOut(
+        "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+        "Hadeda,Hadeda Ibis,1,38,,,,,,\r\n",
+        "Rietvlei\r\n", "Observer=Ann Smith\nLanguage=English\n");
     dir.File(QStringLiteral("info.txt"), "QBX Bird lists - Help\r\n\r\nTick the species you saw.\r\n");
     Start();
   }

@@ -40,8 +40,7 @@ TNavPlace Sel(int col, int row, int anchorCol, int anchorRow, int left, int top)
 }
 
 TNavPlace Press(TNavPlace place, const std::vector<TNavInput>& keys, TNavSettings settings = {}) {
-  for (const TNavInput& key : keys)
-    place = Navigate(place, key, Cols(place.LeftCol), RowAxis(place.TopRow), settings);
+  for (const TNavInput& key : keys) place = Navigate(place, key, Cols(place.LeftCol), RowAxis(place.TopRow), settings);
   return place;
 }
 
@@ -88,9 +87,13 @@ TEST(Navigate, EveryKeyWithAndWithoutShiftAndCtrl) {
       {"ctrl+home goes to the first normal cell", At(9, 25, 8, 20), {Ctrl(Home)}, At(3, 1, 3, 1)},
       {"ctrl+end goes to the last cell", At(5, 10, 4, 5), {Ctrl(End)}, At(11, 29, 8, 20)},
       // Shift keeps the anchor.
-      {"shift+down twice from row 4 selects rows 4 to 6", At(5, 4, 4, 1), {Shift(Down), Shift(Down)},
+      {"shift+down twice from row 4 selects rows 4 to 6",
+       At(5, 4, 4, 1),
+       {Shift(Down), Shift(Down)},
        Sel(5, 6, 5, 4, 4, 1)},
-      {"shift+right then shift+left shrinks back", At(5, 4, 4, 1), {Shift(Right), Shift(Right), Shift(Left)},
+      {"shift+right then shift+left shrinks back",
+       At(5, 4, 4, 1),
+       {Shift(Right), Shift(Right), Shift(Left)},
        Sel(6, 4, 5, 4, 4, 1)},
       {"shift+up", At(5, 10, 4, 5), {Shift(Up)}, Sel(5, 9, 5, 10, 4, 5)},
       {"shift+left", At(5, 10, 4, 5), {Shift(Left)}, Sel(4, 10, 5, 10, 4, 5)},
@@ -115,7 +118,8 @@ TEST(Navigate, EveryKeyWithAndWithoutShiftAndCtrl) {
 TEST(Navigate, SettingsChangeShiftAndHomeEnd) {
   TNavSettings noRange;
   noRange.RangeSelect = false;
-  EXPECT_EQ(Press(At(5, 4, 4, 1), {Shift(Down)}, noRange), At(5, 5, 4, 1)) << "without range selection the anchor follows";
+  EXPECT_EQ(Press(At(5, 4, 4, 1), {Shift(Down)}, noRange), At(5, 5, 4, 1))
+      << "without range selection the anchor follows";
 
   TNavSettings byRow;
   byRow.HomeEndKey = heFirstLastRow;

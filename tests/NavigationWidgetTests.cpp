@@ -40,8 +40,8 @@ class NavGrid : public ::testing::Test {
     grid->SetDefaultRowHeight(18);
     const int widths[] = {180, 40, 40, 40, 40, 40, 70, 70, 250};
     for (int c = 0; c < 9; ++c) grid->SetColWidths(c, widths[c]);
-    grid->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
-                    goDrawFocusSelected | goColSizing | goEditing;
+    grid->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goDrawFocusSelected |
+                    goColSizing | goEditing;
     grid->MouseActions.DirectEdit = true;
     grid->Navigation.CursorWalkEditor = true;
     grid->SortSettings.Show = true;
@@ -76,8 +76,8 @@ class NavGrid : public ::testing::Test {
   // A wheel message of the given distance; negative turns towards the user.
   void Wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPoint at = View()->rect().center();
-    QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(View(), &event);
   }
   // The right border line of a header cell and a point some pixels from it.
@@ -161,11 +161,9 @@ TEST_F(NavGrid, InsertDeleteAndClipboardKeysDoNothing) {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
   } keys[] = {
-      {Qt::Key_Insert, Qt::NoModifier},      {Qt::Key_Delete, Qt::NoModifier},
-      {Qt::Key_X, Qt::ControlModifier},      {Qt::Key_C, Qt::ControlModifier},
-      {Qt::Key_V, Qt::ControlModifier},      {Qt::Key_Insert, Qt::ShiftModifier},
-      {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
-      {Qt::Key_A, Qt::ControlModifier},
+      {Qt::Key_Insert, Qt::NoModifier},      {Qt::Key_Delete, Qt::NoModifier},    {Qt::Key_X, Qt::ControlModifier},
+      {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ShiftModifier},
+      {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_A, Qt::ControlModifier},
   };
   for (const auto& k : keys) {
     Key(k.key, k.mods);
@@ -355,8 +353,8 @@ TEST_F(NavGrid, TheSizingCursorShowsInTheBandAroundABorder) {
     int dx;
     bool sizing;
   } cases[] = {
-      {"on the line", 0, true},           {"3 left", -3, true},  {"4 left", -4, false},
-      {"4 right", 4, true},               {"5 right", 5, false},
+      {"on the line", 0, true}, {"3 left", -3, true},  {"4 left", -4, false},
+      {"4 right", 4, true},     {"5 right", 5, false},
   };
   for (const Case& c : cases) {
     QTest::mouseMove(View(), OnBorder(6, c.dx));

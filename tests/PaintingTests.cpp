@@ -39,8 +39,8 @@ class PaintingTest : public ::testing::Test {
     grid.SetDefaultRowHeight(18);
     const int widths[] = {120, 40, 40, 40, 40, 40, 70, 70, 100};
     for (int c = 0; c < 9; ++c) grid.SetColWidths(c, widths[c]);
-    grid.Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
-                   goDrawFocusSelected | goColSizing | goEditing;
+    grid.Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goDrawFocusSelected |
+                   goColSizing | goEditing;
     grid.Color = RGB(174, 215, 255);
     grid.Bands.SetPrimaryColor(RGB(174, 215, 255));
     grid.Bands.SetSecondaryColor(RGB(204, 230, 255));
@@ -221,12 +221,9 @@ TEST_F(PaintingTest, TheZoomReachesTheFontOfEveryCellDownToADrawableSize) {
   const struct {
     const char* name;
     int col, row;
-  } cells[] = {{"a species name", 0, 3},
-               {"a key", 2, 4},
-               {"a column caption", 5, 0},
-               {"the current cell's caption", 6, 0},
-               {"the current cell's name", 0, 2},
-               {"a note", 8, 2}};
+  } cells[] = {{"a species name", 0, 3},          {"a key", 2, 4},
+               {"a column caption", 5, 0},        {"the current cell's caption", 6, 0},
+               {"the current cell's name", 0, 2}, {"a note", 8, 2}};
   for (const auto& z : zooms) {
     grid.Zoom = z.zoom;
     for (const auto& c : cells)
@@ -436,12 +433,10 @@ TEST_F(PaintingTest, SortMarkPlacesItselfByTheHeadersAlignmentAndWidth) {
     TAlignment align;
     std::function<int(int left, int right)> centre;
   } cases[] = {
-      {"left, room for text and mark", 100, taLeftJustify,
-       [&](int left, int) { return left + textWidth + 10; }},
+      {"left, room for text and mark", 100, taLeftJustify, [&](int left, int) { return left + textWidth + 10; }},
       {"left, narrower than text + 16", textWidth + 10, taLeftJustify, [](int, int right) { return right - 6; }},
       {"left, narrower than 16", 14, taLeftJustify, [](int left, int) { return left + 10; }},
-      {"right-aligned: before the text", 100, taRightJustify,
-       [&](int, int right) { return right - textWidth - 10; }},
+      {"right-aligned: before the text", 100, taRightJustify, [&](int, int right) { return right - textWidth - 10; }},
       {"centred: at the left", 100, taCenter, [](int left, int) { return left + 8; }},
   };
   const QColor face = grid.palette().color(QPalette::Button);

@@ -3,9 +3,9 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 
 #include "TestUtil.h"

@@ -8,11 +8,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
-#include <QLocale>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,12 +60,9 @@ TEST(DecodeText, EachLineDecidesForItself) {
 }
 
 TEST(ValueOfKey, ExactRulesOfKeyValueLines) {
-  const QStringList lines = {QStringLiteral("no equals sign here"),
-                             QStringLiteral("Observer = Ann"),
-                             QStringLiteral("observer=Ben Smith "),
-                             QStringLiteral("Observer=Carl"),
-                             QStringLiteral("Formula=a=b"),
-                             QStringLiteral("Empty=")};
+  const QStringList lines = {QStringLiteral("no equals sign here"), QStringLiteral("Observer = Ann"),
+                             QStringLiteral("observer=Ben Smith "), QStringLiteral("Observer=Carl"),
+                             QStringLiteral("Formula=a=b"),         QStringLiteral("Empty=")};
   struct Case {
     const char* key;
     const char* value;
@@ -74,7 +71,7 @@ TEST(ValueOfKey, ExactRulesOfKeyValueLines) {
       {"Observer ", " Ann"},       // the blank before "=" belongs to the key
       {"Formula", "a=b"},          // value is everything after the first "="
       {"Empty", ""},
-      {"Language", ""},            // missing key
+      {"Language", ""},  // missing key
   };
   for (const Case& c : cases)
     EXPECT_EQ(ValueOfKey(lines, QString::fromLatin1(c.key)), QString::fromLatin1(c.value)) << c.key;
@@ -175,8 +172,7 @@ TEST(ErrorHandler, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
                {"Halt!", "Halt!"},
                {"a/", "a/."},
                {"", ""}};
-  for (const Case& c : cases)
-    EXPECT_EQ(DisplayMessage(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(DisplayMessage(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST(ErrorHandler, GuardShowsTheMessageWithErrorIconAndTitle) {
@@ -227,7 +223,10 @@ TEST(QtDialogs, TheFileDialogProposesTheNameAndGivesWhatWasChosen) {
   };
   const Case cases[] = {
       {"save", true, false, QStringLiteral("outing"), {dir.Path() + QStringLiteral("outing.xls")}},
-      {"open several", false, true, QStringLiteral("\"a.lst\" \"b.lst\""),
+      {"open several",
+       false,
+       true,
+       QStringLiteral("\"a.lst\" \"b.lst\""),
        {dir.Path() + QStringLiteral("a.lst"), dir.Path() + QStringLiteral("b.lst")}},
       {"cancelled", true, false, QString(), {}},
   };
@@ -272,7 +271,7 @@ TEST(FormatSettings, DatesStayNumericWithASeparatorMark) {
     QChar separator;
     const char* format;
   } cases[] = {
-      {"C", u'/', "dd/MM/yyyy"},      // spells the month out: numeric instead
+      {"C", u'/', "dd/MM/yyyy"},  // spells the month out: numeric instead
       {"de_DE", u'.', "dd.MM.yy"},
       {"en_ZA", u'/', "yyyy/MM/dd"},
       {"nl_NL", u'-', "dd-MM-yyyy"},
@@ -313,8 +312,9 @@ QImage Drawn(const QIcon& icon, QIcon::Mode mode, qreal ratio) {
 TEST(DeferredIconStyle, ReadsTheStartIconsWhenDrawnAndDrawsThemAsTheStyle) {
   auto* counting = new TCountingStyle;
   TDeferredIconStyle style(counting);  // owns the counting style
-  for (const QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton,
-                                             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_LineEditClearButton}) {
+  for (const QStyle::StandardPixmap which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_LineEditClearButton}) {
     SCOPED_TRACE(which);
     counting->Reads = 0;
     auto widget = std::make_unique<QLineEdit>();

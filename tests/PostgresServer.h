@@ -77,15 +77,16 @@ class TPostgres {
       asNobody_ = true;
     }
     const QString data = dir_.path() + QStringLiteral("/data");
-    if (!Run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("devurezi"),
-                                        QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-E"),
-                                        QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync")}))
+    if (!Run(QStringLiteral("initdb"),
+             {QStringLiteral("-D"), data, QStringLiteral("-U"), QStringLiteral("devurezi"), QStringLiteral("-A"),
+              QStringLiteral("trust"), QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+              QStringLiteral("--no-sync")}))
       return;
-    running_ = Run(QStringLiteral("pg_ctl"),
-                   {QStringLiteral("-D"), data, QStringLiteral("-l"), dir_.path() + QStringLiteral("/server.log"),
-                    QStringLiteral("-w"), QStringLiteral("-o"),
-                    QStringLiteral("-k %1 -h '' -c fsync=off -c max_connections=40").arg(dir_.path()),
-                    QStringLiteral("start")});
+    running_ = Run(
+        QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), data, QStringLiteral("-l"), dir_.path() + QStringLiteral("/server.log"),
+         QStringLiteral("-w"), QStringLiteral("-o"),
+         QStringLiteral("-k %1 -h '' -c fsync=off -c max_connections=40").arg(dir_.path()), QStringLiteral("start")});
   }
   ~TPostgres() { Stop(); }
 
@@ -93,10 +94,9 @@ class TPostgres {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (asNobody_)
-      p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                                     bin_ + program} + args);
-    else
-      p.start(bin_ + program, args);
+      p.start(QStringLiteral("runuser"),
+              QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), bin_ + program} + args);
+    else p.start(bin_ + program, args);
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
       why_ = QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(p.readAll()));
       return false;

@@ -125,13 +125,14 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
         for (int row = 0; row < layout.RowsPerColumn && next < int(species.size()); ++row, ++next) {
           const TCardSpecies& s = species[std::size_t(next)];
           const QRegularExpression line(QRegularExpression::escape(s.Name) + QStringLiteral("\\s+") +
-                                        QRegularExpression::escape(s.Code) + QStringLiteral("\\s+") +
-                                        QRegularExpression::escape(s.Key) + QStringLiteral("\\s*$"),
+                                            QRegularExpression::escape(s.Code) + QStringLiteral("\\s+") +
+                                            QRegularExpression::escape(s.Key) + QStringLiteral("\\s*$"),
                                         QRegularExpression::MultilineOption);
           const QRegularExpressionMatch m = line.match(text, at);
           if (!m.hasMatch()) {
             ADD_FAILURE() << "species " << next + 1 << " (" << s.Name.toStdString() << ") is not next on page " << page
-                          << ":\n" << text.toStdString();
+                          << ":\n"
+                          << text.toStdString();
             return;
           }
           at = m.capturedEnd();
@@ -150,9 +151,10 @@ TEST_F(PrintTest, TheFieldCardHoldsTheWholeCatalogueInOrderOnThreePages) {
 // read as the list reader reads it: "H" is not "h", so it marks nothing.
 TEST_F(PrintTest, ThePrintedListHoldsTheHeaderAndEveryTickedSpeciesWithItsEntries) {
   LayOut(kFourSpecies);
-  const QString list = dir.File(QStringLiteral("walk.lst"),
-                                QByteArray(kDamWalkList).replace("Count=2", "Count=3") +
-                                    "38,h,,,,\"calling, twice\"\r\n999,s,1,,3,a stranger\r\n998,H,,,,capital letter\r\n");
+  const QString list =
+      dir.File(QStringLiteral("walk.lst"),
+               QByteArray(kDamWalkList).replace("Count=2", "Count=3") +
+                   "38,h,,,,\"calling, twice\"\r\n999,s,1,,3,a stranger\r\n998,H,,,,capital letter\r\n");
   Start({list});
   ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
   const QString pdf = Pdf(QStringLiteral("list.pdf"));
@@ -161,8 +163,8 @@ TEST_F(PrintTest, ThePrintedListHoldsTheHeaderAndEveryTickedSpeciesWithItsEntrie
   ASSERT_EQ(dialogs.PrintRequests, QStringList{QStringLiteral("Print list")});
   ASSERT_TRUE(Shown().isEmpty()) << Shown().join(u'\n').toStdString();
   const QString text = PdfText(pdf);
-  for (const char* header : {"Observer", "Observer One", "Area", "Dam walk", "Date", "07/12/2026", "Start", "06:30",
-                             "Stop", "09:15"})
+  for (const char* header :
+       {"Observer", "Observer One", "Area", "Dam walk", "Date", "07/12/2026", "Start", "06:30", "Stop", "09:15"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(header))) << header << "\n" << text.toStdString();
   // In the grid's order: by name, as the catalogue has them.
   const QStringList lines = text.split(u'\n');

@@ -30,13 +30,18 @@ class TRecordsFixture {
   explicit TRecordsFixture(const QString& user) : user_(user) {
     QDir().mkpath(user + QStringLiteral("Lists"));
     QDir().mkpath(user + QStringLiteral("Archive/2023"));
-    Write(QStringLiteral("Archive/2023/20112023 Rietvlei.lst"), ListBytes("Ann", "Rietvlei", "20/11/2023", "20,s,,,,\r\nZZ9,s,,,,\r\n"));
-    Write(QStringLiteral("Lists/01032024 Rietvlei.lst"), ListBytes("Ann", "Rietvlei", "01/03/2024", "1,s,2,5,,\r\n10,h,,,,\r\n"));
-    Write(QStringLiteral("Lists/15062024 Marievale.lst"), ListBytes("Ann", "Marievale", "15/06/2024", "2,h,,,,\r\n10,s,,,,\r\n"));
+    Write(QStringLiteral("Archive/2023/20112023 Rietvlei.lst"),
+          ListBytes("Ann", "Rietvlei", "20/11/2023", "20,s,,,,\r\nZZ9,s,,,,\r\n"));
+    Write(QStringLiteral("Lists/01032024 Rietvlei.lst"),
+          ListBytes("Ann", "Rietvlei", "01/03/2024", "1,s,2,5,,\r\n10,h,,,,\r\n"));
+    Write(QStringLiteral("Lists/15062024 Marievale.lst"),
+          ListBytes("Ann", "Marievale", "15/06/2024", "2,h,,,,\r\n10,s,,,,\r\n"));
     Write(QStringLiteral("Lists/07072024 Rietvlei.lst"), ListBytes("ann ", "Rietvlei", "07/07/2024", "2,s,,,,\r\n"));
-    Write(QStringLiteral("Lists/02022025 Rietvlei.lst"), ListBytes("Bob", "Rietvlei", "02/02/2025", "1,h,,,,\r\n2,s,1,,,\r\n"));
+    Write(QStringLiteral("Lists/02022025 Rietvlei.lst"),
+          ListBytes("Bob", "Rietvlei", "02/02/2025", "1,h,,,,\r\n2,s,1,,,\r\n"));
     // Reading stops at the third line: the lines before it are the list.
-    Write(QStringLiteral("Lists/05052025 Marievale.lst"), ListBytes("Ann", "Marievale", "05/05/2025", "20,h,,,,\r\nbad line\r\n1,s,,,,\r\n"));
+    Write(QStringLiteral("Lists/05052025 Marievale.lst"),
+          ListBytes("Ann", "Marievale", "05/05/2025", "20,h,,,,\r\nbad line\r\n1,s,,,,\r\n"));
     // Not a list at all.
     Write(QStringLiteral("Lists/notes.lst"), "shopping: bread, milk\r\n");
   }

@@ -36,7 +36,9 @@ static void PrintTo(const THistoryRow& r, std::ostream* os) {
               .toStdString());
 }
 static void PrintTo(const TListRow& r, std::ostream* os) {
-  *os << (QStringList{r.File, r.Date, r.Observer, r.Area, QString::number(r.Species)}.join(QStringLiteral(" | ")).toStdString());
+  *os << (QStringList{r.File, r.Date, r.Observer, r.Area, QString::number(r.Species)}
+              .join(QStringLiteral(" | "))
+              .toStdString());
 }
 
 }  // namespace qbx::records
@@ -50,7 +52,8 @@ class RecordsTest : public ::testing::Test {
   }
   std::unique_ptr<TRecordsIndex> Open(const QString& name = QStringLiteral("records.sqlite")) {
     auto index = std::make_unique<TRecordsIndex>(scratch.Path() + name);
-    index->SetFolders(IndexedFolders(scratch.Path() + QStringLiteral("Lists"), scratch.Path(), QStringLiteral("Archive")));
+    index->SetFolders(
+        IndexedFolders(scratch.Path() + QStringLiteral("Lists"), scratch.Path(), QStringLiteral("Archive")));
     return index;
   }
   static TRecordFilter Ann(bool heardToo = true) { return {QStringLiteral("Ann"), {}, {}, {}, heardToo}; }
@@ -61,9 +64,9 @@ class RecordsTest : public ::testing::Test {
   TCatalogue catalogue;
 };
 
-TSpeciesRow Row(const char* key, const char* name, int position, const char* first, const char* area,
-                const char* last, int lists) {
-  return {QString::fromUtf8(key), QString::fromUtf8(name), position, QString::fromUtf8(first),
+TSpeciesRow Row(const char* key, const char* name, int position, const char* first, const char* area, const char* last,
+                int lists) {
+  return {QString::fromUtf8(key),  QString::fromUtf8(name), position, QString::fromUtf8(first),
           QString::fromUtf8(area), QString::fromUtf8(last), lists};
 }
 
@@ -85,22 +88,35 @@ QString Dump(TRecordsIndex& index) {
     rows.finish();
   }
   for (const store::TIndexedList& l : index.Index().Lists()) {
-    out << QStringList{l.File, l.Observer, l.Area, l.Date, l.Start, l.Stop, QString::number(l.Records),
+    out << QStringList{l.File,
+                       l.Observer,
+                       l.Area,
+                       l.Date,
+                       l.Start,
+                       l.Stop,
+                       QString::number(l.Records),
                        QString::number(l.Modified)}
                .join(u'|');
     for (const TListEntry& e : index.Index().Records(l.File))
-      out << QStringLiteral("  %1 %2 %3 %4 %5").arg(e.Line).arg(e.Key, SightingLetter(e.Sighting).toString(), e.No, e.Breeding);
+      out << QStringLiteral("  %1 %2 %3 %4 %5")
+                 .arg(e.Line)
+                 .arg(e.Key, SightingLetter(e.Sighting).toString(), e.No, e.Breeding);
   }
-  QSqlQuery& q = index.Store().Run(QStringLiteral("SELECT path, size, modified, fault FROM record_files ORDER BY path"));
-  while (q.next()) out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString() + u'|' + q.value(3).toString();
+  QSqlQuery& q =
+      index.Store().Run(QStringLiteral("SELECT path, size, modified, fault FROM record_files ORDER BY path"));
+  while (q.next())
+    out << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + q.value(2).toString() + u'|' +
+               q.value(3).toString();
   q.finish();
   return out.join(u'\n');
 }
 
 TEST_F(RecordsTest, FoldersOfTheSettingAreAddedOnceEachAndRelativeToTheMembersFolder) {
-  EXPECT_EQ(IndexedFolders(QStringLiteral("/m/Lists"), QStringLiteral("/m/"), QStringLiteral(" Archive ; /old/lists;Archive;; /m/Lists")),
+  EXPECT_EQ(IndexedFolders(QStringLiteral("/m/Lists"), QStringLiteral("/m/"),
+                           QStringLiteral(" Archive ; /old/lists;Archive;; /m/Lists")),
             (QStringList{QStringLiteral("/m/Lists"), QStringLiteral("/m/Archive"), QStringLiteral("/old/lists")}));
-  EXPECT_EQ(IndexedFolders(QStringLiteral("/m/Lists/"), QStringLiteral("/m/"), {}), QStringList{QStringLiteral("/m/Lists")});
+  EXPECT_EQ(IndexedFolders(QStringLiteral("/m/Lists/"), QStringLiteral("/m/"), {}),
+            QStringList{QStringLiteral("/m/Lists")});
 }
 
 TEST_F(RecordsTest, AnUpdateReadsOnlyWhatIsNewOrChangedAndForgetsWhatIsGone) {
@@ -144,11 +160,12 @@ TEST_F(RecordsTest, AnIndexDeletedIsMadeAgainFromTheFiles) {
   QString before;
   {
     auto index_ = Open();
-  TRecordsIndex& index = *index_;
+    TRecordsIndex& index = *index_;
     index.Update();
     before = Dump(index);
   }
-  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(scratch.Path() + QStringLiteral("records.sqlite") + QString::fromLatin1(suffix));
+  for (const char* suffix : {"", "-wal", "-shm"})
+    QFile::remove(scratch.Path() + QStringLiteral("records.sqlite") + QString::fromLatin1(suffix));
   auto again_ = Open();
   TRecordsIndex& again = *again_;
   EXPECT_EQ(again.Update().Read, 7);
@@ -173,28 +190,32 @@ TEST_F(RecordsTest, LifeListsFromTheFixture) {
   };
   const TCase cases[] = {
       {"Ann, heard too, by first date; the partial list's ostrich after the fault is not read",
-       Ann(), TSpeciesOrder::FirstDate,
+       Ann(),
+       TSpeciesOrder::FirstDate,
        {Row("20", "House Sparrow", 4, "2023-11-20", "Rietvlei", "2025-05-05", 2),
         Row("ZZ9", "ZZ9", 0, "2023-11-20", "Rietvlei", "2023-11-20", 1),
         Row("1", "Common Ostrich", 1, "2024-03-01", "Rietvlei", "2024-03-01", 1),
         Row("10", "Hadeda Ibis", 3, "2024-03-01", "Rietvlei", "2024-06-15", 2),
         Row("2", "Great Crested Grebe", 2, "2024-06-15", "Marievale", "2024-06-15", 1)}},
       {"Ann, seen only: the ibis first heard counts from when it was seen",
-       Ann(false), TSpeciesOrder::FirstDate,
+       Ann(false),
+       TSpeciesOrder::FirstDate,
        {Row("20", "House Sparrow", 4, "2023-11-20", "Rietvlei", "2023-11-20", 1),
         Row("ZZ9", "ZZ9", 0, "2023-11-20", "Rietvlei", "2023-11-20", 1),
         Row("1", "Common Ostrich", 1, "2024-03-01", "Rietvlei", "2024-03-01", 1),
         Row("2", "Great Crested Grebe", 2, "2024-06-15", "Marievale", "2024-06-15", 1),
         Row("10", "Hadeda Ibis", 3, "2024-06-15", "Marievale", "2024-06-15", 1)}},
       {"every observer, in catalogue order, the key it lacks last",
-       TRecordFilter{}, TSpeciesOrder::Catalogue,
+       TRecordFilter{},
+       TSpeciesOrder::Catalogue,
        {Row("1", "Common Ostrich", 1, "2024-03-01", "Rietvlei", "2025-02-02", 2),
         Row("2", "Great Crested Grebe", 2, "2024-06-15", "Marievale", "2025-02-02", 2),
         Row("10", "Hadeda Ibis", 3, "2024-03-01", "Rietvlei", "2024-06-15", 2),
         Row("20", "House Sparrow", 4, "2023-11-20", "Rietvlei", "2025-05-05", 2),
         Row("ZZ9", "ZZ9", 0, "2023-11-20", "Rietvlei", "2023-11-20", 1)}},
       {"Ann in 2024 by dates",
-       TRecordFilter{QStringLiteral("Ann"), QDate(2024, 1, 1), QDate(2024, 12, 31), {}, true}, TSpeciesOrder::FirstDate,
+       TRecordFilter{QStringLiteral("Ann"), QDate(2024, 1, 1), QDate(2024, 12, 31), {}, true},
+       TSpeciesOrder::FirstDate,
        {Row("1", "Common Ostrich", 1, "2024-03-01", "Rietvlei", "2024-03-01", 1),
         Row("10", "Hadeda Ibis", 3, "2024-03-01", "Rietvlei", "2024-06-15", 2),
         Row("2", "Great Crested Grebe", 2, "2024-06-15", "Marievale", "2024-06-15", 1)}},
@@ -247,7 +268,8 @@ TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
   TRecordsIndex& index = *index_;
   index.Update();
   fixture.Edit();
-  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"), ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\nzz9,h,,,,\r\n30,h,,,,\r\n"));
+  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"),
+                ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\nzz9,h,,,,\r\n30,h,,,,\r\n"));
   index.Update();
   const auto table = TSpeciesTable::Read(index.Store());
   const std::optional<QString> observers[] = {std::nullopt, QStringLiteral("Ann"), QStringLiteral(" bob")};
@@ -261,12 +283,14 @@ TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
             for (TSpeciesOrder order : {TSpeciesOrder::FirstDate, TSpeciesOrder::Catalogue}) {
               const TRecordFilter f{observer, from, to, area, heardToo};
               const std::string what = observer.value_or(QStringLiteral("all")).toStdString() + " " +
-                                       from.toString(Qt::ISODate).toStdString() + ".." + to.toString(Qt::ISODate).toStdString() +
-                                       " " + area.toStdString() + (heardToo ? " heard too" : " seen");
+                                       from.toString(Qt::ISODate).toStdString() + ".." +
+                                       to.toString(Qt::ISODate).toStdString() + " " + area.toStdString() +
+                                       (heardToo ? " heard too" : " seen");
               EXPECT_EQ(table->LifeList(f, catalogue, order), LifeList(index.Store(), f, catalogue, order)) << what;
               EXPECT_EQ(table->YearTotals(f), YearTotals(index.Store(), f)) << what;
               EXPECT_EQ(table->MyLists(index.Store(), f), MyLists(index.Store(), f)) << what;
-              EXPECT_EQ(table->YearList(f, 2024, catalogue, order), YearList(index.Store(), f, 2024, catalogue, order)) << what;
+              EXPECT_EQ(table->YearList(f, 2024, catalogue, order), YearList(index.Store(), f, 2024, catalogue, order))
+                  << what;
               EXPECT_EQ(table->AreaList(f, QStringLiteral("Marievale"), catalogue, order),
                         AreaList(index.Store(), f, QStringLiteral("Marievale"), catalogue, order))
                   << what;
@@ -281,23 +305,30 @@ TEST_F(RecordsTest, CountsChangedListByListEqualCountsReadAgain) {
   index.Update();
   std::shared_ptr<const TFirstRecords> counts = TFirstRecords::Read(index.Store());
   fixture.Edit();
-  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"), ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\n30,h,,,,\r\n"));
-  for (const char* file : {"Lists/15062024 Marievale.lst", "Lists/07072024 Rietvlei.lst", "Lists/01012026 Rietvlei.lst"}) {
+  fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"),
+                ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\n30,h,,,,\r\n"));
+  for (const char* file :
+       {"Lists/15062024 Marievale.lst", "Lists/07072024 Rietvlei.lst", "Lists/01012026 Rietvlei.lst"}) {
     const QString path = fixture.Path(QString::fromLatin1(file));
     const auto was = TFirstRecords::FactsOf(index.Store(), path);
     index.Refresh(path);
     counts = counts->Changed(was, TFirstRecords::FactsOf(index.Store(), path));
   }
   const auto read = TFirstRecords::Read(index.Store());
-  const TOwnList own{fixture.Path(QStringLiteral("Lists/15062024 Marievale.lst")), QStringLiteral("Ann"),
-                     QStringLiteral("Marievale"), 2024, {QStringLiteral("2"), QStringLiteral("10")}};
+  const TOwnList own{fixture.Path(QStringLiteral("Lists/15062024 Marievale.lst")),
+                     QStringLiteral("Ann"),
+                     QStringLiteral("Marievale"),
+                     2024,
+                     {QStringLiteral("2"), QStringLiteral("10")}};
   for (const TOwnList& o : {TOwnList{}, own})
     for (const char* key : {"1", "2", "10", "20", "30", "ZZ9"})
       for (const char* observer : {"Ann", "Bob"})
         for (int year : {2023, 2024, 2025, 2026})
           for (const char* area : {"Rietvlei", "Marievale"})
-            EXPECT_EQ(counts->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year, QString::fromLatin1(area), o),
-                      read->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year, QString::fromLatin1(area), o))
+            EXPECT_EQ(counts->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year,
+                                      QString::fromLatin1(area), o),
+                      read->MarksOf(QString::fromLatin1(key), QString::fromLatin1(observer), year,
+                                    QString::fromLatin1(area), o))
                 << key << " " << observer << " " << year << " " << area << " own " << o.File.toStdString();
 }
 
@@ -309,10 +340,16 @@ TEST_F(RecordsTest, FirstRecordMarks) {
   index.Update();
   const auto first = TFirstRecords::Read(index.Store());
   const TOwnList fresh;
-  const TOwnList partial{fixture.Path(QStringLiteral("Lists/05052025 Marievale.lst")), QStringLiteral("Ann"),
-                         QStringLiteral("Marievale"), 2025, {QStringLiteral("20")}};
-  const TOwnList bobs{fixture.Path(QStringLiteral("Lists/02022025 Rietvlei.lst")), QStringLiteral("Bob"),
-                      QStringLiteral("Rietvlei"), 2025, {QStringLiteral("1"), QStringLiteral("2")}};
+  const TOwnList partial{fixture.Path(QStringLiteral("Lists/05052025 Marievale.lst")),
+                         QStringLiteral("Ann"),
+                         QStringLiteral("Marievale"),
+                         2025,
+                         {QStringLiteral("20")}};
+  const TOwnList bobs{fixture.Path(QStringLiteral("Lists/02022025 Rietvlei.lst")),
+                      QStringLiteral("Bob"),
+                      QStringLiteral("Rietvlei"),
+                      2025,
+                      {QStringLiteral("1"), QStringLiteral("2")}};
   struct TCase {
     const char* Name;
     const char* Key;
@@ -324,12 +361,13 @@ TEST_F(RecordsTest, FirstRecordMarks) {
   };
   const TCase cases[] = {
       {"never recorded", "30", "Ann", 2025, "Rietvlei", fresh, fmLifer | fmYear | fmArea},
-      {"recorded, not this year nor here (Bob's record is not Ann's)", "2", "Ann", 2025, "Rietvlei", fresh, fmYear | fmArea},
+      {"recorded, not this year nor here (Bob's record is not Ann's)", "2", "Ann", 2025, "Rietvlei", fresh,
+       fmYear | fmArea},
       {"recorded this year and here", "20", "ann", 2025, "rietvlei", fresh, fmNone},
       {"heard only, still recorded", "10", "Ann", 2024, "Rietvlei", fresh, fmNone},
       {"a key the catalogue lacks, in another case", "zz9", "Ann", 2023, "Rietvlei", fresh, fmNone},
-      {"the list's own file does not count for it (nor for the year's lists: it was the only one)", "20", "Ann",
-       2025, "Marievale", partial, fmArea},
+      {"the list's own file does not count for it (nor for the year's lists: it was the only one)", "20", "Ann", 2025,
+       "Marievale", partial, fmArea},
       {"the year's first list shows no year ticks", "30", "Ann", 2026, "Rietvlei", fresh, fmLifer | fmArea},
       {"nor the area's first list area ticks", "2", "Ann", 2026, "Kruger", fresh, fmNone},
       {"nor a list without an area", "2", "Ann", 2025, " ", fresh, fmYear},
@@ -338,7 +376,8 @@ TEST_F(RecordsTest, FirstRecordMarks) {
       {"an observer's second list", "30", "Bob", 2025, "Rietvlei", fresh, fmLifer | fmYear | fmArea},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(first->MarksOf(QString::fromUtf8(c.Key), QString::fromUtf8(c.Observer), c.Year, QString::fromUtf8(c.Area), c.Own),
+    EXPECT_EQ(first->MarksOf(QString::fromUtf8(c.Key), QString::fromUtf8(c.Observer), c.Year, QString::fromUtf8(c.Area),
+                             c.Own),
               c.Marks)
         << c.Name;
 }

@@ -7,19 +7,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QPushButton>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -41,7 +41,8 @@ class RecordsWindowTest : public TMainWindowTest {
  protected:
   void SetUp() override { Lay(QByteArray("Language=English\r\n")); }
   void Lay(const QByteArray& language) {
-    LayOut(kRecordsCatalogue, "Rietvlei\r\nMarievale\r\n", "Observer=Ann\r\n" + language + "RecordsFolders=Archive\r\n");
+    LayOut(kRecordsCatalogue, "Rietvlei\r\nMarievale\r\n",
+           "Observer=Ann\r\n" + language + "RecordsFolders=Archive\r\n");
     fixture = std::make_unique<TRecordsFixture>(dir.Path());
   }
   TF_Main& StartAndIndex() {
@@ -208,7 +209,8 @@ TEST_F(RecordsWindowTest, TheRecordsWindowByKeysAndMouse) {
   records.HistoryTable->setCurrentItem(records.HistoryTable->topLevelItem(1));
   QTest::keyClick(records.HistoryTable, Qt::Key_Return);
   ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_TRUE(dialogs.Messages[0].Text.startsWith(QStringLiteral("Entries were typed"))) << dialogs.Messages[0].Text.toStdString();
+  EXPECT_TRUE(dialogs.Messages[0].Text.startsWith(QStringLiteral("Entries were typed")))
+      << dialogs.Messages[0].Text.toStdString();
   EXPECT_EQ(w().CurrentListName, QStringLiteral("New list"));
   dialogs.Answers.push_back(mbNo);
   QTest::keyClick(records.HistoryTable, Qt::Key_Return);
@@ -265,8 +267,8 @@ TEST_F(RecordsWindowTest, AViewPrintsAndSavesAsAWorkbook) {
   const QJsonArray rows = sheets[0].toObject().value(u"rows").toArray();
   ASSERT_EQ(rows.size(), 5);  // the title, the captions and three species
   EXPECT_EQ(rows[0].toArray()[0].toString(), QStringLiteral("Year list 2024 (Ann)"));
-  EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("1"));  // a key stays a text
-  EXPECT_EQ(rows[3].toArray()[5].toDouble(), 2.0);                   // the ibis's lists, a number
+  EXPECT_EQ(rows[2].toArray()[1].toString(), QStringLiteral("1"));     // a key stays a text
+  EXPECT_EQ(rows[3].toArray()[5].toDouble(), 2.0);                     // the ibis's lists, a number
   EXPECT_EQ(sheets[1].toObject().value(u"rows").toArray().size(), 5);  // 2023, 2024 and 2025
 }
 
@@ -330,7 +332,8 @@ TEST_F(RecordsWindowTest, InAfrikaans) {
       for (const char* word : {"Species", "First", "Last", "Lists", "Date", "Observer"})
         if (table->headerItem()->text(c).contains(QString::fromLatin1(word))) english << table->headerItem()->text(c);
   EXPECT_TRUE(english.isEmpty()) << english.join(QStringLiteral(", ")).toStdString();
-  EXPECT_TRUE(TFirstRecordMarks::Explain(fmLifer).startsWith(QStringLiteral("Nuut"))) << TFirstRecordMarks::Explain(fmLifer).toStdString();
+  EXPECT_TRUE(TFirstRecordMarks::Explain(fmLifer).startsWith(QStringLiteral("Nuut")))
+      << TFirstRecordMarks::Explain(fmLifer).toStdString();
 }
 
 }  // namespace

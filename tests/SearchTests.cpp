@@ -19,11 +19,8 @@ namespace {
 //   3      Ibis       1        12a      12       ab<BR>c
 //   4      Hadeda     A        x        x        x
 const char* const kCells[5][5] = {
-    {"Name", "Code", "Key", "s", "Note"},
-    {"Ostrich", "3", "112", "abc", "x12"},
-    {"Grebe", "5", "12", "", "Abc"},
-    {"Ibis", "1", "12a", "12", "ab<BR>c"},
-    {"Hadeda", "A", "x", "x", "x"},
+    {"Name", "Code", "Key", "s", "Note"},  {"Ostrich", "3", "112", "abc", "x12"}, {"Grebe", "5", "12", "", "Abc"},
+    {"Ibis", "1", "12a", "12", "ab<BR>c"}, {"Hadeda", "A", "x", "x", "x"},
 };
 
 class SearchTest : public ::testing::Test {
@@ -45,9 +42,9 @@ struct SearchCase {
   const char* name;
   const char* text;
   TFindOptions options;
-  QPoint current;   // current cell before the search
-  QPoint found;     // (-1, -1) for a miss
-  QPoint after;     // current cell after the search
+  QPoint current;  // current cell before the search
+  QPoint found;    // (-1, -1) for a miss
+  QPoint after;    // current cell after the search
 };
 
 const SearchCase kSearchCases[] = {
@@ -76,7 +73,12 @@ const SearchCase kSearchCases[] = {
     {"backward across the rows", "12", Backward | RowMajor, {3, 1}, {3, 3}, {3, 1}},
     {"backward starts at the bottom-right normal cell", "x", Backward, {3, 1}, {4, 4}, {3, 1}},
     {"only the current row", "ab", CurrentRowOnly, {3, 3}, {4, 3}, {3, 3}},
-    {"current row with IncludeFixed covers its fixed cells", "ostrich", CurrentRowOnly | IncludeFixed, {3, 1}, {0, 1}, {3, 1}},
+    {"current row with IncludeFixed covers its fixed cells",
+     "ostrich",
+     CurrentRowOnly | IncludeFixed,
+     {3, 1},
+     {0, 1},
+     {3, 1}},
 
     {"markup kept by default", "B\r\nC", 0, {3, 1}, {-1, -1}, {3, 1}},
     {"markup taken out with IgnoreMarkup", "B\r\nC", IgnoreMarkup, {3, 1}, {4, 3}, {3, 1}},

@@ -17,8 +17,9 @@ TEST(SendWithoutProvider, TellsTheUserWhatToMailByHandAndWhere) {
   qputenv("QBX_MAPI_LIBRARY", "/nonexistent/libqbxmapi.so");
   test::TScratch dir;
   QDir(dir.Path()).mkpath(QStringLiteral("Lists"));
-  dir.File(QStringLiteral("devurezi.txt"), "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
-                                           "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n");
+  dir.File(QStringLiteral("devurezi.txt"),
+           "Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\n"
+           "Hadeda,Hadeda Ibis,1,245,,,,,,\r\n");
   dir.File(QStringLiteral("areas.txt"), "Rietvlei\r\n");
   dir.File(QStringLiteral("defaults.txt"), "Observer=Ann\r\nClubMailbox=lists@club.example\r\n");
   const QString chosen = dir.File(QStringLiteral("Lists/one.lst"), "Type=QBX1\r\n");

@@ -31,8 +31,7 @@ class SendWithoutSmtpModule : public TMainWindowTest {};
 
 TEST_F(SendWithoutSmtpModule, TheListIsSavedAndTheMemberToldWhatIsMissing) {
   TDesktopWithoutMailProgram desktop;
-  LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\nHadeda,Hadeda Ibis,1,245,,,,,,\r\n",
-         "Rietvlei\r\n",
+  LayOut("Afrikaans,English,Code,Key,s,h,No,Count,Breeding,Notes\r\nHadeda,Hadeda Ibis,1,245,,,,,,\r\n", "Rietvlei\r\n",
          "Observer=Ann Smith\r\nClubMailbox=lists@club.example\r\nSmtpServer=127.0.0.1\r\nSmtpPort=2525\r\n"
          "SmtpSender=ann@example.org\r\n");
   Start();

@@ -46,7 +46,9 @@ class SendSmtpTest : public TMainWindowTest {
     SetAreaAndTimes(QStringLiteral("Rietvlei"));
     dialogs.Clear();
   }
-  void SendActive() { Guard([&] { w().Send(w().ItemSendActive); }); }
+  void SendActive() {
+    Guard([&] { w().Send(w().ItemSendActive); });
+  }
 
   TDesktopWithoutMailProgram desktop;
   TMemorySecretStore store;
@@ -58,8 +60,8 @@ TEST_F(SendSmtpTest, ActiveFileIsSavedThenSentThroughTheMailServerAndTheMemberIs
   Open(QStringLiteral("starttls"));
   dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
   SendActive();
-  EXPECT_EQ(dialogs.Texts(), (QStringList{"List saved as [12122026 Rietvlei.lst]",
-                                          "The list was sent to lists@club.example."}));
+  EXPECT_EQ(dialogs.Texts(),
+            (QStringList{"List saved as [12122026 Rietvlei.lst]", "The list was sent to lists@club.example."}));
   EXPECT_EQ(dialogs.PasswordRequests.size(), 1u);
   ASSERT_EQ(server->Received(), 1);
   const QJsonObject parsed = server->Message(1);

@@ -16,9 +16,9 @@
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "mail/Recorder.h"
+#include "mail/UseProvider.h"
 #include "platform/Errors.h"
 #include "platform/FormatSettings.h"
-#include "mail/UseProvider.h"
 
 using namespace qbx;
 using namespace qbx::test;
@@ -45,7 +45,9 @@ class SendTest : public TMainWindowTest {
     dialogs.Clear();
   }
 
-  void Send(QAction* item) { Guard([&] { w().Send(item); }); }
+  void Send(QAction* item) {
+    Guard([&] { w().Send(item); });
+  }
   QStringList SavedLists() const { return QDir(dir.Path() + "Lists").entryList(QDir::Files); }
   // The message the provider was handed.
   const TRecordedMail& Sent() const {
@@ -67,15 +69,19 @@ TEST_F(SendTest, ActiveFileChecksTheListInOrderAndSendsNothingOnAFailure) {
   } cases[] = {
       {"no ticks", [](TF_Main& m) { m.List->SetCheckState(3, 1, false), m.CountSights(); },
        "No records in active file"},
-      {"no ticks, the rest empty too", [](TF_Main& m) {
+      {"no ticks, the rest empty too",
+       [](TF_Main& m) {
          m.List->SetCheckState(3, 1, false), m.CountSights();
          m.Observer->clear();
-       }, "No records in active file"},
+       },
+       "No records in active file"},
       {"no observer", [](TF_Main& m) { m.Observer->clear(); }, "No observer name exist"},
-      {"the picker's unset date", [](TF_Main& m) {
+      {"the picker's unset date",
+       [](TF_Main& m) {
          m.Sight->setMinimumDate(QDate(2000, 1, 1));
          m.Sight->setDate(QDate(2001, 12, 31));
-       }, "No date set"},
+       },
+       "No date set"},
       {"start 00:00", [](TF_Main& m) { m.StartH->setText("00"), m.StartM->setText("00"); }, "No start time set"},
       {"stop 00:00", [](TF_Main& m) { m.StopH->setText("00"), m.StopM->setText("00"); }, "No stop time set"},
   };
@@ -195,7 +201,8 @@ TEST_F(SendTest, AClubMailboxThatIsNotAPlainAddressSendsNothing) {
       Send(active ? w().ItemSendActive : w().ItemSendFiles);
       EXPECT_EQ(dialogs.Texts(),
                 QStringList{"Nothing was sent: the ClubMailbox setting in defaults.txt is not a mail address. It "
-                            "holds \"" + QString::fromUtf8(value) +
+                            "holds \"" +
+                            QString::fromUtf8(value) +
                             "\"; it must be the club's address alone, such as lists@birdclub.example. Correct it "
                             "with File > Startup settings and restart the program, then send again."});
       EXPECT_TRUE(recorder.Mails.empty());

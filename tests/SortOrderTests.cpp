@@ -42,8 +42,9 @@ TEST(Sorting, HeaderClickOrderIsTheSameWhetherRowsMoveAtOnceOrAsItCompares) {
       // past U+FFFF too.
       grid.SetCellText(4, r, QString::number(int(next(200000)) - 100000));
       static const char16_t* const ends[] = {u"", u"a", u"\u00e9", u"\uFFFD", u"\U0001F426", u"A b"};
-      grid.SetCellText(7, r, (next(2) ? QStringLiteral("Grey go-away-bird ") : QString()) +
-                                 QString::fromUtf16(ends[next(6)]) + QString::number(next(3)));
+      grid.SetCellText(7, r,
+                       (next(2) ? QStringLiteral("Grey go-away-bird ") : QString()) +
+                           QString::fromUtf16(ends[next(6)]) + QString::number(next(3)));
       grid.SetRowHeights(r, 18 + r % 5);
     }
     grid.show();
@@ -212,16 +213,29 @@ TEST(Sorting, RowsEditedAfterFillingSortLikeTheRest) {
 // straight from the cells; a column with a ten-digit one goes the way of
 // the other numbers, and both must agree.
 TEST(Sorting, RowsOfBothWidthsSortByTheirCharactersAndValues) {
-  const std::vector<std::u16string> names = {
-      u"Ibis", u"Ibis ", u"Ibis\u00e9", u"Ibis\u00ff", u"Ibis\u0100", u"Ibis\u20ac", u"Ibis\U0001F426",
-      u"Ibis\uFFFD", u"Ibis\u00e9\u00e9 long beyond twelve", u"Ibis\u00e9\u00e9 long beyond twelve\u0151",
-      u"ibis", u"Grey", u"\u00c5lf", u"Ibis long name \u00e9", u"Ibis long name \u0151"};
+  const std::vector<std::u16string> names = {u"Ibis",
+                                             u"Ibis ",
+                                             u"Ibis\u00e9",
+                                             u"Ibis\u00ff",
+                                             u"Ibis\u0100",
+                                             u"Ibis\u20ac",
+                                             u"Ibis\U0001F426",
+                                             u"Ibis\uFFFD",
+                                             u"Ibis\u00e9\u00e9 long beyond twelve",
+                                             u"Ibis\u00e9\u00e9 long beyond twelve\u0151",
+                                             u"ibis",
+                                             u"Grey",
+                                             u"\u00c5lf",
+                                             u"Ibis long name \u00e9",
+                                             u"Ibis long name \u0151"};
   const struct Column {
     const char* name;
     std::vector<QString> numbers;
   } columns[] = {
-      {"whole numbers", {"7", "-5", "007", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
-      {"a ten-digit number", {"7", "-5", "1234567890", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
+      {"whole numbers",
+       {"7", "-5", "007", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
+      {"a ten-digit number",
+       {"7", "-5", "1234567890", "0", "-0", "123456789", "-123456789", "12", "3", "40", "41", "5", "6", "8", "-1"}},
   };
   const int n = static_cast<int>(names.size());
   for (const Column& column : columns) {

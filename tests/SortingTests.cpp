@@ -28,10 +28,8 @@ class SortGrid {
     grid.SortSettings.FixedCols = true;
     grid.SortSettings.Column = 2;
     const char* rows[][7] = {
-        {"Name", "Code", "Key", "s", "h", "No", "Notes"},
-        {"Hadeda", "1", "38", "", "", "12", "x"},
-        {"Ostrich", "3", "1", "", "", "9", "b"},
-        {"Grebe", "3", "2", "", "", "", "c"},
+        {"Name", "Code", "Key", "s", "h", "No", "Notes"}, {"Hadeda", "1", "38", "", "", "12", "x"},
+        {"Ostrich", "3", "1", "", "", "9", "b"},          {"Grebe", "3", "2", "", "", "", "c"},
         {"Lourie", "1", "231", "", "", "100", "a"},
     };
     for (int r = 0; r < 5; ++r)
@@ -112,10 +110,8 @@ TEST(Sorting, ClicksThatMustNotSort) {
     std::function<void(SortGrid&)> act;
   };
   const Case cases[] = {
-      {"press in a data row, release in the header",
-       [](SortGrid& t) { t.Drag(t.At(5, 2), t.At(5, 0)); }},
-      {"press in the header, release in a data row",
-       [](SortGrid& t) { t.Drag(t.At(5, 0), t.At(5, 2)); }},
+      {"press in a data row, release in the header", [](SortGrid& t) { t.Drag(t.At(5, 2), t.At(5, 0)); }},
+      {"press in the header, release in a data row", [](SortGrid& t) { t.Drag(t.At(5, 0), t.At(5, 2)); }},
       {"release 3 pixels right of the left border", [](SortGrid& t) { t.Drag(t.At(5, 0), t.At(5, 0, 3)); }},
       {"release 3 pixels left of the right border",
        [](SortGrid& t) { t.Drag(t.At(5, 0), t.At(5, 0, t.grid.ColWidths(5) - 3)); }},
@@ -126,11 +122,13 @@ TEST(Sorting, ClicksThatMustNotSort) {
          t.grid.SortSettings.FixedCols = false;
          t.ClickHeader(0);
        }},
-      {"sorting switched off", [](SortGrid& t) {
+      {"sorting switched off",
+       [](SortGrid& t) {
          t.grid.SortSettings.Show = false;
          t.ClickHeader(5);
        }},
-      {"OnCanSort refuses", [](SortGrid& t) {
+      {"OnCanSort refuses",
+       [](SortGrid& t) {
          int asked = -1;
          t.grid.OnCanSort = [&](TCellGrid*, int col, bool& doSort) {
            asked = col;
@@ -140,7 +138,8 @@ TEST(Sorting, ClicksThatMustNotSort) {
          t.ClickHeader(5);
          EXPECT_EQ(asked, 5);
        }},
-      {"a header and one data row", [](SortGrid& t) {
+      {"a header and one data row",
+       [](SortGrid& t) {
          t.grid.SetRowCount(2);
          t.ClickHeader(5);
          t.ClickHeader(5);

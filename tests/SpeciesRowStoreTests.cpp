@@ -6,9 +6,9 @@
 
 #include <QSqlQuery>
 
-#include "store/Store.h"
 #include "TestUtil.h"
 #include "model/SpeciesRow.h"
+#include "store/Store.h"
 
 using namespace qbx;
 using namespace qbx::store;

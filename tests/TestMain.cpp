@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "platform/DesignFonts.h"
-#include "platform/StandardIcons.h"
 #include "platform/Dialogs.h"
+#include "platform/StandardIcons.h"
 #ifdef QBX_TEST_START_GRID
 #include "grid/GridModule.h"
 #include "workbook/SpreadsheetServer.h"

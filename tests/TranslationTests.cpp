@@ -11,13 +11,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -88,9 +88,9 @@ TEST(Translation, EverySourceTextHasAFinishedAfrikaansTranslation) {
   TScratch dir;
   const QString ts = dir.File(QStringLiteral("devurezi_af.ts"), ReadBytes(QStringLiteral(QBX_TS_FILE)));
   QProcess lupdate;
-  lupdate.start(QStringLiteral(QBX_LUPDATE), {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts,
-                                              QStringLiteral("-locations"), QStringLiteral("none"),
-                                              QStringLiteral("-no-obsolete")});
+  lupdate.start(QStringLiteral(QBX_LUPDATE),
+                {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts, QStringLiteral("-locations"),
+                 QStringLiteral("none"), QStringLiteral("-no-obsolete")});
   ASSERT_TRUE(lupdate.waitForFinished(120000));
   ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
 
@@ -115,9 +115,9 @@ TEST(Translation, EveryCountHasItsEnglishPluralForms) {
   TScratch dir;
   const QString ts = dir.File(QStringLiteral("devurezi_en.ts"), ReadBytes(QStringLiteral(QBX_EN_TS_FILE)));
   QProcess lupdate;
-  lupdate.start(QStringLiteral(QBX_LUPDATE), {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts,
-                                              QStringLiteral("-locations"), QStringLiteral("none"),
-                                              QStringLiteral("-no-obsolete"), QStringLiteral("-pluralonly")});
+  lupdate.start(QStringLiteral(QBX_LUPDATE),
+                {QStringLiteral(QBX_SOURCE_DIR "/src"), QStringLiteral("-ts"), ts, QStringLiteral("-locations"),
+                 QStringLiteral("none"), QStringLiteral("-no-obsolete"), QStringLiteral("-pluralonly")});
   ASSERT_TRUE(lupdate.waitForFinished(120000));
   ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
   const std::vector<TMessageText> messages = ReadTs(ts);
@@ -169,7 +169,8 @@ class AfrikaansWindowTest : public TMainWindowTest {
   static void AddShown(std::vector<TSeen>& seen, const QString& where, QDialog* dialog) {
     seen.push_back({where + QStringLiteral(" title"), dialog->windowTitle()});
     for (QLabel* label : dialog->findChildren<QLabel*>())
-      if (label->isVisible() && !label->text().isEmpty()) seen.push_back({where + QStringLiteral(" label"), label->text()});
+      if (label->isVisible() && !label->text().isEmpty())
+        seen.push_back({where + QStringLiteral(" label"), label->text()});
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
       if (button->isVisible() && !button->text().isEmpty())
         seen.push_back({where + QStringLiteral(" button"), button->text()});
@@ -199,8 +200,7 @@ class AfrikaansWindowTest : public TMainWindowTest {
         // The properties dialog is modal in its turn: opened after this
         // tick, read by a later one.
         QTimer::singleShot(0, dialog, [dialog] {
-          for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("properties")))
-            button->click();
+          for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("properties"))) button->click();
         });
       } else if (dialog != print && !properties) {
         properties = true;
@@ -378,8 +378,7 @@ TEST_F(AfrikaansWindowTest, NoTextTheUserSeesStaysEnglish) {
     return std::any_of(afrikaans.begin(), afrikaans.end(),
                        [&](const TSeen& s) { return s.Where == where && s.Text == text; });
   };
-  for (const auto& [where, text] :
-       std::vector<std::pair<QString, QString>>{
+  for (const auto& [where, text] : std::vector<std::pair<QString, QString>>{
            {QStringLiteral("menu"), QStringLiteral("&L\u00EAer")},
            {QStringLiteral("menu item"), QStringLiteral("&Druk veldkaart...")},
            {QStringLiteral("accessible name"), QStringLiteral("Beginuur op")},
@@ -482,10 +481,10 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
       // No keyring on this desktop; a wrong password, then the right one.
       TSmtpServer server(QStringLiteral("plain"));
       store.Running = false;
-      *w().StartupSettings = good + QStringList{QStringLiteral("SmtpServer=127.0.0.1"),
-                                                QStringLiteral("SmtpPort=%1").arg(server.Port),
-                                                QStringLiteral("SmtpSecurity=none"), QStringLiteral("SmtpUser=ann"),
-                                                QStringLiteral("SmtpSender=ann@example.org")};
+      *w().StartupSettings =
+          good + QStringList{QStringLiteral("SmtpServer=127.0.0.1"), QStringLiteral("SmtpPort=%1").arg(server.Port),
+                             QStringLiteral("SmtpSecurity=none"), QStringLiteral("SmtpUser=ann"),
+                             QStringLiteral("SmtpSender=ann@example.org")};
       dialogs.PasswordAnswers.push_back(QStringLiteral("wrong"));
       w().ItemSendActive->trigger();
       dialogs.PasswordAnswers.push_back(QStringLiteral("secret"));
@@ -501,8 +500,8 @@ class AfrikaansMailTest : public AfrikaansWindowTest {
     // The password question as the user gets it: its buttons too.
     TQtDialogs qt;
     if (!dialogs.PasswordRequests.empty())
-      for (const TSeen& s : DialogTexts(QStringLiteral("password dialog"),
-                                        [&] { qt.AskPassword(dialogs.PasswordRequests.front()); }))
+      for (const TSeen& s :
+           DialogTexts(QStringLiteral("password dialog"), [&] { qt.AskPassword(dialogs.PasswordRequests.front()); }))
         seen.push_back(s);
     window.reset();
     dialogs.Clear();
@@ -553,19 +552,21 @@ TEST_F(AfrikaansMailTest, SendingThroughAMailServerSpeaksAfrikaans) {
                            "poortnommer wees, soos 587. Verbeter dit met L\u00EAer > Opstartinstellings, begin die "
                            "program weer, en stuur dan weer.")},
            {&afrikaans, QStringLiteral("password question"),
-            QStringLiteral("Tik die wagwoord vir ann op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDit word in jou "
-                           "werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.")},
+            QStringLiteral(
+                "Tik die wagwoord vir ann op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDit word in jou "
+                "werkskerm se sleutelring bewaar, sodat jy net een keer gevra word.")},
            {&afrikaans, QStringLiteral("password dialog button"), QStringLiteral("Kanselleer")},
        })
     EXPECT_TRUE(shown(*texts, where, text)) << where.toStdString() << ": " << text.toStdString();
   if (HaveAiosmtpd()) {
     EXPECT_TRUE(shown(english, message, QStringLiteral("The list was sent to lists@club.example.")));
     EXPECT_TRUE(shown(afrikaans, message, QStringLiteral("Die lys is na lists@club.example gestuur.")));
-    EXPECT_TRUE(shown(afrikaans, QStringLiteral("password question"),
-                      QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nTik die wagwoord vir ann "
-                                     "op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDaar loop geen sleutelring "
-                                     "op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program "
-                                     "toemaak.")));
+    EXPECT_TRUE(
+        shown(afrikaans, QStringLiteral("password question"),
+              QStringLiteral("Die e-posbediener het die wagwoord laas keer geweier.\n\nTik die wagwoord vir ann "
+                             "op e-posbediener 127.0.0.1 (om lyste te stuur):\n\nDaar loop geen sleutelring "
+                             "op hierdie werkskerm nie, dus word die wagwoord net bewaar totdat die program "
+                             "toemaak.")));
   }
 }
 
@@ -698,7 +699,7 @@ TEST_F(AfrikaansWindowTest, CountsTakeThePluralFormsOfTheLanguage) {
 // program has no translation for, the window is as it always was.
 TEST_F(AfrikaansWindowTest, EnglishStaysTheDefault) {
   for (const QByteArray& defaults : {QByteArray("Observer=Ann\r\nClubMailbox=lists@club.example\r\n"),
-                                    QByteArray("Language=Zulu\r\nClubMailbox=lists@club.example\r\n")}) {
+                                     QByteArray("Language=Zulu\r\nClubMailbox=lists@club.example\r\n")}) {
     LayOut(kCatalogue, "Dam walk\r\n", defaults);
     Start();
     EXPECT_EQ(w().ItemFile->title(), QStringLiteral("&File"));

@@ -100,9 +100,10 @@ TEST_F(UserFolderTest, TheFirstStartSeedsTheUsersFolderAndKeepsListsAndJournalTh
   EXPECT_TRUE(test::ReadBytes(User() + "Lists/07122026 Dam walk.lst").startsWith("Type=QBX1\r\n"));
   EXPECT_EQ(SharedFiles(), shipped) << "nothing is written where the package put its files";
 
-  EXPECT_EQ(HelpText(), "Help, first edition\n\nYour lists (the Lists folder) and your startup settings "
-                       "(defaults.txt) are kept in " +
-                           User())
+  EXPECT_EQ(HelpText(),
+            "Help, first edition\n\nYour lists (the Lists folder) and your startup settings "
+            "(defaults.txt) are kept in " +
+                User())
       << "the help names the user's folder under its title";
 }
 

@@ -14,8 +14,8 @@
 #include "TestUtil.h"
 #include "app/Main.h"
 #include "grid/GridError.h"
-#include "workbook/SheetLimits.h"
 #include "platform/Automation.h"
+#include "workbook/SheetLimits.h"
 #include "workbook/SpreadsheetServer.h"
 #include "workbook/WorkbookContent.h"
 
@@ -170,7 +170,8 @@ TEST(WorkbookExport, ColumnLettersAndRangeAddress) {
   const struct {
     int n;
     const char* letters;
-  } cases[] = {{1, "A"}, {9, "I"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+  } cases[] = {{1, "A"},   {9, "I"},    {26, "Z"},    {27, "AA"},    {52, "AZ"},
+               {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
   for (const auto& c : cases) EXPECT_EQ(ColumnLetters(c.n), QString::fromLatin1(c.letters)) << c.n;
   EXPECT_EQ(RangeAddress(9, 120), QStringLiteral("A1:I120"));
 }
@@ -181,12 +182,29 @@ TEST(WorkbookExport, OnlyTextsThatReadAsTheSameNumberBecomeNumbers) {
     bool number;
     double value;
   } cases[] = {
-      {u"0", true, 0},           {u"231", true, 231},      {u"-3", true, -3},       {u"12.5", true, 12.5},
-      {u"0.25", true, 0.25},     {u"-0.5", true, -0.5},    {u"1.50", true, 1.5},    {u"123456789012345", true, 123456789012345.0},
-      {u"007", false, 0},        {u"+5", false, 0},        {u"1e5", false, 0},      {u" 12", false, 0},
-      {u"12 ", false, 0},        {u"1,5", false, 0},       {u".5", false, 0},       {u"5.", false, 0},
-      {u"-0", false, 0},         {u"-", false, 0},         {u"1234567890123456", false, 0},
-      {u"0x10", false, 0},       {u"inf", false, 0},       {u"12:30", false, 0},    {u"\u0661\u0662", false, 0},
+      {u"0", true, 0},
+      {u"231", true, 231},
+      {u"-3", true, -3},
+      {u"12.5", true, 12.5},
+      {u"0.25", true, 0.25},
+      {u"-0.5", true, -0.5},
+      {u"1.50", true, 1.5},
+      {u"123456789012345", true, 123456789012345.0},
+      {u"007", false, 0},
+      {u"+5", false, 0},
+      {u"1e5", false, 0},
+      {u" 12", false, 0},
+      {u"12 ", false, 0},
+      {u"1,5", false, 0},
+      {u".5", false, 0},
+      {u"5.", false, 0},
+      {u"-0", false, 0},
+      {u"-", false, 0},
+      {u"1234567890123456", false, 0},
+      {u"0x10", false, 0},
+      {u"inf", false, 0},
+      {u"12:30", false, 0},
+      {u"\u0661\u0662", false, 0},
   };
   for (const auto& c : cases) {
     double value = -1;
@@ -229,7 +247,8 @@ TEST(WorkbookExport, NamedSheetIsTheLastOfThatNameOrANewOneAndTheOtherSheetsStay
 }
 
 TEST(WorkbookExport, WithoutAServerTheExportFailsWithItsMessageAndTheNormalCursor) {
-  const TAutoFactory cases[] = {nullptr, []() -> TAutoRef { throw EOleError(QStringLiteral("Server execution failed")); }};
+  const TAutoFactory cases[] = {nullptr,
+                                []() -> TAutoRef { throw EOleError(QStringLiteral("Server execution failed")); }};
   for (const TAutoFactory& factory : cases) {
     TOleServerOverride use(kSpreadsheetProgId, factory);
     test::TScratch dir;
@@ -291,8 +310,8 @@ TEST_P(ServerFileTest, TheWholeGridReadsBackCellForCell) {
   for (int r = 0; r < 120; ++r) {
     ASSERT_EQ(sheet.value(u"rows").toArray()[r].toArray().size(), 9) << r;
     for (int c = 0; c < 9; ++c)
-      EXPECT_EQ(CellOf(sheet, r, c), QJsonValue(r == 5 && c == 2 ? QStringLiteral("two\nlines")
-                                                                   : QStringLiteral("r%1c%2").arg(r).arg(c)))
+      EXPECT_EQ(CellOf(sheet, r, c),
+                QJsonValue(r == 5 && c == 2 ? QStringLiteral("two\nlines") : QStringLiteral("r%1c%2").arg(r).arg(c)))
           << r << "," << c;
   }
 }
@@ -429,8 +448,10 @@ TEST_P(ServerFileTest, LargeGridReadsBackWhole) {
 
   if (QString::fromLatin1(GetParam()) == u".xls") {
     const QByteArray header = test::ReadBytes(path).left(512);
-    auto u32 = [&](int at) { return quint32(quint8(header[at])) | quint32(quint8(header[at + 1])) << 8 |
-                                    quint32(quint8(header[at + 2])) << 16 | quint32(quint8(header[at + 3])) << 24; };
+    auto u32 = [&](int at) {
+      return quint32(quint8(header[at])) | quint32(quint8(header[at + 1])) << 8 |
+             quint32(quint8(header[at + 2])) << 16 | quint32(quint8(header[at + 3])) << 24;
+    };
     EXPECT_GT(u32(0x2C), 109u) << "allocation-table sectors";
     EXPECT_GE(u32(0x48), 1u) << "extension sectors";
   }
@@ -453,7 +474,10 @@ TEST(WorkbookExportFiles, ColumnsPastZZFitXlsxButNotXls) {
     grid->ExportToWorkbook(dir.Path() + QStringLiteral("wide.xls"));
     ADD_FAILURE() << "no error";
   } catch (const EOleError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Sheet Sheet1 has 2 rows and 703 columns; an .xls workbook holds at most 65536 rows and 256 columns"));
+    EXPECT_EQ(
+        e.Message(),
+        QStringLiteral(
+            "Sheet Sheet1 has 2 rows and 703 columns; an .xls workbook holds at most 65536 rows and 256 columns"));
   }
   EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("wide.xlsx")});
 }

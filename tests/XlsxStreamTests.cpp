@@ -48,13 +48,15 @@ TEST(XlsxStream, SheetsWrittenTurnAboutReadBackWhole) {
     EXPECT_FALSE(QFileInfo::exists(path)) << "nothing at the target before the commit";
     book.Commit();
   }
-  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"}) << "no temporary files left";
+  EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"})
+      << "no temporary files left";
 
   const QJsonArray sheets = ReadSheets(path);
   ASSERT_EQ(sheets.size(), 2);
   EXPECT_EQ(sheets[0][u"name"], QJsonValue("Lists"));
   EXPECT_EQ(sheets[0][u"rows"].toArray(),
-            (QJsonArray{QJsonArray{" a<b>&\"c\t ", 2.5}, QJsonArray{QString::fromUtf8("Kw\xC3\xAAvo\xC3\xABl \xF0\x9F\x90\xA6")}}))
+            (QJsonArray{QJsonArray{" a<b>&\"c\t ", 2.5},
+                        QJsonArray{QString::fromUtf8("Kw\xC3\xAAvo\xC3\xABl \xF0\x9F\x90\xA6")}}))
       << "control characters XML cannot hold are left out; blanks at the ends stay";
   const QJsonArray records = sheets[1][u"rows"].toArray();
   ASSERT_EQ(records.size(), 20001);
@@ -198,8 +200,8 @@ TEST(XlsxStream, RepeatingTextsReadBackAsGivenAndTheirTableStaysBounded) {
     for (int i = 0; i < 3; ++i) {
       book.AppendRow(sheet, std::vector{NumberCell(i), TextCell(odd), TWorkbookCell{}, TextCell(QStringLiteral("n")),
                                         TextCell(bird)});
-      book.AppendRow(sheet, std::vector{TWorkbookCell{}, TextCell(bird), TWorkbookCell{}, TWorkbookCell{},
-                                        TextCell(longText)});
+      book.AppendRow(
+          sheet, std::vector{TWorkbookCell{}, TextCell(bird), TWorkbookCell{}, TWorkbookCell{}, TextCell(longText)});
     }
     for (int i = 0; i < kDistinct; ++i)
       book.AppendRow(sheet, std::vector{NumberCell(i), TextCell(QStringLiteral("name %1").arg(i))});

@@ -80,13 +80,15 @@ void TFirstRecordMarks::Apply() {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
     const unsigned marks = any ? MarksOfRow(row) : records::fmNone;
     const std::uint8_t style = StyleOf(marks);
-    if (TCellProperties* props = SettingsOf(grid, TListSheet::colName, row, style != 0); props && props->FontStyle != style) {
+    if (TCellProperties* props = SettingsOf(grid, TListSheet::colName, row, style != 0);
+        props && props->FontStyle != style) {
       props->FontStyle = style;
       changed = true;
     }
     const TColor tint = TintOf(marks);
     for (const int col : {int(TListSheet::colSeen), int(TListSheet::colHeard)})
-      if (TCellProperties* props = SettingsOf(grid, col, row, tint != kColorNotSet); props && props->BrushColor != tint) {
+      if (TCellProperties* props = SettingsOf(grid, col, row, tint != kColorNotSet);
+          props && props->BrushColor != tint) {
         props->BrushColor = tint;
         changed = true;
       }

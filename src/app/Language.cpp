@@ -19,10 +19,10 @@ namespace qbx {
 namespace {
 
 struct TLanguage {
-  const char* Setting;   // as the Language setting names it
+  const char* Setting;       // as the Language setting names it
   QLocale::Language Locale;  // month and day names in the date picker
-  const char* Messages;  // the compiled translation among the program's resources
-  const char* Help;      // the help text beside the program
+  const char* Messages;      // the compiled translation among the program's resources
+  const char* Help;          // the help text beside the program
 };
 
 // English is the source language and needs no entry.

@@ -77,7 +77,8 @@ QString TListJournal::HeaderValue(const QString& field) const {
 QByteArray TListJournal::Snapshot(qint64 now) const {
   QByteArray bytes = JournalBegin(now) + JournalName(now, w_.CurrentListName);
   if (sheet_.Partial) bytes += JournalPartialRecord(now, {sheet_.Partial->Source, {}, {}});
-  if (const auto& own = sheet_.Own) bytes += JournalOwnFileRecord(now, {own->Name, own->BuiltName, own->Size, own->Crc});
+  if (const auto& own = sheet_.Own)
+    bytes += JournalOwnFileRecord(now, {own->Name, own->BuiltName, own->Size, own->Crc});
   for (const QString& line : sheet_.Carried) bytes += JournalCarriedRecord(now, line);
   for (const QString& field : kJournalHeaderFields) bytes += JournalHeader(now, field, HeaderValue(field));
   for (int r = sheet_.Grid().FixedRows(); r < sheet_.Grid().RowCount(); ++r) {
@@ -176,9 +177,8 @@ void TListJournal::OfferLeftovers() {
     left.State = ReadJournal(bytes);
     leftovers.push_back(std::move(left));
   }
-  std::stable_sort(leftovers.begin(), leftovers.end(), [](const TLeftover& a, const TLeftover& b) {
-    return a.State.LastChange > b.State.LastChange;
-  });
+  std::stable_sort(leftovers.begin(), leftovers.end(),
+                   [](const TLeftover& a, const TLeftover& b) { return a.State.LastChange > b.State.LastChange; });
 
   bool restored = false;
   for (TLeftover& left : leftovers) {
@@ -229,10 +229,10 @@ QString TListJournal::Question(const TJournalState& state, bool damaged) const {
   const auto T = [](const char* text) { return QCoreApplication::translate("qbx::TListJournal", text); };
   // Counts take the plural form of the language in force ("1 species was",
   // "2 species were"; "1 spesie", "2 spesies").
-  QString text = QCoreApplication::translate("qbx::TListJournal", "Restore the unsaved list from %1 %2 (%n species)?",
-                                             nullptr, restorable)
-                     .arg(when.date().toString(FormatSettings().ShortDateFormat),
-                          when.time().toString(QStringLiteral("hh:mm")));
+  QString text =
+      QCoreApplication::translate("qbx::TListJournal", "Restore the unsaved list from %1 %2 (%n species)?", nullptr,
+                                  restorable)
+          .arg(when.date().toString(FormatSettings().ShortDateFormat), when.time().toString(QStringLiteral("hh:mm")));
   // The count is what the window will hold; when the journal held more, or
   // held more than could be read, the user is told why before choosing.
   const int ticked = state.Ticked();
@@ -245,8 +245,8 @@ QString TListJournal::Question(const TJournalState& state, bool damaged) const {
                                         nullptr, missing);
   if (damaged)
     text += T(QT_TRANSLATE_NOOP("qbx::TListJournal",
-                                 "\n\nThe file that kept the list is damaged after the change made at %1, so any "
-                                 "later changes cannot be restored. The file will be kept as %2."))
+                                "\n\nThe file that kept the list is damaged after the change made at %1, so any "
+                                "later changes cannot be restored. The file will be kept as %2."))
                 .arg(when.time().toString(QStringLiteral("hh:mm:ss")),
                      QDir::toNativeSeparators(SetAsideName(w_.ListsFolder(), state.LastChange)));
   return text;

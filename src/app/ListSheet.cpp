@@ -137,7 +137,8 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     line = int(i) + 1;
     const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
-    if (fields.isEmpty()) throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(0));
+    if (fields.isEmpty())
+      throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(0));
     const int r = keys.RowOf(fields.front());
     if (r < 1) {
       // Not in this catalogue: kept as it is and written back.

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "grid/CellGrid.h"
 #include "model/Journal.h"
 #include "model/ListFile.h"
-#include "grid/CellGrid.h"
 
 namespace qbx {
 
@@ -22,12 +22,12 @@ class TListSheet {
  public:
   // The grid's columns once one name column of the catalogue is left out.
   enum TColumn : int {
-    colName = 0,      // species name in the chosen language
-    colCode = 1,      // species code; above "3" a tick warns
-    colKey = 2,       // species key, the one written to list files
-    colSeen = 3,      // check box
-    colHeard = 4,     // check box
-    colNo = 5,        // the observer's entries from here on
+    colName = 0,   // species name in the chosen language
+    colCode = 1,   // species code; above "3" a tick warns
+    colKey = 2,    // species key, the one written to list files
+    colSeen = 3,   // check box
+    colHeard = 4,  // check box
+    colNo = 5,     // the observer's entries from here on
     colCount = 6,
     colBreeding = 7,  // picked from the breeding-code items
     colNotes = 8,

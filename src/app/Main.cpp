@@ -12,8 +12,8 @@
 #include <QScreen>
 
 #include "app/ListJournal.h"
-#include "app/RecordsWindow.h"
 #include "app/Memo.h"
+#include "app/RecordsWindow.h"
 #include "app/UpDown.h"
 #include "platform/DesignFonts.h"
 #include "platform/Errors.h"
@@ -22,8 +22,7 @@
 
 namespace qbx {
 
-TF_Main::TF_Main(const QString& programFolder, QWidget* parent)
-    : TF_Main(FindDataFolders(programFolder), parent) {}
+TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : TF_Main(FindDataFolders(programFolder), parent) {}
 
 TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(parent), Folders(folders) {
   setObjectName(QStringLiteral("F_Main"));
@@ -87,9 +86,7 @@ QString TF_Main::ListsFolder() const {
   return Folders.User + QStringLiteral("Lists");
 }
 
-void TF_Main::SetTitle(const QString& listName) {
-  setWindowTitle(QStringLiteral("Devurezi: ") + listName);
-}
+void TF_Main::SetTitle(const QString& listName) { setWindowTitle(QStringLiteral("Devurezi: ") + listName); }
 
 void TF_Main::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -160,9 +157,8 @@ QStringList TF_Main::ReadSideFile(QStringView name) {
   } catch (const ENotRegularFile&) {
     throw;  // its message says what is there and what to do
   } catch (const EFOpenError&) {
-    const QString what = name == u"areas.txt"
-                             ? tr("It holds the names of the areas, one a line.")
-                             : tr("It holds the startup settings, such as Observer= and Language=.");
+    const QString what = name == u"areas.txt" ? tr("It holds the names of the areas, one a line.")
+                                              : tr("It holds the startup settings, such as Observer= and Language=.");
     throw EFOpenError(tr("Cannot open file %1: it is missing or may not be read. %2 Put the file back (the "
                          "program's package has one), then start the program again. Meanwhile choose File > "
                          "New to keep a list.")

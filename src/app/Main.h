@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "app/ListSheet.h"
-#include "model/ListFile.h"
 #include "app/SpeciesFinder.h"
 #include "grid/CellGrid.h"
 #include "grid/DelimitedFileReader.h"
 #include "mail/SendMail.h"
+#include "model/ListFile.h"
 #include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -119,7 +119,7 @@ class TF_Main : public QMainWindow {
   TMAPIMail* MAPI;
 
   // Session state.
-  QString ProgramFolder;    // the shipped side files, with a trailing separator
+  QString ProgramFolder;  // the shipped side files, with a trailing separator
   // Where the shipped files are and where the user's are kept.
   TDataFolders Folders;
   // The side file of this name as it is read: the user's own copy, else the
@@ -342,7 +342,8 @@ class TF_Main : public QMainWindow {
   // when a search comes first: a million species' index is a fifth of the
   // first frame's time, and the frame does not need it. A New on the same
   // bytes meanwhile lets the learning go on.
-  void StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species, int firstRow);
+  void StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species,
+                          int firstRow);
   // Learns up to `lines` more lines (all of them when negative).
   void LearnNames(qsizetype lines);
   struct TNamesToLearn {

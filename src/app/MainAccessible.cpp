@@ -51,8 +51,7 @@ void TF_Main::NameControls() {
     for (QToolButton* arrow : updown->findChildren<QToolButton*>()) {
       if (arrow->arrowType() == Qt::UpArrow)
         Describe(arrow, tr("%1 up").arg(field), tr("Adds one; after the highest comes the lowest"));
-      else
-        Describe(arrow, tr("%1 down").arg(field), tr("Takes one off; before the lowest comes the highest"));
+      else Describe(arrow, tr("%1 down").arg(field), tr("Takes one off; before the lowest comes the highest"));
     }
   };
   DescribeSpinner(UD1, tr("Start hour"));

@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include "model/EbirdRecord.h"
 #include "app/Main.h"
+#include "model/EbirdRecord.h"
 #include "model/SpeciesNames.h"
-#include "platform/FileReplacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 
 namespace qbx {
 

@@ -233,7 +233,6 @@ void TF_Main::CreateMenu() {
   connect(openMenu, &QAction::triggered, this, [this] { menuBar()->setActiveAction(ItemFile->menuAction()); });
   addAction(openMenu);
 
-
   connect(ItemNew, &QAction::triggered, this, [this] { Guard([this] { New(); }); });
   WireListCommands();
   for (QAction* item : {ItemSendActive, ItemSendFiles})
@@ -318,8 +317,8 @@ void TF_Main::CreateGrid() {
   const int widths[] = {50, 64, 64, 64, 64};
   for (int c = 0; c < 5; ++c) List->SetColWidths(c, widths[c]);
   List->VAlignment = vtaTop;
-  List->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
-                  goDrawFocusSelected | goColSizing | goEditing;
+  List->Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goDrawFocusSelected |
+                  goColSizing | goEditing;
   List->MouseActions.DirectEdit = true;
   List->Navigation.AutoComboDropSize = true;
   List->Navigation.CursorWalkEditor = true;

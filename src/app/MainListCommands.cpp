@@ -3,8 +3,9 @@
 
 #include <QAction>
 
-#include <QCoreApplication>
+#include <zlib.h>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <vector>
-#include <zlib.h>
 
-#include "model/ListFile.h"
 #include "app/ListJournal.h"
 #include "app/Main.h"
-#include "platform/FileReplacement.h"
+#include "model/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/FormatSettings.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
@@ -43,7 +43,9 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   List->CloseEditor();
   bool ok = false;
   int count = Selected->text().toInt(&ok);
-  if (!ok) throw EConvertError(QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(Selected->text()));
+  if (!ok)
+    throw EConvertError(
+        QCoreApplication::translate("model", "'%1' is not a valid integer value").arg(Selected->text()));
   // A list leaving the window as it was read or last saved is in its file
   // already: writing it again would change nothing but the file's time, and
   // a list read from another program's file would be rewritten for no
@@ -154,7 +156,8 @@ QString TF_Main::WriteListFile(const QString& folder, const QString& builtName, 
         // locked): the list goes under a free name beside it. It stays the
         // list's own until that save succeeds.
         note = tr("[%1] cannot be written (it is read-only), so the list was saved under a new name beside "
-                  "it.").arg(name);
+                  "it.")
+                   .arg(name);
         name = SaveNameFor(builtName, name);
         continue;
       }
@@ -176,13 +179,13 @@ EInOutError TF_Main::InvalidAreaName(const QString& area) {
                            : QStringLiteral("\"%1\"").arg(c);
     break;
   }
-  return EInOutError(tr("I/O error 123: the area name \"%1\" holds the character %2, which a file name cannot "
-                        "hold (nor any of \\ / : * ? \" < > | or a control character). Change the area "
-                        "name, then save again.")
-                         .arg(QString(area).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")),
-                                                    QStringLiteral("\u2423")),
-                              bad),
-                     123);
+  return EInOutError(
+      tr("I/O error 123: the area name \"%1\" holds the character %2, which a file name cannot "
+         "hold (nor any of \\ / : * ? \" < > | or a control character). Change the area "
+         "name, then save again.")
+          .arg(QString(area).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")), QStringLiteral("\u2423")),
+               bad),
+      123);
 }
 
 bool TF_Main::AskAboutUntickedEntries() {
@@ -243,8 +246,8 @@ TListFile TF_Main::CurrentList(bool inKeyOrder) const {
 namespace {
 
 quint32 Crc(const QByteArray& bytes) {
-  return quint32(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
-                         std::size_t(bytes.size())));
+  return quint32(
+      crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), std::size_t(bytes.size())));
 }
 
 // A name is taken by anything standing there, a link to nowhere included.
@@ -276,7 +279,8 @@ QString TF_Main::SaveNameFor(const QString& builtName, const QString& after) {
   const QString stem = builtName.chopped(4);  // without ".lst"
   for (int n = 1;; ++n) {
     QString name;
-    if (sheet_->Partial) name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
+    if (sheet_->Partial)
+      name = n == 1 ? stem + QStringLiteral(" (incomplete).lst") : stem + QStringLiteral(" (incomplete %1).lst").arg(n);
     else name = n == 1 ? builtName : stem + QStringLiteral(" (%1).lst").arg(n);
     if (name != after && !Taken(folder + name)) return name;
   }
@@ -296,10 +300,9 @@ QString TF_Main::ProposedFileName(const QString& builtName, const QString& exten
 bool TF_Main::MayReplace(const QString& path) {
   if (!Taken(path)) return true;
   const QString name = QFileInfo(path).fileName();
-  const QString question =
-      path.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)
-          ? tr("%1 is a bird list. Replace it, and lose the list it holds?").arg(name)
-          : tr("%1 already exists. Do you want to replace it?").arg(name);
+  const QString question = path.endsWith(QStringLiteral(".lst"), Qt::CaseInsensitive)
+                               ? tr("%1 is a bird list. Replace it, and lose the list it holds?").arg(name)
+                               : tr("%1 already exists. Do you want to replace it?").arg(name);
   return Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(), question, mbYes | mbNo}) == mbYes;
 }
 
@@ -363,10 +366,12 @@ void TF_Main::LoadFile(const QString& path) {
     const int count = header.Count.trimmed().toInt(&counted);
     if (nul >= 0)
       throw EListError(tr("The file holds a NUL character after line %1, and the text after it cannot be "
-                          "read").arg(lines.size()));
+                          "read")
+                           .arg(lines.size()));
     if (counted && count > lines.size() - kListHeaderLines)
-      throw EListError(tr("Count=%1, but the file holds only %2 species lines").arg(count).arg(
-          std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
+      throw EListError(tr("Count=%1, but the file holds only %2 species lines")
+                           .arg(count)
+                           .arg(std::max<qsizetype>(0, lines.size() - kListHeaderLines)));
   } catch (...) {
     // The lines read so far stay in the window for the user to see, but the
     // complete file must outlive this part of it.

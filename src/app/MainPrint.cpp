@@ -1,8 +1,8 @@
 // File > Print field card and File > Print list: what the window shows, put
 // into the printed forms of Printing.h.
 
-#include <QDateEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
 
@@ -22,8 +22,9 @@ void TF_Main::ItemPrintCardClick() {
   for (int r = List->FixedRows(); r < List->RowCount(); ++r)
     species.push_back({sheet_->Name(r), sheet_->Code(r), sheet_->Key(r)});
   if (species.empty()) {
-    ShowMessage(tr("The species catalogue has no species, so there is no field card to print. Put the club's "
-                   "catalogue in place, then choose File > New"));
+    ShowMessage(
+        tr("The species catalogue has no species, so there is no field card to print. Put the club's "
+           "catalogue in place, then choose File > New"));
     return;
   }
   QPrinter printer(QPrinter::HighResolution);

@@ -26,8 +26,8 @@ void TF_Main::CreateRecords() {
   ItemRecords = new QMenu(this);
   ItemRecords->setObjectName(QStringLiteral("ItemRecords"));
   menuBar()->insertMenu(ItemHelp, ItemRecords);
-  const TF_Records::TView views[] = {TF_Records::vwLife, TF_Records::vwYear, TF_Records::vwArea,
-                                     TF_Records::vwHistory, TF_Records::vwLists};
+  const TF_Records::TView views[] = {TF_Records::vwLife, TF_Records::vwYear, TF_Records::vwArea, TF_Records::vwHistory,
+                                     TF_Records::vwLists};
   for (const TF_Records::TView view : views) {
     QAction* item = ItemRecords->addAction(QString());
     connect(item, &QAction::triggered, this, [this, view] { Guard([this, view] { F_Records()->ShowView(view); }); });
@@ -56,9 +56,7 @@ TF_Records* TF_Main::F_Records() {
     }
     recordsWindow_->SetCatalogue(names, NameLanguage == QStringLiteral("Afrikaans"));
     recordsWindow_->SetDefaultObserver(ObserverDefault);
-    recordsWindow_->OpenList = [this](const QString& path) {
-      Guard([&] { OpenList(path); });
-    };
+    recordsWindow_->OpenList = [this](const QString& path) { Guard([&] { OpenList(path); }); };
   }
   return recordsWindow_.get();
 }
@@ -75,9 +73,9 @@ void TF_Main::OpenList(const QString& path) {
 void TF_Main::StartRecords() {
   const QString off = ValueOfKey(*StartupSettings, records::kMarksSetting).trimmed().toLower();
   marks_->SetEnabled(!(off == u"off" || off == u"no" || off == u"false" || off == u"0"));
-  records_->Start(Folders.User + records::kIndexFileName.toString(),
-                  records::IndexedFolders(ListsFolder(), Folders.User,
-                                          ValueOfKey(*StartupSettings, records::kFoldersSetting)));
+  records_->Start(
+      Folders.User + records::kIndexFileName.toString(),
+      records::IndexedFolders(ListsFolder(), Folders.User, ValueOfKey(*StartupSettings, records::kFoldersSetting)));
 }
 
 void TF_Main::RecordsListChanged(const QString& path, bool written) {

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QLineEdit>
 
-#include "model/ListFile.h"
 #include "app/Main.h"
+#include "model/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 
@@ -60,10 +60,11 @@ bool TF_Main::ClubMailboxUsable() {
   // Until the club's address is set, a list would go to an address where
   // nobody reads it, with no word of it ever getting back to the member.
   if (IsStandInMailbox(ClubMailbox, kDefaultClubMailbox)) {
-    ShowMessage(tr("Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the "
-                   "address your club collects lists at, then choose File > Startup settings and set the line "
-                   "ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then "
-                   "send again."));
+    ShowMessage(
+        tr("Nothing was sent: the club's mail address is not set yet. Ask your club secretary for the "
+           "address your club collects lists at, then choose File > Startup settings and set the line "
+           "ClubMailbox= to it, such as ClubMailbox=lists@birdclub.example. Restart the program, then "
+           "send again."));
     return false;
   }
   // The address comes from defaults.txt, which anyone may edit; the mail

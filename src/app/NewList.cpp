@@ -3,17 +3,17 @@
 #include <QByteArrayView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
-#include <QDateEdit>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
 
 #include "app/ListJournal.h"
 #include "app/Main.h"
@@ -108,7 +108,8 @@ TCatalogueFile CheckCatalogueSize(const QString& path) {
                                               "holds at most %3 species in %4 MB, in lines of at most %5 KB. Put the "
                                               "club's catalogue in its place, then choose File > New")
                       .arg(QDir::toNativeSeparators(path), what, QString::number(kMaxCatalogueSpecies),
-                           QString::number(kMaxCatalogueBytes / (1024 * 1024)), QString::number(kMaxCatalogueLine / 1024)));
+                           QString::number(kMaxCatalogueBytes / (1024 * 1024)),
+                           QString::number(kMaxCatalogueLine / 1024)));
 }
 
 }  // namespace
@@ -130,18 +131,18 @@ void TF_Main::ReportCatalogueWithoutSpecies(const QString& path) {
   }
   QString text;
   if (bytes.contains('\n') && !bytes.contains('\r')) {
-    text = tr(
-        "The species catalogue %1 has no species: its lines end in LF only, and a catalogue line ends only at "
-        "CR (or CR LF), so the whole file was read as one caption line. Save the file with Windows line ends "
-        "(CR LF), then choose File > New.");
+    text =
+        tr("The species catalogue %1 has no species: its lines end in LF only, and a catalogue line ends only at "
+           "CR (or CR LF), so the whole file was read as one caption line. Save the file with Windows line ends "
+           "(CR LF), then choose File > New.");
   } else if (bytes.trimmed().isEmpty()) {
-    text = tr(
-        "The species catalogue %1 is empty, so the list has no species. Put the column captions on the first "
-        "line and one species a line after it, then choose File > New.");
+    text =
+        tr("The species catalogue %1 is empty, so the list has no species. Put the column captions on the first "
+           "line and one species a line after it, then choose File > New.");
   } else {
-    text = tr(
-        "The species catalogue %1 has only its caption line and no species. Add one species a line after it, "
-        "then choose File > New.");
+    text =
+        tr("The species catalogue %1 has only its caption line and no species. Add one species a line after it, "
+           "then choose File > New.");
   }
   ShowMessage(text.arg(QDir::toNativeSeparators(path)));
 }

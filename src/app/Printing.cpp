@@ -50,19 +50,21 @@ QRectF PaintRect(const QPrinter& printer) { return printer.pageLayout().paintRec
 void Begin(QPainter& painter, QPrinter& printer) {
   if (painter.begin(&printer)) return;
   const QString file = printer.outputFileName();
-  throw EQbxError(file.isEmpty()
-                      ? QCoreApplication::translate("Printing", "The printer could not be started. Check that it is "
-                                                                "switched on and connected, or choose another, then "
-                                                                "print again")
-                      : QCoreApplication::translate("Printing", "Cannot write the PDF file %1. Choose a folder you "
-                                                                "may write in, then print again")
-                            .arg(file));
+  throw EQbxError(file.isEmpty() ? QCoreApplication::translate("Printing",
+                                                               "The printer could not be started. Check that it is "
+                                                               "switched on and connected, or choose another, then "
+                                                               "print again")
+                                 : QCoreApplication::translate("Printing",
+                                                               "Cannot write the PDF file %1. Choose a folder you "
+                                                               "may write in, then print again")
+                                       .arg(file));
 }
 
 void NextPage(QPrinter& printer) {
   if (!printer.newPage())
-    throw EQbxError(QCoreApplication::translate("Printing", "Printing stopped part-way: the printer took no more "
-                                                            "pages. Check the printer, then print again"));
+    throw EQbxError(QCoreApplication::translate("Printing",
+                                                "Printing stopped part-way: the printer took no more "
+                                                "pages. Check the printer, then print again"));
 }
 
 struct TCardMeasures {
@@ -97,7 +99,8 @@ double Blank(QPainter& painter, double unit, double x, double baseline, const QS
   const QFontMetricsF fm(painter.font(), painter.device());
   painter.drawText(QPointF(x * unit, baseline * unit), label);
   const double start = x + fm.horizontalAdvance(label) / unit + 3;
-  painter.drawLine(QPointF(start * unit, (baseline + 1.5) * unit), QPointF((start + width) * unit, (baseline + 1.5) * unit));
+  painter.drawLine(QPointF(start * unit, (baseline + 1.5) * unit),
+                   QPointF((start + width) * unit, (baseline + 1.5) * unit));
   return start + width + 12;
 }
 
@@ -170,8 +173,9 @@ class TCardPainter {
       painter_.drawText(Box(layout_.Foot), Qt::AlignHCenter | Qt::AlignBottom, PageOf(p + 1, layout_.Pages));
     }
     if (!painter_.end())
-      throw EQbxError(QCoreApplication::translate("Printing", "Printing stopped part-way: the printer took no more "
-                                                              "pages. Check the printer, then print again"));
+      throw EQbxError(QCoreApplication::translate("Printing",
+                                                  "Printing stopped part-way: the printer took no more "
+                                                  "pages. Check the printer, then print again"));
   }
 
  private:
@@ -200,7 +204,8 @@ class TCardPainter {
     x = Blank(painter_, unit_, x0, y0 + 40, QCoreApplication::translate("Printing", "Date"), 70);
     x = Blank(painter_, unit_, x, y0 + 40, QCoreApplication::translate("Printing", "Start"), 40);
     x = Blank(painter_, unit_, x, y0 + 40, QCoreApplication::translate("Printing", "Stop"), 40);
-    painter_.drawText(QPointF(x * unit_, (y0 + 40) * unit_), QCoreApplication::translate("Printing", "S = seen, H = heard"));
+    painter_.drawText(QPointF(x * unit_, (y0 + 40) * unit_),
+                      QCoreApplication::translate("Printing", "S = seen, H = heard"));
   }
 
   // A text in a row of a column, cut short with an ellipsis to its width.
@@ -303,10 +308,12 @@ QString ListHtml(const TPrintedList& list) {
     html += QStringLiteral("<th align=left bgcolor='#e0e0e0'>%1</th>").arg(Cell(tx(caption)));
   html += QStringLiteral("</tr></thead>");
   for (const TPrintedEntry& e : list.Entries) {
-    const QString sighting = e.Seen ? QCoreApplication::translate("Printing", "Seen")
-                          : e.Heard ? QCoreApplication::translate("Printing", "Heard") : QString();
-    html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
-                           "<td>%8</td></tr>")
+    const QString sighting = e.Seen    ? QCoreApplication::translate("Printing", "Seen")
+                             : e.Heard ? QCoreApplication::translate("Printing", "Heard")
+                                       : QString();
+    html += QStringLiteral(
+                "<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
+                "<td>%8</td></tr>")
                 .arg(Cell(e.Name), Cell(e.Code), Cell(e.Key), Cell(sighting), Cell(e.No), Cell(e.Count),
                      Cell(e.Breeding.trimmed()), Cell(e.Notes));
   }
@@ -344,8 +351,9 @@ void PrintList(QPrinter& printer, const TPrintedList& list) {
                      PageOf(p + 1, pages));
   }
   if (!painter.end())
-    throw EQbxError(QCoreApplication::translate("Printing", "Printing stopped part-way: the printer took no more "
-                                                            "pages. Check the printer, then print again"));
+    throw EQbxError(QCoreApplication::translate("Printing",
+                                                "Printing stopped part-way: the printer took no more "
+                                                "pages. Check the printer, then print again"));
 }
 
 }  // namespace qbx

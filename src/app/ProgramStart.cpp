@@ -4,10 +4,10 @@
 #include "app/Main.h"
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
-#include "platform/StandardIcons.h"
-#include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/StandardIcons.h"
+#include "workbook/SpreadsheetServer.h"
 
 namespace {
 

@@ -16,8 +16,9 @@ IRecordsCharts* LoadRecordsCharts(QString& problem) {
   if (charts) return charts;
   const QFileInfo file(RecordsChartsPath());
   if (!file.isFile()) {
-    problem = QCoreApplication::translate("qbx::TF_Records", "the program's charts part %1 is missing; install the "
-                                                             "program again")
+    problem = QCoreApplication::translate("qbx::TF_Records",
+                                          "the program's charts part %1 is missing; install the "
+                                          "program again")
                   .arg(file.filePath());
     return nullptr;
   }

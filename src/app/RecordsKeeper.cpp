@@ -22,10 +22,13 @@ TRecordsKeeper::~TRecordsKeeper() {
     // An update under way stops after the file it is reading; the index
     // keeps what was read, and the next start goes on from there.
     stop_ = true;
-    QMetaObject::invokeMethod(worker_, [this] {
-      counts_.reset();
-      index_.reset();
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_,
+        [this] {
+          counts_.reset();
+          index_.reset();
+        },
+        Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
   } else {
@@ -56,7 +59,8 @@ void TRecordsKeeper::BringUpToDate() {
         [this](int done, int total) {
           // A few hundred steps at most reach the window, whatever the files.
           if (done != total && done % std::max(1, total / 200) != 0) return;
-          QMetaObject::invokeMethod(this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
         },
         &stop_);
     if (stop_ || (counts && update.Read + update.Forgotten == 0)) return nullptr;
@@ -77,36 +81,39 @@ void TRecordsKeeper::FileChanged(const QString& path, bool written) {
 
 void TRecordsKeeper::Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job) {
   ++pending_;
-  QMetaObject::invokeMethod(worker_, [this, job = std::move(job)] {
-    std::shared_ptr<const records::TFirstRecords> first;
-    std::shared_ptr<const records::TSpeciesTable> species;
-    QString fault;
-    try {
-      if (!index_) {
+  QMetaObject::invokeMethod(
+      worker_,
+      [this, job = std::move(job)] {
+        std::shared_ptr<const records::TFirstRecords> first;
+        std::shared_ptr<const records::TSpeciesTable> species;
+        QString fault;
         try {
-          index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+          if (!index_) {
+            try {
+              index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+            } catch (const EQbxError& e) {
+              // The index is made from the lists alone: a file that is no
+              // database (cut short by a full disk, say) is made again.
+              if (!e.Message().contains(QStringLiteral("is not a database"))) throw;
+              for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(indexFile_ + QString::fromLatin1(suffix));
+              index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+            }
+            index_->SetFolders(folders_);
+          }
+          first = job(*index_, counts_);
+          // A window closing waits for this: what it would read is not wanted.
+          if (stop_) return;
+          if (first) {
+            counts_ = first;
+            species = records::TSpeciesTable::Read(index_->Store());
+          }
         } catch (const EQbxError& e) {
-          // The index is made from the lists alone: a file that is no
-          // database (cut short by a full disk, say) is made again.
-          if (!e.Message().contains(QStringLiteral("is not a database"))) throw;
-          for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(indexFile_ + QString::fromLatin1(suffix));
-          index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
+          fault = e.Message();
         }
-        index_->SetFolders(folders_);
-      }
-      first = job(*index_, counts_);
-      // A window closing waits for this: what it would read is not wanted.
-      if (stop_) return;
-      if (first) {
-        counts_ = first;
-        species = records::TSpeciesTable::Read(index_->Store());
-      }
-    } catch (const EQbxError& e) {
-      fault = e.Message();
-    }
-    QMetaObject::invokeMethod(this, [this, first, species, fault] { Finished(first, species, fault); },
-                              Qt::QueuedConnection);
-  }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, first, species, fault] { Finished(first, species, fault); }, Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
 }
 
 void TRecordsKeeper::Finished(std::shared_ptr<const records::TFirstRecords> first,

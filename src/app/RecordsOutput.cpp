@@ -53,7 +53,8 @@ void AddTable(QTextCursor& cursor, const TShownTable& t) {
   QTextTable* table = cursor.insertTable(int(t.Rows.size()) + 1, int(t.Header.size()), format);
   for (int c = 0; c < t.Header.size(); ++c) table->cellAt(0, c).firstCursorPosition().insertText(t.Header[c], bold);
   for (int r = 0; r < int(t.Rows.size()); ++r)
-    for (int c = 0; c < t.Header.size(); ++c) table->cellAt(r + 1, c).firstCursorPosition().insertText(t.Rows[std::size_t(r)].value(c));
+    for (int c = 0; c < t.Header.size(); ++c)
+      table->cellAt(r + 1, c).firstCursorPosition().insertText(t.Rows[std::size_t(r)].value(c));
   cursor.movePosition(QTextCursor::End);
 }
 
@@ -108,7 +109,8 @@ void TF_Records::PrintCharts() {
   printer.setDocName(title);
   if (!Dialogs().RunPrintDialog(printer, tr("Print %1").arg(title))) return;
   QPainter painter;
-  if (!painter.begin(&printer)) throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
+  if (!painter.begin(&printer))
+    throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
   // The charts as the window shows them, under the title, as large as the
   // page holds them.
   const QRect page = painter.viewport();
@@ -139,7 +141,7 @@ void TF_Records::SaveViewAsWorkbook() {
   request.FileName = name + QStringLiteral(".xlsx");
   const QStringList chosen = Dialogs().RunFileDialog(request);
   if (chosen.isEmpty()) return;
-  const QString path = chosen.front();
+  const QString& path = chosen.front();
   if (QFileInfo::exists(path) &&
       Dialogs().ShowMessage({TMsgKind::mkConfirmation, ApplicationTitle(),
                              tr("%1 already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),

@@ -117,6 +117,8 @@ class TF_Records : public QWidget {
   void FillHistory(store::TStore& store, const records::TRecordFilter& f);
   void FillLists(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f);
   void ShowStatus();
+  // A date of the index (ISO) as the window shows dates.
+  static QString ShownDate(const QString& iso);
   void ShowCharts(store::TStore& store, const records::TRecordFilter& filter);
   records::TCatalogue Catalogue() const;
 

@@ -23,10 +23,11 @@ bool IsSeparator(QChar c) {
 // Latin-1 letters from U+00C0 to U+00FF as they fold: the letter without
 // its accent, in lower case. U+00DF folds to two letters and is not here.
 constexpr char16_t kLatin1Folded[64] = {
-    u'a', u'a', u'a', u'a', u'a', u'a', u'\u00e6', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
-    u'\u00f0', u'n', u'o', u'o', u'o', u'o', u'o', u'\u00d7', u'\u00f8', u'u', u'u', u'u', u'u', u'y', u'\u00fe', 0,
-    u'a', u'a', u'a', u'a', u'a', u'a', u'\u00e6', u'c', u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i',
-    u'\u00f0', u'n', u'o', u'o', u'o', u'o', u'o', u'\u00f7', u'\u00f8', u'u', u'u', u'u', u'u', u'y', u'\u00fe', u'y'};
+    u'a', u'a', u'a', u'a',      u'a',      u'a', u'\u00e6', u'c', u'e', u'e',      u'e',      u'e',      u'i',
+    u'i', u'i', u'i', u'\u00f0', u'n',      u'o', u'o',      u'o', u'o', u'o',      u'\u00d7', u'\u00f8', u'u',
+    u'u', u'u', u'u', u'y',      u'\u00fe', 0,    u'a',      u'a', u'a', u'a',      u'a',      u'a',      u'\u00e6',
+    u'c', u'e', u'e', u'e',      u'e',      u'i', u'i',      u'i', u'i', u'\u00f0', u'n',      u'o',      u'o',
+    u'o', u'o', u'o', u'\u00f7', u'\u00f8', u'u', u'u',      u'u', u'u', u'y',      u'\u00fe', u'y'};
 
 // What each character below U+0100 becomes in one lookup: its folded form,
 // kSeparator, or kDecompose for those the table cannot fold.
@@ -172,9 +173,8 @@ void TSpeciesFinder::Add(QStringView key, QStringView name1, QStringView name2) 
   if (key.isEmpty()) return;
   if (!lastNeedle_.isEmpty() || !firstStarts_.empty()) Forget();
   // A key is typed as a name is, without minding accents or hyphens.
-  const bool folds = std::any_of(key.begin(), key.end(), [](QChar c) {
-    return c.unicode() >= 0x80 || kFoldTable[c.unicode()] == kSeparator;
-  });
+  const bool folds = std::any_of(key.begin(), key.end(),
+                                 [](QChar c) { return c.unicode() >= 0x80 || kFoldTable[c.unicode()] == kSeparator; });
   if (folds) foldedKeys_.insert(std::uint32_t(keyStarts_.size()), FoldForSearch(key));
   keyStarts_.push_back(std::uint32_t(KeysSize()));
   if (!wideKeys_ && !QtPrivate::isLatin1(key)) {

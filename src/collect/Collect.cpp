@@ -39,8 +39,9 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
   there.NativeInputs.clear();
   QList<QByteArray> gone;
   for (qsizetype n = 0; n < options.Inputs.size(); ++n) {
-    const QByteArray input = options.NativeInputs.size() == options.Inputs.size() ? options.NativeInputs[n]
-                                                                                     : QFile::encodeName(options.Inputs[n]);
+    const QByteArray input = options.NativeInputs.size() == options.Inputs.size()
+                                 ? options.NativeInputs[n]
+                                 : QFile::encodeName(options.Inputs[n]);
     struct stat st {};
     if (::stat(input.constData(), &st) != 0) {
       const int err = errno;
@@ -73,7 +74,6 @@ int TCollectResult::ExitStatus() const {
   return Problems > 0 || Remarks > 0 || Folders > 0 ? 1 : 0;
 }
 
-
 TCollectResult Collect(const TCollectOptions& given) {
   TCollectOptions options = given;
   if (!options.WriteError)
@@ -99,7 +99,6 @@ TCollectResult Collect(const TCollectOptions& given) {
                         .arg(options.Output));
   int total = 0;
   for (std::size_t i = 0; i < files.size(); ++i) total += files.HasProblem(i) ? 0 : 1;
-
 
   TCollectResult result;
   try {

@@ -27,11 +27,11 @@ struct TCollectOptions {
   // The inputs as the command line gave them, byte for byte, where a name
   // is not UTF-8 and Inputs cannot hold it; empty to take Inputs.
   QList<QByteArray> NativeInputs;
-  QString Output;      // the .xlsx workbook to write
-  QString Catalogue;   // devurezi.txt for the species names; empty for none
+  QString Output;             // the .xlsx workbook to write
+  QString Catalogue;          // devurezi.txt for the species names; empty for none
   std::optional<QDate> From;  // lists dated before are left out
   std::optional<QDate> To;    // lists dated after are left out
-  QString Area;        // only lists whose area holds this text, any letter case
+  QString Area;               // only lists whose area holds this text, any letter case
   // The store the lists are collected into (an SQLite file or a
   // postgresql:// name); empty to read every file afresh into the workbook
   // alone. With a store, only files new or changed since the last run are
@@ -60,12 +60,12 @@ struct TCollectResult {
                        // the catalogue, or a text cut to fit a cell
   int Folders = 0;     // folders that could not be read
   // With a store:
-  int Unchanged = 0;   // files passed over, unchanged since the last run
-  int Stored = 0;      // lists the store holds after the run
+  int Unchanged = 0;       // files passed over, unchanged since the last run
+  int Stored = 0;          // lists the store holds after the run
   int StoredProblems = 0;  // files the store holds that are not whole lists, told or not in this run
-  int Pruned = 0;      // files forgotten because they are gone (--prune)
-  int Moved = 0;       // files the store knew under another path, the same bytes: moved or renamed
-  QString Failure;     // set when the workbook or the store could not be written
+  int Pruned = 0;          // files forgotten because they are gone (--prune)
+  int Moved = 0;           // files the store knew under another path, the same bytes: moved or renamed
+  QString Failure;         // set when the workbook or the store could not be written
 
   // 0 when every file read, 1 when some had problems or remarks or a folder
   // could not be read, 3 when the workbook could not be written.

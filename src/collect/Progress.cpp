@@ -4,8 +4,8 @@ namespace qbx::collect {
 
 using namespace std::chrono_literals;
 
-TProgress::TProgress(int total, std::chrono::milliseconds after, bool quiet,
-                     std::function<void(const QString&)> write, TClock now)
+TProgress::TProgress(int total, std::chrono::milliseconds after, bool quiet, std::function<void(const QString&)> write,
+                     TClock now)
     : total_(total), after_(after), quiet_(quiet), write_(std::move(write)), now_(std::move(now)) {
   start_ = now_();
 }

@@ -32,8 +32,8 @@ class TProgress {
   TClock now_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastDraw_;
-  bool shown_ = false;   // a progress line has been drawn in this run
-  bool open_ = false;    // the cursor stands at the end of a progress line
+  bool shown_ = false;  // a progress line has been drawn in this run
+  bool open_ = false;   // the cursor stands at the end of a progress line
 };
 
 }  // namespace qbx::collect

@@ -52,14 +52,16 @@ QString SummaryLine(const TCollectResult& result, const TCollectOptions& options
                                 .arg(options.Output);
   QStringList notes;
   if (result.Duplicates)
-    notes << (store ? Counted(result.Duplicates, "copy of a list collected already", "copies of lists collected already")
-                    : Counted(result.Duplicates, "duplicate counted once", "duplicates counted once"));
+    notes << (store
+                  ? Counted(result.Duplicates, "copy of a list collected already", "copies of lists collected already")
+                  : Counted(result.Duplicates, "duplicate counted once", "duplicates counted once"));
   if (result.Problems) notes << QStringLiteral("%1 with problems").arg(result.Problems);
   if (result.Remarks) notes << QStringLiteral("%1 collected with remarks").arg(result.Remarks);
   if (result.Folders) notes << Counted(result.Folders, "folder that cannot be read", "folders that cannot be read");
   if (result.LeftOut) notes << QStringLiteral("%1 outside the dates or area asked for").arg(result.LeftOut);
   if (result.Pruned) notes << Counted(result.Pruned, "file gone, forgotten", "files gone, forgotten");
-  if (result.Moved) notes << Counted(result.Moved, "file moved, known by its content", "files moved, known by their content");
+  if (result.Moved)
+    notes << Counted(result.Moved, "file moved, known by its content", "files moved, known by their content");
   if (!notes.isEmpty()) summary += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + u')';
   // Problems are told in the run that reads the file; the store keeps
   // them, and a run that read nothing new says they are still there.
@@ -80,10 +82,8 @@ QString WorkbookFailure(const QString& output, const QString& message) {
     why = QStringLiteral("you are not allowed to write in the folder %1").arg(folder);
   } else {
     const QStorageInfo disk(folder);
-    if (disk.isValid() && disk.bytesAvailable() < (qint64(1) << 20))
-      why = QStringLiteral("the disk is full");
-    else
-      why = message;
+    if (disk.isValid() && disk.bytesAvailable() < (qint64(1) << 20)) why = QStringLiteral("the disk is full");
+    else why = message;
   }
   return QStringLiteral("The workbook %1 was not written: %2. Any older workbook of that name is left as it was.")
       .arg(output, why);

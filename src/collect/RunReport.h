@@ -15,8 +15,7 @@ class TRunReport {
  public:
   // total: the list files the run will look at, for the progress line.
   TRunReport(const TCollectOptions& options, int total)
-      : options_(options),
-        progress_(total, options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
+      : options_(options), progress_(total, options.ProgressAfter, options.Quiet, options.WriteError, options.Now) {}
 
   // "path:line: reason", or "path: reason" for line 0.
   void Tell(const QString& path, int line, const QString& reason);

@@ -89,9 +89,7 @@ void TBaseGrid::SetDefaultColWidth(int value) {
   viewport()->update();
 }
 
-int TBaseGrid::ColWidths(int col) const {
-  return col >= 0 && col < colCount_ ? colWidths_[col] : defaultColWidth_;
-}
+int TBaseGrid::ColWidths(int col) const { return col >= 0 && col < colCount_ ? colWidths_[col] : defaultColWidth_; }
 
 void TBaseGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) return;
@@ -106,9 +104,7 @@ void TBaseGrid::SetRealColumnWidth(int col, int width) {
   else SetColWidths(col, width);
 }
 
-int TBaseGrid::RowHeights(int row) const {
-  return row >= 0 && row < rowCount_ ? rowHeights_[row] : defaultRowHeight_;
-}
+int TBaseGrid::RowHeights(int row) const { return row >= 0 && row < rowCount_ ? rowHeights_[row] : defaultRowHeight_; }
 
 void TBaseGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) return;

@@ -50,13 +50,13 @@ class TBaseGrid : public QAbstractScrollArea {
   int DefaultRowHeight() const { return defaultRowHeight_; }
   void SetDefaultRowHeight(int value);  // also resets every row's height
   int DefaultColWidth() const { return defaultColWidth_; }
-  void SetDefaultColWidth(int value);   // also resets every column's width
+  void SetDefaultColWidth(int value);  // also resets every column's width
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
   int RowHeights(int row) const;
   void SetRowHeights(int row, int height);
-  void SetFixedColWidth(int width);     // every fixed column at once
-  void SetFixedRowHeight(int height);   // every fixed row at once
+  void SetFixedColWidth(int width);    // every fixed column at once
+  void SetFixedRowHeight(int height);  // every fixed row at once
   // Like SetColWidths, but a column at or beyond ColCount keeps the width
   // until the count grows to include it (widths are set before a catalogue
   // says how many columns it has).

@@ -30,7 +30,9 @@ constexpr qsizetype kMinWaste = 256 * 1024;
 
 bool IsUtf8(QStringView) { return false; }
 bool IsUtf8(QAnyStringView text) {
-  return text.visit([](auto v) { return !std::is_same_v<decltype(v), QStringView> && !std::is_same_v<decltype(v), QLatin1StringView>; });
+  return text.visit([](auto v) {
+    return !std::is_same_v<decltype(v), QStringView> && !std::is_same_v<decltype(v), QLatin1StringView>;
+  });
 }
 
 // Whether a text fits a narrow block.

@@ -39,7 +39,9 @@ inline constexpr qsizetype kMaxShortBlock = 0xFF;
 inline constexpr int kMaxNarrowCount = 0x3FFF;
 
 inline bool BlockNarrow(const char16_t* u) { return (u[0] & kNarrowBlock) != 0; }
-inline bool BlockShort(const char16_t* u) { return (u[0] & (kNarrowBlock | kShortBlock)) == (kNarrowBlock | kShortBlock); }
+inline bool BlockShort(const char16_t* u) {
+  return (u[0] & (kNarrowBlock | kShortBlock)) == (kNarrowBlock | kShortBlock);
+}
 inline int BlockCount(const char16_t* u) { return BlockNarrow(u) ? u[0] & kMaxNarrowCount : u[0]; }
 
 // Position i of a narrow block (i == n: the end), in bytes.

@@ -1,12 +1,12 @@
 #include "grid/CellCompare.h"
 
 #include <QDate>
-#include <array>
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 

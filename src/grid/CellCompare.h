@@ -66,7 +66,8 @@ struct TCellKey {
   // A cell holds far less than 2 G characters.
   void SetText(QAnyStringView text) {
     text_ = text.data();
-    textSize_ = std::uint32_t(text.size()) | (text.visit([](auto v) { return std::is_same_v<decltype(v), QStringView>; }) ? 0 : kNarrow);
+    textSize_ = std::uint32_t(text.size()) |
+                (text.visit([](auto v) { return std::is_same_v<decltype(v), QStringView>; }) ? 0 : kNarrow);
   }
   TNumberValue Number() const { return {NumberConverted, NumberValue}; }
 

@@ -13,9 +13,9 @@
 #include "grid/Editing.h"
 #include "grid/GridAccessible.h"
 #include "grid/GridPaint.h"
+#include "grid/InplaceEdit.h"
 #include "grid/Panning.h"
 #include "grid/Sorting.h"
-#include "grid/InplaceEdit.h"
 #include "markup/PictureContainer.h"
 #include "platform/DesignFonts.h"
 #include "platform/Errors.h"
@@ -41,9 +41,10 @@ TCellGrid::TCellGrid(QWidget* parent) : TBaseGrid(parent) {
   panning_ = std::make_unique<TGridPanning>(*this);
   sizing_ = std::make_unique<TColumnSizing>(*this);
   sorting_ = std::make_unique<TGridSorting>(
-      *this, TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
-                                      [this](int first, const std::vector<int>& order) { PermuteRowHeights(first, order); },
-                                      [this] { UpdateScrollBars(); }});
+      *this,
+      TGridSorting::TRowAccess{Store(), [this](int row1, int row2) { SwapRowHeights(row1, row2); },
+                               [this](int first, const std::vector<int>& order) { PermuteRowHeights(first, order); },
+                               [this] { UpdateScrollBars(); }});
   pictures_ = new TPictureContainer(this);
   connect(pictures_, &TPictureContainer::PictureArrived, this, [this] { viewport()->update(); });
 }
@@ -280,11 +281,8 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
           ShowEditor();
         }
         return;
-      case Qt::Key_F2:
-        ShowEditor();
-        return;
-      default:
-        break;
+      case Qt::Key_F2: ShowEditor(); return;
+      default: break;
     }
     if (const std::optional<TNavInput> move = NavInputFromKey(key, event->modifiers())) {
       Navigate(*move);
@@ -309,7 +307,12 @@ void TCellGrid::focusInEvent(QFocusEvent* event) {
   // After the focus event Qt itself sends for the grid, so that a reader
   // lands on the current cell rather than on the table as a whole.
   if (QAccessible::isActive())
-    QMetaObject::invokeMethod(this, [this] { if (hasFocus()) AnnounceCurrentCell(*this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (hasFocus()) AnnounceCurrentCell(*this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TCellGrid::focusOutEvent(QFocusEvent* event) {

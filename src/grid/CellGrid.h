@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "grid/BaseGrid.h"
-#include "grid/GridLook.h"
-#include "grid/GridPaint.h"
-#include "grid/GridOptions.h"
 #include "grid/FindOptions.h"
+#include "grid/GridLook.h"
+#include "grid/GridOptions.h"
+#include "grid/GridPaint.h"
 
 #include "grid/CellCompare.h"
 #include "grid/DelimitedImport.h"
@@ -30,8 +30,8 @@ class TCellGrid;
 
 struct TMouseActions {
   bool RangeSelectAndEdit = false;
-  bool DirectEdit = false;        // a press in an editable cell opens its editor at once
-  bool DirectComboDrop = false;   // the list editor opens dropped down
+  bool DirectEdit = false;       // a press in an editable cell opens its editor at once
+  bool DirectComboDrop = false;  // the list editor opens dropped down
   // A press that opens the text editor puts its caret where the press fell;
   // off, the editor opens with its whole text selected, so typing replaces
   // it. Typing, Enter and F2 always open it with the text selected.
@@ -41,8 +41,8 @@ struct TMouseActions {
 enum TAdvanceDirection : std::uint8_t { adLeftRight = 0, adTopBottom };
 
 struct TNavigation {
-  bool AutoComboDropSize = false;  // widen the list editor's drop-down to its widest item
-  bool CursorWalkEditor = false;   // Left/Right at the ends of the text walk to the next cell
+  bool AutoComboDropSize = false;                    // widen the list editor's drop-down to its widest item
+  bool CursorWalkEditor = false;                     // Left/Right at the ends of the text walk to the next cell
   TAdvanceDirection AdvanceDirection = adLeftRight;  // the order Enter advances in
   // Enter that commits an edit then moves to the next normal cell in
   // AdvanceDirection's order (AdvanceStep in Navigation.h), where the editor
@@ -234,8 +234,8 @@ class TCellGrid : public TBaseGrid, public TCellLookSettings {
 
   // The wheel and zoom (UserNavigation.cpp), and middle-button panning
   // (TGridPanning).
-  bool EnableWheel = true;   // the wheel moves the current row
-  bool IntelliZoom = true;   // Ctrl with the wheel zooms
+  bool EnableWheel = true;  // the wheel moves the current row
+  bool IntelliZoom = true;  // Ctrl with the wheel zooms
   TIntelliPan IntelliPan = ipVertical;
   // Rows one wheel notch moves by itself; read once from the desktop.
   int WheelStep = 3;
@@ -248,8 +248,8 @@ class TCellGrid : public TBaseGrid, public TCellLookSettings {
   // Column sizing (TColumnSizing).
   std::function<void(TCellGrid* Sender, int ACol, bool& Allow)> OnColumnSize;
   std::function<void(TCellGrid* Sender, int ACol, int& AWidth)> OnUpdateColumnSize;
-  int AutoSizeMinWidth = 0;   // 0: no lower limit for auto-sized widths
-  int AutoSizeMaxWidth = 0;   // 0: no upper limit
+  int AutoSizeMinWidth = 0;  // 0: no lower limit for auto-sized widths
+  int AutoSizeMaxWidth = 0;  // 0: no upper limit
   bool AutoSizeOnlyGrow = false;
   // A dragged border stops here, so a column never vanishes under the mouse.
   static constexpr int kMinDragWidth = 8;

@@ -30,8 +30,8 @@ TDrawnTextKind KindOf(const QString& raw, bool enableHtml) {
   if (text.size() < 2) return TDrawnTextKind::Plain;
   if (text.startsWith(u'=')) return TDrawnTextKind::Calculated;
   if (text.startsWith(QLatin1String("{\\"))) return TDrawnTextKind::Rich;
-  if (enableHtml && (text.contains(QLatin1String("</")) || text.contains(QLatin1String("<B")) ||
-                     text.contains(QLatin1String("<I"))))
+  if (enableHtml &&
+      (text.contains(QLatin1String("</")) || text.contains(QLatin1String("<B")) || text.contains(QLatin1String("<I"))))
     return TDrawnTextKind::Html;
   return TDrawnTextKind::Plain;
 }
@@ -118,8 +118,8 @@ void DrawGlyph(TCanvas& c, int x, int y, const QImage& glyph) {
 }
 
 // The box: the check box's glyph, or the plain box of the styles without one.
-void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& content, const TCellGraphic& graphic, bool checked,
-                     TAlignment hAlign, int textWidth) {
+void PaintCheckGlyph(TCanvas& c, const TCellPaintOptions& g, const TRect& content, const TCellGraphic& graphic,
+                     bool checked, TAlignment hAlign, int textWidth) {
   const TControlLook& controlLook = g.Settings.ControlLook;
   const TRect r = content.Inflated(1, 1);
   const int s = CheckBoxSize(controlLook, g.Settings.Zoom);
@@ -412,8 +412,8 @@ void PaintCell(TCanvas& c, const TCellPaintOptions& g, const TCellPaintItem& cel
 
   const bool colScrolls = cell.Col >= g.Shape.FixedCols;
   const bool rowScrolls = cell.Row >= g.Shape.FixedRows;
-  const bool underFixed = (colScrolls && rect.Left < fixedExtent.width()) ||
-                          (rowScrolls && rect.Top < fixedExtent.height());
+  const bool underFixed =
+      (colScrolls && rect.Left < fixedExtent.width()) || (rowScrolls && rect.Top < fixedExtent.height());
   if (underFixed) {
     c.Painter().save();
     c.SetClipRect({colScrolls ? fixedExtent.width() : 0, rowScrolls ? fixedExtent.height() : 0,

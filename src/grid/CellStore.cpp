@@ -35,9 +35,7 @@ std::uint64_t WithBoxBits(std::uint64_t boxes, int col, unsigned bits) {
 }
 
 // Bits for the columns from col on, all of them when col is 0.
-std::uint64_t BoxMaskFrom(int col) {
-  return col >= TCellStore::kCompactBoxCols ? 0 : ~std::uint64_t{0} << (4 * col);
-}
+std::uint64_t BoxMaskFrom(int col) { return col >= TCellStore::kCompactBoxCols ? 0 : ~std::uint64_t{0} << (4 * col); }
 
 int BoxAlignIndex(TCellVAlign valign) {
   switch (valign) {
@@ -91,7 +89,8 @@ QAnyStringView TCellStore::TextView(int col, int row) const {
     const char16_t* u = BlockOf(*r);
     return col < BlockCount(u) ? BlockText(u, col) : QAnyStringView();
   }
-  if (r->CellList) return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
+  if (r->CellList)
+    return col < static_cast<int>(r->CellList->size()) ? QStringView((*r->CellList)[col].Text) : QStringView();
   return {};
 }
 
@@ -272,7 +271,8 @@ void TCellStore::ClearRange(int col1, int row1, int col2, int row2) {
       }
       // Cells left with nothing go, so that the row's texts go into a block
       // again when it is next written.
-      if (std::all_of(cells.begin(), cells.end(), [](const TCell& cell) { return cell.Text.isEmpty() && !cell.Properties; }))
+      if (std::all_of(cells.begin(), cells.end(),
+                      [](const TCell& cell) { return cell.Text.isEmpty() && !cell.Properties; }))
         row.CellList.reset();
     }
     if (!row.Packed()) continue;
@@ -294,7 +294,8 @@ void TCellStore::RemoveColumns(int col, int count) {
   for (TRow& row : rows_) {
     if (row.Boxes != 0 && col < kCompactBoxCols) {
       const std::uint64_t kept = row.Boxes & ~BoxMaskFrom(col);
-      const std::uint64_t later = col + count >= kCompactBoxCols ? 0 : (row.Boxes & BoxMaskFrom(col + count)) >> (4 * count);
+      const std::uint64_t later =
+          col + count >= kCompactBoxCols ? 0 : (row.Boxes & BoxMaskFrom(col + count)) >> (4 * count);
       row.Boxes = kept | later;
     }
     if (row.CellList) {

@@ -15,9 +15,25 @@ class TBaseGrid;
 constexpr TColor kColorNotSet = clNone;  // "use the grid's colour"
 
 enum TCellType : std::uint8_t {
-  ctBitmap = 0, ctIcon, ctNone, ctImageList, ctCheckBox, ctDataCheckBox, ctRotated,
-  ctDataImage, ctNode, ctRadio, ctEmpty, ctImages, ctPicture, ctFilePicture, ctValue,
-  ctProgress, ctComment, ctButton, ctBitButton
+  ctBitmap = 0,
+  ctIcon,
+  ctNone,
+  ctImageList,
+  ctCheckBox,
+  ctDataCheckBox,
+  ctRotated,
+  ctDataImage,
+  ctNode,
+  ctRadio,
+  ctEmpty,
+  ctImages,
+  ctPicture,
+  ctFilePicture,
+  ctValue,
+  ctProgress,
+  ctComment,
+  ctButton,
+  ctBitButton
 };
 
 enum TCellHAlign : std::uint8_t { haLeft = 0, haRight, haCenter, haBeforeText, haAfterText, haFull };
@@ -26,11 +42,33 @@ enum TVAlignment : std::uint8_t { vtaTop = 0, vtaCenter, vtaBottom };
 enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify, taCenter };
 
 enum TEditorType : std::uint8_t {
-  edNormal = 0, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
-  edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric,
-  edFloat, edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase,
-  edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn,
-  edCustom, edRichEdit
+  edNormal = 0,
+  edSpinEdit,
+  edComboEdit,
+  edComboList,
+  edEditBtn,
+  edCheckBox,
+  edDateEdit,
+  edDateEditUpDown,
+  edTimeEdit,
+  edButton,
+  edDataCheckBox,
+  edNumeric,
+  edPositiveNumeric,
+  edFloat,
+  edCapital,
+  edMixedCase,
+  edPassword,
+  edUnitEditBtn,
+  edLowerCase,
+  edUpperCase,
+  edFloatSpinEdit,
+  edTimeSpinEdit,
+  edDateSpinEdit,
+  edNumericEditBtn,
+  edFloatEditBtn,
+  edCustom,
+  edRichEdit
 };
 
 // What a cell shows besides its text.

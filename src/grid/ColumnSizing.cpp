@@ -33,7 +33,8 @@ bool TColumnSizing::AutoSize(int ACol) {
   for (int row = 0; row < grid_.RowCount(); ++row) {
     // A cell covered by a merge, or one merged across columns, says nothing
     // about this column alone.
-    if (const TCellProperties* props = grid_.GetCellProperties(ACol, row); props && (!props->IsBaseCell || props->CellSpanX > 0))
+    if (const TCellProperties* props = grid_.GetCellProperties(ACol, row);
+        props && (!props->IsBaseCell || props->CellSpanX > 0))
       continue;
     QString text = grid_.GetCellText(ACol, row);
     if (text.startsWith(QLatin1String("{\\"))) text = RtfToPlainText(text);

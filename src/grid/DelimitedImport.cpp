@@ -91,7 +91,7 @@ class TPieceReader {
   QFile file_;
   QString fileName_;
   qsizetype pieceSize_;
-  QByteArray carry_;     // read and not yet handed out, after the piece last handed out
+  QByteArray carry_;      // read and not yet handed out, after the piece last handed out
   qsizetype handed_ = 0;  // the piece last handed out, at the start of carry_
   bool done_ = false;
 };

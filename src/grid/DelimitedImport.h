@@ -17,11 +17,11 @@ class TCellStore;
 using TImportLine = std::function<void(int row, std::span<const QStringView> fields)>;
 
 struct TImportSettings {
-  QChar Separator;            // NUL: found from the first two lines
+  QChar Separator;                // NUL: found from the first two lines
   bool FixedCellsInFiles = true;  // the file's first line and column fill the fixed cells
   bool TildeLineBreaks = false;   // "~" in a field is a line break, else an LF
-  int SkipColumn = -1;        // a column of the file left out of the grid (-1: none)
-  TImportLine EachLine;       // when set, sees every line's fields, the skipped column's included
+  int SkipColumn = -1;            // a column of the file left out of the grid (-1: none)
+  TImportLine EachLine;           // when set, sees every line's fields, the skipped column's included
 };
 
 // Reads the file into the grid's cells (store being the grid's store), one

@@ -22,10 +22,8 @@ bool InTextEditorGroup(TEditorType kind) {
     case edMixedCase:
     case edPassword:
     case edLowerCase:
-    case edUpperCase:
-      return true;
-    default:
-      return false;
+    case edUpperCase: return true;
+    default: return false;
   }
 }
 

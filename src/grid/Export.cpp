@@ -56,10 +56,8 @@ void ExportTableToWorkbook(int cols, int rows, const TCellTextAt& textAt, const 
       sheet = book.Call(QStringLiteral("WorkSheets")).Call(QStringLiteral("Add"));
     } else {
       book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Open"), {fileName});
-      if (book.IsEmpty())
-        book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Add"));
-      else
-        newFile = false;
+      if (book.IsEmpty()) book = app.Call(QStringLiteral("WorkBooks")).Call(QStringLiteral("Add"));
+      else newFile = false;
       // Every sheet is looked at; of several with the name, the last wins.
       const int count = book.Call(QStringLiteral("Sheets")).Call(QStringLiteral("Count")).AsInteger();
       for (int i = 1; i <= count; ++i)
@@ -79,11 +77,10 @@ void ExportTableToWorkbook(int cols, int rows, const TCellTextAt& textAt, const 
         block->At(r, c) = TVariant(std::move(text));
       }
 
-    sheet.Get(QStringLiteral("Range"), {RangeAddress(cols, rows)}).Put(QStringLiteral("Value"), TVariant(std::move(block)));
-    if (newFile)
-      book.Call(QStringLiteral("SaveAs"), {fileName});
-    else
-      book.Call(QStringLiteral("Save"));
+    sheet.Get(QStringLiteral("Range"), {RangeAddress(cols, rows)})
+        .Put(QStringLiteral("Value"), TVariant(std::move(block)));
+    if (newFile) book.Call(QStringLiteral("SaveAs"), {fileName});
+    else book.Call(QStringLiteral("Save"));
     app.Call(QStringLiteral("Quit"));
   } catch (...) {
     // A server left running would hold the workbook; tell it to quit before

@@ -8,18 +8,18 @@
 namespace qbx {
 
 enum class TFindOption : std::uint16_t {
-  MatchCase = 1,            // compare letters as they are, not upper-cased
-  WholeCell = 2,            // the cell text must equal the search text
-  PatternMatch = 4,         // the search text is a wildcard pattern
-  RowMajor = 8,             // scan across a row, then the next row
-  AtStart = 16,             // the search text must begin the cell text
+  MatchCase = 1,     // compare letters as they are, not upper-cased
+  WholeCell = 2,     // the cell text must equal the search text
+  PatternMatch = 4,  // the search text is a wildcard pattern
+  RowMajor = 8,      // scan across a row, then the next row
+  AtStart = 16,      // the search text must begin the cell text
   CurrentRowOnly = 32,
   CurrentColumnOnly = 64,
-  IncludeFixed = 128,       // fixed rows and columns are searched too
-  GoToFound = 256,          // the hit becomes the current cell
-  IgnoreMarkup = 512,       // tags are taken out of the cell text first
-  Backward = 1024,          // scan from the end towards the start
-  IncludeHidden = 2048,     // no column is ever hidden, so it changes nothing
+  IncludeFixed = 128,    // fixed rows and columns are searched too
+  GoToFound = 256,       // the hit becomes the current cell
+  IgnoreMarkup = 512,    // tags are taken out of the cell text first
+  Backward = 1024,       // scan from the end towards the start
+  IncludeHidden = 2048,  // no column is ever hidden, so it changes nothing
 };
 
 class TFindOptions {

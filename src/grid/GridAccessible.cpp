@@ -37,7 +37,9 @@ class TGridCellAccessible final : public QAccessibleInterface,
   QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
   QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return grid_ ? QAccessible::queryAccessibleInterface(grid_) : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return grid_ ? QAccessible::queryAccessibleInterface(grid_) : nullptr;
+  }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -191,8 +193,7 @@ class TGridTableAccessible final : public QAccessibleWidget, public QAccessibleT
   QAccessibleInterface* Cell(int col, int row) {
     if (!InGrid(*Grid(), col, row)) return nullptr;
     const quint64 key = (quint64(quint32(row)) << 32) | quint32(col);
-    if (const auto it = cells_.constFind(key); it != cells_.constEnd())
-      return QAccessible::accessibleInterface(*it);
+    if (const auto it = cells_.constFind(key); it != cells_.constEnd()) return QAccessible::accessibleInterface(*it);
     auto* cell = new TGridCellAccessible(Grid(), col, row);
     cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
@@ -287,7 +288,8 @@ class TGridTableAccessible final : public QAccessibleWidget, public QAccessibleT
 QAccessibleInterface* GridFactory(const QString& className, QObject* object) {
   if (className == QLatin1String(TCellGrid::staticMetaObject.className()))
     if (auto* grid = qobject_cast<TCellGrid*>(object)) return new TGridTableAccessible(grid);
-  if (className == QLatin1String("QWidget") && object && object->objectName() == QLatin1String("qt_scrollarea_viewport"))
+  if (className == QLatin1String("QWidget") && object &&
+      object->objectName() == QLatin1String("qt_scrollarea_viewport"))
     if (qobject_cast<TCellGrid*>(object->parent())) return new TGridViewportAccessible(static_cast<QWidget*>(object));
   return nullptr;
 }
@@ -303,7 +305,8 @@ void InstallGridAccessibility() {
 }
 
 QAccessibleInterface* GridCellAccessible(const TCellGrid& grid, int col, int row) {
-  auto* table = dynamic_cast<TGridTableAccessible*>(QAccessible::queryAccessibleInterface(const_cast<TCellGrid*>(&grid)));
+  auto* table =
+      dynamic_cast<TGridTableAccessible*>(QAccessible::queryAccessibleInterface(const_cast<TCellGrid*>(&grid)));
   return table ? table->Cell(col, row) : nullptr;
 }
 

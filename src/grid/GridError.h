@@ -5,6 +5,8 @@
 namespace qbx {
 
 // The grid's own failures.
-class ECellGridError : public EQbxError { using EQbxError::EQbxError; };
+class ECellGridError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 
 }  // namespace qbx

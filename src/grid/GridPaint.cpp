@@ -32,9 +32,7 @@ TSortMark SortMark(const TSortSettings& sort) {
   return mark;
 }
 
-bool IsBox(const TCellGraphic& graphic) {
-  return graphic.CellType == ctCheckBox || graphic.CellType == ctDataCheckBox;
-}
+bool IsBox(const TCellGraphic& graphic) { return graphic.CellType == ctCheckBox || graphic.CellType == ctDataCheckBox; }
 
 // A box's state as the grid holds it: a data check box's text compared with
 // the grid's checked text as it is set, not as OnGetCheckTrue would word it.
@@ -117,17 +115,19 @@ std::vector<TPaintedCell> CellsToPaint(const TCellGrid& g, const QRect& dirty) {
     }
   };
   std::vector<TPaintedCell> cells;
-  visible(g.FixedRows(), g.FirstVisibleRow(), g.RowCount(), [&g](int r) { return g.RowHeights(r); }, height,
-          [&](int row, int y) {
-    const int h = g.RowHeights(row);
-    if (y + h <= dirty.top() || y > dirty.bottom()) return;
-    visible(g.FixedCols(), g.FirstVisibleCol(), g.ColCount(), [&g](int c) { return g.ColWidths(c); }, width,
+  visible(
+      g.FixedRows(), g.FirstVisibleRow(), g.RowCount(), [&g](int r) { return g.RowHeights(r); }, height,
+      [&](int row, int y) {
+        const int h = g.RowHeights(row);
+        if (y + h <= dirty.top() || y > dirty.bottom()) return;
+        visible(
+            g.FixedCols(), g.FirstVisibleCol(), g.ColCount(), [&g](int c) { return g.ColWidths(c); }, width,
             [&](int col, int x) {
-      const int w = g.ColWidths(col);
-      if (x + w <= dirty.left() || x > dirty.right()) return;
-      cells.push_back({col, row, TRect{x, y, x + w, y + h}});
-    });
-  });
+              const int w = g.ColWidths(col);
+              if (x + w <= dirty.left() || x > dirty.right()) return;
+              cells.push_back({col, row, TRect{x, y, x + w, y + h}});
+            });
+      });
   return cells;
 }
 

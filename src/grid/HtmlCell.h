@@ -9,7 +9,7 @@ namespace qbx {
 
 struct TCellPaintOptions;
 
-THtmlLayout DrawCellHtml(TCanvas& canvas, const TCellPaintOptions& options, const TRect& textRect,
-                         const QString& text, bool selected, bool paint = true);
+THtmlLayout DrawCellHtml(TCanvas& canvas, const TCellPaintOptions& options, const TRect& textRect, const QString& text,
+                         bool selected, bool paint = true);
 
 }  // namespace qbx

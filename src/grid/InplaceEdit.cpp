@@ -18,12 +18,8 @@ void TCellInplaceEdit::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (event->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        host_->EditorEnter();
-        return;
-      case Qt::Key_Escape:
-        host_->EditorEscape();
-        return;
+      case Qt::Key_Enter: host_->EditorEnter(); return;
+      case Qt::Key_Escape: host_->EditorEscape(); return;
       case Qt::Key_Left:
         if (plain && !hasSelectedText() && cursorPosition() == 0) {
           host_->WalkEditor(-1);
@@ -37,11 +33,8 @@ void TCellInplaceEdit::keyPressEvent(QKeyEvent* event) {
         }
         break;
       case Qt::Key_Up:
-      case Qt::Key_Down:
-        host_->EditorLeaveRow(event->key() == Qt::Key_Up ? -1 : +1);
-        return;
-      case Qt::Key_Backspace:
-        break;
+      case Qt::Key_Down: host_->EditorLeaveRow(event->key() == Qt::Key_Up ? -1 : +1); return;
+      case Qt::Key_Backspace: break;
       default:
         // A positive length limit refuses further characters once reached,
         // unless typing would replace a selection.
@@ -103,26 +96,13 @@ void TGridCombo::keyPressEvent(QKeyEvent* event) {
   Guard([&] {
     switch (event->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        host_->ComboEnter();
-        return;
-      case Qt::Key_Escape:
-        host_->ComboEscape();
-        return;
-      case Qt::Key_Tab:
-        host_->ComboLeave(+1, true);
-        return;
-      case Qt::Key_Backtab:
-        host_->ComboLeave(-1, true);
-        return;
-      case Qt::Key_Left:
-        host_->ComboLeave(-1, false);
-        return;
-      case Qt::Key_Right:
-        host_->ComboLeave(+1, false);
-        return;
-      default:
-        QComboBox::keyPressEvent(event);
+      case Qt::Key_Enter: host_->ComboEnter(); return;
+      case Qt::Key_Escape: host_->ComboEscape(); return;
+      case Qt::Key_Tab: host_->ComboLeave(+1, true); return;
+      case Qt::Key_Backtab: host_->ComboLeave(-1, true); return;
+      case Qt::Key_Left: host_->ComboLeave(-1, false); return;
+      case Qt::Key_Right: host_->ComboLeave(+1, false); return;
+      default: QComboBox::keyPressEvent(event);
     }
   });
 }

@@ -119,8 +119,14 @@ TNavMove MoveByKey(const TNavPlace& from, TNavInput input, const TNavAxis& cols,
       case TNavKey::Right: ++m.Col; break;
       case TNavKey::Up: --m.Row; break;
       case TNavKey::Down: ++m.Row; break;
-      case TNavKey::PageUp: m.Row -= pageRows; m.TopRow -= pageRows; break;
-      case TNavKey::PageDown: m.Row += pageRows; m.TopRow += pageRows; break;
+      case TNavKey::PageUp:
+        m.Row -= pageRows;
+        m.TopRow -= pageRows;
+        break;
+      case TNavKey::PageDown:
+        m.Row += pageRows;
+        m.TopRow += pageRows;
+        break;
       case TNavKey::Home:
         if (alongRow) m.Col = cols.FirstNormal();
         else m.Row = rows.FirstNormal();
@@ -133,14 +139,26 @@ TNavMove MoveByKey(const TNavPlace& from, TNavInput input, const TNavAxis& cols,
     return m;
   }
   switch (input.Key) {
-    case TNavKey::Left: m.Col -= pageCols; m.LeftCol -= pageCols; break;
-    case TNavKey::Right: m.Col += pageCols; m.LeftCol += pageCols; break;
-    case TNavKey::Up: --m.TopRow; break;     // only the view moves
+    case TNavKey::Left:
+      m.Col -= pageCols;
+      m.LeftCol -= pageCols;
+      break;
+    case TNavKey::Right:
+      m.Col += pageCols;
+      m.LeftCol += pageCols;
+      break;
+    case TNavKey::Up: --m.TopRow; break;  // only the view moves
     case TNavKey::Down: ++m.TopRow; break;
     case TNavKey::PageUp: m.Row = m.TopRow; break;
     case TNavKey::PageDown: m.Row = m.TopRow + pageRows - 1; break;
-    case TNavKey::Home: m.Col = cols.FirstNormal(); m.Row = rows.FirstNormal(); break;
-    case TNavKey::End: m.Col = cols.LastNormal(); m.Row = rows.LastNormal(); break;
+    case TNavKey::Home:
+      m.Col = cols.FirstNormal();
+      m.Row = rows.FirstNormal();
+      break;
+    case TNavKey::End:
+      m.Col = cols.LastNormal();
+      m.Row = rows.LastNormal();
+      break;
   }
   return m;
 }

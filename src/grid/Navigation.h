@@ -16,11 +16,11 @@ enum TIntelliPan : std::uint8_t { ipVertical = 0, ipHorizontal, ipBoth, ipNone }
 
 // One direction of the grid: the columns or the rows.
 struct TNavAxis {
-  int Count = 1;      // ColCount or RowCount
-  int Fixed = 0;      // leading fixed columns or rows
-  int Trailing = 0;   // fixed right columns or footer rows
-  int First = 0;      // first scrollable index on screen
-  int Extent = 0;     // pixels the viewport has in this direction
+  int Count = 1;               // ColCount or RowCount
+  int Fixed = 0;               // leading fixed columns or rows
+  int Trailing = 0;            // fixed right columns or footer rows
+  int First = 0;               // first scrollable index on screen
+  int Extent = 0;              // pixels the viewport has in this direction
   std::span<const int> Sizes;  // widths or heights, one per index below Count
 
   int FirstNormal() const { return Fixed; }

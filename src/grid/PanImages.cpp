@@ -73,8 +73,8 @@ QCursor PanCursor(const QPoint& direction, TIntelliPan mode) {
   p.translate(centre);
   p.rotate(angle);
   // A shaft and a head, outlined in white so the arrow shows on any colour.
-  const QPolygonF arrow({QPointF(5, -2), QPointF(8, -2), QPointF(8, -6), QPointF(15, 0), QPointF(8, 6),
-                         QPointF(8, 2), QPointF(5, 2)});
+  const QPolygonF arrow(
+      {QPointF(5, -2), QPointF(8, -2), QPointF(8, -6), QPointF(15, 0), QPointF(8, 6), QPointF(8, 2), QPointF(5, 2)});
   p.drawPolygon(arrow);
   p.restore();
   p.end();

@@ -91,8 +91,7 @@ bool TGridPanning::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return QObject::eventFilter(watched, event);

@@ -17,8 +17,8 @@ bool IsPatternOperator(QChar c) { return c == u'&' || c == u';' || c == u'^' || 
 bool WildcardMatch(QStringView pattern, QStringView text) {
   qsizetype p = 0;
   qsizetype t = 0;
-  qsizetype star = -1;  // position of the last "*" seen in the pattern
-  qsizetype resume = 0; // where in the text that "*" currently ends
+  qsizetype star = -1;   // position of the last "*" seen in the pattern
+  qsizetype resume = 0;  // where in the text that "*" currently ends
   while (t < text.size()) {
     if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
       ++p;

@@ -24,8 +24,7 @@ bool TGridSorting::SortStableWhereSafe(int col, int first, int last, int sign) {
   for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = first + i;
   // a goes before b when comparing a with b gives the opposite of the sign:
   // the adjacent-swap sort's test with the two rows the other way round.
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return CompareCells(col, a, b) == -sign; });
 
   ApplyRowOrder(first, order);
   return true;
@@ -135,7 +134,8 @@ std::vector<int> TGridSorting::RowsInKeyOrder(int ACol, std::vector<int> rows) c
   std::sort(items.begin(), items.end(), [&](const TItem& a, const TItem& b) {
     if (a.Rank != b.Rank) return a.Rank < b.Rank;
     if (const int c = CompareKeyedCells(grid_.SortSettings, sign, a.Key, b.Key); c != 0) return c == -sign;
-    if (const int c = QAnyStringView::compare(rows_.Store.TextView(ACol, a.Row), rows_.Store.TextView(ACol, b.Row)); c != 0)
+    if (const int c = QAnyStringView::compare(rows_.Store.TextView(ACol, a.Row), rows_.Store.TextView(ACol, b.Row));
+        c != 0)
       return c < 0;
     return a.Row < b.Row;
   });

@@ -26,21 +26,21 @@ class TSortSettings {
   // window sets it true, as its stored settings say.
   bool AutoColumnMerge = false;
   int Column = 0;
-  bool Show = false;         // header clicks sort, and the indicator shows
+  bool Show = false;  // header clicks sort, and the indicator shows
   // Only false is honoured: the grid sorts by one column (ties broken to
   // the right with Full); a sort over several chosen columns with their
   // index numbers in the header is not built, and true sorts and draws the
   // same as false.
   bool IndexShow = false;
-  bool Full = true;          // ties are broken on the columns to the right
+  bool Full = true;           // ties are broken on the columns to the right
   bool SingleColumn = false;  // move only the sort column's cells
   bool IgnoreBlanks = false;  // empty cells go to BlankPos in either direction
   TSortBlankPosition BlankPos = blFirst;
-  bool AutoFormat = true;    // compare numbers, dates and check boxes by value
+  bool AutoFormat = true;  // compare numbers, dates and check boxes by value
   TSortDirection Direction = sdAscending;
   QImage UpGlyph;
   QImage DownGlyph;
-  bool FixedCols = false;    // header clicks on fixed columns sort too
+  bool FixedCols = false;  // header clicks on fixed columns sort too
   bool NormalCellsOnly = false;
 
   // The header row that takes sort clicks. It must be one of the grid's

@@ -92,7 +92,9 @@ void TGridSorting::HeaderClickRelease(const QPoint& pos, unsigned colWidthsVersi
     if (pos.x() - r.left() < 4 || r.left() + r.width() - pos.x() < 4) return;
   }
   const int sortRow = grid_.SortSettings.Row();
-  if (row != sortRow || pressRow != sortRow || grid_.FixedRows() <= 0 || !grid_.SortSettings.Show || grid_.RowCount() <= 2) return;
+  if (row != sortRow || pressRow != sortRow || grid_.FixedRows() <= 0 || !grid_.SortSettings.Show ||
+      grid_.RowCount() <= 2)
+    return;
   bool doSort = true;
   if (grid_.OnCanSort) grid_.OnCanSort(&grid_, col, doSort);
   if (!doSort) return;
@@ -400,7 +402,8 @@ void TGridSorting::ExchangeRowContent(int row1, int row2) {
     rows_.SwapRowHeights(row1, row2);
   }
   // The keys go where the cells they were read from went.
-  if (sortKeyColumn_ >= 0 && KeyedRow(row1) && KeyedRow(row2) && (!single || sortKeyColumn_ == grid_.SortSettings.Column))
+  if (sortKeyColumn_ >= 0 && KeyedRow(row1) && KeyedRow(row2) &&
+      (!single || sortKeyColumn_ == grid_.SortSettings.Column))
     std::swap(sortKeys_[row1], sortKeys_[row2]);
 }
 

@@ -57,8 +57,7 @@ bool ProviderAvailable() {
   return l.Entry(l.sendMail, "MAPISendMail") != nullptr;
 }
 
-ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags,
-                   ULONG reserved) {
+ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags, ULONG reserved) {
   TLoader& l = Loader();
   const auto entry = l.Entry(l.sendMail, "MAPISendMail");
   if (!entry) return MAPI_USER_ABORT;

@@ -21,8 +21,7 @@ namespace qbx::mapi {
 // Each calls the provider's entry point of the same name and returns its
 // result, or MAPI_USER_ABORT (1) without calling anything when there is no
 // provider or it lacks the entry point.
-ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags,
-                   ULONG reserved);
+ULONG MAPISendMail(LHANDLE session, ULONG_PTR uiParam, lpMapiMessage message, FLAGS flags, ULONG reserved);
 ULONG MAPIResolveName(LHANDLE session, ULONG_PTR uiParam, LPSTR name, FLAGS flags, ULONG reserved,
                       lpMapiRecipDesc* recip);
 ULONG MAPIFreeBuffer(LPVOID buffer);

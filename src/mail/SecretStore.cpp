@@ -26,7 +26,14 @@ const SecretSchema kSchema = {
         {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
     },
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    0,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // The store may first have to be started, or unlocked by the user in the
@@ -47,9 +54,9 @@ struct TCall {
   std::mutex Lock;
   std::condition_variable Done;
   bool Finished = false;
-  bool Answered = false;  // the store answered without an error
-  bool Found = false;     // lookup: a password is kept
-  std::string FoundPassword;     // lookup: the password
+  bool Answered = false;      // the store answered without an error
+  bool Found = false;         // lookup: a password is kept
+  std::string FoundPassword;  // lookup: the password
 
   ~TCall() {
     g_object_unref(Cancel);
@@ -73,12 +80,10 @@ struct TCall {
         }
         break;
       case opStore:
-        secret_password_storev_sync(&kSchema, attributes, SECRET_COLLECTION_DEFAULT, Label.c_str(),
-                                    Password.c_str(), Cancel, &error);
+        secret_password_storev_sync(&kSchema, attributes, SECRET_COLLECTION_DEFAULT, Label.c_str(), Password.c_str(),
+                                    Cancel, &error);
         break;
-      case opForget:
-        secret_password_clearv_sync(&kSchema, attributes, Cancel, &error);
-        break;
+      case opForget: secret_password_clearv_sync(&kSchema, attributes, Cancel, &error); break;
     }
     g_hash_table_unref(attributes);
     const bool answered = error == nullptr;

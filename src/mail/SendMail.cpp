@@ -57,8 +57,7 @@ void ResolveRecipient(const QString& line, MapiRecipDesc& recip, TMessageTexts& 
   }
   if (result != SUCCESS_SUCCESS || !resolved) return;
 
-  const char* address = resolved->lpszAddress && *resolved->lpszAddress ? resolved->lpszAddress
-                                                                          : resolved->lpszName;
+  const char* address = resolved->lpszAddress && *resolved->lpszAddress ? resolved->lpszAddress : resolved->lpszName;
   if (resolved->lpszName) recip.lpszName = texts.Keep(QByteArray(resolved->lpszName));
   if (address) recip.lpszAddress = texts.Keep(QByteArray(address));
   if (resolved->ulEIDSize > 0 && resolved->lpEntryID) {
@@ -205,8 +204,8 @@ bool TMAPIMail::Password(const TSmtpAccount& account, QString& password, bool& f
   const bool refusedBefore = std::find(refused_.begin(), refused_.end(), account) != refused_.end();
   QString text;
   if (refusedBefore)
-    text += QCoreApplication::translate("Mail", "The mail server refused the password last time.") +
-            QStringLiteral("\n\n");
+    text +=
+        QCoreApplication::translate("Mail", "The mail server refused the password last time.") + QStringLiteral("\n\n");
   text += QCoreApplication::translate("Mail", "Password of %1 on the mail server %2, to send lists:")
               .arg(account.User, account.Server);
   text += QStringLiteral("\n\n") +

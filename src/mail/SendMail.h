@@ -66,13 +66,13 @@ class TMAPIMail : public QObject {
 
   // Properties, in their stored order. Assigning a list copies its lines.
   QString Subject;
-  QString Body;                // the message text
-  QStringList Recipients;      // one name or address per line
-  QStringList Attachments;     // one full file path per line
-  bool EditDialog = true;      // show the provider's compose window
-  QString SenderName;          // display name of the sender
-  QString SenderAddress;       // empty: the message names no sender
-                               // (through a mail server: the settings' sender)
+  QString Body;             // the message text
+  QStringList Recipients;   // one name or address per line
+  QStringList Attachments;  // one full file path per line
+  bool EditDialog = true;   // show the provider's compose window
+  QString SenderName;       // display name of the sender
+  QString SenderAddress;    // empty: the message names no sender
+                            // (through a mail server: the settings' sender)
 
   // Sending through a mail server; no server named: the desktop only.
   TSmtpSettings Smtp;

@@ -24,31 +24,31 @@ typedef char* LPSTR;
 typedef void* LPVOID;
 
 typedef struct {
-  ULONG ulReserved;    /* zero */
-  ULONG flFlags;       /* MAPI_OLE, MAPI_OLE_STATIC or zero for a data file */
-  ULONG nPosition;     /* character position in the text, or 0xFFFFFFFF */
-  LPSTR lpszPathName;  /* full path of the file to attach */
-  LPSTR lpszFileName;  /* name the recipient sees; none means the path's name */
-  LPVOID lpFileType;   /* reserved: none */
+  ULONG ulReserved;   /* zero */
+  ULONG flFlags;      /* MAPI_OLE, MAPI_OLE_STATIC or zero for a data file */
+  ULONG nPosition;    /* character position in the text, or 0xFFFFFFFF */
+  LPSTR lpszPathName; /* full path of the file to attach */
+  LPSTR lpszFileName; /* name the recipient sees; none means the path's name */
+  LPVOID lpFileType;  /* reserved: none */
 } MapiFileDesc, *lpMapiFileDesc;
 
 typedef struct {
-  ULONG ulReserved;    /* zero */
-  ULONG ulRecipClass;  /* MAPI_ORIG, MAPI_TO, MAPI_CC or MAPI_BCC */
-  LPSTR lpszName;      /* display name */
-  LPSTR lpszAddress;   /* address, may be none */
-  ULONG ulEIDSize;     /* size of the entry identifier in bytes */
-  LPVOID lpEntryID;    /* the provider's own identifier of the recipient */
+  ULONG ulReserved;   /* zero */
+  ULONG ulRecipClass; /* MAPI_ORIG, MAPI_TO, MAPI_CC or MAPI_BCC */
+  LPSTR lpszName;     /* display name */
+  LPSTR lpszAddress;  /* address, may be none */
+  ULONG ulEIDSize;    /* size of the entry identifier in bytes */
+  LPVOID lpEntryID;   /* the provider's own identifier of the recipient */
 } MapiRecipDesc, *lpMapiRecipDesc;
 
 typedef struct {
-  ULONG ulReserved;           /* zero */
+  ULONG ulReserved; /* zero */
   LPSTR lpszSubject;
-  LPSTR lpszNoteText;         /* the message text */
-  LPSTR lpszMessageType;      /* none for an ordinary message */
-  LPSTR lpszDateReceived;     /* "YYYY/MM/DD HH:MM" when reading; none to send */
+  LPSTR lpszNoteText;     /* the message text */
+  LPSTR lpszMessageType;  /* none for an ordinary message */
+  LPSTR lpszDateReceived; /* "YYYY/MM/DD HH:MM" when reading; none to send */
   LPSTR lpszConversationID;
-  FLAGS flFlags;              /* MAPI_UNREAD, MAPI_RECEIPT_REQUESTED, MAPI_SENT */
+  FLAGS flFlags; /* MAPI_UNREAD, MAPI_RECEIPT_REQUESTED, MAPI_SENT */
   lpMapiRecipDesc lpOriginator;
   ULONG nRecipCount;
   lpMapiRecipDesc lpRecips;
@@ -133,15 +133,14 @@ _Static_assert(sizeof(MapiMessage) == 96, "MapiMessage layout");
 #define MAPI_E_UNICODE_NOT_SUPPORTED 27
 
 /* The entry points, as looked up by name in the provider library. */
-typedef ULONG (*LPMAPISENDMAIL)(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
-                                FLAGS flFlags, ULONG ulReserved);
-typedef ULONG (*LPMAPIRESOLVENAME)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName,
-                                   FLAGS flFlags, ULONG ulReserved, lpMapiRecipDesc* lppRecip);
+typedef ULONG (*LPMAPISENDMAIL)(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage, FLAGS flFlags,
+                                ULONG ulReserved);
+typedef ULONG (*LPMAPIRESOLVENAME)(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags,
+                                   ULONG ulReserved, lpMapiRecipDesc* lppRecip);
 typedef ULONG (*LPMAPIFREEBUFFER)(LPVOID pv);
 
 /* The same entry points as a provider library defines them. */
-ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage, FLAGS flFlags,
-                   ULONG ulReserved);
+ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage, FLAGS flFlags, ULONG ulReserved);
 ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags, ULONG ulReserved,
                       lpMapiRecipDesc* lppRecip);
 ULONG MAPIFreeBuffer(LPVOID pv);

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/ProgramModules.h"
 #include "mail/SmtpModule.h"
+#include "platform/ProgramModules.h"
 
 namespace qbx {
 namespace {
@@ -22,8 +22,9 @@ TLoadedModule Load() {
   TLoadedModule loaded;
   const QFileInfo file(SmtpModulePath());
   if (!file.isFile()) {
-    loaded.Problem = QCoreApplication::translate("Mail", "the program's mail-server part %1 is missing; install the "
-                                                         "program again")
+    loaded.Problem = QCoreApplication::translate("Mail",
+                                                 "the program's mail-server part %1 is missing; install the "
+                                                 "program again")
                          .arg(file.filePath());
     return loaded;
   }
@@ -39,8 +40,9 @@ TLoadedModule Load() {
   const auto entry = reinterpret_cast<TSmtpModuleEntry>(dlsym(handle, kSmtpModuleEntry));
   const TSmtpModule* module = entry ? entry() : nullptr;
   if (!module || module->Abi != kSmtpModuleAbi || !module->Submit || !module->SecretStore) {
-    loaded.Problem = QCoreApplication::translate("Mail", "the program's mail-server part %1 belongs to another "
-                                                         "version of the program; install the program again")
+    loaded.Problem = QCoreApplication::translate("Mail",
+                                                 "the program's mail-server part %1 belongs to another "
+                                                 "version of the program; install the program again")
                          .arg(file.filePath());
     return loaded;
   }

@@ -64,8 +64,7 @@ void ReadPort(const QString& port, TSmtpSettings& s, QStringList& problems) {
   if (port.isEmpty()) return;
   bool ok = false;
   const int number = port.toInt(&ok);
-  if (ok && number > 0 && number < 65536)
-    s.Port = number;
+  if (ok && number > 0 && number < 65536) s.Port = number;
   else
     problems << Wrong(QStringLiteral("SmtpPort"), port,
                       QCoreApplication::translate("Mail", "it must be a port number such as 587."));
@@ -98,17 +97,17 @@ TSmtpSettings TSmtpSettings::FromLines(const QStringList& lines) {
   ReadSendBy(value(u"SendBy"), s, problems);
   s.Server = value(u"SmtpServer");
   if (!s.Server.isEmpty() && !IsServerName(s.Server))
-    problems << Wrong(QStringLiteral("SmtpServer"), s.Server,
-                      QCoreApplication::translate(
-                          "Mail", "it must be the mail server's name alone, such as mail.example.org."));
+    problems << Wrong(
+        QStringLiteral("SmtpServer"), s.Server,
+        QCoreApplication::translate("Mail", "it must be the mail server's name alone, such as mail.example.org."));
   ReadSecurity(value(u"SmtpSecurity"), s, problems);
   ReadPort(value(u"SmtpPort"), s, problems);
   s.User = value(u"SmtpUser");
   s.Sender = value(u"SmtpSender");
   if (!s.Sender.isEmpty() && !IsPlainMailAddress(s.Sender))
-    problems << Wrong(QStringLiteral("SmtpSender"), s.Sender,
-                      QCoreApplication::translate(
-                          "Mail", "it must be your mail address alone, such as ann@example.org."));
+    problems << Wrong(
+        QStringLiteral("SmtpSender"), s.Sender,
+        QCoreApplication::translate("Mail", "it must be your mail address alone, such as ann@example.org."));
 
   if (problems.isEmpty()) {
     const QString missing = MissingSetting(s);

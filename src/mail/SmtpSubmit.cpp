@@ -55,8 +55,8 @@ int Trace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   } else if (type == CURLINFO_HEADER_IN) {
     trace.Reply = FirstLine(data, size);
     trace.ReplyCode = 0;
-    if (trace.Reply.size() >= 3 && std::all_of(trace.Reply.begin(), trace.Reply.begin() + 3,
-                                                    [](char c) { return c >= '0' && c <= '9'; }))
+    if (trace.Reply.size() >= 3 &&
+        std::all_of(trace.Reply.begin(), trace.Reply.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
       trace.ReplyCode = std::stoi(trace.Reply.substr(0, 3));
     if (trace.InLogin && trace.ReplyCode != 334) {
       trace.LoggedIn = trace.ReplyCode == 235;
@@ -205,12 +205,9 @@ TSmtpResult SubmitWithCurl(const TSmtpSettings& settings, const QString& passwor
 
   result.Outcome = Outcome(code, trace, connectTime > 0 || !trace.Reply.empty());
   result.LoggedIn = trace.LoggedIn;
-  if (result.Outcome == soStopped)
-    result.Detail.clear();
-  else if (trace.ReplyCode >= 400)
-    result.Detail = QString::fromUtf8(trace.Reply);
-  else if (code != CURLE_OK)
-    result.Detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
+  if (result.Outcome == soStopped) result.Detail.clear();
+  else if (trace.ReplyCode >= 400) result.Detail = QString::fromUtf8(trace.Reply);
+  else if (code != CURLE_OK) result.Detail = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
   return result;
 }
 

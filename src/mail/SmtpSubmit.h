@@ -14,23 +14,23 @@
 namespace qbx {
 
 enum TSmtpOutcome {
-  soNone,               // nothing went through the mail server
-  soSent,               // the server took the message
-  soCancelled,          // the user did not give the password
-  soSettings,           // the settings cannot be used (TSmtpSettings::Problem)
-  soAttachment,         // a file to attach could not be read
-  soNotReached,         // no connection to the server
-  soNoSecureConnection, // TLS could not be started
-  soNotTrusted,         // the server's certificate is not trusted
-  soLoginRefused,       // the user name or password was refused
-  soLoginNeeded,        // the server wants a login and none is set
-  soTooLarge,           // the message is over the server's size limit
-  soSenderRefused,      // the sender address was refused
-  soRecipientRefused,   // a recipient was refused
-  soDropped,            // the connection broke off or the server fell silent
-  soStopped,            // the member stopped the sending before it was done
-  soRefused,            // any other refusal by the server
-  soFailed,             // anything else (libcurl's own words in Detail)
+  soNone,                // nothing went through the mail server
+  soSent,                // the server took the message
+  soCancelled,           // the user did not give the password
+  soSettings,            // the settings cannot be used (TSmtpSettings::Problem)
+  soAttachment,          // a file to attach could not be read
+  soNotReached,          // no connection to the server
+  soNoSecureConnection,  // TLS could not be started
+  soNotTrusted,          // the server's certificate is not trusted
+  soLoginRefused,        // the user name or password was refused
+  soLoginNeeded,         // the server wants a login and none is set
+  soTooLarge,            // the message is over the server's size limit
+  soSenderRefused,       // the sender address was refused
+  soRecipientRefused,    // a recipient was refused
+  soDropped,             // the connection broke off or the server fell silent
+  soStopped,             // the member stopped the sending before it was done
+  soRefused,             // any other refusal by the server
+  soFailed,              // anything else (libcurl's own words in Detail)
 };
 
 struct TSmtpResult {
@@ -44,9 +44,9 @@ struct TSmtpResult {
 
 // The time limits of one submission, in milliseconds.
 struct TSmtpLimits {
-  long ConnectMs = 20000;   // to connect and finish the TLS handshake
-  long ReplyMs = 30000;     // for each reply of the server
-  long TotalMs = 300000;    // for the whole submission
+  long ConnectMs = 20000;  // to connect and finish the TLS handshake
+  long ReplyMs = 30000;    // for each reply of the server
+  long TotalMs = 300000;   // for the whole submission
 };
 
 // Submits message (a whole Internet message, CR LF line ends) from the

@@ -108,11 +108,11 @@ void TFetchWorker::Finish(QNetworkReply* reply, const QString& address, const TF
   Report(address, picture, {});
 }
 
-const TFetchModule kModule{
-    kFetchModuleAbi, [](TFetchReport report) -> QObject* { return new TFetchWorker(std::move(report)); },
-    [](QObject* worker, const QString& address, const TFetchLimits& limits) {
-      static_cast<TFetchWorker*>(worker)->Start(address, limits);
-    }};
+const TFetchModule kModule{kFetchModuleAbi,
+                           [](TFetchReport report) -> QObject* { return new TFetchWorker(std::move(report)); },
+                           [](QObject* worker, const QString& address, const TFetchLimits& limits) {
+                             static_cast<TFetchWorker*>(worker)->Start(address, limits);
+                           }};
 
 }  // namespace
 }  // namespace qbx

@@ -11,11 +11,9 @@ struct TEntity {
 };
 
 const TEntity kEntities[] = {
-    {QLatin1String("amp"), u"&&"},        {QLatin1String("quot"), u"\""},
-    {QLatin1String("sect"), u"\u00A7"},   {QLatin1String("permil"), u"\u2030"},
-    {QLatin1String("reg"), u"\u00AE"},    {QLatin1String("copy"), u"\u00A9"},
-    {QLatin1String("para"), u"\u00B6"},   {QLatin1String("trade"), u"\u2122"},
-    {QLatin1String("euro"), u"\u20AC"},
+    {QLatin1String("amp"), u"&&"},        {QLatin1String("quot"), u"\""},      {QLatin1String("sect"), u"\u00A7"},
+    {QLatin1String("permil"), u"\u2030"}, {QLatin1String("reg"), u"\u00AE"},   {QLatin1String("copy"), u"\u00A9"},
+    {QLatin1String("para"), u"\u00B6"},   {QLatin1String("trade"), u"\u2122"}, {QLatin1String("euro"), u"\u20AC"},
 };
 
 constexpr qsizetype kLongestEntity = 8;  // "&permil;"

@@ -17,7 +17,7 @@ namespace qbx::html {
 
 constexpr int kListStep = 12;
 constexpr int kShadowOffset = 1;
-constexpr int kMaxPoints = 200;       // a font tag's size beyond this is taken as this
+constexpr int kMaxPoints = 200;        // a font tag's size beyond this is taken as this
 constexpr int kMaxPictureSide = 4096;  // pixels, after scaling
 constexpr int kMaxDistance = 100000;   // for indents and positions
 constexpr int kMaxListLevel = 100;

@@ -79,8 +79,7 @@ THtmlLayout THtmlRenderer::Run(const QString& text) {
   return std::move(layout_);
 }
 
-qsizetype THtmlRenderer::WalkLine(TMarkupState& s, qsizetype pos, qsizetype end, TLineMetrics& m,
-                                  const TLineBox* box) {
+qsizetype THtmlRenderer::WalkLine(TMarkupState& s, qsizetype pos, qsizetype end, TLineMetrics& m, const TLineBox* box) {
   const qsizetype n = end < 0 ? text_.size() : end;
   const int lineStart = box ? box->Left : m.Right;
   int x = lineStart;
@@ -150,7 +149,8 @@ void THtmlRenderer::DoRun(TMarkupState& s, QStringView raw, int& x, TLineMetrics
     const bool plain = !text.contains(u'&') && !text.contains(u'\t');
     auto draw = [&](int left, int top) {
       if (plain) c_.TextOut(left, top, text);
-      else c_.TextRect({left, top, left + w, top + h}, text, dtLeft | dtBottom | dtSingleLine | dtExpandTabs | dtNoClip);
+      else
+        c_.TextRect({left, top, left + w, top + h}, text, dtLeft | dtBottom | dtSingleLine | dtExpandTabs | dtNoClip);
     };
     c_.Font = s.Font;
     if (s.Shadow) {
@@ -252,8 +252,7 @@ void THtmlRenderer::NoteAnchor(const TMarkupState& s, const QRect& area) {
 
 }  // namespace html
 
-THtmlLayout DrawHtmlText(TCanvas& canvas, const TRect& rect, const QString& text, const THtmlStyle& style,
-                         bool paint) {
+THtmlLayout DrawHtmlText(TCanvas& canvas, const TRect& rect, const QString& text, const THtmlStyle& style, bool paint) {
   html::THtmlRenderer renderer(canvas, rect, style, paint);
   return renderer.Run(text);
 }

@@ -9,8 +9,9 @@ namespace qbx {
 namespace {
 
 bool IsHiddenDestination(const QString& word) {
-  static const char* const kHidden[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "object",
-                                        "header", "footer", "listtable", "listoverridetable", "generator"};
+  static const char* const kHidden[] = {"fonttbl",  "colortbl", "stylesheet", "info",      "pict",
+                                        "object",   "header",   "footer",     "listtable", "listoverridetable",
+                                        "generator"};
   for (const char* h : kHidden)
     if (word == QLatin1String(h)) return true;
   return false;

@@ -165,7 +165,8 @@ bool TDelimitedSplitter::SplitPlain(QStringView& rest) {
     if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, quoteUnits), _mm_cmpeq_epi16(x, breakUnits))) != 0)
       return false;
     // Two bits per unit found.
-    for (unsigned seps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, sepUnits))); seps != 0; seps &= seps - 1, seps &= seps - 1) {
+    for (unsigned seps = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, sepUnits))); seps != 0;
+         seps &= seps - 1, seps &= seps - 1) {
       const qsizetype at = i + __builtin_ctz(seps) / 2;
       fields_.push_back(rest.sliced(start, at - start));
       start = at + 1;

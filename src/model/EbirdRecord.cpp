@@ -59,8 +59,8 @@ QString CsvField(const QString& value) {
   QString v = value;
   for (QChar& c : v)
     if (c == u'\r' || c == u'\n') c = u' ';
-  const bool quote = v.contains(u',') || v.contains(u'"') ||
-                     (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+  const bool quote =
+      v.contains(u',') || v.contains(u'"') || (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
   if (!quote) return v;
   return u'"' + v.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
@@ -78,8 +78,9 @@ QStringList EbirdRecordRows(const TListFile& list, const QDate& date,
   // length, and eBird wants none rather than zero minutes.
   std::optional<int> duration = DurationMinutes(list.Start, list.Stop);
   if (duration == 0) duration.reset();
-  const QString startText = start ? QStringLiteral("%1:%2").arg(*start / 60, 2, 10, QChar(u'0')).arg(*start % 60, 2, 10, QChar(u'0'))
-                                  : QString();
+  const QString startText =
+      start ? QStringLiteral("%1:%2").arg(*start / 60, 2, 10, QChar(u'0')).arg(*start % 60, 2, 10, QChar(u'0'))
+            : QString();
   const QString observer = list.Observer.trimmed();
 
   QStringList rows;
@@ -88,23 +89,15 @@ QStringList EbirdRecordRows(const TListFile& list, const QDate& date,
     const QStringList fields{
         englishName(e.Key),
         QString(),  // genus and species: the English name is enough
-        QString(),
-        IsCount(e.No) ? QString::number(e.No.toInt()) : QStringLiteral("X"),
-        SpeciesComments(e),
-        list.Area,
+        QString(),           IsCount(e.No) ? QString::number(e.No.toInt()) : QStringLiteral("X"),
+        SpeciesComments(e),  list.Area,
         QString(),  // latitude and longitude: a named location instead
-        QString(),
-        date.toString(QStringLiteral("MM/dd/yyyy")),
-        startText,
-        settings.Province,
-        settings.Country,
-        QStringLiteral("Historical"),
-        QStringLiteral("1"),
-        duration ? QString::number(*duration) : QString(),
-        QStringLiteral("Y"),
-        QString(),
-        QString(),
-        observer.isEmpty() ? QString() : QStringLiteral("Observer: ") + observer,
+        QString(),           date.toString(QStringLiteral("MM/dd/yyyy")),
+        startText,           settings.Province,
+        settings.Country,    QStringLiteral("Historical"),
+        QStringLiteral("1"), duration ? QString::number(*duration) : QString(),
+        QStringLiteral("Y"), QString(),
+        QString(),           observer.isEmpty() ? QString() : QStringLiteral("Observer: ") + observer,
     };
     QStringList quoted;
     for (const QString& f : fields) quoted << CsvField(f);

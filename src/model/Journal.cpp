@@ -128,8 +128,7 @@ QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row) {
 }
 
 QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own) {
-  return JournalRecord(msecs, u'O',
-                       {own.Name, own.BuiltName, QString::number(own.Size), QString::number(own.Crc, 16)});
+  return JournalRecord(msecs, u'O', {own.Name, own.BuiltName, QString::number(own.Size), QString::number(own.Crc, 16)});
 }
 
 QByteArray JournalCarriedRecord(qint64 msecs, const QString& line) { return JournalRecord(msecs, u'C', {line}); }
@@ -236,7 +235,8 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
   // Written under a name no other program looks for, and renamed to its
   // journal name only when locked and holding its snapshot: another program
   // starting meanwhile never meets an empty or unlocked journal.
-  const QString stem = folder + u'/' + kPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-")) +
+  const QString stem = folder + u'/' + kPrefix +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-")) +
                        QString::number(QCoreApplication::applicationPid()) + u'-';
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString name = stem + QString::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 16);
@@ -246,7 +246,8 @@ std::unique_ptr<TJournalFile> TJournalFile::Create(const QString& folder, const 
       if (errno == EEXIST) continue;
       // "File not found" would name no file the user knows of.
       if (errno == ENOENT || errno == ENOTDIR)
-        throw EInOutError(QCoreApplication::translate("model", "there is no folder %1 to keep it in").arg(QDir::toNativeSeparators(folder)),
+        throw EInOutError(QCoreApplication::translate("model", "there is no folder %1 to keep it in")
+                              .arg(QDir::toNativeSeparators(folder)),
                           3);
       Fail(errno);
     }
@@ -282,7 +283,8 @@ std::unique_ptr<TJournalFile> TJournalFile::Claim(const QString& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return nullptr;
   // Another program may have set it aside or removed it between our finding
   // it and locking it: then the name no longer leads to what we hold.
-  struct stat held {}, named {};
+  struct stat held {
+  }, named{};
   if (::fstat(fd, &held) != 0 || ::lstat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
       held.st_dev != named.st_dev)
     return nullptr;

@@ -57,19 +57,19 @@ struct TJournalOwnFile {
 
 // The header fields a journal records, by these names.
 inline const QStringList kJournalHeaderFields = {
-    QStringLiteral("Observer"), QStringLiteral("Area"),  QStringLiteral("Date"),  QStringLiteral("StartH"),
+    QStringLiteral("Observer"), QStringLiteral("Area"),  QStringLiteral("Date"), QStringLiteral("StartH"),
     QStringLiteral("StartM"),   QStringLiteral("StopH"), QStringLiteral("StopM")};
 
 // --- Records ---
 
 // One record, with its line end. fields are the payload after time and kind.
 QByteArray JournalRecord(qint64 msecs, QChar kind, const QStringList& fields);
-QByteArray JournalBegin(qint64 msecs);                        // J: version
-QByteArray JournalName(qint64 msecs, const QString& name);    // N: the list's name
-QByteArray JournalPartialRecord(qint64 msecs, const TJournalPartial& partial);  // P
+QByteArray JournalBegin(qint64 msecs);                                               // J: version
+QByteArray JournalName(qint64 msecs, const QString& name);                           // N: the list's name
+QByteArray JournalPartialRecord(qint64 msecs, const TJournalPartial& partial);       // P
 QByteArray JournalHeader(qint64 msecs, const QString& field, const QString& value);  // H
-QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row);  // R
-QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own);  // O
+QByteArray JournalRowRecord(qint64 msecs, const TJournalRow& row);                   // R
+QByteArray JournalOwnFileRecord(qint64 msecs, const TJournalOwnFile& own);           // O
 // A detail line the list carries without showing it (a species the
 // catalogue does not have), as it was read.
 QByteArray JournalCarriedRecord(qint64 msecs, const QString& line);  // C
@@ -78,11 +78,11 @@ QByteArray JournalCarriedRecord(qint64 msecs, const QString& line);  // C
 
 // The list a journal rebuilds.
 struct TJournalState {
-  bool Begun = false;          // the first record was a J record of a known version
-  int Records = 0;             // whole records read, the J record included
-  qint64 WholeBytes = 0;       // bytes up to the end of the last whole record
-  bool TornTail = false;       // the bytes after them hold no line end: a write cut short
-  QDateTime LastChange;        // time of the last whole record
+  bool Begun = false;     // the first record was a J record of a known version
+  int Records = 0;        // whole records read, the J record included
+  qint64 WholeBytes = 0;  // bytes up to the end of the last whole record
+  bool TornTail = false;  // the bytes after them hold no line end: a write cut short
+  QDateTime LastChange;   // time of the last whole record
   QString ListName;
   std::optional<TJournalPartial> Partial;
   std::optional<TJournalOwnFile> Own;

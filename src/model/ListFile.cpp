@@ -43,11 +43,16 @@ bool IsValidListFileName(const QString& name) {
   for (QChar c : name) {
     if (c.unicode() < 32) return false;
     switch (c.unicode()) {
-      case u'\\': case u'/': case u':': case u'*': case u'?':
-      case u'"': case u'<': case u'>': case u'|':
-        return false;
-      default:
-        break;
+      case u'\\':
+      case u'/':
+      case u':':
+      case u'*':
+      case u'?':
+      case u'"':
+      case u'<':
+      case u'>':
+      case u'|': return false;
+      default: break;
     }
   }
   return true;
@@ -91,8 +96,8 @@ QString InvalidDateMessage(const QString& text) {
 
 QString ListField(const QString& value) {
   const QString v = OneLine(value);
-  const bool plain = !v.contains(u',') && !v.contains(u'"') &&
-                     (v.isEmpty() || (!IsBlank(v.front()) && !IsBlank(v.back())));
+  const bool plain =
+      !v.contains(u',') && !v.contains(u'"') && (v.isEmpty() || (!IsBlank(v.front()) && !IsBlank(v.back())));
   if (plain) return v;
   return u'"' + QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
@@ -191,8 +196,11 @@ TListFile ReadListHeader(const QStringList& lines) {
 namespace {
 
 TListError MissingFieldFault(int line, qsizetype fields) {
-  return {line, QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields),
-          TListFaultKind::MissingField, int(fields), {}};
+  return {line,
+          QCoreApplication::translate("model", "List index out of bounds (%1)").arg(fields),
+          TListFaultKind::MissingField,
+          int(fields),
+          {}};
 }
 
 }  // namespace
@@ -240,8 +248,11 @@ TListReadResult ReadListFile(const QStringList& lines, QChar dateSeparator) {
 
   result.List = ReadListHeader(lines);
   if (result.List.Type != kListType)
-    return fail({LineOfKey(lines, u"Type"), QCoreApplication::translate("model", "The list is not of Type \"QBX1\""),
-                 TListFaultKind::NotAList, -1, {}});
+    return fail({LineOfKey(lines, u"Type"),
+                 QCoreApplication::translate("model", "The list is not of Type \"QBX1\""),
+                 TListFaultKind::NotAList,
+                 -1,
+                 {}});
   if (!ReadListDate(result.List.Date, dateSeparator))
     return fail({LineOfKey(lines, u"Date"), InvalidDateMessage(result.List.Date), TListFaultKind::BadDate, -1, {}});
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {

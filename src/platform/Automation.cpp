@@ -80,9 +80,10 @@ TVariant TAutoDispatch::Invoke(const QString& member, TInvokeKind kind, const st
 }
 
 void TAutoDispatch::Member(const QString& name, TReader reader, TWriter writer) {
-  if (!reader) reader = [name](const std::vector<TVariant>&) -> TVariant {
-    throw EOleError(QStringLiteral("Member not found: %1").arg(name));
-  };
+  if (!reader)
+    reader = [name](const std::vector<TVariant>&) -> TVariant {
+      throw EOleError(QStringLiteral("Member not found: %1").arg(name));
+    };
   members_.insert(name.toLower(), TMember{std::move(reader), std::move(writer)});
 }
 

@@ -18,7 +18,9 @@ namespace qbx {
 
 // A failed automation call: unknown member, wrong arguments, or a failure
 // inside the server. The message says which.
-class EOleError : public EQbxError { using EQbxError::EQbxError; };
+class EOleError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 
 class IAutoObject;
 using TAutoRef = std::shared_ptr<IAutoObject>;

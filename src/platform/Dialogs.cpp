@@ -82,9 +82,7 @@ void SetDialogs(IDialogs* dialogs) { g_dialogs = dialogs; }
 QString ApplicationTitle() { return g_title; }
 void SetApplicationTitle(const QString& title) { g_title = title; }
 
-void ShowMessage(const QString& text) {
-  Dialogs().ShowMessage({TMsgKind::mkPlain, ApplicationTitle(), text, mbOK});
-}
+void ShowMessage(const QString& text) { Dialogs().ShowMessage({TMsgKind::mkPlain, ApplicationTitle(), text, mbOK}); }
 
 TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
   QMessageBox box(QApplication::activeWindow());
@@ -97,11 +95,12 @@ TMsgButton TQtDialogs::ShowMessage(const TMessage& msg) {
     case TMsgKind::mkError: box.setIcon(QMessageBox::Critical); break;
     case TMsgKind::mkConfirmation: box.setIcon(QMessageBox::Question); break;
   }
-  struct Pair { TMsgButton ours; QMessageBox::StandardButton qt; };
-  static constexpr Pair kPairs[] = {{mbOK, QMessageBox::Ok},
-                                    {mbYes, QMessageBox::Yes},
-                                    {mbNo, QMessageBox::No},
-                                    {mbCancel, QMessageBox::Cancel}};
+  struct Pair {
+    TMsgButton ours;
+    QMessageBox::StandardButton qt;
+  };
+  static constexpr Pair kPairs[] = {
+      {mbOK, QMessageBox::Ok}, {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbCancel, QMessageBox::Cancel}};
   QMessageBox::StandardButtons buttons;
   for (const Pair& p : kPairs)
     if (msg.Buttons & p.ours) buttons |= p.qt;
@@ -131,12 +130,11 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
   QWidget* parent = QApplication::activeWindow();
   const QString filter = QtFilter(req.Filter);
   QString start = req.InitialDir;
-  if (!req.FileName.isEmpty()) start = QFileInfo(req.FileName).isAbsolute()
-                                           ? req.FileName
-                                           : req.InitialDir + u'/' + req.FileName;
+  if (!req.FileName.isEmpty())
+    start = QFileInfo(req.FileName).isAbsolute() ? req.FileName : req.InitialDir + u'/' + req.FileName;
   const QString title = !req.Title.isEmpty() ? req.Title
-                        : req.Save            ? QCoreApplication::translate("Dialogs", "Save As")
-                                              : QCoreApplication::translate("Dialogs", "Open");
+                        : req.Save           ? QCoreApplication::translate("Dialogs", "Save As")
+                                             : QCoreApplication::translate("Dialogs", "Open");
   QFileDialog dialog(parent, title, start, filter);
   dialog.setLocale(DialogLocale());
   dialog.setProxyModel(new TLocalFileColumns(DialogLocale(), &dialog));
@@ -239,9 +237,7 @@ void TScriptedDialogs::Clear() {
   PrintAnswers.clear();
 }
 
-TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) {
-  g_dialogs = &dialogs;
-}
+TDialogsOverride::TDialogsOverride(IDialogs& dialogs) : previous_(g_dialogs) { g_dialogs = &dialogs; }
 TDialogsOverride::~TDialogsOverride() { g_dialogs = previous_; }
 
 }  // namespace qbx

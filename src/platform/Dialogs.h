@@ -42,13 +42,13 @@ struct TPasswordRequest {
 };
 
 struct TFileDialogRequest {
-  bool Save = false;          // save dialog rather than open dialog
-  bool MultiSelect = false;   // open dialog: several files may be chosen
+  bool Save = false;         // save dialog rather than open dialog
+  bool MultiSelect = false;  // open dialog: several files may be chosen
   QString Title;
   QString InitialDir;
-  QString FileName;           // proposed name
-  QString Filter;             // "Bird lists|*.lst" style: pairs of caption and pattern
-  QString DefaultExt;         // added when the chosen name has no extension
+  QString FileName;    // proposed name
+  QString Filter;      // "Bird lists|*.lst" style: pairs of caption and pattern
+  QString DefaultExt;  // added when the chosen name has no extension
 };
 
 class IDialogs {

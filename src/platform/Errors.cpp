@@ -47,13 +47,13 @@ int PlatformErrorFromErrno(int errnum, bool folderMissing) {
     case EXDEV: return 17;
     case EEXIST: return 80;
     case ENOSPC:
-    case EDQUOT: return 112;     // disk full
+    case EDQUOT: return 112;  // disk full
     case EINVAL:
-    case EILSEQ: return 123;     // a name the file system does not take
+    case EILSEQ: return 123;  // a name the file system does not take
     case ENAMETOOLONG: return 206;
-    case EFBIG: return 223;      // file too large
-    case ELOOP: return 1921;     // the name's links cannot be followed
-    default: return 1117;        // a device error
+    case EFBIG: return 223;   // file too large
+    case ELOOP: return 1921;  // the name's links cannot be followed
+    default: return 1117;     // a device error
   }
 }
 

@@ -11,8 +11,7 @@ namespace qbx {
 
 class EQbxError : public std::exception {
  public:
-  explicit EQbxError(QString message)
-      : message_(std::move(message)), utf8_(message_.toStdString()) {}
+  explicit EQbxError(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
   const char* what() const noexcept override { return utf8_.c_str(); }
   const QString& Message() const noexcept { return message_; }
 
@@ -22,21 +21,28 @@ class EQbxError : public std::exception {
 };
 
 // A file that cannot be opened for reading.
-class EFOpenError : public EQbxError { using EQbxError::EQbxError; };
+class EFOpenError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 // A file that cannot be created or written.
-class EFCreateError : public EQbxError { using EQbxError::EQbxError; };
+class EFCreateError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 // A failed file operation. ErrorCode is the platform's error number, as
 // Windows numbers it (the lists travel between both kinds of machine), or 0.
 class EInOutError : public EQbxError {
  public:
-  explicit EInOutError(QString message, int errorCode = 0)
-      : EQbxError(std::move(message)), ErrorCode(errorCode) {}
+  explicit EInOutError(QString message, int errorCode = 0) : EQbxError(std::move(message)), ErrorCode(errorCode) {}
   int ErrorCode;
 };
 // A text that is not a number, a date or a time.
-class EConvertError : public EQbxError { using EQbxError::EQbxError; };
+class EConvertError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 // An index outside a list.
-class EListError : public EQbxError { using EQbxError::EQbxError; };
+class EListError : public EQbxError {
+  using EQbxError::EQbxError;
+};
 // The user chose to go back: the command ends where it is, and there is
 // nothing to tell, since the user asked for it.
 class EAbort : public EQbxError {

@@ -54,7 +54,8 @@ bool RenameNoReplace(const QByteArray& temp, const QByteArray& target, int& erro
 ENameTaken::ENameTaken() : EInOutError(InOutError(80).Message(), 80) {}
 
 void TFileReplacement::Fail(int errnum) const {
-  if (!options_.PlatformErrors) throw EFCreateError(QCoreApplication::translate("platform", "Cannot create file %1").arg(target_));
+  if (!options_.PlatformErrors)
+    throw EFCreateError(QCoreApplication::translate("platform", "Cannot create file %1").arg(target_));
   throw InOutError(PlatformErrorFromErrno(errnum, errnum == ENOENT && !FolderExists(folder_)));
 }
 

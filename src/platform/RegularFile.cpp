@@ -37,9 +37,9 @@ ENotRegularFile NotRegular(const QString& path, mode_t mode, bool followed) {
       what = QCoreApplication::translate("platform", "it is a link to %1, which is %2, not a file")
                  .arg(info.symLinkTarget(), KindOf(mode));
   }
-  return ENotRegularFile(
-      QCoreApplication::translate("platform", "Cannot open file %1: %2. Put the file itself in its place, then try again")
-          .arg(path, what));
+  return ENotRegularFile(QCoreApplication::translate(
+                             "platform", "Cannot open file %1: %2. Put the file itself in its place, then try again")
+                             .arg(path, what));
 }
 
 class TDescriptor {

@@ -19,7 +19,9 @@ namespace qbx {
 // The path names something other than an ordinary file (a folder, a pipe, a
 // device, a socket, or a link where links are not followed). The message
 // begins "Cannot open file <path>:" and says what is there and what to do.
-class ENotRegularFile : public EFOpenError { using EFOpenError::EFOpenError; };
+class ENotRegularFile : public EFOpenError {
+  using EFOpenError::EFOpenError;
+};
 
 enum class TLinks { Follow, Refuse };
 

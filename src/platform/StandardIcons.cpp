@@ -53,15 +53,12 @@ class TDeferredIconEngine final : public QIconEngine {
 
 }  // namespace
 
-QIcon TDeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
-                                       const QWidget* widget) const {
+QIcon TDeferredIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
   switch (icon) {
     case SP_ToolBarHorizontalExtensionButton:
     case SP_ToolBarVerticalExtensionButton:
-    case SP_LineEditClearButton:
-      break;
-    default:
-      return QProxyStyle::standardIcon(icon, option, widget);
+    case SP_LineEditClearButton: break;
+    default: return QProxyStyle::standardIcon(icon, option, widget);
   }
   // Of the option these icons depend on the direction only (an arrow points
   // the other way right to left); the widget may be gone by the time the

@@ -4,8 +4,8 @@
 
 #include <QStringDecoder>
 
-#include "platform/FileReplacement.h"
 #include "platform/Errors.h"
+#include "platform/FileReplacement.h"
 #include "platform/RegularFile.h"
 
 namespace qbx {
@@ -13,11 +13,10 @@ namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned
 // bytes keep their Latin-1 control code.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString DecodeCp1252(const QByteArray& bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
@@ -74,9 +73,7 @@ QStringList SplitLines(QStringView text) {
   return lines;
 }
 
-QStringList ReadTextLines(const QString& path) {
-  return SplitLines(DecodeText(ReadRegularFile(path)));
-}
+QStringList ReadTextLines(const QString& path) { return SplitLines(DecodeText(ReadRegularFile(path))); }
 
 QByteArray EncodeLines(const QStringList& lines) {
   QByteArray bytes;
@@ -99,8 +96,7 @@ QString ValueOfKey(const QStringList& lines, QStringView key) {
   for (const QString& line : lines) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
-    if (QStringView(line).first(eq).compare(key, Qt::CaseInsensitive) == 0)
-      return line.sliced(eq + 1);
+    if (QStringView(line).first(eq).compare(key, Qt::CaseInsensitive) == 0) return line.sliced(eq + 1);
   }
   return {};
 }

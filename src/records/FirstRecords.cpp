@@ -66,10 +66,10 @@ std::shared_ptr<const TFirstRecords> TFirstRecords::Read(store::TStore& store) {
 }
 
 std::optional<TListFacts> TFirstRecords::FactsOf(store::TStore& store, const QString& file) {
-  QSqlQuery& l = store.Run(QStringLiteral(
-      "SELECT id, observer_key, CASE WHEN date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN "
-      "CAST(substr(date, 1, 4) AS INTEGER) ELSE 0 END, area FROM lists WHERE file = ?"),
-                           {file});
+  QSqlQuery& l = store.Run(
+      QStringLiteral("SELECT id, observer_key, CASE WHEN date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' THEN "
+                     "CAST(substr(date, 1, 4) AS INTEGER) ELSE 0 END, area FROM lists WHERE file = ?"),
+      {file});
   if (!l.next()) {
     l.finish();
     return std::nullopt;
@@ -77,7 +77,8 @@ std::optional<TListFacts> TFirstRecords::FactsOf(store::TStore& store, const QSt
   TListFacts facts{file, l.value(1).toString(), l.value(2).toInt(), Folded(l.value(3).toString()), {}};
   const qint64 id = l.value(0).toLongLong();
   l.finish();
-  QSqlQuery& r = store.Run(QStringLiteral("SELECT species FROM records WHERE list_id = ? AND seen IN ('s', 'h')"), {id});
+  QSqlQuery& r =
+      store.Run(QStringLiteral("SELECT species FROM records WHERE list_id = ? AND seen IN ('s', 'h')"), {id});
   while (r.next()) facts.Species.insert(r.value(0).toString());
   r.finish();
   return facts;
@@ -101,7 +102,7 @@ void TFirstRecords::Count(const TListFacts& list, int sign) {
 }
 
 std::shared_ptr<const TFirstRecords> TFirstRecords::Changed(const std::optional<TListFacts>& was,
-                                                             const std::optional<TListFacts>& now) const {
+                                                            const std::optional<TListFacts>& now) const {
   // A copy shares the counts it does not change.
   auto changed = std::make_shared<TFirstRecords>(*this);
   if (was) changed->Count(*was, -1);
@@ -132,7 +133,8 @@ unsigned TFirstRecords::MarksOf(const QString& key, const QString& observer, int
   const bool ownIsTheirs = Counted(own) && Folded(own.Observer) == who;
   const QString place = Folded(area);
   const bool yearHasOthers = lists.Years.value(year) - (ownIsTheirs && own.Year == year ? 1 : 0) > 0;
-  const bool areaHasOthers = !place.isEmpty() && lists.Areas.value(place) - (ownIsTheirs && Folded(own.Area) == place ? 1 : 0) > 0;
+  const bool areaHasOthers =
+      !place.isEmpty() && lists.Areas.value(place) - (ownIsTheirs && Folded(own.Area) == place ? 1 : 0) > 0;
   unsigned marks = fmNone;
   if (!c || minusOwn(c->Lists, true) <= 0) marks |= fmLifer;
   if (yearHasOthers && (!c || minusOwn(c->Years.value(year), own.Year == year) <= 0)) marks |= fmYear;

@@ -32,9 +32,9 @@ struct TOwnList {
 // One list as the counts take it in.
 struct TListFacts {
   QString File;
-  QString Observer;  // folded
-  int Year = 0;      // 0 for a date that cannot be read
-  QString Area;      // folded
+  QString Observer;       // folded
+  int Year = 0;           // 0 for a date that cannot be read
+  QString Area;           // folded
   QSet<QString> Species;  // folded keys, seen or heard
 };
 
@@ -80,7 +80,7 @@ class TFirstRecords {
     QHash<int, int> Years;
     QHash<QString, int> Areas;
   };
-  QHash<QString, TListCounts> lists_;                 // observer
+  QHash<QString, TListCounts> lists_;  // observer
   QSet<QString> files_;
 };
 

@@ -9,14 +9,17 @@ TListWriter::TListWriter(store::TStore& store)
       dropRecords_(std::make_unique<store::TFastStatement>(store, "DELETE FROM records WHERE list_id = ?1")),
       dropList_(std::make_unique<store::TFastStatement>(store, "DELETE FROM lists WHERE id = ?1")),
       putList_(std::make_unique<store::TFastStatement>(
-          store, "INSERT INTO lists (outing, file, observer, observer_key, area, date, start, stop, records, content, "
-                 "modified) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9) RETURNING id")),
+          store,
+          "INSERT INTO lists (outing, file, observer, observer_key, area, date, start, stop, records, content, "
+          "modified) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9) RETURNING id")),
       putRecord_(std::make_unique<store::TFastStatement>(
-          store, "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
+          store,
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
       note_(std::make_unique<store::TFastStatement>(
-          store, "INSERT INTO record_files (path, size, modified, fault) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (path) "
-                 "DO UPDATE SET size = excluded.size, modified = excluded.modified, fault = excluded.fault")) {}
+          store,
+          "INSERT INTO record_files (path, size, modified, fault) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (path) "
+          "DO UPDATE SET size = excluded.size, modified = excluded.modified, fault = excluded.fault")) {}
 
 TListWriter::~TListWriter() = default;
 
@@ -28,9 +31,11 @@ void TListWriter::Put(const QString& file, const TListFile* list, qint64 modifie
   while (find_->Step()) old.push_back(find_->Number(0));
   for (const qint64 id : old) {
     dropRecords_->Bind(1, id);
-    while (dropRecords_->Step()) {}
+    while (dropRecords_->Step()) {
+    }
     dropList_->Bind(1, id);
-    while (dropList_->Step()) {}
+    while (dropList_->Step()) {
+    }
   }
   if (!list) return;
   const std::optional<QDate> date = ReadListDate(list->Date, u'/');
@@ -57,7 +62,8 @@ void TListWriter::Put(const QString& file, const TListFile* list, qint64 modifie
     putRecord_->Bind(9, qint64(e.BreedingIndex));
     if (e.Notes) putRecord_->Bind(10, *e.Notes);
     else putRecord_->BindNull(10);
-    while (putRecord_->Step()) {}
+    while (putRecord_->Step()) {
+    }
   }
 }
 
@@ -66,7 +72,8 @@ void TListWriter::Note(const QString& file, qint64 size, qint64 modified, const 
   note_->Bind(2, size);
   note_->Bind(3, modified);
   note_->Bind(4, fault);
-  while (note_->Step()) {}
+  while (note_->Step()) {
+  }
 }
 
 }  // namespace qbx::records

@@ -50,8 +50,9 @@ TWhere RecordWhere(const TRecordFilter& f) {
 }
 
 QString Records(const TWhere& w) {
-  return QStringLiteral("SELECT r.species AS species, r.key AS key, l.id AS list, l.date AS date, l.start AS start, "
-                        "l.file AS file, l.area AS area FROM records r JOIN lists l ON l.id = r.list_id WHERE ") +
+  return QStringLiteral(
+             "SELECT r.species AS species, r.key AS key, l.id AS list, l.date AS date, l.start AS start, "
+             "l.file AS file, l.area AS area FROM records r JOIN lists l ON l.id = r.list_id WHERE ") +
          w.Sql();
 }
 
@@ -100,11 +101,12 @@ std::vector<TSpeciesRow> LifeList(store::TStore& store, const TRecordFilter& fil
   // file) gives its first date and area; the others its last date and the
   // lists.
   const QString sql = QStringLiteral("WITH r AS (") + Records(w) +
-                      QStringLiteral("), f AS (SELECT species, key, date, area, ROW_NUMBER() OVER (PARTITION BY "
-                                     "species ORDER BY date, start, file) AS n FROM r), a AS (SELECT species, "
-                                     "MAX(date) AS last, COUNT(DISTINCT list) AS lists FROM r GROUP BY species) "
-                                     "SELECT f.key, f.date, f.area, a.last, a.lists FROM f JOIN a ON a.species = "
-                                     "f.species WHERE f.n = 1");
+                      QStringLiteral(
+                          "), f AS (SELECT species, key, date, area, ROW_NUMBER() OVER (PARTITION BY "
+                          "species ORDER BY date, start, file) AS n FROM r), a AS (SELECT species, "
+                          "MAX(date) AS last, COUNT(DISTINCT list) AS lists FROM r GROUP BY species) "
+                          "SELECT f.key, f.date, f.area, a.last, a.lists FROM f JOIN a ON a.species = "
+                          "f.species WHERE f.n = 1");
   std::vector<TSpeciesRow> rows;
   QSqlQuery& q = store.Run(sql, w.Values);
   while (q.next()) {
@@ -138,8 +140,9 @@ std::vector<TSpeciesRow> AreaList(store::TStore& store, const TRecordFilter& fil
 std::vector<TYearTotal> YearTotals(store::TStore& store, const TRecordFilter& filter) {
   const TWhere w = RecordWhere(filter);
   const QString sql = QStringLiteral("WITH r AS (") + Records(w) +
-                      QStringLiteral(") SELECT CAST(substr(date, 1, 4) AS INTEGER), COUNT(DISTINCT species), "
-                                     "COUNT(DISTINCT list) FROM r GROUP BY 1 ORDER BY 1");
+                      QStringLiteral(
+                          ") SELECT CAST(substr(date, 1, 4) AS INTEGER), COUNT(DISTINCT species), "
+                          "COUNT(DISTINCT list) FROM r GROUP BY 1 ORDER BY 1");
   std::vector<TYearTotal> totals;
   QSqlQuery& q = store.Run(sql, w.Values);
   while (q.next()) totals.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
@@ -151,8 +154,9 @@ std::vector<THistoryRow> SpeciesHistory(store::TStore& store, const TRecordFilte
   TWhere w = RecordWhere(filter);
   w.Parts << QStringLiteral("r.species = ?");
   w.Values << FoldedKey(key);
-  const QString sql = QStringLiteral("SELECT l.file, l.date, l.area, l.observer, r.seen, r.no, r.count, r.breeding "
-                                     "FROM records r JOIN lists l ON l.id = r.list_id WHERE ") +
+  const QString sql = QStringLiteral(
+                          "SELECT l.file, l.date, l.area, l.observer, r.seen, r.no, r.count, r.breeding "
+                          "FROM records r JOIN lists l ON l.id = r.list_id WHERE ") +
                       w.Sql() + QStringLiteral(" ORDER BY l.date, l.start, l.file, r.line");
   std::vector<THistoryRow> rows;
   QSqlQuery& q = store.Run(sql, w.Values);
@@ -165,8 +169,9 @@ std::vector<THistoryRow> SpeciesHistory(store::TStore& store, const TRecordFilte
 
 std::vector<TListRow> MyLists(store::TStore& store, const TRecordFilter& filter) {
   const TWhere w = ListWhere(filter);
-  const QString sql = QStringLiteral("SELECT l.file, l.date, l.observer, l.area, l.start, l.stop, (SELECT "
-                                     "COUNT(DISTINCT r.species) FROM records r WHERE r.list_id = l.id AND ") +
+  const QString sql = QStringLiteral(
+                          "SELECT l.file, l.date, l.observer, l.area, l.start, l.stop, (SELECT "
+                          "COUNT(DISTINCT r.species) FROM records r WHERE r.list_id = l.id AND ") +
                       SightingTest(filter) + QStringLiteral(") FROM lists l WHERE ") + w.Sql() +
                       QStringLiteral(" ORDER BY l.date, l.start, l.file");
   std::vector<TListRow> rows;
@@ -181,9 +186,10 @@ std::vector<TListRow> MyLists(store::TStore& store, const TRecordFilter& filter)
 std::vector<TListRow> ListsOf(store::TStore& store, const TRecordFilter& filter) {
   const TWhere w = ListWhere(filter);
   std::vector<TListRow> rows;
-  QSqlQuery& q = store.Run(QStringLiteral("SELECT l.file, l.date, l.observer, l.area, l.start, l.stop FROM lists l WHERE ") +
-                               w.Sql() + QStringLiteral(" ORDER BY l.date, l.start, l.file"),
-                           w.Values);
+  QSqlQuery& q =
+      store.Run(QStringLiteral("SELECT l.file, l.date, l.observer, l.area, l.start, l.stop FROM lists l WHERE ") +
+                    w.Sql() + QStringLiteral(" ORDER BY l.date, l.start, l.file"),
+                w.Values);
   while (q.next())
     rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), 0});
@@ -193,8 +199,9 @@ std::vector<TListRow> ListsOf(store::TStore& store, const TRecordFilter& filter)
 
 QStringList Observers(store::TStore& store) {
   QStringList names;
-  QSqlQuery& q = store.Run(QStringLiteral("SELECT MIN(TRIM(observer)) FROM lists WHERE observer_key <> '' GROUP BY "
-                                          "observer_key ORDER BY observer_key"));
+  QSqlQuery& q =
+      store.Run(QStringLiteral("SELECT MIN(TRIM(observer)) FROM lists WHERE observer_key <> '' GROUP BY "
+                               "observer_key ORDER BY observer_key"));
   while (q.next()) names << q.value(0).toString();
   q.finish();
   return names;

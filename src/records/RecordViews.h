@@ -21,8 +21,8 @@ struct TRecordFilter {
   // The observer whose lists count (as the list writes the name, the letter
   // case and blanks around it aside); none: every observer's.
   std::optional<QString> Observer;
-  QDate From, To;       // a null date leaves that end open
-  QString Area;         // empty: every area; else as the lists write it, blanks around it aside
+  QDate From, To;        // a null date leaves that end open
+  QString Area;          // empty: every area; else as the lists write it, blanks around it aside
   bool HeardToo = true;  // false: species seen only
 };
 
@@ -38,9 +38,9 @@ struct TCatalogue {
 
 // One species of a life, year or area list.
 struct TSpeciesRow {
-  QString Key;       // as the first record wrote it
-  QString Name;      // the catalogue's, else the key
-  int Position = 0;  // in the catalogue; 0 when the catalogue lacks the key
+  QString Key;                             // as the first record wrote it
+  QString Name;                            // the catalogue's, else the key
+  int Position = 0;                        // in the catalogue; 0 when the catalogue lacks the key
   QString FirstDate, FirstArea, LastDate;  // ISO dates
   int Lists = 0;
   bool operator==(const TSpeciesRow&) const = default;

@@ -38,8 +38,9 @@ TRecordsIndex::TRecordsIndex(const QString& file) : index_(file) {
   // crash may cost it its last changes: its writes need not wait for the
   // disk.
   Store().Exec(QStringLiteral("PRAGMA synchronous=OFF"));
-  Store().Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS record_files (path TEXT PRIMARY KEY, size BIGINT NOT NULL, "
-                              "modified BIGINT NOT NULL, fault TEXT NOT NULL)"));
+  Store().Exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS record_files (path TEXT PRIMARY KEY, size BIGINT NOT NULL, "
+                     "modified BIGINT NOT NULL, fault TEXT NOT NULL)"));
 }
 
 bool TRecordsIndex::Covers(const QString& path) const {
@@ -59,8 +60,7 @@ QHash<QString, TRecordsIndex::TFileState> TRecordsIndex::FilesOnDisk() const {
     while (it.hasNext()) {
       const QFileInfo info = it.nextFileInfo();
       if (!info.isFile()) continue;
-      onDisk.insert(QDir::cleanPath(info.absoluteFilePath()),
-                    {info.size(), info.lastModified().toMSecsSinceEpoch()});
+      onDisk.insert(QDir::cleanPath(info.absoluteFilePath()), {info.size(), info.lastModified().toMSecsSinceEpoch()});
     }
   }
   return onDisk;

@@ -12,15 +12,15 @@ std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
   // Lists whose date cannot be read have no place in time: the views
   // leave them out, as the queries do.
   QHash<qint64, int> at;
-  QSqlQuery& l = store.Run(QStringLiteral(
-      "SELECT id, observer_key, date, TRIM(area), file FROM lists WHERE date GLOB "
-      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' ORDER BY date, start, file %1")
+  QSqlQuery& l = store.Run(QStringLiteral("SELECT id, observer_key, date, TRIM(area), file FROM lists WHERE date GLOB "
+                                          "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' ORDER BY date, start, file %1")
                                .arg(store.Binary()));
   while (l.next()) {
     at.insert(l.value(0).toLongLong(), int(t.lists_.size()));
     t.byFile_.insert(l.value(4).toString(), int(t.lists_.size()));
     const QString date = l.value(2).toString();
-    t.lists_.push_back({l.value(4).toString(), l.value(1).toString(), date, l.value(3).toString(), date.left(4).toInt(), 0, 0});
+    t.lists_.push_back(
+        {l.value(4).toString(), l.value(1).toString(), date, l.value(3).toString(), date.left(4).toInt(), 0, 0});
   }
   l.finish();
   // The records of each list, in the order of its lines, gathered by list.
@@ -36,7 +36,8 @@ std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
     }
     byList[std::size_t(*list)].push_back({*s, seen == u"s", key});
   };
-  const char* const sql = "SELECT list_id, species, key, seen FROM records WHERE seen IN ('s', 'h') ORDER BY list_id, line";
+  const char* const sql =
+      "SELECT list_id, species, key, seen FROM records WHERE seen IN ('s', 'h') ORDER BY list_id, line";
   if (store.Sqlite()) {
     store::TFastStatement s(store, sql);
     while (s.Step()) take(s.Number(0), s.Text(1), s.Text(2), s.Text(3));

@@ -50,7 +50,7 @@ class TSpeciesTable {
   std::vector<TList> lists_;  // by date, start, file: the order of first records
   std::vector<TRecord> records_;
   std::vector<QString> species_;  // folded keys
-  QHash<QString, int> byFile_;     // lists_ by file
+  QHash<QString, int> byFile_;    // lists_ by file
 };
 
 }  // namespace qbx::records

@@ -3,8 +3,8 @@
 
 #include "store/RecordReader.h"
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 
 namespace qbx::store {
 
@@ -20,8 +20,8 @@ QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& li
     }
   } close{db};
   auto error = [&] { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"); };
-  if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
     return error();
   sqlite3_busy_timeout(db, 120000);
   if (sqlite3_prepare_v2(db,
@@ -48,10 +48,8 @@ QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& li
       e.Count = text(3);
       e.Breeding = text(4);
       e.BreedingIndex = sqlite3_column_int(q, 5);
-      if (sqlite3_column_type(q, 6) == SQLITE_NULL)
-        e.Notes.reset();
-      else
-        e.Notes = text(6);
+      if (sqlite3_column_type(q, 6) == SQLITE_NULL) e.Notes.reset();
+      else e.Notes = text(6);
       ++made;
       if (!take(c.Number, e)) return {};
     }

@@ -22,7 +22,8 @@ const char* const kVersion1[] = {
     " species TEXT PRIMARY KEY, key TEXT NOT NULL, english TEXT NOT NULL, afrikaans TEXT NOT NULL,"
     " position INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS files ("
-    " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified BIGINT NOT NULL,"
+    " path TEXT {BIN} PRIMARY KEY, folder TEXT {BIN} NOT NULL, display TEXT NOT NULL, size BIGINT NOT NULL, modified "
+    "BIGINT NOT NULL,"
     " hash TEXT NOT NULL, outing TEXT, observer TEXT NOT NULL, area TEXT NOT NULL, date TEXT NOT NULL,"
     " start TEXT NOT NULL, stop TEXT NOT NULL, whole INTEGER NOT NULL, records INTEGER NOT NULL,"
     " content TEXT NOT NULL, fault TEXT NOT NULL, remark TEXT NOT NULL, native TEXT)",
@@ -63,7 +64,8 @@ bool TStore::HasColumn(const QString& table, const QString& column) {
 // 0 for a store that has no version yet: a new one.
 int TStore::SchemaVersion() {
   QSqlQuery q(db_);
-  if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema"))) Fail(q.lastError(), QStringLiteral("be read"));
+  if (!q.exec(QStringLiteral("SELECT MAX(version) FROM devurezi_schema")))
+    Fail(q.lastError(), QStringLiteral("be read"));
   const int version = q.next() && !q.value(0).isNull() ? q.value(0).toInt() : 0;
   q.finish();
   return version;

@@ -1,12 +1,12 @@
 #include "store/Store.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <sqlite3.h>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -74,8 +74,8 @@ QString TStore::ShownName(const QString& name) {
   // the database's name), and the port, which tells two servers of one
   // machine apart.
   const bool socket = host.startsWith(u'/');
-  QString shown = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + (socket ? QString() : host) +
-                  (port.isEmpty() || socket ? QString() : u':' + port) + u'/' + database;
+  QString shown = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') +
+                  (socket ? QString() : host) + (port.isEmpty() || socket ? QString() : u':' + port) + u'/' + database;
   if (socket) {
     shown += QStringLiteral("?host=") + host;
     if (!port.isEmpty()) shown += QStringLiteral("&port=") + port;
@@ -96,7 +96,8 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
   if (server_) {
     const TServerUrl s = ReadServerUrl(name);
     if (!s.Url.isValid() || s.Database.isEmpty())
-      throw EQbxError(QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(ShownName(name)));
+      throw EQbxError(
+          QStringLiteral("'%1' names no database; write postgresql://user@host/database").arg(ShownName(name)));
     db_.setHostName(s.Host);
     if (!s.Port.isEmpty()) db_.setPort(s.Port.toInt());
     db_.setUserName(s.User);
@@ -111,10 +112,9 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
     shown_ = name;
     const QFileInfo file(name);
     if (!file.absoluteDir().exists())
-      throw EQbxError(QStringLiteral("the store %1 cannot be made: the folder %2 does not exist")
-                          .arg(name, file.absolutePath()));
-    if (file.exists() && !file.isFile())
-      throw EQbxError(QStringLiteral("the store %1 is not a file").arg(name));
+      throw EQbxError(
+          QStringLiteral("the store %1 cannot be made: the folder %2 does not exist").arg(name, file.absolutePath()));
+    if (file.exists() && !file.isFile()) throw EQbxError(QStringLiteral("the store %1 is not a file").arg(name));
     db_.setDatabaseName(name);
     // Another collector writing the same file makes this one wait, not fail.
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=120000"));
@@ -144,9 +144,10 @@ void TStore::Prepare(const QString& name) {
       // A file that holds some other program's tables is not taken over,
       // nor changed at all: this is read before anything is written (the
       // journal mode is written into the file's header).
-      QSqlQuery& tables = Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                             "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
-                                             "(SELECT 1 FROM sqlite_master WHERE name = 'devurezi_schema')"));
+      QSqlQuery& tables =
+          Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT "
+                             "LIKE 'sqlite_%' AND name <> 'devurezi_schema' AND NOT EXISTS "
+                             "(SELECT 1 FROM sqlite_master WHERE name = 'devurezi_schema')"));
       const bool foreign = tables.next() && tables.value(0).toInt() > 0;
       tables.finish();
       if (foreign)
@@ -186,7 +187,8 @@ void TStore::RaceLost() {
 
 // Runs work, and again after a short wait, different each time, so that
 // the other collector can finish, while it loses races (up to a bound).
-template <typename Work> void TStore::Retried(Work&& work) {
+template <typename Work>
+void TStore::Retried(Work&& work) {
   for (int attempt = 0;; ++attempt) {
     try {
       ++retrying_;
@@ -198,7 +200,8 @@ template <typename Work> void TStore::Retried(Work&& work) {
       return;
     } catch (const TLostRace&) {
       if (attempt >= 100) throw EQbxError(Busy());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5 + QRandomGenerator::global()->bounded(20 * (attempt + 1))));
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(5 + QRandomGenerator::global()->bounded(20 * (attempt + 1))));
     }
   }
 }
@@ -237,7 +240,8 @@ TFastStatement::TFastStatement(TStore& store, const char* sql) : store_(store) {
 TFastStatement::~TFastStatement() { sqlite3_finalize(statement_); }
 
 void TFastStatement::Bind(int position, QStringView text) {
-  if (position < 1 || std::size_t(position) >= texts_.size()) store_.FailSqlite(SQLITE_RANGE, QStringLiteral("be written"));
+  if (position < 1 || std::size_t(position) >= texts_.size())
+    store_.FailSqlite(SQLITE_RANGE, QStringLiteral("be written"));
   std::string& utf8 = texts_[std::size_t(position)];
   utf8.clear();
   const char16_t* p = text.utf16();
@@ -260,8 +264,8 @@ void TFastStatement::Bind(int position, QStringView text) {
 void TFastStatement::BindUtf8(int position, std::string_view text) {
   // A pointer SQLite is never given for an empty text: the empty one it
   // knows stands in.
-  const int rc = sqlite3_bind_text(statement_, position, text.empty() ? "" : text.data(), int(text.size()),
-                                   SQLITE_STATIC);
+  const int rc =
+      sqlite3_bind_text(statement_, position, text.empty() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
   if (rc != SQLITE_OK) store_.FailSqlite(rc, QStringLiteral("be written"));
 }
 

@@ -15,8 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QVariant>
 #include <QStringView>
+#include <QVariant>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -91,7 +91,8 @@ class TStore {
   // store's opening); anywhere else it is the store being too busy.
   [[noreturn]] void RaceLost();
   QString Busy() const;
-  template <typename Work> void Retried(Work&& work);
+  template <typename Work>
+  void Retried(Work&& work);
 
   QString connection_;
   QString shown_;
@@ -122,7 +123,9 @@ class TFastStatement {
   // A text already in UTF-8, read where it is: it must stay as it is until
   // the statement has run.
   void BindUtf8(int position, std::string_view text);
-  void BindUtf8(int position, const QByteArray& text) { BindUtf8(position, std::string_view(text.constData(), std::size_t(text.size()))); }
+  void BindUtf8(int position, const QByteArray& text) {
+    BindUtf8(position, std::string_view(text.constData(), std::size_t(text.size())));
+  }
   void BindNull(int position);
   // Runs the statement or fetches its next row: true for a row, false when
   // done (and the statement is ready to bind and run again). Throws as

@@ -59,7 +59,8 @@ bool ValidSheetName(const QString& name) {
 void CheckCellText(QStringView text) {
   if (!CellTextFits(text))
     throw EQbxError(QStringLiteral("A text of %1 characters does not fit a workbook cell (at most %2)")
-                        .arg(text.size()).arg(kMaxCellText));
+                        .arg(text.size())
+                        .arg(kMaxCellText));
 }
 
 void CheckSheetFits(const TWorksheet& sheet, TWorkbookFormat format) {
@@ -67,9 +68,14 @@ void CheckSheetFits(const TWorksheet& sheet, TWorkbookFormat format) {
   const int maxRows = xls ? kXlsMaxRows : kXlsxMaxRows;
   const int maxCols = xls ? kXlsMaxCols : kXlsxMaxCols;
   if (sheet.RowCount() > maxRows || sheet.ColCount() > maxCols)
-    throw EQbxError(QStringLiteral("Sheet %1 has %2 rows and %3 columns; an %4 workbook holds at most %5 rows and %6 columns")
-                        .arg(sheet.Name).arg(sheet.RowCount()).arg(sheet.ColCount())
-                        .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx")).arg(maxRows).arg(maxCols));
+    throw EQbxError(
+        QStringLiteral("Sheet %1 has %2 rows and %3 columns; an %4 workbook holds at most %5 rows and %6 columns")
+            .arg(sheet.Name)
+            .arg(sheet.RowCount())
+            .arg(sheet.ColCount())
+            .arg(xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx"))
+            .arg(maxRows)
+            .arg(maxCols));
   for (const auto& row : sheet.Rows)
     for (const TWorkbookCell& cell : row) CheckCellText(cell.Text);
 }

@@ -34,10 +34,8 @@ struct TBook {
       content = &empty;
     }
     try {
-      if (QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0)
-        WriteXlsxFile(path, *content);
-      else
-        WriteXlsFile(path, *content);
+      if (QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0) WriteXlsxFile(path, *content);
+      else WriteXlsFile(path, *content);
     } catch (const EQbxError& e) {
       throw EOleError(e.Message());
     }
@@ -47,7 +45,12 @@ struct TBook {
 class TRangeObject : public TAutoDispatch {
  public:
   TRangeObject(std::shared_ptr<TBook> book, std::size_t sheet, int row0, int col0, int row1, int col1)
-      : book_(std::move(book)), sheet_(sheet), row0_(row0), col0_(col0), rows_(row1 - row0 + 1), cols_(col1 - col0 + 1) {
+      : book_(std::move(book)),
+        sheet_(sheet),
+        row0_(row0),
+        col0_(col0),
+        rows_(row1 - row0 + 1),
+        cols_(col1 - col0 + 1) {
     Member(QStringLiteral("Value"), nullptr, [this](const std::vector<TVariant>& args) {
       ExpectArgs(args, 1);
       Assign(args[0]);
@@ -61,7 +64,10 @@ class TRangeObject : public TAutoDispatch {
     const TVariantArray* block = value.IsArray() ? &value.AsArray() : nullptr;
     if (block && (block->Rows != rows_ || block->Cols != cols_))
       throw EOleError(QStringLiteral("A block of %1 x %2 values does not fit a range of %3 x %4 cells")
-                          .arg(block->Rows).arg(block->Cols).arg(rows_).arg(cols_));
+                          .arg(block->Rows)
+                          .arg(block->Cols)
+                          .arg(rows_)
+                          .arg(cols_));
     const TVariant* single = block ? nullptr : &value;
     auto item = [&](int r, int c) -> const TVariant& { return block ? block->At(r, c) : *single; };
     for (int r = 0; r < rows_; ++r)
@@ -69,7 +75,9 @@ class TRangeObject : public TAutoDispatch {
         const TVariant& v = item(r, c);
         if (v.IsString() && !CellTextFits(v.AsString()))
           throw EOleError(QStringLiteral("Cell %1 holds %2 characters; a workbook cell holds at most %3")
-                              .arg(CellAddress(row0_ + r, col0_ + c)).arg(v.AsString().size()).arg(kMaxCellText));
+                              .arg(CellAddress(row0_ + r, col0_ + c))
+                              .arg(v.AsString().size())
+                              .arg(kMaxCellText));
         if (!v.IsEmpty() && !v.IsString() && !v.IsInteger()) throw EOleError(QStringLiteral("Type mismatch"));
       }
     TWorksheet& sheet = book_->Content.Sheets[sheet_];

@@ -23,8 +23,9 @@ TLoadedFiles Load() {
   TLoadedFiles loaded;
   const QFileInfo file(WorkbookFilesModulePath());
   if (!file.isFile()) {
-    loaded.Problem = QCoreApplication::translate("Workbook", "The program's workbook part %1 is missing; install the "
-                                                            "program again")
+    loaded.Problem = QCoreApplication::translate("Workbook",
+                                                 "The program's workbook part %1 is missing; install the "
+                                                 "program again")
                          .arg(file.filePath());
     return loaded;
   }
@@ -39,8 +40,9 @@ TLoadedFiles Load() {
   const auto entry = reinterpret_cast<TWorkbookFilesEntry>(dlsym(handle, kWorkbookFilesEntry));
   const TWorkbookFiles* files = entry ? entry() : nullptr;
   if (!files || files->Abi != kWorkbookFilesAbi || !files->WriteXls || !files->WriteXlsx) {
-    loaded.Problem = QCoreApplication::translate("Workbook", "The program's workbook part %1 belongs to another "
-                                                            "version of the program; install the program again")
+    loaded.Problem = QCoreApplication::translate("Workbook",
+                                                 "The program's workbook part %1 belongs to another "
+                                                 "version of the program; install the program again")
                          .arg(file.filePath());
     return loaded;
   }

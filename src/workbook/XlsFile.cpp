@@ -53,7 +53,10 @@ enum : std::uint16_t {
 // A record body under construction.
 class TBody {
  public:
-  TBody& U8(unsigned v) { bytes_.append(char(v & 0xFF)); return *this; }
+  TBody& U8(unsigned v) {
+    bytes_.append(char(v & 0xFF));
+    return *this;
+  }
   TBody& U16(unsigned v) { return U8(v).U8(v >> 8); }
   TBody& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
   TBody& F64(double v) {
@@ -120,18 +123,19 @@ void Globals(TStream& s) {
   s.Record(rtWindow1, TBody().U16(0).U16(0).U16(0x3A98).U16(0x2328).U16(0x0038).U16(0).U16(0).U16(1).U16(0x0258));
   // Four fonts: readers skip index 4, so four are the usual minimum.
   for (int i = 0; i < 4; ++i)
-    s.Record(rtFont, TBody().U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).ShortText(QStringLiteral("Arial")));
+    s.Record(rtFont, TBody().U16(200).U16(0).U16(0x7FFF).U16(400).U16(0).U8(0).U8(0).U8(0).U8(0).ShortText(
+                         QStringLiteral("Arial")));
   // Fifteen style formats (the Normal style and the built-in outline
   // styles), then the one cell format every cell uses.
   for (int i = 0; i < 16; ++i) {
     const bool style = i < kCellXf;
     TBody xf;
-    xf.U16(0).U16(0);                      // font 0, General number format
-    xf.U16(style ? 0xFFF5 : 0x0001);       // locked; style with no parent, or cell of style 0
-    xf.U8(0x20).U8(0).U8(0);               // bottom aligned, no rotation, no indent
-    xf.U8(style && i > 0 ? 0xF4 : 0x00);   // outline styles inherit everything but the font
-    xf.U32(0).U32(0);                      // no borders
-    xf.U16(0x20C0);                        // pattern colours: automatic
+    xf.U16(0).U16(0);                     // font 0, General number format
+    xf.U16(style ? 0xFFF5 : 0x0001);      // locked; style with no parent, or cell of style 0
+    xf.U8(0x20).U8(0).U8(0);              // bottom aligned, no rotation, no indent
+    xf.U8(style && i > 0 ? 0xF4 : 0x00);  // outline styles inherit everything but the font
+    xf.U32(0).U32(0);                     // no borders
+    xf.U16(0x20C0);                       // pattern colours: automatic
     s.Record(rtXf, xf);
   }
   s.Record(rtStyle, TBody().U16(0x8000).U8(0).U8(0xFF));  // Normal, built in, on format 0
@@ -157,9 +161,14 @@ void SharedStrings(TStream& s, const TSharedStrings& sst) {
   QByteArray body;
   body.reserve(kMaxRecordBody);
   auto put8 = [&](unsigned v) { body.append(char(v & 0xFF)); };
-  auto put16 = [&](unsigned v) { put8(v); put8(v >> 8); };
-  put16(sst.total & 0xFFFF); put16(sst.total >> 16);
-  put16(std::uint32_t(count) & 0xFFFF); put16(std::uint32_t(count) >> 16);
+  auto put16 = [&](unsigned v) {
+    put8(v);
+    put8(v >> 8);
+  };
+  put16(sst.total & 0xFFFF);
+  put16(sst.total >> 16);
+  put16(std::uint32_t(count) & 0xFFFF);
+  put16(std::uint32_t(count) >> 16);
   std::uint16_t type = rtSst;
   auto flush = [&] {
     s.Record(type, body);
@@ -225,7 +234,8 @@ void Sheet(TStream& s, const TWorksheet& sheet, bool active, TSharedStrings& sst
 
 void CheckFits(const TWorkbookContent& book) {
   for (const TWorksheet& sheet : book.Sheets) {
-    if (sheet.Name.isEmpty() || sheet.Name.size() > kMaxSheetName) throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
+    if (sheet.Name.isEmpty() || sheet.Name.size() > kMaxSheetName)
+      throw EQbxError(QStringLiteral("Invalid sheet name %1").arg(sheet.Name));
     CheckSheetFits(sheet, TWorkbookFormat::wfXls);
   }
 }
@@ -273,14 +283,19 @@ QByteArray XlsBytes(const TWorkbookContent& book) {
   CheckFits(book);
   const QByteArray stream = WorkbookStream(book);
 
-  static const bool started = [] { gsf_init(); return true; }();
+  static const bool started = [] {
+    gsf_init();
+    return true;
+  }();
   (void)started;
   TGPtr<GsfOutput> memory(gsf_output_memory_new());
   TGPtr<GsfOutfile> compound(gsf_outfile_msole_new(memory.get()));
   bool ok = false;
   {
     TGPtr<GsfOutput> workbook(gsf_outfile_new_child(compound.get(), "Workbook", FALSE));
-    ok = workbook && gsf_output_write(workbook.get(), std::size_t(stream.size()), reinterpret_cast<const guint8*>(stream.constData())) &&
+    ok = workbook &&
+         gsf_output_write(workbook.get(), std::size_t(stream.size()),
+                          reinterpret_cast<const guint8*>(stream.constData())) &&
          gsf_output_close(workbook.get());
   }
   ok = gsf_output_close(GSF_OUTPUT(compound.get())) && ok;

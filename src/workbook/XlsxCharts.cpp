@@ -48,7 +48,8 @@ std::string ChartXml(const QString& sheet, const TXlsxChart& chart) {
                   "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
                   kRelNs + "\"><c:roundedCorners val=\"0\"/><c:chart><c:title><c:tx>" + RichText(chart.Title) +
                   "</c:tx><c:overlay val=\"0\"/></c:title><c:autoTitleDeleted val=\"0\"/><c:plotArea><c:layout/>"
-                  "<c:barChart><c:barDir val=\"" + (chart.Kind == TXlsxChart::ckBar ? "bar" : "col") +
+                  "<c:barChart><c:barDir val=\"" +
+                  (chart.Kind == TXlsxChart::ckBar ? "bar" : "col") +
                   "\"/><c:grouping val=\"clustered\"/><c:varyColors val=\"0\"/>";
   for (std::size_t i = 0; i < chart.Series.size(); ++i) {
     const TXlsxChart::TSeries& series = chart.Series[i];
@@ -86,12 +87,13 @@ std::string ChartXml(const QString& sheet, const TXlsxChart& chart) {
        "<c:valAx><c:axId val=\"50020\"/><c:scaling><c:orientation val=\"minMax\"/>" +
        // The bars start at nothing; the axis ends where the data does, so
        // that rates near 7 % do not all look alike.
-       (chart.Percent ? "<c:min val=\"0\"/>" : "") + "</c:scaling><c:delete val=\"0\"/>"
-       "<c:axPos val=\"" + (across ? "b" : "l") + "\"/><c:majorGridlines/><c:numFmt formatCode=\"" +
-       (chart.Percent ? "0%" : "General") +
+       (chart.Percent ? "<c:min val=\"0\"/>" : "") +
+       "</c:scaling><c:delete val=\"0\"/>"
+       "<c:axPos val=\"" +
+       (across ? "b" : "l") + "\"/><c:majorGridlines/><c:numFmt formatCode=\"" + (chart.Percent ? "0%" : "General") +
        "\" sourceLinked=\"0\"/><c:majorTickMark val=\"out\"/><c:minorTickMark val=\"none\"/>"
-       "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50010\"/><c:crosses val=\"" + (across ? "max" : "autoZero") +
-       "\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>";
+       "<c:tickLblPos val=\"nextTo\"/><c:crossAx val=\"50010\"/><c:crosses val=\"" +
+       (across ? "max" : "autoZero") + "\"/><c:crossBetween val=\"between\"/></c:valAx></c:plotArea>";
   if (chart.Series.size() > 1) x += "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>";
   // Rows a filter hides stay in the chart.
   x += "<c:plotVisOnly val=\"0\"/><c:dispBlanksAs val=\"gap\"/></c:chart></c:chartSpace>";
@@ -113,13 +115,14 @@ std::string DrawingXml(const std::vector<TXlsxChart>& charts) {
     x += "<xdr:twoCellAnchor editAs=\"oneCell\">";
     corner("from", c.From);
     corner("to", c.To);
-    x += "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(i + 2) +
-         "\" name=\"Chart " + std::to_string(i + 1) +
-         "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" "
-         "cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-         "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" +
-         std::string(kRelNs) + "\" r:id=\"rId" + std::to_string(i + 1) +
-         "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
+    x +=
+        "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(i + 2) +
+        "\" name=\"Chart " + std::to_string(i + 1) +
+        "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" "
+        "cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+        "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" xmlns:r=\"" +
+        std::string(kRelNs) + "\" r:id=\"rId" + std::to_string(i + 1) +
+        "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
   }
   return x + "</xdr:wsDr>";
 }

@@ -20,8 +20,8 @@ void AppendOverride(std::string& out, const std::string& part, const char* type)
 std::string RelationshipsStart() { return std::string(kXmlDecl) + "<Relationships xmlns=\"" + kPkgRelNs + "\">"; }
 
 void AppendRelationship(std::string& out, std::size_t id, const char* type, const std::string& target) {
-  out += "<Relationship Id=\"rId" + std::to_string(id) + "\" Type=\"" + kRelNs + "/" + type + "\" Target=\"" +
-         target + "\"/>";
+  out += "<Relationship Id=\"rId" + std::to_string(id) + "\" Type=\"" + kRelNs + "/" + type + "\" Target=\"" + target +
+         "\"/>";
 }
 
 std::string ChartPart(int number) { return "xl/charts/chart" + std::to_string(number) + ".xml"; }
@@ -44,7 +44,8 @@ TXlsxManifest MakeManifest(const TXlsxSheets& sheets, bool sharedStrings) {
 }
 
 std::string ContentTypesXml(const TXlsxManifest& m) {
-  std::string types = std::string(kXmlDecl) +
+  std::string types =
+      std::string(kXmlDecl) +
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";

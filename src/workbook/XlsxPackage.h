@@ -22,7 +22,7 @@ using TXlsxSheets = std::vector<std::unique_ptr<TXlsxSheet>>;
 // charts are numbered across the drawings in the same order.
 struct TXlsxManifest {
   std::size_t Sheets = 0;
-  std::vector<int> DrawingOf;    // per sheet: its drawing's number, 0 for none
+  std::vector<int> DrawingOf;     // per sheet: its drawing's number, 0 for none
   std::vector<int> ChartsBefore;  // per sheet: charts on the sheets before it
   std::vector<int> ChartsOf;      // per sheet: its charts
   int Drawings = 0;

@@ -38,7 +38,7 @@ struct TXlsxSheet {
   bool Table = false;
   int Columns = 0;
   std::vector<TCellFormat> Formats;
-  std::vector<int> Widths;  // in characters, per column
+  std::vector<int> Widths;   // in characters, per column
   std::vector<bool> Shared;  // per column: texts through the table of texts
   std::vector<TXlsxChart> Charts;
   bool PrintAcross = false;  // one page wide, landscape, the title row on each page

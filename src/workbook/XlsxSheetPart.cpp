@@ -18,8 +18,9 @@ std::string SheetViews(const TXlsxSheet& sheet, std::size_t index) {
                                  : "<sheetViews><sheetView workbookViewId=\"0\">";
   // A table's title row stays in place while the rest scrolls.
   if (sheet.Table)
-    views += "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-             "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\"/>";
+    views +=
+        "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+        "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\"/>";
   return views + "</sheetView></sheetViews>";
 }
 

@@ -39,9 +39,7 @@ void AppendCellRef(std::string& out, int col, int row) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr);
 }
 
-bool NeedsPreserve(QStringView text) {
-  return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-}
+bool NeedsPreserve(QStringView text) { return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace()); }
 
 // The style numbers of styles.xml's cellXfs.
 enum TStyle { stGeneral = 0, stHeader = 1, stDate = 2, stTime = 3, stPercent = 4 };
@@ -173,7 +171,9 @@ void TXlsxStream::AppendRow(int sheetIndex, std::span<const TWorkbookCell> cells
   TSheet& sheet = *sheets_.at(std::size_t(sheetIndex));
   if (sheet.Rows >= kXlsxMaxRows || cells.size() > std::size_t(kXlsxMaxCols))
     throw EQbxError(QStringLiteral("Sheet %1 is full: an .xlsx workbook holds at most %2 rows and %3 columns")
-                        .arg(sheet.Name).arg(kXlsxMaxRows).arg(kXlsxMaxCols));
+                        .arg(sheet.Name)
+                        .arg(kXlsxMaxRows)
+                        .arg(kXlsxMaxCols));
   for (const TWorkbookCell& cell : cells)
     if (cell.Kind == TWorkbookCell::wcText) CheckCellText(cell.Text);
   TRowWriter w{sheet, sheet.Rows++, 0};

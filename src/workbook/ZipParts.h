@@ -27,8 +27,7 @@ class TDeflater {
     if (wholeSize > 0)
       while (windowBits > 9 && (std::size_t(1) << (windowBits - 1)) >= wholeSize + kLookAhead) --windowBits;
     const int memLevel = std::clamp(windowBits - 7, 1, 8);
-    if (deflateInit2(&z_, level, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::bad_alloc();
+    if (deflateInit2(&z_, level, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
   }
   ~TDeflater() { deflateEnd(&z_); }
   TDeflater(const TDeflater&) = delete;

@@ -16,10 +16,10 @@ namespace qbx {
 
 struct TZipEntry {
   std::string Name;
-  quint32 Crc = 0;          // of the uncompressed data
-  quint64 Size = 0;         // uncompressed
-  quint64 Compressed = 0;   // the deflated bytes that follow the header
-  quint64 Offset = 0;       // of the local header; Begin sets it
+  quint32 Crc = 0;         // of the uncompressed data
+  quint64 Size = 0;        // uncompressed
+  quint64 Compressed = 0;  // the deflated bytes that follow the header
+  quint64 Offset = 0;      // of the local header; Begin sets it
 };
 
 class TZipWriter {

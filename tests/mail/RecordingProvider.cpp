@@ -100,8 +100,7 @@ extern "C" __attribute__((visibility("default"))) ULONG MAPIFreeBuffer(LPVOID pv
 }
 
 extern "C" __attribute__((visibility("default"))) ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam,
-                                                                     lpMapiMessage m, FLAGS flFlags,
-                                                                     ULONG ulReserved) {
+                                                                     lpMapiMessage m, FLAGS flFlags, ULONG ulReserved) {
   TRecordedMail mail;
   mail.Session = lhSession;
   mail.UiParam = ulUIParam;
@@ -117,8 +116,8 @@ extern "C" __attribute__((visibility("default"))) ULONG MAPISendMail(LHANDLE lhS
   mail.HasFileArray = m->lpFiles != nullptr;
   for (ULONG i = 0; m->lpFiles && i < m->nFileCount; ++i) {
     const MapiFileDesc& f = m->lpFiles[i];
-    mail.Files.push_back({f.ulReserved, f.flFlags, f.nPosition, Copy(f.lpszPathName), Copy(f.lpszFileName),
-                          f.lpFileType != nullptr});
+    mail.Files.push_back(
+        {f.ulReserved, f.flFlags, f.nPosition, Copy(f.lpszPathName), Copy(f.lpszFileName), f.lpFileType != nullptr});
   }
   g_recorder.Mails.push_back(std::move(mail));
   return g_recorder.SendResult;

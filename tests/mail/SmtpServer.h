@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,13 +15,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <map>
 #include <memory>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "TestUtil.h"
 #include "mail/SecretStore.h"
@@ -72,11 +72,11 @@ inline bool HaveAiosmtpd() {
   }();
   return have;
 }
-#define QBX_SKIP_WITHOUT_AIOSMTPD()                                                                   \
-  do {                                                                                                \
-    if (!::qbx::test::HaveAiosmtpd())                                                                 \
-      GTEST_SKIP() << "Python's aiosmtpd is not installed (Debian package python3-aiosmtpd): the "    \
-                      "tests against a real mail server are skipped";                                 \
+#define QBX_SKIP_WITHOUT_AIOSMTPD()                                                                \
+  do {                                                                                             \
+    if (!::qbx::test::HaveAiosmtpd())                                                              \
+      GTEST_SKIP() << "Python's aiosmtpd is not installed (Debian package python3-aiosmtpd): the " \
+                      "tests against a real mail server are skipped";                              \
   } while (0)
 
 // The test authority and server certificates, made by the first server and
@@ -104,7 +104,8 @@ class TSmtpServer {
                     QStringLiteral("--size-limit"), QString::number(sizeLimit)});
     QByteArray line;
     while (!line.endsWith('\n') && process_.waitForReadyRead(30000)) line += process_.readLine();
-    if (!line.startsWith("PORT ")) throw std::runtime_error("the test mail server did not start: " + line.toStdString());
+    if (!line.startsWith("PORT "))
+      throw std::runtime_error("the test mail server did not start: " + line.toStdString());
     Port = line.mid(5).trimmed().toInt();
   }
   ~TSmtpServer() {

@@ -34,13 +34,13 @@ enum class A {
   Date,          // the date a days before today
   Time,          // retype time edit a (0 StartH, 1 StartM, 2 StopH, 3 StopM) with text
   Save,
-  SaveXls,       // a: 0 a new name in Lists, 1 an existing list file's name, 2 cancel
-  SaveEbird,     // the same choices
+  SaveXls,    // a: 0 a new name in Lists, 1 an existing list file's name, 2 cancel
+  SaveEbird,  // the same choices
   New,
-  Load,          // a: which file (index among the lists, or outside fixtures), b = 1: cancel
+  Load,  // a: which file (index among the lists, or outside fixtures), b = 1: cancel
   SendActive,
-  SendFiles,     // a: which file, b = 1: cancel
-  Find,          // type text into the finder, a times Enter, then Escape
+  SendFiles,  // a: which file, b = 1: cancel
+  Find,       // type text into the finder, a times Enter, then Escape
   Help,
   Settings,      // startup settings: a = 0 append a line, 1 change the observer, b = 1 press Help meanwhile
   Crash,         // the window destroyed without closing, started again; a = 1: answer No
@@ -57,7 +57,7 @@ enum TAnswer { anNo = 0, anYes = 1, anReturn = 2, anEscape = 3 };
 
 struct TAction {
   A Kind = A::Tick;
-  QString Key;   // species key, where the action names one
+  QString Key;  // species key, where the action names one
   int a = 0;
   int b = 0;
   QString Text;
@@ -77,8 +77,8 @@ std::string DescribeAll(const std::vector<TAction>& actions);
 std::vector<TAction> Generate(std::uint64_t seed, int n);
 
 struct TSoakFailure {
-  int Index = -1;        // the action after which the promise broke; -1 at start-up
-  std::string Promise;   // short name of the promise
+  int Index = -1;       // the action after which the promise broke; -1 at start-up
+  std::string Promise;  // short name of the promise
   std::string Detail;
 };
 

@@ -116,13 +116,13 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
     int weight;
   };
   static const W weights[] = {
-      {A::Tick, 260},      {A::DoubleTick, 40}, {A::HeaderClick, 25}, {A::HeaderDouble, 10}, {A::TypeCell, 120},
-      {A::PickCode, 70},   {A::Key, 90},        {A::Space, 40},       {A::F2Type, 30},       {A::TypeChars, 30},
-      {A::Wheel, 25},      {A::ZoomWheel, 15},  {A::Observer, 15},    {A::AreaPick, 12},     {A::AreaType, 8},
-      {A::AreaSet, 10},    {A::Date, 15},       {A::Time, 35},        {A::Save, 30},         {A::SaveXls, 6},
-      {A::SaveEbird, 6},   {A::New, 14},        {A::Load, 20},        {A::SendActive, 6},    {A::SendFiles, 4},
-      {A::Find, 15},       {A::Help, 4},        {A::Settings, 4},     {A::Crash, 6},         {A::Close, 3},
-      {A::SecondWindow, 3},  {A::Fault, 6},       {A::BrokenStart, 2},
+      {A::Tick, 260},       {A::DoubleTick, 40}, {A::HeaderClick, 25}, {A::HeaderDouble, 10}, {A::TypeCell, 120},
+      {A::PickCode, 70},    {A::Key, 90},        {A::Space, 40},       {A::F2Type, 30},       {A::TypeChars, 30},
+      {A::Wheel, 25},       {A::ZoomWheel, 15},  {A::Observer, 15},    {A::AreaPick, 12},     {A::AreaType, 8},
+      {A::AreaSet, 10},     {A::Date, 15},       {A::Time, 35},        {A::Save, 30},         {A::SaveXls, 6},
+      {A::SaveEbird, 6},    {A::New, 14},        {A::Load, 20},        {A::SendActive, 6},    {A::SendFiles, 4},
+      {A::Find, 15},        {A::Help, 4},        {A::Settings, 4},     {A::Crash, 6},         {A::Close, 3},
+      {A::SecondWindow, 3}, {A::Fault, 6},       {A::BrokenStart, 2},
   };
   // QBX_SOAK_WITHOUT=DoubleTick,Crash leaves those kinds out, to look past
   // a fault already known.
@@ -152,9 +152,7 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
         x.a = 3 + pick(2);
         break;
       case A::HeaderClick:
-      case A::HeaderDouble:
-        x.a = pick(9);
-        break;
+      case A::HeaderDouble: x.a = pick(9); break;
       case A::TypeCell: {
         static const int cols[] = {5, 6, 8};
         x.Key = key();
@@ -179,26 +177,16 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
         if (kind == A::TypeChars && x.Text.isEmpty()) x.Text = QStringLiteral("x");
         break;
       case A::Wheel:
-      case A::ZoomWheel:
-        x.a = pick(2) ? 120 : -120;
-        break;
-      case A::Observer:
-        x.Text = RandomText(rng, 8);
-        break;
-      case A::AreaPick:
-        x.a = pick(3);
-        break;
+      case A::ZoomWheel: x.a = pick(2) ? 120 : -120; break;
+      case A::Observer: x.Text = RandomText(rng, 8); break;
+      case A::AreaPick: x.a = pick(3); break;
       case A::AreaType: {
         static const char* typed[] = {"Vlei", "vlei", "Ridge top", "Ystervark", "Weir", "Quarry"};
         x.Text = QString::fromUtf8(typed[pick(6)]);
         break;
       }
-      case A::AreaSet:
-        x.Text = hostile[pick(int(hostile.size()))];
-        break;
-      case A::Date:
-        x.a = pick(8);
-        break;
+      case A::AreaSet: x.Text = hostile[pick(int(hostile.size()))]; break;
+      case A::Date: x.a = pick(8); break;
       case A::Time: {
         x.a = pick(4);
         static const char* digits = "0123456789";
@@ -207,9 +195,7 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
         break;
       }
       case A::SaveXls:
-      case A::SaveEbird:
-        x.a = pick(3);
-        break;
+      case A::SaveEbird: x.a = pick(3); break;
       case A::Load:
       case A::SendFiles:
         x.a = pick(50);
@@ -223,9 +209,7 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
         x.a = pick(2);
         x.b = pick(3) == 0 ? 1 : 0;
         break;
-      case A::Crash:
-        x.a = pick(8) == 0 ? 1 : 0;
-        break;
+      case A::Crash: x.a = pick(8) == 0 ? 1 : 0; break;
       case A::SecondWindow:
         x.Key = key();
         x.a = pick(2);  // 0: the same area as the first window, 1: another
@@ -235,11 +219,8 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
         // of a run is spent on a folder that works.
         x.a = pick(2) ? 3 : pick(3);
         break;
-      case A::BrokenStart:
-        x.a = pick(3);
-        break;
-      default:
-        break;
+      case A::BrokenStart: x.a = pick(3); break;
+      default: break;
     }
     switch (kind) {
       case A::Save:
@@ -248,21 +229,19 @@ std::vector<TAction> Generate(std::uint64_t seed, int n) {
       case A::Close:
       case A::SendActive:
       case A::SaveXls:
-      case A::SaveEbird:
-        x.Answer = pick(4);
-        break;
-      default:
-        break;
+      case A::SaveEbird: x.Answer = pick(4); break;
+      default: break;
     }
     out.push_back(std::move(x));
   }
   return out;
 }
 
-std::vector<TAction> Shrink(const std::vector<TAction>& start, const TSoakFailure& failure,
-                            const TSoakOptions& options, int maxTries) {
+std::vector<TAction> Shrink(const std::vector<TAction>& start, const TSoakFailure& failure, const TSoakOptions& options,
+                            int maxTries) {
   // Everything after the failing action played no part.
-  std::vector<TAction> best(start.begin(), start.begin() + std::min<std::size_t>(start.size(), std::size_t(failure.Index + 1)));
+  std::vector<TAction> best(start.begin(),
+                            start.begin() + std::min<std::size_t>(start.size(), std::size_t(failure.Index + 1)));
   int tries = 0;
   auto stillFails = [&](const std::vector<TAction>& candidate) {
     ++tries;

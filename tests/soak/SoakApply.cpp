@@ -27,8 +27,7 @@ void TRun::DoubleClick(TF_Main& win, int col, int row) {
 void TRun::Wheel(int delta, Qt::KeyboardModifiers mods) {
   QWidget* v = w().List->viewport();
   const QPoint at = v->rect().center();
-  QWheelEvent event(at, v->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
-                    false);
+  QWheelEvent event(at, v->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
   QApplication::sendEvent(v, &event);
 }
 
@@ -72,8 +71,8 @@ void TRun::Apply(const TAction& x) {
   dialogs_.Answer = x.Answer;
   // Commands that write other files than lists, or start the window
   // again, run on a mended folder: the faults are for the list's saves.
-  if (Faulty() && (x.Kind == A::SaveXls || x.Kind == A::SaveEbird || x.Kind == A::SendFiles ||
-                   x.Kind == A::Settings || x.Kind == A::Crash || x.Kind == A::SecondWindow))
+  if (Faulty() && (x.Kind == A::SaveXls || x.Kind == A::SaveEbird || x.Kind == A::SendFiles || x.Kind == A::Settings ||
+                   x.Kind == A::Crash || x.Kind == A::SecondWindow))
     Mend();
   switch (x.Kind) {
     case A::Tick:
@@ -93,9 +92,7 @@ void TRun::Apply(const TAction& x) {
     case A::HeaderClick:
       QTest::mouseClick(w().List->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(w(), x.a, 0));
       break;
-    case A::HeaderDouble:
-      DoubleClick(w(), x.a, 0);
-      break;
+    case A::HeaderDouble: DoubleClick(w(), x.a, 0); break;
     case A::TypeCell: {
       const int row = RowOf(w(), x.Key);
       Click(w(), x.a, row);
@@ -147,7 +144,8 @@ void TRun::Apply(const TAction& x) {
       if (x.Kind == A::F2Type) QTest::keyClick(w().List, Qt::Key_F2);
       else TypeText(w().List, x.Text.left(1));
       if (text) {
-        if (!w().List->EditorOpen()) Fail("editor", QStringLiteral("typing on cell %1,%2 opens no editor").arg(col).arg(row));
+        if (!w().List->EditorOpen())
+          Fail("editor", QStringLiteral("typing on cell %1,%2 opens no editor").arg(col).arg(row));
         TRowM& r = m.Row(w().List->GetCellText(2, row));
         if (x.Kind == A::F2Type) TypeAndEnd(x.Text, x.b, r, col);
         else TypeAndEnd(x.Text.mid(1), x.b, r, col, x.Text.front());
@@ -156,12 +154,8 @@ void TRun::Apply(const TAction& x) {
       }
       break;
     }
-    case A::Wheel:
-      Wheel(x.a, Qt::NoModifier);
-      break;
-    case A::ZoomWheel:
-      Wheel(x.a, Qt::ControlModifier);
-      break;
+    case A::Wheel: Wheel(x.a, Qt::NoModifier); break;
+    case A::ZoomWheel: Wheel(x.a, Qt::ControlModifier); break;
     case A::Observer:
       Retype(w().Observer, x.Text);
       m.observer = x.Text;
@@ -195,9 +189,7 @@ void TRun::Apply(const TAction& x) {
       break;
     }
     case A::SaveXls:
-    case A::SaveEbird:
-      ExportAction(x, m, msgs, checkMsgs);
-      break;
+    case A::SaveEbird: ExportAction(x, m, msgs, checkMsgs); break;
     case A::New: {
       const TSavePlan p = PlanSave(m, true, x.Answer);
       w().ItemNew->trigger();
@@ -221,8 +213,9 @@ void TRun::Apply(const TAction& x) {
       if (FollowSave(w(), m, p, false, msgs) == TSaved::Done && !chosen.isEmpty()) {
         if (QFileInfo(chosen).size() > (qint64(16) << 20)) {
           // Far larger than any list: refused, and the window keeps its list.
-          msgs << QStringLiteral("[%1] is not opened: it is larger than 16 MB, far larger than any bird list, so it "
-                                 "is not a list this program wrote. Choose the list file itself.")
+          msgs << QStringLiteral(
+                      "[%1] is not opened: it is larger than 16 MB, far larger than any bird list, so it "
+                      "is not a list this program wrote. Choose the list file itself.")
                       .arg(chosen);
         } else if (std::optional<TListM> loaded = ModelLoad(chosen, m)) {
           if (loaded->partial) msgs << QStringLiteral("*") << QStringLiteral("*");  // what stopped it, and what now
@@ -236,9 +229,7 @@ void TRun::Apply(const TAction& x) {
       full_ = true;
       break;
     }
-    case A::SendActive:
-      SendActive(m, msgs);
-      break;
+    case A::SendActive: SendActive(m, msgs); break;
     case A::SendFiles: {
       const QStringList files = ListFilesNow();
       if (!x.b && !files.isEmpty()) dialogs_.FileAnswers.push_back({files[x.a % files.size()]});
@@ -255,28 +246,16 @@ void TRun::Apply(const TAction& x) {
       checkMsgs = false;
       break;
     }
-    case A::Help:
-      w().ItemHelp->trigger();
-      break;
-    case A::Settings:
-      Settings(x);
-      break;
-    case A::Crash:
-      Crash(x.a == 1);
-      return;
-    case A::Close:
-      Close(msgs, x.Answer);
-      return;
+    case A::Help: w().ItemHelp->trigger(); break;
+    case A::Settings: Settings(x); break;
+    case A::Crash: Crash(x.a == 1); return;
+    case A::Close: Close(msgs, x.Answer); return;
     case A::SecondWindow:
       SecondWindow(x);
       checkMsgs = false;
       break;
-    case A::Fault:
-      Fault(x.a);
-      break;
-    case A::BrokenStart:
-      BrokenStart(x.a);
-      return;
+    case A::Fault: Fault(x.a); break;
+    case A::BrokenStart: BrokenStart(x.a); return;
   }
   m.Tidy();
   if (checkMsgs) ExpectMessages(msgs);
@@ -335,8 +314,10 @@ void TRun::ExportAction(const TAction& x, TListM& m, QStringList& msgs, bool& ch
   }
   if (existed) {
     // The user was asked and said No.
-    if (test::ReadBytes(path) != old && Tolerates("no-replace", QStringLiteral("%1 replaced [%2] without asking; shown [%3]")
-                             .arg(xls ? "Save as XLS" : "Save for eBird", QFileInfo(path).fileName(), dialogs_.Messages.join(u'|'))))
+    if (test::ReadBytes(path) != old &&
+        Tolerates("no-replace", QStringLiteral("%1 replaced [%2] without asking; shown [%3]")
+                                    .arg(xls ? "Save as XLS" : "Save for eBird", QFileInfo(path).fileName(),
+                                         dialogs_.Messages.join(u'|'))))
       disk_[path] = std::nullopt;
     return;
   }
@@ -345,7 +326,8 @@ void TRun::ExportAction(const TAction& x, TListM& m, QStringList& msgs, bool& ch
                                 .arg(dialogs_.Messages.join(u'|'))))
     return;
   if (!QFileInfo::exists(path))
-    Fail("export", QStringLiteral("[%1] was not written; shown [%2]").arg(QFileInfo(path).fileName(), dialogs_.Messages.join(u'|')));
+    Fail("export", QStringLiteral("[%1] was not written; shown [%2]")
+                       .arg(QFileInfo(path).fileName(), dialogs_.Messages.join(u'|')));
   disk_[path] = std::nullopt;
   (void)msgs;
 }
@@ -401,7 +383,9 @@ void TRun::Settings(const TAction& x) {
       if (l.startsWith(QStringLiteral("Observer="))) l = QStringLiteral("Observer=") + observer;
   const QStringList now = ReadTextLines(prog_ + QStringLiteral("defaults.txt"));
   if (now != expected &&
-      Tolerates("defaults", QStringLiteral("defaults.txt holds [%1], the user wrote [%2]").arg(now.join(u'|'), expected.join(u'|'))))
+      Tolerates(
+          "defaults",
+          QStringLiteral("defaults.txt holds [%1], the user wrote [%2]").arg(now.join(u'|'), expected.join(u'|'))))
     expected = now;
   defaults_ = expected;
   full_ = true;
@@ -423,8 +407,7 @@ void TRun::Restarted(bool offered, bool answeredNo) {
     } else {
       if (journalDoubt_) FollowWindow();
       // The restored list keeps its own file, by the same rule, and its name.
-      if (!m_.xlsName.isEmpty() && w().windowTitle() == QStringLiteral("Devurezi: ") + m_.xlsName)
-        m_.name = m_.xlsName;
+      if (!m_.xlsName.isEmpty() && w().windowTitle() == QStringLiteral("Devurezi: ") + m_.xlsName) m_.name = m_.xlsName;
       m_.titleKnown = true;
       m_.title = QStringLiteral("Devurezi: ") + m_.name;
       // Unsaved, and in a window that has read no file.
@@ -477,7 +460,8 @@ void TRun::Close(QStringList& msgs, int answer) {
   const TSaved saved = FollowSave(w(), m_, p, false, msgs);
   if (saved == TSaved::Stopped) {
     ExpectMessages(msgs);
-    if (!w().isVisible()) Fail("close", QStringLiteral("Cancel on the question about unticked entries closed the window"));
+    if (!w().isVisible())
+      Fail("close", QStringLiteral("Cancel on the question about unticked entries closed the window"));
     Check();
     return;
   }
@@ -512,7 +496,8 @@ void TRun::Close(QStringList& msgs, int answer) {
   Mend();
   dialogs_.Clear();
   const bool offered = StartWindow(false);
-  if (offered) Fail("restore", QStringLiteral("a list closed properly is offered again: %1").arg(dialogs_.Restores.back()));
+  if (offered)
+    Fail("restore", QStringLiteral("a list closed properly is offered again: %1").arg(dialogs_.Restores.back()));
   Restarted(false, false);
   Check();
 }
@@ -522,7 +507,8 @@ void TRun::SecondWindow(const TAction& x) {
   second_ = NewWindow();
   TF_Main& w2 = *second_;
   if (!dialogs_.Restores.isEmpty())
-    Fail("second-window", QStringLiteral("the second window offers the first one's list: %1").arg(dialogs_.Restores.back()));
+    Fail("second-window",
+         QStringLiteral("the second window offers the first one's list: %1").arg(dialogs_.Restores.back()));
   TListM m2 = FreshList(ObserverDefault());
   QStringList msgs;
   const int row = RowOf(w2, x.Key);
@@ -592,7 +578,8 @@ void TRun::BrokenStart(int kind) {
   dialogs_.RestoreAnswer = mbNo;
   w_ = NewWindow();
   dialogs_.RestoreAnswer = mbYes;
-  if (dialogs_.Messages.isEmpty()) Fail("broken-start", QStringLiteral("a start with %1 broken says nothing").arg(path));
+  if (dialogs_.Messages.isEmpty())
+    Fail("broken-start", QStringLiteral("a start with %1 broken says nothing").arg(path));
   if (!dialogs_.Restores.isEmpty() &&
       Tolerates("offer-without-catalogue",
                 QStringLiteral("a window without a catalogue offers a list: %1").arg(dialogs_.Restores.back()))) {
@@ -611,14 +598,16 @@ void TRun::BrokenStart(int kind) {
     if (journalDoubt_) FollowWindow();
     CheckGrid(w());
   } else if (!m_.SameList(baseline_) && !journalDoubt_) {
-    Fail("restore", QStringLiteral("File > New after a start with %1 broken does not offer the unsaved list").arg(path));
+    Fail("restore",
+         QStringLiteral("File > New after a start with %1 broken does not offer the unsaved list").arg(path));
   }
   // A start as usual: the restored list is as safe as any unsaved list.
   w_.reset();
   dialogs_.Clear();
   const bool again = StartWindow(false);
   if (again != offered)
-    Fail("restore", QStringLiteral("the list restored by File > New is %1 offered at the next start").arg(again ? "" : "not"));
+    Fail("restore",
+         QStringLiteral("the list restored by File > New is %1 offered at the next start").arg(again ? "" : "not"));
   Restarted(again, false);
   Check();
 }

@@ -23,7 +23,8 @@ void TRun::ExpectMessages(const QStringList& expected) {
   for (qsizetype i = 0; same && i < expected.size(); ++i)
     same = expected[i] == u"*" || expected[i] == dialogs_.Messages[i];
   if (!same)
-    Fail("messages", QStringLiteral("expected [%1], shown [%2]").arg(expected.join(u'|'), dialogs_.Messages.join(u'|')));
+    Fail("messages",
+         QStringLiteral("expected [%1], shown [%2]").arg(expected.join(u'|'), dialogs_.Messages.join(u'|')));
 }
 
 QString TRun::TSaveTarget::Message() const {
@@ -109,7 +110,8 @@ TRun::TSaved TRun::FollowSave(TF_Main& win, TListM& m, const TSavePlan& p, bool 
   if (p.maybe) {
     bool acted = false;
     for (const QString& msg : dialogs_.Messages)
-      acted = acted || msg.startsWith(QStringLiteral("Entries were typed for ")) || msg.contains(QStringLiteral("List saved as ["));
+      acted = acted || msg.startsWith(QStringLiteral("Entries were typed for ")) ||
+              msg.contains(QStringLiteral("List saved as ["));
     if (!acted) {
       m.changed = TListM::chNo;
       return TSaved::Done;
@@ -122,8 +124,9 @@ TRun::TSaved TRun::FollowSave(TF_Main& win, TListM& m, const TSavePlan& p, bool 
     const qsizetype n = p.stopped || p.ticks.isEmpty() ? -1 : p.ticks.size();
     if (!shown.startsWith(QStringLiteral("Entries were typed for ")) ||
         (n >= 0 && !shown.startsWith(QStringLiteral("Entries were typed for %1 species").arg(n))))
-      Fail("unticked-entries", QStringLiteral("expected the question about %1 species, shown [%2]")
-                                   .arg(n >= 0 ? QString::number(n) : QStringLiteral("the"), dialogs_.Messages.join(u'|')));
+      Fail("unticked-entries",
+           QStringLiteral("expected the question about %1 species, shown [%2]")
+               .arg(n >= 0 ? QString::number(n) : QStringLiteral("the"), dialogs_.Messages.join(u'|')));
   }
   if (p.stopped) return TSaved::Stopped;
   for (const QString& k : p.ticks) {
@@ -152,7 +155,9 @@ QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScre
            (t.readOnlyOwn && msg.endsWith(QStringLiteral("\nList saved as [") + t.name + u']') &&
             msg.startsWith(u'[' + m.own + QStringLiteral("] cannot be written")));
   if (!said &&
-      Tolerates("save-name", QStringLiteral("expected \"List saved as [%1]\", shown [%2]").arg(t.name, dialogs_.Messages.join(u'|')))) {
+      Tolerates(
+          "save-name",
+          QStringLiteral("expected \"List saved as [%1]\", shown [%2]").arg(t.name, dialogs_.Messages.join(u'|')))) {
     for (const QString& msg : dialogs_.Messages)
       if (msg.startsWith(QStringLiteral("List saved as ["))) t.name = msg.mid(15).chopped(1);
   }
@@ -161,8 +166,8 @@ QString TRun::SaveDone(TF_Main& win, TListM& m, TSaveTarget t, bool sortedOnScre
   CheckFile(win, m, path, bytes, sortedOnScreen);
   if (m.cleanBytes && *m.cleanBytes != bytes && !t.readOnlyOwn)
     Tolerates(SameLinesSorted(*m.cleanBytes, bytes) ? "stable-order" : "byte-for-byte",
-         QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
-             .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
+              QStringLiteral("a list saved again without a change differs:\n--- before\n%1--- after\n%2")
+                  .arg(QString::fromUtf8(*m.cleanBytes), QString::fromUtf8(bytes)));
   disk_[path] = bytes;
   m.own = t.name;
   m.ownBuilt = BuiltName(m);
@@ -195,12 +200,14 @@ void TRun::CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteAr
   QString count = QString::number(shown + m.carried.size());
   const QString start = m.time[0] + u':' + m.time[1];
   const QString stop = m.time[2] + u':' + m.time[3];
-  const QStringList header = {QStringLiteral("Type=QBX1"),     QStringLiteral("Observer=") + m.observer,
+  const QStringList header = {QStringLiteral("Type=QBX1"),      QStringLiteral("Observer=") + m.observer,
                               QStringLiteral("Area=") + m.area, QStringLiteral("Date=") + date,
                               QStringLiteral("Start=") + start, QStringLiteral("Stop=") + stop,
                               QStringLiteral("Count=") + count};
   if (lines.mid(0, kListHeaderLines) != header)
-    Fail("read-back", QStringLiteral("header [%1], expected [%2]").arg(lines.mid(0, kListHeaderLines).join(u'|'), header.join(u'|')));
+    Fail(
+        "read-back",
+        QStringLiteral("header [%1], expected [%2]").arg(lines.mid(0, kListHeaderLines).join(u'|'), header.join(u'|')));
   if (lines.size() - kListHeaderLines != shown + m.carried.size())
     Fail("read-back", QStringLiteral("%1 detail lines, expected %2 shown and %3 carried:\n%4")
                           .arg(lines.size() - kListHeaderLines)
@@ -222,7 +229,8 @@ void TRun::CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteAr
     const auto read = m.readRows.constFind(key);
     if (read != m.readRows.cend() && read->row == r) {
       if (line != read->line)
-        Fail("byte-for-byte", QStringLiteral("the row of %1 is as read from [%2], but written as [%3]").arg(key, read->line, line));
+        Fail("byte-for-byte",
+             QStringLiteral("the row of %1 is as read from [%2], but written as [%3]").arg(key, read->line, line));
       continue;
     }
     // Entries still as read keep their text; what was typed is cleaned.
@@ -234,7 +242,8 @@ void TRun::CheckFile(TF_Main& win, TListM& m, const QString& path, const QByteAr
     if (f.size() < 5 || f.size() > 6 || f[1] != letter || f[2] != r.c5 || f[3] != wantCount ||
         f[4] != CodeShown(r.c7) || f.value(5) != wantNotes || (r.c7 == kBreeding[0]) != blank.value(4))
       Fail("read-back", QStringLiteral("line of %1 is [%2], expected [%3|%4|%5|%6|%7|%8]")
-                            .arg(key, line, letter, r.c5, wantCount, r.c7 == kBreeding[0] ? QStringLiteral("blank") : CodeShown(r.c7))
+                            .arg(key, line, letter, r.c5, wantCount,
+                                 r.c7 == kBreeding[0] ? QStringLiteral("blank") : CodeShown(r.c7))
                             .arg(wantNotes));
   }
   if (keys.size() != QSet<QString>(keys.begin(), keys.end()).size())
@@ -256,7 +265,8 @@ void TRun::CheckKeyOrder(const QStringList& keys) {
       if ((!na && nb) || (na && nb && a.toLongLong() > b.toLongLong()))
         Fail("key-order", QStringLiteral("%1 is written before %2: %3").arg(a, b, keys.join(u',')));
       if (keyOrder_.contains(b + u'\n' + a))
-        Fail("key-order", QStringLiteral("%1 is written before %2, another file had them the other way: %3").arg(a, b, keys.join(u',')));
+        Fail("key-order", QStringLiteral("%1 is written before %2, another file had them the other way: %3")
+                              .arg(a, b, keys.join(u',')));
       keyOrder_.insert(a + u'\n' + b);
     }
 }
@@ -368,7 +378,8 @@ void TRun::Check() {
   const TListM& m = m_;
   CheckGrid(win);
   const QString h[] = {win.Observer->text(), win.Area->currentText(), win.Sight->date().toString(Qt::ISODate),
-                       win.StartH->text(), win.StartM->text(), win.StopH->text(), win.StopM->text()};
+                       win.StartH->text(),   win.StartM->text(),      win.StopH->text(),
+                       win.StopM->text()};
   const QString e[] = {m.observer, m.area, m.date.toString(Qt::ISODate), m.time[0], m.time[1], m.time[2], m.time[3]};
   for (int i = 0; i < 7; ++i)
     if (h[i] != e[i]) Fail("header", QStringLiteral("field %1 shows [%2], expected [%3]").arg(i).arg(h[i], e[i]));

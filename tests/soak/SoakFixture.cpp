@@ -127,7 +127,9 @@ const std::vector<TOutsideList>& OutsideLists() {
       // A NUL inside its second detail line: what follows cannot be read.
       {QStringLiteral("11122026 Nul.lst"),
        QByteArray("Type=QBX1\r\nObserver=Ann Smith\r\nArea=Kloof\r\nDate=11/12/2026\r\nStart=05:00\r\nStop=06:00\r\n"
-                  "Count=4\r\n38,s,,,,\r\n10", 106) + QByteArray(1, '\0') + "1,h,,,,\r\n245,s,,,,\r\n7,h,,,,\r\n"},
+                  "Count=4\r\n38,s,,,,\r\n10",
+                  106) +
+           QByteArray(1, '\0') + "1,h,,,,\r\n245,s,,,,\r\n7,h,,,,\r\n"},
       // Count says five; two lines follow. Old line ends (LF only, CR only).
       {QStringLiteral("12122026 Short.lst"),
        "Type=QBX1\nObserver=Ann Smith\nArea=Dam walk\nDate=12/12/2026\rStart=07:00\r\nStop=08:00\r\n"

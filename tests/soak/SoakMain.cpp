@@ -10,10 +10,10 @@
 
 #include "grid/GridModule.h"
 #include "platform/DesignFonts.h"
-#include "platform/StandardIcons.h"
-#include "workbook/SpreadsheetServer.h"
 #include "platform/Dialogs.h"
+#include "platform/StandardIcons.h"
 #include "soak/Soak.h"
+#include "workbook/SpreadsheetServer.h"
 
 using namespace qbx::soak;
 

@@ -93,7 +93,6 @@ int TRun::RowOf(TF_Main& win, const QString& key) {
   return -1;
 }
 
-
 }  // namespace qbx::soak::detail
 
 namespace qbx::soak {
@@ -117,15 +116,16 @@ std::string ProfileSoFar() {
     TAction x;
     x.Kind = A(std::max(0, kind));
     const long long n = ProfileCount()[kind];
-    out += (kind == -1 ? std::string("check") : kind == -2 ? std::string("full check") : Describe(x)) + ": " + std::to_string(n) + " actions, " + std::to_string(ns / 1000000) + " ms, " +
+    out += (kind == -1   ? std::string("check")
+            : kind == -2 ? std::string("full check")
+                         : Describe(x)) +
+           ": " + std::to_string(n) + " actions, " + std::to_string(ns / 1000000) + " ms, " +
            std::to_string(n ? ns / n / 1000 : 0) + " us each\n";
   }
   return out;
 }
 
-std::vector<std::pair<std::string, TTolerated>> ToleratedSoFar() {
-  return {Tolerated().begin(), Tolerated().end()};
-}
+std::vector<std::pair<std::string, TTolerated>> ToleratedSoFar() { return {Tolerated().begin(), Tolerated().end()}; }
 
 namespace {
 // The offscreen platform says on every drop-down and every raise that it

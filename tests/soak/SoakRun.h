@@ -20,21 +20,21 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <memory>
 #include "Faults.h"
 #include "TestUtil.h"
-#include "model/ListFile.h"
 #include "app/Main.h"
 #include "app/Memo.h"
 #include "grid/InplaceEdit.h"
+#include "model/ListFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/TextFile.h"
@@ -43,11 +43,13 @@
 
 namespace qbx::soak::detail {
 
-
 inline const QDate kToday(2026, 12, 12);
-inline const QString kBreeding[] = {QStringLiteral(" "),           QStringLiteral("1 = None"),
-                             QStringLiteral("2 = Possibly"), QStringLiteral("3 = Probably"),
-                             QStringLiteral("4 = Confirmed"), QStringLiteral("5 = In past")};
+inline const QString kBreeding[] = {QStringLiteral(" "),
+                                    QStringLiteral("1 = None"),
+                                    QStringLiteral("2 = Possibly"),
+                                    QStringLiteral("3 = Probably"),
+                                    QStringLiteral("4 = Confirmed"),
+                                    QStringLiteral("5 = In past")};
 
 struct TFail {
   std::string promise;
@@ -62,7 +64,9 @@ inline void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
-[[noreturn]] inline void Fail(const char* promise, const QString& detail) { throw TFail{promise, detail.toStdString()}; }
+[[noreturn]] inline void Fail(const char* promise, const QString& detail) {
+  throw TFail{promise, detail.toStdString()};
+}
 
 // The hang watch: the action running and when it started.
 inline std::mutex watchMutex;
@@ -169,9 +173,8 @@ struct TListM {
   std::optional<QByteArray> cleanBytes;  // read or written, and unchanged since
 
   bool SameList(const TListM& o) const {
-    return observer == o.observer && area == o.area && date == o.date && time[0] == o.time[0] &&
-           time[1] == o.time[1] && time[2] == o.time[2] && time[3] == o.time[3] && rows == o.rows &&
-           carried == o.carried;
+    return observer == o.observer && area == o.area && date == o.date && time[0] == o.time[0] && time[1] == o.time[1] &&
+           time[2] == o.time[2] && time[3] == o.time[3] && rows == o.rows && carried == o.carried;
   }
   int Count() const {
     int n = 0;
@@ -235,7 +238,9 @@ inline QString TypeTime(const QString& typed) {
   return t;
 }
 
-inline QString BuiltName(const TListM& m) { return m.date.toString(QStringLiteral("ddMMyyyy ")) + m.area + QStringLiteral(".lst"); }
+inline QString BuiltName(const TListM& m) {
+  return m.date.toString(QStringLiteral("ddMMyyyy ")) + m.area + QStringLiteral(".lst");
+}
 
 inline bool NameAllowed(const QString& name) {
   for (const QChar c : name)
@@ -370,8 +375,7 @@ class TSoakDialogs final : public IDialogs {
         if (has(mbCancel)) return mbCancel;
         if (has(mbNo)) return mbNo;
         break;
-      default:
-        break;
+      default: break;
     }
     for (TMsgButton b : {mbOK, mbYes, mbNo, mbCancel})
       if (has(b)) return b;
@@ -428,7 +432,8 @@ class TRun {
     for (const TOutsideList& o : OutsideLists()) Put(base_ + QStringLiteral("outside/") + o.Name, o.Bytes);
     // A file far larger than any list, all holes: nothing is written for it.
     QFile huge(HugeList());
-    if (!huge.open(QIODevice::WriteOnly) || !huge.resize((qint64(16) << 20) + 1)) Fail("setup", QStringLiteral("no huge file"));
+    if (!huge.open(QIODevice::WriteOnly) || !huge.resize((qint64(16) << 20) + 1))
+      Fail("setup", QStringLiteral("no huge file"));
     disk_[HugeList()] = std::nullopt;
   }
   QString HugeList() const { return base_ + QStringLiteral("outside/13122026 Huge.lst"); }

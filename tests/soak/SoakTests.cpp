@@ -47,9 +47,8 @@ TEST(Soak, TwoSavesOfAnUnchangedListWriteTheSameBytes) {
 // species) below the view, bringing its notes cell into view scrolled to
 // the row while moving to the column, then back to the top row from before.
 TEST(Soak, EveryCellCanBeBroughtIntoViewAfterAZoom) {
-  const std::vector<TAction> actions = {{A::Tick, "5", 4},        {A::SaveXls, "", 1}, {A::HeaderDouble, "", 3},
-                                        {A::Tick, "0", 3},        {A::ZoomWheel, "", -120},
-                                        {A::TypeCell, "0", 8, 0, "+310"}};
+  const std::vector<TAction> actions = {{A::Tick, "5", 4}, {A::SaveXls, "", 1},      {A::HeaderDouble, "", 3},
+                                        {A::Tick, "0", 3}, {A::ZoomWheel, "", -120}, {A::TypeCell, "0", 8, 0, "+310"}};
   const std::optional<TSoakFailure> f = RunSoak(actions, TSoakOptions());
   EXPECT_FALSE(f) << Report(actions, *f, false);
 }
@@ -73,8 +72,7 @@ TEST(Soak, SequencesThatOnceFailed) {
        {{A::Load, "", 0}, {A::Save}, {A::Load, "", 1}, {A::Tick, "38", 3}, {A::Save}}},
       {"lines of species the catalogue lacks are written back after the shown ones",
        {{A::Load, "", 0}, {A::Tick, "38", 3}, {A::Save}}},
-      {"and they survive a crash",
-       {{A::Load, "", 0}, {A::Tick, "38", 3}, {A::Crash}, {A::Save}}},
+      {"and they survive a crash", {{A::Load, "", 0}, {A::Tick, "38", 3}, {A::Crash}, {A::Save}}},
       {"a list read and saved unchanged is the same bytes, an empty breeding code included",
        {{A::Load, "", 1}, {A::Save}, {A::Load, "", 1}, {A::Save}}},
       {"Save for eBird asks before replacing a list file", {{A::Tick, "b7", 4}, {A::Save}, {A::SaveEbird, "", 1}}},
@@ -86,7 +84,13 @@ TEST(Soak, SequencesThatOnceFailed) {
       {"a time of three digits reads back as written",
        {{A::Time, "", 2, 0, "850"}, {A::Tick, "7", 3}, {A::Save}, {A::New}, {A::Load, "", 0}}},
       {"Save as XLS names the list after its own file, not after another list of its date and area",
-       {{A::Tick, "38", 4}, {A::Save}, {A::New}, {A::Tick, "38", 4}, {A::Save}, {A::SaveXls, "", 2}, {A::Date, "", 1},
+       {{A::Tick, "38", 4},
+        {A::Save},
+        {A::New},
+        {A::Tick, "38", 4},
+        {A::Save},
+        {A::SaveXls, "", 2},
+        {A::Date, "", 1},
         {A::Crash}}},
       {"a list read only in part shows its count, and is saved beside its file, never over it",
        {{A::Load, "", 2}, {A::Save}, {A::Tick, "7", 3}, {A::Save}, {A::New}, {A::Load, "", 3}, {A::Save}}},
@@ -94,7 +98,11 @@ TEST(Soak, SequencesThatOnceFailed) {
        {{A::Tick, "12", 4}, {A::Save}, {A::PickCode, "12", 2, 1}, {A::New}}},
       {"a fast second click on a box unticks it again", {{A::DoubleTick, "1000", 4}, {A::DoubleTick, "12", 3}}},
       {"Send names an outing without an area, so the list it saves differs from the one saved before",
-       {{A::AreaSet, "", 0, 0, ""}, {A::Time, "", 0, 0, "8"}, {A::Time, "", 2, 0, "9"}, {A::Tick, "7", 3}, {A::Save},
+       {{A::AreaSet, "", 0, 0, ""},
+        {A::Time, "", 0, 0, "8"},
+        {A::Time, "", 2, 0, "9"},
+        {A::Tick, "7", 3},
+        {A::Save},
         {A::SendActive}}},
   };
   for (const Case& c : cases) {
@@ -129,16 +137,28 @@ TEST(Soak, NothingWrittenIsLost) {
       {"entries on an unticked species: Yes ticks them",
        {{A::TypeCell, "7", 8, 0, "two males"}, {A::PickCode, "9", 2}, {A::Save, "", 0, 0, "", anYes}}},
       {"entries on an unticked species: Return goes back, at Save, New and close",
-       {{A::TypeCell, "7", 6, 0, "3"}, {A::Save, "", 0, 0, "", anReturn}, {A::New, "", 0, 0, "", anReturn},
-        {A::Close, "", 0, 0, "", anReturn}, {A::Close, "", 0, 0, "", anEscape}, {A::Crash}}},
+       {{A::TypeCell, "7", 6, 0, "3"},
+        {A::Save, "", 0, 0, "", anReturn},
+        {A::New, "", 0, 0, "", anReturn},
+        {A::Close, "", 0, 0, "", anReturn},
+        {A::Close, "", 0, 0, "", anEscape},
+        {A::Crash}}},
       {"a save failing at close: Return, Return keeps the window; Yes closes, and the next start offers the list",
-       {{A::AreaSet, "", 0, 0, "a/b"}, {A::Tick, "7", 3}, {A::Close, "", 0, 0, "", anReturn}, {A::Close, "", 0, 0, "", anYes}}},
+       {{A::AreaSet, "", 0, 0, "a/b"},
+        {A::Tick, "7", 3},
+        {A::Close, "", 0, 0, "", anReturn},
+        {A::Close, "", 0, 0, "", anYes}}},
       {"a read-only list file: the list is saved beside it",
        {{A::Tick, "7", 3}, {A::Save}, {A::Fault, "", 0}, {A::Tick, "8", 3}, {A::Save}, {A::Fault, "", 3}, {A::Save}}},
       {"a read-only Lists folder: the save fails, closing anyway keeps the list for the next start",
        {{A::Tick, "7", 3}, {A::Fault, "", 1}, {A::Save}, {A::Tick, "8", 3}, {A::Close, "", 0, 0, "", anYes}}},
       {"a full disk: the save fails and the window stays; mended, the list is saved",
-       {{A::Fault, "", 2}, {A::Tick, "7", 3}, {A::Save}, {A::Close, "", 0, 0, "", anReturn}, {A::Fault, "", 3}, {A::Save}}},
+       {{A::Fault, "", 2},
+        {A::Tick, "7", 3},
+        {A::Save},
+        {A::Close, "", 0, 0, "", anReturn},
+        {A::Fault, "", 3},
+        {A::Save}}},
       {"a start without its catalogue, mended, then File > New: a window as any other",
        {{A::BrokenStart, "", 1}, {A::Tick, "7", 3}, {A::Save}}},
   };
@@ -153,10 +173,14 @@ TEST(Soak, NothingWrittenIsLost) {
 // after a crash and saved once the file can be written, it replaces that
 // file. The soak's model had taken the list's file away from it.
 TEST(Soak, AFailedSaveBesideAReadOnlyFileKeepsTheListItsOwn) {
-  const std::vector<TAction> actions = {{A::Load, "", 7, 0, "", anEscape}, {A::Save, "", 0, 0, "", anYes},
-                                        {A::Tick, "231", 3},                {A::Fault, "", 2},
-                                        {A::Fault},                         {A::New},
-                                        {A::Crash},                         {A::Load, "", 16, 0, "", anReturn}};
+  const std::vector<TAction> actions = {{A::Load, "", 7, 0, "", anEscape},
+                                        {A::Save, "", 0, 0, "", anYes},
+                                        {A::Tick, "231", 3},
+                                        {A::Fault, "", 2},
+                                        {A::Fault},
+                                        {A::New},
+                                        {A::Crash},
+                                        {A::Load, "", 16, 0, "", anReturn}};
   const std::optional<TSoakFailure> f = RunSoak(actions);
   EXPECT_FALSE(f) << Report(actions, *f, false);
 }

@@ -38,7 +38,8 @@ TOptionNames AddOptions(QCommandLineParser& parser) {
                                      QStringLiteral("The species catalogue for the names (default: devurezi.txt "
                                                     "beside this program, or the installed one, when there is one)."),
                                      QStringLiteral("devurezi.txt"));
-  const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Only lists dated on or after DATE (2026-12-07 or 07/12/2026)."),
+  const QCommandLineOption from(QStringLiteral("from"),
+                                QStringLiteral("Only lists dated on or after DATE (2026-12-07 or 07/12/2026)."),
                                 QStringLiteral("DATE"));
   const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Only lists dated on or before DATE."),
                               QStringLiteral("DATE"));
@@ -60,7 +61,8 @@ TOptionNames AddOptions(QCommandLineParser& parser) {
                                                 "or renamed) is accepted while the folder that held it is there: "
                                                 "what the store knows under it is forgotten."));
   parser.addOptions({catalogue, from, to, area, output, quiet, db, prune});
-  parser.addPositionalArgument(QStringLiteral("FOLDER_OR_FILES"), QStringLiteral("Folders of list files, or list files."),
+  parser.addPositionalArgument(QStringLiteral("FOLDER_OR_FILES"),
+                               QStringLiteral("Folders of list files, or list files."),
                                QStringLiteral("FOLDER_OR_FILES..."));
   return {catalogue, from, to, area, output, quiet, db, prune};
 }
@@ -83,18 +85,15 @@ TArguments FromParser(const QCommandLineParser& parser, const TOptionNames& name
   if (parser.isSet(db) && options.Database.isEmpty()) return Bad(QStringLiteral("--db names no store"));
   if (options.Prune && options.Database.isEmpty())
     return Bad(QStringLiteral("--prune forgets lists of a store; name the store with --db"));
-  if (options.Output.isEmpty() && options.Database.isEmpty())
-    return Bad(QStringLiteral("no workbook given with -o"));
+  if (options.Output.isEmpty() && options.Database.isEmpty()) return Bad(QStringLiteral("no workbook given with -o"));
   if (!options.Output.isEmpty() && !options.Output.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
     return Bad(QStringLiteral("the workbook is written as .xlsx; give a name ending in .xlsx"));
   for (const auto& [option, target] : {std::pair{&from, &options.From}, std::pair{&to, &options.To}}) {
     if (!parser.isSet(*option)) continue;
     *target = ReadDateArgument(parser.value(*option));
-    if (!*target)
-      return Bad(QStringLiteral("'%1' is not a valid date").arg(parser.value(*option)));
+    if (!*target) return Bad(QStringLiteral("'%1' is not a valid date").arg(parser.value(*option)));
   }
-  if (options.From && options.To && *options.From > *options.To)
-    return Bad(QStringLiteral("--from is after --to"));
+  if (options.From && options.To && *options.From > *options.To) return Bad(QStringLiteral("--from is after --to"));
 
   if (parser.isSet(catalogue)) {
     options.Catalogue = parser.value(catalogue);

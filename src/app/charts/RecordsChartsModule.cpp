@@ -11,8 +11,8 @@
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QObject>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QWidget>
 #include <algorithm>
 
@@ -77,7 +77,9 @@ class TRecordsChartsModule final : public QObject, public IRecordsCharts {
     }
     life->addSeries(growth);
     auto* years = new QValueAxis;
-    if (!data.LifeByYear.empty()) years->setRange(data.LifeByYear.front().first, std::max(data.LifeByYear.back().first, data.LifeByYear.front().first + 1));
+    if (!data.LifeByYear.empty())
+      years->setRange(data.LifeByYear.front().first,
+                      std::max(data.LifeByYear.back().first, data.LifeByYear.front().first + 1));
     years->setLabelFormat(QStringLiteral("%d"));
     years->setTickCount(std::clamp(int(data.LifeByYear.size()), 2, 11));
     life->addAxis(years, Qt::AlignBottom);

@@ -36,7 +36,7 @@ std::optional<std::size_t> KeptCopy(const std::vector<TCopyFacts>& copies) {
     const TGroup& cg = group[i];
     const TGroup& bg = group[*best];
     // Ahead: more records; a newer group; an earlier group; earlier in its group.
-    if (c.Records != b.Records ? c.Records > b.Records
+    if (c.Records != b.Records   ? c.Records > b.Records
         : cg.Newest != bg.Newest ? cg.Newest > bg.Newest
         : cg.First != bg.First   ? cg.First < bg.First
                                  : i < *best)
@@ -48,16 +48,21 @@ std::optional<std::size_t> KeptCopy(const std::vector<TCopyFacts>& copies) {
 QString PassedOverText(const TCopyFacts& kept, const TCopyFacts& self) {
   const QString& name = kept.Display;
   if (!self.Whole)
-    return self.Fault + QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
+    return self.Fault +
+           QStringLiteral(". Not collected: %1, a whole copy of this list, is collected instead.").arg(name);
   if (self.Content == kept.Content) return QStringLiteral("Duplicate of %1; counted once.").arg(name);
   if (kept.Records > self.Records)
-    return QStringLiteral("Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
-                          "instead.")
-        .arg(name).arg(kept.Records).arg(self.Records);
+    return QStringLiteral(
+               "Not collected: %1, a copy of this list with more records (%2, this one %3), is collected "
+               "instead.")
+        .arg(name)
+        .arg(kept.Records)
+        .arg(self.Records);
   if (kept.Modified > self.Modified)
     return QStringLiteral("Not collected: %1, a newer copy of this list, is collected instead.").arg(name);
-  return QStringLiteral("Not collected: %1, a copy of this list with the same number of records, is collected "
-                        "instead.")
+  return QStringLiteral(
+             "Not collected: %1, a copy of this list with the same number of records, is collected "
+             "instead.")
       .arg(name);
 }
 

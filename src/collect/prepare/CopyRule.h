@@ -13,7 +13,7 @@ namespace qbx::collect {
 
 // One copy of an outing, as the rule weighs it.
 struct TCopyFacts {
-  QString Display;      // its file, as the Lists sheet names it
+  QString Display;  // its file, as the Lists sheet names it
   bool Whole = false;
   int Records = 0;
   qint64 Modified = 0;  // nanoseconds since 1970

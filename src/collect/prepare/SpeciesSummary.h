@@ -14,8 +14,8 @@
 namespace qbx::collect {
 
 struct TSpeciesTally {
-  QString Key;            // as first met
-  int Lists = 0;          // lists that recorded it
+  QString Key;    // as first met
+  int Lists = 0;  // lists that recorded it
   QDate First, Last;
   int HighestBreeding = 0;  // 1 to 5, 0 when no list gave a code
   qint64 Sum = 0;           // column-5 entries that are whole numbers

@@ -50,8 +50,8 @@ TFileBytes ReadOrdinaryFile(const QByteArray& nativePath, qint64 limit, bool pre
   out.Modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   auto tooBig = [&] {
     out.Bytes.clear();
-    out.Error = QStringLiteral("it is larger than %1 MB, far more than a list can be, so it is not read")
-                    .arg(limit >> 20);
+    out.Error =
+        QStringLiteral("it is larger than %1 MB, far more than a list can be, so it is not read").arg(limit >> 20);
   };
   if (!prefixOnly && st.st_size > limit) {
     tooBig();

@@ -11,7 +11,7 @@ namespace qbx::collect {
 
 struct TFileBytes {
   QByteArray Bytes;
-  QString Error;      // why the file was not read, in plain words; empty when it was
+  QString Error;        // why the file was not read, in plain words; empty when it was
   qint64 Modified = 0;  // last change, in nanoseconds since 1970
 };
 

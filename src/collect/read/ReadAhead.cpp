@@ -49,16 +49,16 @@ TListError InPlainWords(TListError fault, const TListFile& list) {
       fault.Message = QStringLiteral("The line is empty where a species line should be");
       break;
     case TListFaultKind::MissingField:
-      fault.Message = QStringLiteral("The species line has %1 of the five fields it needs (key, s or h, No, Count, "
-                                     "breeding code)")
+      fault.Message = QStringLiteral(
+                          "The species line has %1 of the five fields it needs (key, s or h, No, Count, "
+                          "breeding code)")
                           .arg(fault.Field);
       break;
     case TListFaultKind::BadField:
       fault.Message = QStringLiteral("The breeding code '%1' is not a number; a breeding code is 1 to 5 or nothing")
                           .arg(fault.Text.left(40));
       break;
-    default:
-      break;
+    default: break;
   }
   return fault;
 }
@@ -91,25 +91,28 @@ std::optional<TListError> ListFault(const QByteArray& bytes, const QStringList& 
     const int line = LineOfKey(lines, u"Type");
     if (read.List.Type.isEmpty())
       return Fault(line, QStringLiteral("This is not a list file: a list starts with the line Type=QBX1"),
-                        TListFaultKind::NotAList);
-    return Fault(line, QStringLiteral("This is not a list file of this program: it says Type=%1 where a list "
-                                           "says Type=QBX1")
-                                .arg(read.List.Type.left(40)),
-                      TListFaultKind::NotAList);
+                   TListFaultKind::NotAList);
+    return Fault(line,
+                 QStringLiteral("This is not a list file of this program: it says Type=%1 where a list "
+                                "says Type=QBX1")
+                     .arg(read.List.Type.left(40)),
+                 TListFaultKind::NotAList);
   }
   if (last < kListHeaderLines || (last == kListHeaderLines && !ended))
-    return Fault(last, QStringLiteral("Cut short: the file stops at line %1, within the seven header lines a "
-                                           "list starts with")
-                                .arg(last),
-                      TListFaultKind::CutShort);
+    return Fault(last,
+                 QStringLiteral("Cut short: the file stops at line %1, within the seven header lines a "
+                                "list starts with")
+                     .arg(last),
+                 TListFaultKind::CutShort);
   if (!ended)
-    return Fault(last, QStringLiteral("Cut short: the line stops part-way, without the line end every line of "
-                                           "a list has"),
-                      TListFaultKind::CutShort);
+    return Fault(last,
+                 QStringLiteral("Cut short: the line stops part-way, without the line end every line of "
+                                "a list has"),
+                 TListFaultKind::CutShort);
   const int holds = last - kListHeaderLines;
   if (const std::optional<int> count = ListCountValue(read.List.Count); count && *count > holds)
     return Fault(0, QStringLiteral("Cut short: Count says %1 species, the file holds %2").arg(*count).arg(holds),
-                      TListFaultKind::CutShort);
+                 TListFaultKind::CutShort);
 
   if (!read.Error) return std::nullopt;
   return InPlainWords(*read.Error, read.List);
@@ -151,9 +154,8 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
 }
 
 QByteArray OutingDigest(const TListFile& list, const QDate& date) {
-  const QString key = list.Observer.trimmed().toCaseFolded() + u'\x1f' + list.Area.trimmed().toCaseFolded() +
-                      u'\x1f' + date.toString(Qt::ISODate) + u'\x1f' + list.Start.trimmed() + u'\x1f' +
-                      list.Stop.trimmed();
+  const QString key = list.Observer.trimmed().toCaseFolded() + u'\x1f' + list.Area.trimmed().toCaseFolded() + u'\x1f' +
+                      date.toString(Qt::ISODate) + u'\x1f' + list.Start.trimmed() + u'\x1f' + list.Stop.trimmed();
   return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).first(16);
 }
 

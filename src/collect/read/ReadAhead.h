@@ -21,16 +21,15 @@
 
 namespace qbx::collect {
 
-
 struct TReadFile {
-  QString IoError;       // why the file could not be read, in plain words
+  QString IoError;  // why the file could not be read, in plain words
   // The list as far as it was read; Read.Error, in words a club member
   // understands, is set for a file that is no list, a list that stops
   // part-way, and a line that cannot be read.
   TListReadResult Read;
-  qint64 Modified = 0;   // last change of the file, for choosing between copies
-  qint64 Size = 0;       // bytes read
-  QByteArray Hash;       // SHA-256 of the bytes, to tell a file touched but unchanged
+  qint64 Modified = 0;  // last change of the file, for choosing between copies
+  qint64 Size = 0;      // bytes read
+  QByteArray Hash;      // SHA-256 of the bytes, to tell a file touched but unchanged
   // What the run works out from a whole list, worked out on the reader
   // thread when TReadAhead is given a Prepare (PrepareList), so that the
   // thread writing the workbook or the store need not.

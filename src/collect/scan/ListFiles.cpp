@@ -13,14 +13,14 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
-#include "collect/scan/ListFiles.h"
 #include "collect/Collect.h"
 #include "collect/read/FileRead.h"
+#include "collect/scan/ListFiles.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
 
@@ -52,7 +52,8 @@ struct TFound {
 // file (not a link or anything else); a Mac archive's folder of companions
 // is left out, as it holds no lists. False, with errno set, when the folder
 // cannot be read.
-bool ReadFolder(const QByteArray& path, const std::function<void(const QByteArray& name, bool folder, bool plain)>& each) {
+bool ReadFolder(const QByteArray& path,
+                const std::function<void(const QByteArray& name, bool folder, bool plain)>& each) {
   // Closed however the reading ends, a throw from each too.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), ::closedir);
   if (!dir) return false;
@@ -152,7 +153,8 @@ void WalkFolders(const QByteArray& root, const QByteArray& relative, const QStri
   if (!read) {
     const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
     std::vector<TInputFile> problem;
-    problem.push_back({relative.isEmpty() ? prefix.chopped(1) : prefix + below, place + below, path, FileErrorText(errno)});
+    problem.push_back(
+        {relative.isEmpty() ? prefix.chopped(1) : prefix + below, place + below, path, FileErrorText(errno)});
     take(std::move(problem));
     return;
   }
@@ -186,7 +188,8 @@ void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& 
   for (qsizetype n = 0; n < givenInputs.size(); ++n) {
     struct stat st {};
     if (::stat(nativeOf(n).constData(), &st) != 0)
-      throw EQbxError(QStringLiteral("%1: no such file or folder").arg(raw ? NameText(nativeInputs[n]) : givenInputs[n]));
+      throw EQbxError(
+          QStringLiteral("%1: no such file or folder").arg(raw ? NameText(nativeInputs[n]) : givenInputs[n]));
   }
   for (qsizetype n = 0; n < givenInputs.size(); ++n) {
     const QByteArray native = nativeOf(n);

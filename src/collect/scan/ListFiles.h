@@ -17,13 +17,13 @@ namespace qbx::collect {
 // named ._*) are passed over. A folder that cannot be read is an entry of
 // its own with the reason in Problem.
 struct TInputFile {
-  QString Path;        // to name on standard error
+  QString Path;  // to name on standard error
   // In the Lists sheet and the copy remarks: the absolute path, its
   // folder's links resolved, the same from every run whichever folder it
   // was found through (a folder that cannot be read ends in "/").
   QString Display;
-  QByteArray Native;   // the name as the disk holds it, to open; names need not be UTF-8
-  QString Problem;     // for a folder that cannot be read: why
+  QByteArray Native;  // the name as the disk holds it, to open; names need not be UTF-8
+  QString Problem;    // for a folder that cannot be read: why
 };
 
 // The files found, in their order. Each is held as the bytes of its name
@@ -43,8 +43,8 @@ class TListFileNames {
   friend TListFileNames FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs);
   struct TInput {
     QByteArray Native;
-    QString Name;       // as given
-    QString Prefix;     // the folder's name and "/", before the files' names
+    QString Name;          // as given
+    QString Prefix;        // the folder's name and "/", before the files' names
     QByteArray Canonical;  // of a folder, its realpath; empty when it has none
     QByteArray Place;      // a folder's, with "/" at its end, or a file's: as TInputFile::Display names it
     bool Folder = false;

@@ -47,8 +47,8 @@ TWorkbookCell TimeOrText(const QString& text) {
 QString BreedingText(const TListEntry& e) {
   // Made once: the same text, shared by every record, is found at once in
   // the workbook's table of texts.
-  static const std::array<QString, 6> items{QString(), BreedingItemText(1), BreedingItemText(2), BreedingItemText(3),
-                                            BreedingItemText(4), BreedingItemText(5)};
+  static const std::array<QString, 6> items{QString(),           BreedingItemText(1), BreedingItemText(2),
+                                            BreedingItemText(3), BreedingItemText(4), BreedingItemText(5)};
   if (e.BreedingIndex >= 1 && e.BreedingIndex <= 5) return items[std::size_t(e.BreedingIndex)];
   // A code the program has no item for is shown as written, not dropped.
   return e.BreedingIndex == 0 ? QString() : e.Breeding;
@@ -61,8 +61,9 @@ const QStringList& ListsTitles() {
   return titles;
 }
 const QStringList& SpeciesTitles() {
-  static const QStringList titles{"Key",       "English",   "Afrikaans", "Lists", "Reporting rate", "First date",
-                                  "Last date", "Highest breeding code", "Sum of No"};
+  static const QStringList titles{
+      "Key",      "English", "Afrikaans", "Lists", "Reporting rate", "First date", "Last date", "Highest breeding code",
+      "Sum of No"};
   return titles;
 }
 const QStringList& RecordsTitles() {
@@ -91,10 +92,8 @@ void ListRowCells(TRow& row, int number, const QString& display, const TListFile
   row.push_back(FitText(display));
   row.push_back(FitText(list.Observer));
   row.push_back(FitText(list.Area));
-  if (const std::optional<QDate> date = ReadListDate(list.Date, u'/'))
-    row.push_back(DateCell(*date));
-  else
-    row.push_back(FitText(list.Date));
+  if (const std::optional<QDate> date = ReadListDate(list.Date, u'/')) row.push_back(DateCell(*date));
+  else row.push_back(FitText(list.Date));
   row.push_back(TimeOrText(list.Start));
   row.push_back(TimeOrText(list.Stop));
   row.push_back(count ? NumberCell(*count) : TWorkbookCell{});
@@ -106,7 +105,8 @@ void FolderRowCells(TRow& row, const QString& display, const QString& problem) {
   row.push_back(TWorkbookCell{});
   row.push_back(FitText(display));
   row.resize(8);
-  row.push_back(FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.").arg(problem)));
+  row.push_back(
+      FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.").arg(problem)));
 }
 
 void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
@@ -146,8 +146,8 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   QStringList unknown;
   QSet<QString> seen;
   QStringList cutLines;
-  const bool cutHeader = TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) ||
-                         TooLong(list.Start) || TooLong(list.Stop);
+  const bool cutHeader =
+      TooLong(list.Observer) || TooLong(list.Area) || TooLong(list.Date) || TooLong(list.Start) || TooLong(list.Stop);
   if (found) found->assign(list.Entries.size(), nullptr);
   const bool catalogue = !names.All().empty();
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
@@ -172,14 +172,17 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
     parts << QStringLiteral("Species keys not in the catalogue: %1; their records are kept without names.").arg(keys);
   }
   if (cutHeader)
-    parts << QStringLiteral("A header value is longer than a workbook cell holds (%1 characters) and was cut, marked "
-                            "[cut].")
+    parts << QStringLiteral(
+                 "A header value is longer than a workbook cell holds (%1 characters) and was cut, marked "
+                 "[cut].")
                  .arg(kMaxCellText);
   if (!cutLines.isEmpty()) {
     if (cutLines.size() > 10) cutLines = cutLines.mid(0, 10) << QStringLiteral("...");
-    parts << QStringLiteral("Texts longer than a workbook cell holds (%1 characters) were cut, marked [cut], in "
-                            "line %2.")
-                 .arg(kMaxCellText).arg(cutLines.join(QStringLiteral(", ")));
+    parts << QStringLiteral(
+                 "Texts longer than a workbook cell holds (%1 characters) were cut, marked [cut], in "
+                 "line %2.")
+                 .arg(kMaxCellText)
+                 .arg(cutLines.join(QStringLiteral(", ")));
   }
   return parts.join(u' ');
 }

@@ -42,8 +42,8 @@ TXlsxChart::TCorner TChartPlace::To(int categories) const {
 
 const TSheetSpec& ListsSheet() {
   // Printed by the secretary: one page wide, the files' names whole.
-  static const TSheetSpec s{QStringLiteral("Lists"), ListsTitles(), ListsFormats(), {}, {}, true, kListsWholeColumns,
-                            TOverflow::None, {}};
+  static const TSheetSpec s{
+      QStringLiteral("Lists"), ListsTitles(), ListsFormats(), {}, {}, true, kListsWholeColumns, TOverflow::None, {}};
   return s;
 }
 
@@ -54,10 +54,16 @@ const TSheetSpec& SpeciesSheet(TBookKind book) {
 
 const TSheetSpec& MonthsSheet() {
   // The chart right of the four columns, a column per month.
-  static const TSheetSpec s{QStringLiteral("Months"),
-                            {QStringLiteral("Month"), QStringLiteral("Lists"), QStringLiteral("Observers"),
-                             QStringLiteral("Species")},
-                            {}, {}, {}, false, {}, TOverflow::None, TChartPlace{{5, 1}, 9, 21, false, 0}};
+  static const TSheetSpec s{
+      QStringLiteral("Months"),
+      {QStringLiteral("Month"), QStringLiteral("Lists"), QStringLiteral("Observers"), QStringLiteral("Species")},
+      {},
+      {},
+      {},
+      false,
+      {},
+      TOverflow::None,
+      TChartPlace{{5, 1}, 9, 21, false, 0}};
   return s;
 }
 

@@ -41,11 +41,11 @@ struct TSheetSpec {
   QString Name;
   QStringList Titles;
   std::vector<TCellFormat> Formats;
-  QStringList Asides;                    // titles of the chart's figures beside the table
+  QStringList Asides;  // titles of the chart's figures beside the table
   // Columns by their place from 0, each list an array that lives as long
   // as the program (an initializer_list does not own what it refers to).
   std::initializer_list<int> SharedTexts;
-  bool Printed = false;                  // printed across one page, PrintWholeColumns as wide as their texts
+  bool Printed = false;  // printed across one page, PrintWholeColumns as wide as their texts
   std::initializer_list<int> PrintWholeColumns;
   TOverflow Overflow = TOverflow::None;
   std::optional<TChartPlace> Chart;

@@ -117,7 +117,8 @@ TRunOutcome AwaitReport(int statusFd, int limitMs) {
   int report[2];
   size_t got = 0;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) break;
     pollfd p{statusFd, POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(left));
@@ -142,8 +143,7 @@ TRunOutcome AwaitReport(int statusFd, int limitMs) {
 
 }  // namespace
 
-TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd,
-                        int limitMs) {
+TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd, int limitMs) {
   // Everything the child needs is built before fork.
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

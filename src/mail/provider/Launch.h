@@ -22,8 +22,7 @@ struct TRunOutcome {
 // descriptor of this process inherited. Waits up to limitMs for it to end.
 // When the limit passes the program keeps running on its own (a mail
 // composer stays open) and is reaped by the system, never by this process.
-TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd,
-                        int limitMs);
+TRunOutcome RunDetached(const std::string& program, const std::vector<std::string>& args, int inputFd, int limitMs);
 
 // How long to wait for a program, in milliseconds: the environment variable
 // QBX_MAPI_WAIT_MS when it holds a positive number, else fallbackMs.

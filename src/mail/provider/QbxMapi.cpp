@@ -123,8 +123,7 @@ QBX_MAPI_EXPORT ULONG MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage lpMessage, 
 // Any text with "@" is taken as an address; there is no address book to
 // look a name up in, so a name without one stays unknown, with or without
 // the dialog flag.
-QBX_MAPI_EXPORT ULONG MAPIResolveName(LHANDLE, ULONG_PTR, LPSTR lpszName, FLAGS, ULONG,
-                                      lpMapiRecipDesc* lppRecip) {
+QBX_MAPI_EXPORT ULONG MAPIResolveName(LHANDLE, ULONG_PTR, LPSTR lpszName, FLAGS, ULONG, lpMapiRecipDesc* lppRecip) {
   if (!lppRecip) return MAPI_E_FAILURE;
   *lppRecip = nullptr;
   if (!lpszName || !std::strchr(lpszName, '@')) return MAPI_E_UNKNOWN_RECIPIENT;

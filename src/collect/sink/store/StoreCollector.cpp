@@ -36,7 +36,8 @@ TCollectResult TStoreRun::Gather() {
   ledger_.Recover();
   book_.StartEarly();
   SaveNames();
-  ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) { TakeFolder(folder); });
+  ForEachListFolder(options_.Inputs, options_.NativeInputs,
+                    [&](std::vector<TInputFile>&& folder) { TakeFolder(folder); });
   Flush(batch_);
   ledger_.Settle();
   if (options_.Prune) Prune();
@@ -131,9 +132,9 @@ void TStoreRun::Put(TItem& item, const QSet<QString>& inBatch) {
     // store weighs them afresh every run: the outing of a touched copy
     // with other copies is weighed again with its new time. Alone, the
     // kept list only learns that time.
-    const bool copies = store_.Holds(
-        QStringLiteral("SELECT 1 FROM files WHERE outing = ? AND whole = 1 AND path <> ? LIMIT 1"),
-        {item.Outing, item.Path});
+    const bool copies =
+        store_.Holds(QStringLiteral("SELECT 1 FROM files WHERE outing = ? AND whole = 1 AND path <> ? LIMIT 1"),
+                     {item.Outing, item.Path});
     if (copies) keeper_.Weigh(item.Outing);
     store_.Run(QStringLiteral("UPDATE lists SET modified = ? WHERE outing = ? AND file = ?"),
                {item.Read.Modified, item.Outing, item.Path});
@@ -210,9 +211,12 @@ void TStoreRun::TellReplaced(const TItem& item) {
     q.finish();
     return;
   }
-  const TCopyFacts self{DisplayOfStored(item.Replaced, q.value(0).toString()), q.value(1).toInt() != 0,
-                        q.value(2).toInt(), q.value(3).toLongLong(),
-                        QByteArray::fromHex(q.value(4).toString().toLatin1()), q.value(5).toString()};
+  const TCopyFacts self{DisplayOfStored(item.Replaced, q.value(0).toString()),
+                        q.value(1).toInt() != 0,
+                        q.value(2).toInt(),
+                        q.value(3).toLongLong(),
+                        QByteArray::fromHex(q.value(4).toString().toLatin1()),
+                        q.value(5).toString()};
   const bool remark = !q.value(6).toString().isEmpty();
   q.finish();
   const TCopyFacts kept{item.Display, true, item.Records, item.Read.Modified, item.Content, {}};
@@ -239,7 +243,8 @@ bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
   QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
                                            "ORDER BY path"),
                             {item.Outing, Hex(item.Read.Hash), item.Path});
-  while (q.next()) candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
+  while (q.next())
+    candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
   q.finish();
   if (candidates.empty()) return false;
   // Of copies alike, the one of the same name first: a folder moved whole.
@@ -315,8 +320,9 @@ void TStoreRun::Prune() {
     const bool there = ::stat(native.constData(), &st) == 0;
     const bool folder = there && S_ISDIR(st.st_mode);
     if (!there) {
-      QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ? OR (path > ? AND path < ?)"),
-                                {key, key + u'/', key + u'0'});
+      QSqlQuery& q =
+          store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ? OR (path > ? AND path < ?)"),
+                     {key, key + u'/', key + u'0'});
       while (q.next()) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
       q.finish();
       continue;
@@ -362,8 +368,9 @@ TCollectResult CollectIntoStore(const TCollectOptions& options, const TSpeciesNa
     run.emplace(options, names, gone);
     result = run->Gather();
   } catch (const EQbxError& e) {
-    result.Failure = QStringLiteral("The lists were not collected: %1. What earlier runs collected is kept as it "
-                                    "was.")
+    result.Failure = QStringLiteral(
+                         "The lists were not collected: %1. What earlier runs collected is kept as it "
+                         "was.")
                          .arg(e.Message());
     options.WriteError(result.Failure + u'\n');
     return result;

@@ -47,10 +47,10 @@ std::optional<qint64> InsertList(TStore& store, TStoreWriter& writer, std::uniqu
     q.Reset();
     return id;
   }
-  QSqlQuery& q = store.Run(QString::fromLatin1(sql),
-                           {outing, path, Text(list.Observer), Text(list.Observer.trimmed().toCaseFolded()),
-                            Text(list.Area), day, Text(list.Start), Text(list.Stop), records, Text(Hex(content)),
-                            modified});
+  QSqlQuery& q =
+      store.Run(QString::fromLatin1(sql),
+                {outing, path, Text(list.Observer), Text(list.Observer.trimmed().toCaseFolded()), Text(list.Area), day,
+                 Text(list.Start), Text(list.Stop), records, Text(Hex(content)), modified});
   if (!q.next()) return std::nullopt;
   const qint64 id = q.value(0).toLongLong();
   q.finish();
@@ -130,11 +130,11 @@ void TCopyKeeper::Offer(const TItem& item) {
   AddRecords(*id, item.Read, day);
 }
 
-void TCopyKeeper::Put(const QString& path, const TReadFile& read, int records, const QDate& date,
-                      const QString& outing, const QByteArray& content) {
+void TCopyKeeper::Put(const QString& path, const TReadFile& read, int records, const QDate& date, const QString& outing,
+                      const QByteArray& content) {
   const QString day = date.toString(Qt::ISODate);
-  const std::optional<qint64> id =
-      InsertList(store_, writer_, fastPut_, kPutSql, path, read.Read.List, records, day, outing, content, read.Modified);
+  const std::optional<qint64> id = InsertList(store_, writer_, fastPut_, kPutSql, path, read.Read.List, records, day,
+                                              outing, content, read.Modified);
   // The list it replaced, if any: its records go, and what they added.
   DropRecords(*id, day);
   AddRecords(*id, read, day);
@@ -156,8 +156,8 @@ void TCopyKeeper::SettleOne(const QString& outing, const std::vector<TItem>& bat
   std::vector<TRanked> ranked;
   QSqlQuery& q = store_.Run(store::RankedCopiesSql(), {outing});
   while (q.next())
-    ranked.push_back({q.value(0).toString(), q.value(1).toString(),
-                      NativeOfStored(q.value(0).toString(), q.value(2).toString())});
+    ranked.push_back(
+        {q.value(0).toString(), q.value(1).toString(), NativeOfStored(q.value(0).toString(), q.value(2).toString())});
   q.finish();
   const QString kept = KeptFile(outing);
   for (const TRanked& c : ranked) {
@@ -185,9 +185,10 @@ bool TCopyKeeper::Keeps(const TItem& item) {
 }
 
 QString TCopyKeeper::PassedOverFor(const TItem& item) {
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT l.records, l.content, l.modified, f.display, f.path FROM lists l JOIN "
-                                           "files f ON f.path = l.file WHERE l.outing = ?"),
-                            {item.Outing});
+  QSqlQuery& q =
+      store_.Run(QStringLiteral("SELECT l.records, l.content, l.modified, f.display, f.path FROM lists l JOIN "
+                                "files f ON f.path = l.file WHERE l.outing = ?"),
+                 {item.Outing});
   TCopyFacts kept;
   if (q.next()) {
     kept.Whole = true;

@@ -22,26 +22,26 @@ using store::TStore;
 
 // A file read in this run, as the store will hold it.
 struct TItem {
-  QString Shown;           // as messages name it
-  QString Display;         // as the Lists sheet names it
-  QString Path;            // the store's key: the absolute path
-  QByteArray Native;       // the same path as the disk holds its bytes, to open it by
+  QString Shown;      // as messages name it
+  QString Display;    // as the Lists sheet names it
+  QString Path;       // the store's key: the absolute path
+  QByteArray Native;  // the same path as the disk holds its bytes, to open it by
   TReadFile Read;
-  bool Known = false;      // the store has a row for the path
-  QString OldOuting;       // what the file recorded before, when known
-  bool Touched = false;    // known, same bytes: only its size and time are new
+  bool Known = false;    // the store has a row for the path
+  QString OldOuting;     // what the file recorded before, when known
+  bool Touched = false;  // known, same bytes: only its size and time are new
   bool LeftOut = false;
   bool Whole = false;
   QDate Date;
-  QString Outing;          // empty when the header cannot be read
+  QString Outing;  // empty when the header cannot be read
   QString Fault;
   QString Remark;
   QByteArray Content;
-  int Records = 0;         // the list's records
+  int Records = 0;  // the list's records
   // After the transaction:
-  bool Moved = false;      // the store knew the file under a path that is gone
+  bool Moved = false;  // the store knew the file under a path that is gone
   bool Kept = false;
-  QString PassedOver;      // why another copy was kept
+  QString PassedOver;  // why another copy was kept
   // A copy collected in an earlier transaction of this run, and counted
   // then, that this one replaced.
   QString Replaced;

@@ -133,8 +133,8 @@ QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& f
 }
 
 TStoreRun::TStoredFile TStoreRun::StoredFile(QSqlQuery& q) {
-  return TStoredFile{q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toString(), q.value(4).toString(),
-                     !q.value(5).toString().isEmpty(), q.value(6).toString()};
+  return TStoredFile{q.value(1).toLongLong(), q.value(2).toLongLong(),          q.value(3).toString(),
+                     q.value(4).toString(),   !q.value(5).toString().isEmpty(), q.value(6).toString()};
 }
 
 // Whether the file is as the store read it (its size and time): it is not

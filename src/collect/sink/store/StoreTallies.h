@@ -30,9 +30,8 @@ struct TDelta {
   std::array<qint64, 5> Breeding{};
   int Stamp = 0;  // the last list that added to it, to count a list once
   bool IsZero() const {
-    return Lists == 0 && Counted == 0 && Total == 0 && std::all_of(Breeding.begin(), Breeding.end(), [](qint64 b) {
-             return b == 0;
-           });
+    return Lists == 0 && Counted == 0 && Total == 0 &&
+           std::all_of(Breeding.begin(), Breeding.end(), [](qint64 b) { return b == 0; });
   }
 };
 // The species keys in capitals (UTF-8, as the store holds them) by a
@@ -117,7 +116,8 @@ class TDeltas {
     {
       std::vector<std::uint32_t> days(dayTexts_.size());
       for (std::uint32_t d = 0; d < days.size(); ++d) days[d] = d;
-      std::sort(days.begin(), days.end(), [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
+      std::sort(days.begin(), days.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
       for (std::uint32_t r = 0; r < days.size(); ++r) dayRank[days[r]] = r;
     }
     std::vector<TRow> out;
@@ -131,15 +131,14 @@ class TDeltas {
           used.push_back(species);
         }
       }
-      std::sort(used.begin(), used.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return species_.TextLocked(a) < species_.TextLocked(b);
-      });
+      std::sort(used.begin(), used.end(),
+                [&](std::uint32_t a, std::uint32_t b) { return species_.TextLocked(a) < species_.TextLocked(b); });
       for (std::uint32_t r = 0; r < used.size(); ++r) rank[used[r]] = r;
       for (auto it = map_.cbegin(); it != map_.cend(); ++it)
         if (!it->IsZero())
-          keyed.push_back({quint64(rank.value(std::uint32_t(it.key() >> 32))) << 32 |
-                               dayRank[std::size_t(it.key() & 0xffffffffu)],
-                           it.key()});
+          keyed.emplace_back(
+              quint64(rank.value(std::uint32_t(it.key() >> 32))) << 32 | dayRank[std::size_t(it.key() & 0xffffffffu)],
+              it.key());
     });
     std::sort(keyed.begin(), keyed.end());
     out.reserve(keyed.size());
@@ -189,15 +188,15 @@ struct TTallied {
 inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallied>& records, int sign) {
   deltas.NextList(day);
   for (const TTallied& r : records)
-    deltas.Add(deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex,
-               sign);
+    deltas.Add(
+        deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex, sign);
 }
 
 inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries, int sign) {
   deltas.NextList(day);
   for (const TListEntry& e : entries)
-    deltas.Add(deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex,
-               sign);
+    deltas.Add(
+        deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex, sign);
 }
 
 // A list's records as an SQLite store writes them, made on the reader
@@ -274,12 +273,13 @@ struct TPackedList {
 inline void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, int sign) {
   deltas.NextList(day);
   for (const TPackedList::TRecord& r : list.Records)
-    deltas.Add(r.Species,
-               [&] {
-                 const std::string_view key = list.Field(r, TPackedList::pfKey);
-                 return QString::fromUtf8(key.data(), qsizetype(key.size()));
-               },
-               r.Whole, r.BreedingIndex, sign);
+    deltas.Add(
+        r.Species,
+        [&] {
+          const std::string_view key = list.Field(r, TPackedList::pfKey);
+          return QString::fromUtf8(key.data(), qsizetype(key.size()));
+        },
+        r.Whole, r.BreedingIndex, sign);
 }
 
 }  // namespace qbx::collect

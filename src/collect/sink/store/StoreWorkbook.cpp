@@ -68,7 +68,8 @@ TStoreWorkbook::TBook TStoreWorkbook::MakeBook() const {
 // The rows come early only where the store's numbering of its files is
 // this run's: an SQLite store that knows no file yet.
 void TStoreWorkbook::StartEarly() {
-  if (options_.Output.isEmpty() || !store_.Sqlite() || store_.Holds(QStringLiteral("SELECT 1 FROM files LIMIT 1"))) return;
+  if (options_.Output.isEmpty() || !store_.Sqlite() || store_.Holds(QStringLiteral("SELECT 1 FROM files LIMIT 1")))
+    return;
   try {
     early_ = MakeBook();
   } catch (const EQbxError&) {
@@ -172,10 +173,10 @@ bool TStoreWorkbook::WriteLists(TBook& book, const std::vector<TUnread>& folders
       }
       records += count;
     } else if (!q.IsNull(13)) {
-      const TCopyFacts kept{DisplayOfStored(q.Text(14), q.Text(18)), true, int(q.Number(15)), q.Number(17),
+      const TCopyFacts kept{DisplayOfStored(q.Text(14), q.Text(18)),    true, int(q.Number(15)), q.Number(17),
                             QByteArray::fromHex(q.Text(16).toLatin1()), {}};
-      const TCopyFacts self{DisplayOfStored(path, q.Text(1)), whole, count, q.Number(10), QByteArray::fromHex(q.Text(9).toLatin1()),
-                            q.Text(11)};
+      const TCopyFacts self{DisplayOfStored(path, q.Text(1)),          whole,     count, q.Number(10),
+                            QByteArray::fromHex(q.Text(9).toLatin1()), q.Text(11)};
       problem = PassedOverText(kept, self);
     } else if (!whole) {
       problem = q.Text(11) + QStringLiteral(". Not collected.");
@@ -211,13 +212,16 @@ void TStoreWorkbook::Write(const std::vector<TUnread>& unread) {
   if (made) {
     written = WriteRecordRows(book, *made);
   } else if (!early) {
-    written = WriteRecordRows(book, collected, room);
+    // collected was moved only into the rows made above, which this is not.
+    written = WriteRecordRows(book, collected, room);  // NOLINT(bugprone-use-after-move)
   }
   if (written < records && RecordsSheet(TBookKind::Store).Overflow == TOverflow::ClosingLine) {
     // The sheet's overflow rule: a closing line, where a row was kept for it.
     const TRow row{TextCell(QStringLiteral("This sheet holds the first %L1 of the %L2 records, as many as a sheet "
                                            "holds. All of them are in the store %3, in its table records.")
-                                .arg(written).arg(records).arg(store_.Shown()))};
+                                .arg(written)
+                                .arg(records)
+                                .arg(store_.Shown()))};
     book.Stream->AppendRow(book.Records, row);
   }
   book.Stream->Commit();
@@ -241,7 +245,8 @@ void TStoreWorkbook::WriteSpecies(TBook& book) {
   const TSpeciesSummary summary = StoreSpeciesSummary(store_);
   const std::vector<const TSpeciesTally*> ordered = summary.Ordered(names_);
   std::vector<const TSpeciesTally*> top = ordered;
-  std::stable_sort(top.begin(), top.end(), [](const TSpeciesTally* a, const TSpeciesTally* b) { return a->Lists > b->Lists; });
+  std::stable_sort(top.begin(), top.end(),
+                   [](const TSpeciesTally* a, const TSpeciesTally* b) { return a->Lists > b->Lists; });
   top.resize(std::min<std::size_t>(top.size(), kChartedSpecies));
   const int n = int(top.size());
   // The chart draws the figures in the two columns after the table's gap.
@@ -270,7 +275,8 @@ void TStoreWorkbook::WriteSpecies(TBook& book) {
   if (n > 0) PlaceChart(*book.Stream, book.Species, SpeciesSheet(TBookKind::Store), std::move(rates), n);
 }
 
-void TStoreWorkbook::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories) {
+void TStoreWorkbook::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart,
+                                int categories) {
   chart.From = spec.Chart->From;
   chart.To = spec.Chart->To(categories);
   stream.AddChart(sheet, std::move(chart));
@@ -280,8 +286,9 @@ void TStoreWorkbook::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec
 // the last, those without lists too, so that the chart shows a gap as one.
 std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures() {
   std::map<QString, std::array<qint64, 3>> months;
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
-                                           "lists GROUP BY substr(date, 1, 7)"));
+  QSqlQuery& q =
+      store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
+                                "lists GROUP BY substr(date, 1, 7)"));
   while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
   q.finish();
   if (store_.Sqlite()) {
@@ -297,8 +304,9 @@ std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures() {
       month = std::move(nextMonth);
     }
   } else {
-    QSqlQuery& s = store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
-                                             "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
+    QSqlQuery& s =
+        store_.Run(QStringLiteral("SELECT substr(day, 1, 7), COUNT(DISTINCT species) FROM tallies "
+                                  "WHERE lists > 0 GROUP BY substr(day, 1, 7)"));
     while (s.next()) months[s.value(0).toString()][2] = s.value(1).toLongLong();
     s.finish();
   }
@@ -360,10 +368,8 @@ qint64 TStoreWorkbook::WriteRecordRows(TBook& book, const std::vector<TCollected
       e.Count = q.Text(3);
       e.Breeding = q.Text(4);
       e.BreedingIndex = int(q.Number(5));
-      if (q.IsNull(6))
-        e.Notes.reset();
-      else
-        e.Notes = q.Text(6);
+      if (q.IsNull(6)) e.Notes.reset();
+      else e.Notes = q.Text(6);
       RecordRowCells(row, c.Number, e, names_.Find(e.Key));
       book.Stream->AppendRow(book.Records, row);
       ++written;

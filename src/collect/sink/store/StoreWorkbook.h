@@ -28,8 +28,7 @@ namespace qbx::collect {
 
 class TStoreWorkbook {
  public:
-  TStoreWorkbook(const TCollectOptions& options, const TSpeciesNames& names, const TListFilter& filter,
-                 TStore& store)
+  TStoreWorkbook(const TCollectOptions& options, const TSpeciesNames& names, const TListFilter& filter, TStore& store)
       : options_(options), names_(names), filter_(filter), store_(store) {}
 
   // Starts the early Records rows where the store's numbering of its files

@@ -37,7 +37,8 @@ void TStoreWriter::SaveFile(const TItem& item) {
   const TListFile& list = item.Read.Read.List;
   static const char* const sql =
       "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, date, start, stop, "
-      "whole, records, content, fault, remark, native) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON "
+      "whole, records, content, fault, remark, native) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+      "ON "
       "CONFLICT (path) DO UPDATE SET display = excluded.display, size = excluded.size, modified = "
       "excluded.modified, hash = excluded.hash, outing = excluded.outing, observer = excluded.observer, area = "
       "excluded.area, date = excluded.date, start = excluded.start, stop = excluded.stop, whole = excluded.whole, "
@@ -53,10 +54,8 @@ void TStoreWriter::SaveFile(const TItem& item) {
     file.Bind(4, item.Read.Size);
     file.Bind(5, item.Read.Modified);
     file.Bind(6, Hex(item.Read.Hash));
-    if (item.Outing.isEmpty())
-      file.BindNull(7);
-    else
-      file.Bind(7, item.Outing);
+    if (item.Outing.isEmpty()) file.BindNull(7);
+    else file.Bind(7, item.Outing);
     file.Bind(8, list.Observer);
     file.Bind(9, list.Area);
     file.Bind(10, list.Date);
@@ -67,20 +66,18 @@ void TStoreWriter::SaveFile(const TItem& item) {
     file.Bind(15, Hex(item.Content));
     file.Bind(16, item.Fault);
     file.Bind(17, item.Remark);
-    if (native.isEmpty())
-      file.BindNull(18);
-    else
-      file.Bind(18, native);
+    if (native.isEmpty()) file.BindNull(18);
+    else file.Bind(18, native);
     file.Step();
     return;
   }
   store_.Run(QString::fromLatin1(sql),
-             {item.Path, item.Path.left(item.Path.lastIndexOf(u'/')), Text(item.Display), item.Read.Size, item.Read.Modified, Text(Hex(item.Read.Hash)),
+             {item.Path, item.Path.left(item.Path.lastIndexOf(u'/')), Text(item.Display), item.Read.Size,
+              item.Read.Modified, Text(Hex(item.Read.Hash)),
               item.Outing.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(item.Outing),
               Text(list.Observer), Text(list.Area), Text(list.Date), Text(list.Start), Text(list.Stop),
-              item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)),
-              Text(item.Fault), Text(item.Remark),
-              native.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(native)});
+              item.Whole ? 1 : 0, item.Whole ? item.Records : 0, Text(Hex(item.Content)), Text(item.Fault),
+              Text(item.Remark), native.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(native)});
 }
 
 // The SQLite store's statement in slot, prepared on first use.
@@ -111,16 +108,15 @@ void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
     for (int f = TPackedList::pfSpecies; f <= TPackedList::pfBreeding; ++f)
       insert.BindUtf8(first + 2 + f, list.Field(r, TPackedList::TField(f)));
     insert.Bind(first + 8, qint64(r.BreedingIndex));
-    if (r.Notes)
-      insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
-    else
-      insert.BindNull(first + 9);
+    if (r.Notes) insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
+    else insert.BindNull(first + 9);
   };
   const std::size_t n = list.Records.size();
   std::size_t i = 0;
   // A list's records in as few statements as may be: 32, then 8, then one
   // to a statement.
-  for (const auto& [slot, rows] : {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
+  for (const auto& [slot, rows] :
+       {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
     if (n - i < std::size_t(rows)) continue;
     TFastStatement& many = prepare(*slot, rows);
     for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
@@ -151,10 +147,8 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
       insert.Bind(7, e.Count);
       insert.Bind(8, e.Breeding);
       insert.Bind(9, qint64(e.BreedingIndex));
-      if (e.Notes)
-        insert.Bind(10, *e.Notes);
-      else
-        insert.BindNull(10);
+      if (e.Notes) insert.Bind(10, *e.Notes);
+      else insert.BindNull(10);
       insert.Step();
     }
     return;
@@ -175,8 +169,9 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
     AppendJson(rows, FoldedKey(e.Key));
     rows += u',';
     AppendJson(rows, e.Key);
-    rows += e.Sighting == siHeard ? QStringLiteral(",\"h\",") : e.Sighting == siSeen ? QStringLiteral(",\"s\",")
-                                                                                  : QStringLiteral(",\"\",");
+    rows += e.Sighting == siHeard  ? QStringLiteral(",\"h\",")
+            : e.Sighting == siSeen ? QStringLiteral(",\"s\",")
+                                   : QStringLiteral(",\"\",");
     AppendJson(rows, e.No);
     rows += u',';
     AppendJson(rows, e.Count);
@@ -185,10 +180,8 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
     rows += u',';
     AppendJson(rows, e.BreedingIndex);
     rows += u',';
-    if (e.Notes)
-      AppendJson(rows, *e.Notes);
-    else
-      rows += QStringLiteral("null");
+    if (e.Notes) AppendJson(rows, *e.Notes);
+    else rows += QStringLiteral("null");
     rows += u']';
   }
   rows += u']';
@@ -205,10 +198,8 @@ const char* const kTalliesUpsert =
 void TStoreWriter::SaveTallies(TDeltas& deltas) {
   const auto ordered = deltas.Ordered();
   if (ordered.empty()) return;
-  if (!store_.IsServer())
-    SaveTalliesFast(ordered);
-  else
-    SaveTalliesAsJson(ordered);
+  if (!store_.IsServer()) SaveTalliesFast(ordered);
+  else SaveTalliesAsJson(ordered);
 }
 
 void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
@@ -217,8 +208,10 @@ void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
     if (!slot) {
       QString values = QStringLiteral("VALUES ");
       for (int k = 0; k < rows; ++k)
-        values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      slot = std::make_unique<TFastStatement>(store_, QString::fromLatin1(kTalliesUpsert).arg(values).toLatin1().constData());
+        values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      slot = std::make_unique<TFastStatement>(store_,
+                                              QString::fromLatin1(kTalliesUpsert).arg(values).toLatin1().constData());
     }
     return *slot;
   };
@@ -228,8 +221,8 @@ void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
     tally.BindUtf8(first + 1, day);
     tally.Bind(first + 2, d->Key);
     int position = first + 3;
-    for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
-                     d->Breeding[3], d->Breeding[4]})
+    for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2], d->Breeding[3],
+                     d->Breeding[4]})
       tally.Bind(position++, n);
   };
   std::size_t i = 0;
@@ -251,12 +244,14 @@ void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
 // one JSON value per statement.
 void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) {
   if (talliesSql_.isEmpty())
-    talliesSql_ = QString::fromLatin1(kTalliesUpsert).arg(
-        QStringLiteral("SELECT e.value ->> 0, e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), "
-                       "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
-                       "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
-                       "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
-            .arg(store_.JsonRows()));
+    talliesSql_ =
+        QString::fromLatin1(kTalliesUpsert)
+            .arg(QStringLiteral(
+                     "SELECT e.value ->> 0, e.value ->> 1, e.value ->> 2, CAST(e.value ->> 3 AS INTEGER), "
+                     "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
+                     "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
+                     "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
+                     .arg(store_.JsonRows()));
   constexpr std::size_t kPerStatement = 5000;
   for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
     QString rows = QStringLiteral("[");
@@ -269,8 +264,8 @@ void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) 
       AppendJson(rows, QString::fromUtf8(day));
       rows += u',';
       AppendJson(rows, d->Key);
-      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2],
-                       d->Breeding[3], d->Breeding[4]}) {
+      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2], d->Breeding[3],
+                       d->Breeding[4]}) {
         rows += u',';
         AppendJson(rows, n);
       }
@@ -294,6 +289,5 @@ void TStoreWriter::Recount() {
                              "r.species, l.date")
                   .arg(whole));
 }
-
 
 }  // namespace qbx::collect

@@ -27,8 +27,9 @@ TTallyLedger::TOwing TTallyLedger::Owing() {
   if (!store_.Sqlite() || owing_ == TOwing::Written) return TOwing::Written;
   if (owing_ == TOwing::Deferred)
     return store_.Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_}) ? TOwing::Deferred
-                                                                                         : TOwing::Written;
-  if (store_.Holds(QStringLiteral("SELECT 1 FROM lists LIMIT 1")) || store_.Holds(QStringLiteral("SELECT 1 FROM tallies_owed")))
+                                                                                                : TOwing::Written;
+  if (store_.Holds(QStringLiteral("SELECT 1 FROM lists LIMIT 1")) ||
+      store_.Holds(QStringLiteral("SELECT 1 FROM tallies_owed")))
     return TOwing::Written;
   if (owedRun_ == 0) owedRun_ = qint64(QRandomGenerator::global()->generate64() >> 2) + 1;
   store_.Run(QStringLiteral("INSERT INTO tallies_owed (run) VALUES (?)"), {owedRun_});
@@ -40,10 +41,8 @@ void TTallyLedger::Settle() {
   if (owing_ != TOwing::Deferred) return;
   store_.InTransaction([&] {
     if (!store_.Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
-    if (recount_)
-      writer_.Recount();
-    else
-      writer_.SaveTallies(deltas_);
+    if (recount_) writer_.Recount();
+    else writer_.SaveTallies(deltas_);
     store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
   });
   deltas_.clear();
@@ -67,10 +66,8 @@ void TTallyLedger::Recover() {
 void TTallyLedger::Begin(int attempt) {
   pending_ = Owing();
   spill_ = false;
-  if (pending_ != TOwing::Deferred || owing_ != TOwing::Deferred)
-    deltas_.clear();
-  else if (attempt > 0)
-    recount_ = true;
+  if (pending_ != TOwing::Deferred || owing_ != TOwing::Deferred) deltas_.clear();
+  else if (attempt > 0) recount_ = true;
 }
 
 // Deferred tallies are written all the same when they grow past what

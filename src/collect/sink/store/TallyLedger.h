@@ -39,7 +39,7 @@ class TTallyLedger {
   // committed transactions added), and its row in tallies_owed.
   TOwing owing_ = TOwing::Undecided;
   TOwing pending_ = TOwing::Undecided;  // what the transaction under way decided
-  bool spill_ = false;                   // it writes deferred tallies all the same
+  bool spill_ = false;                  // it writes deferred tallies all the same
   qint64 owedRun_ = 0;
   bool recount_ = false;  // deltas_ cannot be trusted: count from the records
 };

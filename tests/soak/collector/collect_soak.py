@@ -902,6 +902,29 @@ REGRESSIONS = [
 # Sequences of a fault known and not yet mended: run with --disabled; they
 # pass once the fault is mended, and then belong in REGRESSIONS.
 DISABLED_REGRESSIONS = [
+    # Found by the long soak of the collector as one pipeline (seeds 610001-
+    # 610187 and 620001-620089) and not yet mended; run with --disabled.
+    ("a killed run: the store's Species Sum of No is not the run's without a store (seed 610056)", 'sqlite',
+     [('mkdir', 866, 408, 992, 349), ('new', 652, 508, 786, 328), ('rename', 332, 195, 330, 101),
+      ('copy', 272, 437, 85, 142), ('run', 630, 593, 29, 481), ('edit', 905, 950, 927, 934),
+      ('kill', 81, 263, 517, 308)]),
+    ("a killed run keeps a list from a file the store never read (seed 610156)", 'sqlite',
+     [('mkdir', 815, 876, 659, 503), ('mkdir', 686, 866, 375, 540), ('new', 575, 536, 391, 725),
+      ('rename', 867, 197, 399, 924), ('mkdir', 725, 491, 606, 54), ('native', 366, 243, 271, 634),
+      ('copy', 773, 844, 803, 489), ('special', 105, 328, 649, 472), ('copy', 729, 429, 237, 684),
+      ('movefolder', 55, 485, 707, 439), ('kill', 106, 936, 241, 316), ('copy', 124, 15, 349, 312),
+      ('mkdir', 810, 413, 668, 381), ('new', 64, 713, 795, 593), ('native', 228, 967, 383, 975),
+      ('delete', 946, 950, 850, 102), ('kill', 827, 827, 429, 181)]),
+    ("a run killed after an unreadable folder was read again keeps a list the store never read (seed 610174)", 'sqlite',
+     [('mkdir', 802, 294, 893, 580), ('new', 400, 112, 250, 590), ('lock', 493, 834, 927, 665),
+      ('mkdir', 804, 44, 718, 730), ('rename', 841, 501, 960, 398), ('unlock', 194, 910, 426, 489),
+      ('run', 438, 62, 577, 302), ('mkdir', 750, 258, 587, 87), ('rename', 860, 301, 658, 512),
+      ('kill', 910, 313, 418, 335)]),
+    ("two alike copies, one under a name in Windows-1252: the store and the run without one keep different "
+     "copies, first by path in bytes or in characters (seed 620051)", 'postgres',
+     [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
+      ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
+      ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
 ]
 
 

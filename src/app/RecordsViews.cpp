@@ -97,9 +97,7 @@ void TF_Records::Refresh() {
     return table ? table->LifeList(within, catalogue, order) : records::LifeList(*store, within, catalogue, order);
   };
   switch (Views->currentIndex()) {
-    case vwLife:
-      FillSpeciesTable(LifeTable, LifeCount, life(f));
-      break;
+    case vwLife: FillSpeciesTable(LifeTable, LifeCount, life(f)); break;
     case vwYear: {
       const int year = YearChoice->currentData().toInt();
       FillSpeciesTable(YearTable, YearCount,
@@ -110,18 +108,13 @@ void TF_Records::Refresh() {
     case vwArea: {
       records::TRecordFilter patch = f;
       patch.Area = ChosenText(PatchChoice);
-      FillSpeciesTable(PatchTable, PatchCount, PatchChoice->count() ? life(patch) : std::vector<records::TSpeciesRow>{});
+      FillSpeciesTable(PatchTable, PatchCount,
+                       PatchChoice->count() ? life(patch) : std::vector<records::TSpeciesRow>{});
       break;
     }
-    case vwHistory:
-      FillHistory(*store, f);
-      break;
-    case vwCharts:
-      ShowCharts(*store, f);
-      break;
-    case vwLists:
-      FillLists(*store, table.get(), f);
-      break;
+    case vwHistory: FillHistory(*store, f); break;
+    case vwCharts: ShowCharts(*store, f); break;
+    case vwLists: FillLists(*store, table.get(), f); break;
   }
 }
 
@@ -140,9 +133,9 @@ void TF_Records::FillHistory(store::TStore& store, const records::TRecordFilter&
   const std::vector<records::THistoryRow> rows =
       key.isEmpty() ? std::vector<records::THistoryRow>{} : records::SpeciesHistory(store, f, key);
   for (const records::THistoryRow& r : rows) {
-    auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer,
-                                                 r.Sighting == u"s" ? tr("seen") : tr("heard"), r.No, r.Count,
-                                                 r.Breeding});
+    auto* item =
+        new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer,
+                                        r.Sighting == u"s" ? tr("seen") : tr("heard"), r.No, r.Count, r.Breeding});
     item->setData(0, Qt::UserRole, r.File);
     item->setToolTip(0, r.File);
     HistoryTable->addTopLevelItem(item);
@@ -194,8 +187,8 @@ void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& 
     if (const QDate date = QDate::fromString(list.Date, Qt::ISODate); date.isValid())
       ++months[QDate(date.year(), date.month(), 1).toString(Qt::ISODate)];
   if (!months.isEmpty())
-    for (QDate m = QDate::fromString(months.firstKey(), Qt::ISODate); m <= QDate::fromString(months.lastKey(), Qt::ISODate);
-         m = m.addMonths(1))
+    for (QDate m = QDate::fromString(months.firstKey(), Qt::ISODate);
+         m <= QDate::fromString(months.lastKey(), Qt::ISODate); m = m.addMonths(1))
       data.ListsPerMonth.emplace_back(m.toString(Qt::ISODate), months.value(m.toString(Qt::ISODate)));
 
   QString problem;
@@ -211,14 +204,11 @@ void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& 
 }
 
 void TF_Records::ShowStatus() {
-  if (!keeper_.Fault().isEmpty())
-    Status->setText(tr("Your records cannot be read: %1").arg(keeper_.Fault()));
+  if (!keeper_.Fault().isEmpty()) Status->setText(tr("Your records cannot be read: %1").arg(keeper_.Fault()));
   else if (progressTotal_ > 0 && progressDone_ < progressTotal_)
     Status->setText(tr("Reading your lists: %1 of %2").arg(progressDone_).arg(progressTotal_));
-  else if (keeper_.Busy() || !keeper_.First())
-    Status->setText(tr("Reading your lists..."));
-  else
-    Status->setText(tr("Your records are up to date."));
+  else if (keeper_.Busy() || !keeper_.First()) Status->setText(tr("Reading your lists..."));
+  else Status->setText(tr("Your records are up to date."));
 }
 
 }  // namespace qbx

@@ -1,7 +1,5 @@
 // The program's side of the mail-server module: SubmitBySmtp and
 // DesktopSecretStore load libqbxsmtp.so on first use and pass the call on.
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -20,30 +18,27 @@ struct TLoadedModule {
 
 TLoadedModule Load() {
   TLoadedModule loaded;
-  const QFileInfo file(SmtpModulePath());
-  if (!file.isFile()) {
+  const QString path = SmtpModulePath();
+  const TOpenedModule opened = OpenProgramModule(path, kSmtpModuleEntry);
+  if (opened.Fault == TOpenedModule::mfMissing) {
     loaded.Problem = QCoreApplication::translate("Mail",
                                                  "the program's mail-server part %1 is missing; install the "
                                                  "program again")
-                         .arg(file.filePath());
+                         .arg(path);
     return loaded;
   }
-  // An absolute path keeps dlopen from searching the library folders for a
-  // file of the same name. Never unloaded: the secret store's calls run on
-  // threads that may outlive a caller.
-  void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
+  if (opened.Fault == TOpenedModule::mfNotLoaded) {
     loaded.Problem = QCoreApplication::translate("Mail", "the program's mail-server part %1 could not be loaded: %2")
-                         .arg(file.filePath(), QString::fromLocal8Bit(dlerror()));
+                         .arg(path, opened.LoaderError);
     return loaded;
   }
-  const auto entry = reinterpret_cast<TSmtpModuleEntry>(dlsym(handle, kSmtpModuleEntry));
+  const auto entry = reinterpret_cast<TSmtpModuleEntry>(opened.Entry);
   const TSmtpModule* module = entry ? entry() : nullptr;
   if (!module || module->Abi != kSmtpModuleAbi || !module->Submit || !module->SecretStore) {
     loaded.Problem = QCoreApplication::translate("Mail",
                                                  "the program's mail-server part %1 belongs to another "
                                                  "version of the program; install the program again")
-                         .arg(file.filePath());
+                         .arg(path);
     return loaded;
   }
   loaded.Module = module;

@@ -1,7 +1,5 @@
 #include "markup/PictureFetch.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -19,24 +17,21 @@ struct TLoadedFetch {
 
 TLoadedFetch LoadFetch() {
   TLoadedFetch loaded;
-  const QFileInfo file(FetchModulePath());
-  if (!file.isFile()) {
-    loaded.Problem = QStringLiteral("the program's network part %1 is missing").arg(file.filePath());
+  const QString path = FetchModulePath();
+  const TOpenedModule opened = OpenProgramModule(path, kFetchModuleEntry);
+  if (opened.Fault == TOpenedModule::mfMissing) {
+    loaded.Problem = QStringLiteral("the program's network part %1 is missing").arg(path);
     return loaded;
   }
-  // An absolute path keeps dlopen from searching the library folders for a
-  // file of the same name; never unloaded, since its worker's code runs on
-  // the fetch thread until that ends.
-  void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    loaded.Problem = QStringLiteral("the program's network part %1 could not be loaded: %2")
-                         .arg(file.filePath(), QString::fromLocal8Bit(dlerror()));
+  if (opened.Fault == TOpenedModule::mfNotLoaded) {
+    loaded.Problem =
+        QStringLiteral("the program's network part %1 could not be loaded: %2").arg(path, opened.LoaderError);
     return loaded;
   }
-  const auto entry = reinterpret_cast<TFetchModuleEntry>(dlsym(handle, kFetchModuleEntry));
+  const auto entry = reinterpret_cast<TFetchModuleEntry>(opened.Entry);
   const TFetchModule* module = entry ? entry() : nullptr;
   if (!module || module->Abi != kFetchModuleAbi || !module->MakeWorker || !module->Start) {
-    loaded.Problem = QStringLiteral("the program's network part %1 belongs to another version").arg(file.filePath());
+    loaded.Problem = QStringLiteral("the program's network part %1 belongs to another version").arg(path);
     return loaded;
   }
   loaded.Module = module;

@@ -1,7 +1,10 @@
 #include "platform/ProgramModules.h"
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qbx {
@@ -26,6 +29,23 @@ QString ProgramModulePath(const char* environmentVariable, const QString& fileNa
   if (QFileInfo::exists(built)) return built;
 #endif
   return beside;
+}
+
+TOpenedModule OpenProgramModule(const QString& path, const char* entryName) {
+  TOpenedModule opened;
+  const QFileInfo file(path);
+  if (!file.isFile()) {
+    opened.Fault = TOpenedModule::mfMissing;
+    return opened;
+  }
+  void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!handle) {
+    opened.Fault = TOpenedModule::mfNotLoaded;
+    opened.LoaderError = QString::fromLocal8Bit(dlerror());
+    return opened;
+  }
+  opened.Entry = dlsym(handle, entryName);
+  return opened;
 }
 
 }  // namespace qbx

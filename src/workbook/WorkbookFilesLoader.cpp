@@ -1,7 +1,5 @@
 // The program's side of the workbook files module: WriteXlsFile and
 // WriteXlsxFile load libqbxworkbookfiles.so on first use and pass the call on.
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,29 +19,27 @@ struct TLoadedFiles {
 
 TLoadedFiles Load() {
   TLoadedFiles loaded;
-  const QFileInfo file(WorkbookFilesModulePath());
-  if (!file.isFile()) {
+  const QString path = WorkbookFilesModulePath();
+  const TOpenedModule opened = OpenProgramModule(path, kWorkbookFilesEntry);
+  if (opened.Fault == TOpenedModule::mfMissing) {
     loaded.Problem = QCoreApplication::translate("Workbook",
                                                  "The program's workbook part %1 is missing; install the "
                                                  "program again")
-                         .arg(file.filePath());
+                         .arg(path);
     return loaded;
   }
-  // An absolute path keeps dlopen from searching the library folders for a
-  // file of the same name.
-  void* handle = dlopen(QFile::encodeName(file.absoluteFilePath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
+  if (opened.Fault == TOpenedModule::mfNotLoaded) {
     loaded.Problem = QCoreApplication::translate("Workbook", "The program's workbook part %1 could not be loaded: %2")
-                         .arg(file.filePath(), QString::fromLocal8Bit(dlerror()));
+                         .arg(path, opened.LoaderError);
     return loaded;
   }
-  const auto entry = reinterpret_cast<TWorkbookFilesEntry>(dlsym(handle, kWorkbookFilesEntry));
+  const auto entry = reinterpret_cast<TWorkbookFilesEntry>(opened.Entry);
   const TWorkbookFiles* files = entry ? entry() : nullptr;
   if (!files || files->Abi != kWorkbookFilesAbi || !files->WriteXls || !files->WriteXlsx) {
     loaded.Problem = QCoreApplication::translate("Workbook",
                                                  "The program's workbook part %1 belongs to another "
                                                  "version of the program; install the program again")
-                         .arg(file.filePath());
+                         .arg(path);
     return loaded;
   }
   loaded.Files = files;

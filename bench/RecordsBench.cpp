@@ -144,8 +144,8 @@ void BM_RecordsView(benchmark::State& state) {
   const qbx::records::TCatalogue catalogue{&names, false};
   const qbx::records::TRecordFilter ann{QStringLiteral("Ann Birder"), {}, {}, {}, true};
   qbx::store::TStore& store = index->Store();
-  // The species views come from the records in memory, as the window asks
-  // them; the queries are measured beside them.
+  // The views come from the records in memory, as the window asks them;
+  // the queries are measured beside them.
   const auto table = qbx::records::TSpeciesTable::Read(store);
   std::size_t rows = 0;
   for (auto _ : state) {
@@ -153,20 +153,22 @@ void BM_RecordsView(benchmark::State& state) {
       case 0: rows = table->LifeList(ann, catalogue).size(); break;
       case 1: rows = table->YearList(ann, 2022, catalogue).size() + table->YearTotals(ann).size(); break;
       case 2: rows = table->AreaList(ann, QStringLiteral("Dam walk"), catalogue).size(); break;
-      case 3: rows = qbx::records::SpeciesHistory(store, ann, Member().Keys[3]).size(); break;
-      case 4: rows = table->MyLists(store, ann).size(); break;
+      case 3: rows = table->SpeciesHistory(ann, Member().Keys[3]).size(); break;
+      case 4: rows = table->MyLists(ann).size(); break;
       case 5: rows = qbx::records::LifeList(store, ann, catalogue).size(); break;
       case 6:
         rows = qbx::records::YearList(store, ann, 2022, catalogue).size() + qbx::records::YearTotals(store, ann).size();
         break;
       case 7: rows = qbx::records::AreaList(store, ann, QStringLiteral("Dam walk"), catalogue).size(); break;
+      case 8: rows = qbx::records::SpeciesHistory(store, ann, Member().Keys[3]).size(); break;
+      case 9: rows = qbx::records::MyLists(store, ann).size(); break;
     }
   }
   state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_RecordsView)
-    ->DenseRange(0, 7)
-    ->ArgName("life_year_area_history_lists_sqlLife_sqlYear_sqlArea")
+    ->DenseRange(0, 9)
+    ->ArgName("life_year_area_history_lists_sqlLife_sqlYear_sqlArea_sqlHistory_sqlLists")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

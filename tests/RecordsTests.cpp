@@ -260,18 +260,23 @@ TEST_F(RecordsTest, HistoryListsAndChoosersFromTheFixture) {
   EXPECT_EQ(Years(index.Store()), (std::vector<int>{2025, 2024, 2023}));
 }
 
-// The species views from memory give the rows the queries give, under
-// every filter: observers, dates that cut a list off on either side, areas,
-// seen only.
-TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
+// The views from memory give the rows the queries give, under every
+// filter: observers, dates that cut a list off on either side, areas, seen
+// only.
+TEST_F(RecordsTest, ViewsFromMemoryEqualTheQueries) {
   auto index_ = Open();
   TRecordsIndex& index = *index_;
   index.Update();
   fixture.Edit();
   fixture.Write(QStringLiteral("Lists/01012026 Rietvlei.lst"),
                 ListBytes("Bob", "Rietvlei", "01/01/2026", "30,s,,,,\r\nzz9,h,,,,\r\n30,h,,,,\r\n"));
+  // A list whose date reads as no date shows among the lists alone.
+  fixture.Write(QStringLiteral("Lists/someday.lst"), ListBytes("Ann", " Rietvlei ", "someday", "30,s,,,,\r\n"));
   index.Update();
   const auto table = TSpeciesTable::Read(index.Store());
+  EXPECT_EQ(table->Observers(), Observers(index.Store()));
+  EXPECT_EQ(table->Areas(), Areas(index.Store()));
+  EXPECT_EQ(table->Years(), Years(index.Store()));
   const std::optional<QString> observers[] = {std::nullopt, QStringLiteral("Ann"), QStringLiteral(" bob")};
   const QDate froms[] = {QDate(), QDate(2024, 3, 1), QDate(2024, 3, 2)};
   const QDate tos[] = {QDate(), QDate(2024, 6, 15), QDate(2025, 12, 31)};
@@ -288,7 +293,12 @@ TEST_F(RecordsTest, SpeciesViewsFromMemoryEqualTheQueries) {
                                        (heardToo ? " heard too" : " seen");
               EXPECT_EQ(table->LifeList(f, catalogue, order), LifeList(index.Store(), f, catalogue, order)) << what;
               EXPECT_EQ(table->YearTotals(f), YearTotals(index.Store(), f)) << what;
-              EXPECT_EQ(table->MyLists(index.Store(), f), MyLists(index.Store(), f)) << what;
+              EXPECT_EQ(table->MyLists(f), MyLists(index.Store(), f)) << what;
+              EXPECT_EQ(table->ListsOf(f), ListsOf(index.Store(), f)) << what;
+              for (const char* key : {"2", "30", "ZZ9", "no such key"})
+                EXPECT_EQ(table->SpeciesHistory(f, QString::fromUtf8(key)),
+                          SpeciesHistory(index.Store(), f, QString::fromUtf8(key)))
+                    << what << " " << key;
               EXPECT_EQ(table->YearList(f, 2024, catalogue, order), YearList(index.Store(), f, 2024, catalogue, order))
                   << what;
               EXPECT_EQ(table->AreaList(f, QStringLiteral("Marievale"), catalogue, order),

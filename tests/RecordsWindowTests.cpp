@@ -172,6 +172,15 @@ TEST_F(RecordsWindowTest, TheRecordsWindowByKeysAndMouse) {
   // Ann's, as defaults.txt names her: the archive counts too.
   EXPECT_EQ(records.ObserverChoice->currentText(), QStringLiteral("Ann"));
   EXPECT_EQ(records.LifeCount->text(), QStringLiteral("Species: 5"));
+  // The bar that shows a reading of the lists under way is there only then.
+  EXPECT_FALSE(records.Progress->isVisible());
+  emit w().Records().Progress(3, 10);
+  EXPECT_TRUE(records.Progress->isVisible());
+  EXPECT_EQ(records.Progress->value(), 3);
+  EXPECT_EQ(records.Progress->maximum(), 10);
+  EXPECT_EQ(records.Status->text(), QStringLiteral("Reading your lists: 3 of 10"));
+  emit w().Records().Updated();
+  EXPECT_FALSE(records.Progress->isVisible());
   EXPECT_EQ(Texts(records.LifeTable, 1), (QStringList{"20", "ZZ9", "1", "10", "2"}));
   // Catalogue order, chosen with the keys.
   records.LifeOrder->setFocus();

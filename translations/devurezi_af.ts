@@ -1750,6 +1750,22 @@ Kanselleer: gaan terug na die lys.</numerusform>
         <source>The charts cannot be shown: %1</source>
         <translation>Die grafieke kan nie gewys word nie: %1</translation>
     </message>
+    <message>
+        <source>Lists read</source>
+        <translation>Lyste gelees</translation>
+    </message>
+    <message>
+        <source>the program&apos;s records part %1 is missing; install the program again</source>
+        <translation>die program se rekorddeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>the program&apos;s records part %1 could not be loaded: %2</source>
+        <translation>die program se rekorddeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>the program&apos;s records part %1 belongs to another version of the program; install the program again</source>
+        <translation>die program se rekorddeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
+    </message>
 </context>
 <context>
     <name>qbx::TFirstRecordMarks</name>

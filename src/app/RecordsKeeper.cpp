@@ -2,13 +2,22 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <algorithm>
 
 #include "platform/Errors.h"
 
 namespace qbx {
+namespace {
+
+// What the module gave, or its fault thrown as the keeper's other faults.
+template <typename T>
+std::shared_ptr<const T> Checked(std::shared_ptr<const T> made, const QString& problem) {
+  if (!made) throw EQbxError(problem);
+  return made;
+}
+
+}  // namespace
 
 TRecordsKeeper::TRecordsKeeper(QObject* parent) : QObject(parent) {
   thread_.setObjectName(QStringLiteral("records"));
@@ -34,7 +43,6 @@ TRecordsKeeper::~TRecordsKeeper() {
   } else {
     delete worker_;
   }
-  views_.reset();
 }
 
 void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders) {
@@ -54,32 +62,37 @@ void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders)
 }
 
 void TRecordsKeeper::BringUpToDate() {
-  Post([this](records::TRecordsIndex& index, const TCounts& counts) -> TCounts {
-    const records::TIndexUpdate update = index.Update(
+  Post([this](records::IIndexKeeper& index, const TCounts& counts) -> TCounts {
+    records::TIndexUpdate update;
+    QString problem;
+    const bool updated = index.Update(
         [this](int done, int total) {
           // A few hundred steps at most reach the window, whatever the files.
           if (done != total && done % std::max(1, total / 200) != 0) return;
           QMetaObject::invokeMethod(
               this, [this, done, total] { emit Progress(done, total); }, Qt::QueuedConnection);
         },
-        &stop_);
+        &stop_, &update, &problem);
+    if (!updated) throw EQbxError(problem);
     if (stop_ || (counts && update.Read + update.Forgotten == 0)) return nullptr;
-    return records::TFirstRecords::Read(index.Store());
+    return Checked(index.First(&problem), problem);
   });
 }
 
 void TRecordsKeeper::FileChanged(const QString& path, bool written) {
   // Before the thread runs, the update at its start reads the file.
   if (!Started() || !thread_.isRunning()) return;
-  Post([path, written](records::TRecordsIndex& index, const TCounts& counts) -> TCounts {
-    const std::optional<records::TListFacts> was = records::TFirstRecords::FactsOf(index.Store(), path);
-    if (!index.Refresh(path, written)) return nullptr;
-    const std::optional<records::TListFacts> now = records::TFirstRecords::FactsOf(index.Store(), path);
-    return counts ? counts->Changed(was, now) : records::TFirstRecords::Read(index.Store());
+  Post([path, written](records::IIndexKeeper& index, const TCounts& counts) -> TCounts {
+    bool changed = false;
+    std::optional<records::TListFacts> was, now;
+    QString problem;
+    if (!index.Refresh(path, written, &changed, &was, &now, &problem)) throw EQbxError(problem);
+    if (!changed) return nullptr;
+    return counts ? counts->Changed(was, now) : Checked(index.First(&problem), problem);
   });
 }
 
-void TRecordsKeeper::Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job) {
+void TRecordsKeeper::Post(std::function<TCounts(records::IIndexKeeper&, const TCounts&)> job) {
   ++pending_;
   QMetaObject::invokeMethod(
       worker_,
@@ -88,24 +101,14 @@ void TRecordsKeeper::Post(std::function<TCounts(records::TRecordsIndex&, const T
         std::shared_ptr<const records::TSpeciesTable> species;
         QString fault;
         try {
-          if (!index_) {
-            try {
-              index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
-            } catch (const EQbxError& e) {
-              // The index is made from the lists alone: a file that is no
-              // database (cut short by a full disk, say) is made again.
-              if (!e.Message().contains(QStringLiteral("is not a database"))) throw;
-              for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(indexFile_ + QString::fromLatin1(suffix));
-              index_ = std::make_unique<records::TRecordsIndex>(indexFile_);
-            }
-            index_->SetFolders(folders_);
-          }
+          if (!index_) index_ = OpenIndex();
           first = job(*index_, counts_);
           // A window closing waits for this: what it would read is not wanted.
           if (stop_) return;
           if (first) {
             counts_ = first;
-            species = records::TSpeciesTable::Read(index_->Store());
+            QString problem;
+            species = Checked(index_->Species(&problem), problem);
           }
         } catch (const EQbxError& e) {
           fault = e.Message();
@@ -128,14 +131,13 @@ void TRecordsKeeper::Finished(std::shared_ptr<const records::TFirstRecords> firs
   emit Updated();
 }
 
-store::TStore* TRecordsKeeper::Views() {
-  if (views_ || !Started() || !first_) return views_.get();
-  try {
-    views_ = std::make_unique<store::TStore>(indexFile_);
-  } catch (const EQbxError& e) {
-    fault_ = e.Message();
-  }
-  return views_.get();
+std::unique_ptr<records::IIndexKeeper> TRecordsKeeper::OpenIndex() const {
+  QString problem;
+  const records::TRecordsModule* module = records::LoadRecordsModule(&problem);
+  if (!module) throw EQbxError(problem);
+  std::unique_ptr<records::IIndexKeeper> index(module->Open(indexFile_, folders_, &problem));
+  if (!index) throw EQbxError(problem);
+  return index;
 }
 
 void TRecordsKeeper::WaitIdle() {

@@ -2,9 +2,10 @@
 // The main window's keeper of the member's records index: the index lives
 // on a thread of its own, where its connection was made, and is brought up
 // to date there at start-up and after every Save and Load, so that neither
-// the first frame nor a tick waits for it. The window's thread reads the
-// views on a connection of its own (SQLite lets readers go on while the
-// keeper writes) and the first-record counts as the keeper last read them.
+// the first frame nor a tick waits for it. The index and its database are
+// in the records module (records/RecordsModule.h), loaded on that thread
+// when the keeper starts. The window's thread reads the views and the
+// first-record counts from what the keeper last read into memory.
 
 #include <QObject>
 #include <QString>
@@ -15,7 +16,7 @@
 #include <memory>
 
 #include "records/FirstRecords.h"
-#include "records/RecordsIndex.h"
+#include "records/RecordsModule.h"
 #include "records/SpeciesTable.h"
 
 namespace qbx {
@@ -40,12 +41,9 @@ class TRecordsKeeper : public QObject {
   // The counts behind the marks as of the last update; none before the
   // first one is done.
   std::shared_ptr<const records::TFirstRecords> First() const { return first_; }
-  // The species views' records in memory as of the last update; none
-  // before the first one is done.
+  // The views' records in memory as of the last update; none before the
+  // first one is done.
   std::shared_ptr<const records::TSpeciesTable> Species() const { return species_; }
-  // The index for the views, on this thread's connection; nullptr while
-  // the index is not there yet or cannot be opened (Fault says why).
-  store::TStore* Views();
   // Why the index cannot be kept; empty when it can.
   const QString& Fault() const { return fault_; }
   // Work asked for and not yet done.
@@ -64,8 +62,11 @@ class TRecordsKeeper : public QObject {
   // the counts it gives back (none when the index did not change) are handed
   // to this thread.
   using TCounts = std::shared_ptr<const records::TFirstRecords>;
-  void Post(std::function<TCounts(records::TRecordsIndex&, const TCounts&)> job);
+  void Post(std::function<TCounts(records::IIndexKeeper&, const TCounts&)> job);
   void BringUpToDate();
+  // The index opened through the records module; throws EQbxError when the
+  // module or the index cannot be had.
+  std::unique_ptr<records::IIndexKeeper> OpenIndex() const;
   static constexpr int kStartDelay = 300;  // ms after Start
   void Finished(std::shared_ptr<const records::TFirstRecords> first,
                 std::shared_ptr<const records::TSpeciesTable> species, const QString& fault);
@@ -73,7 +74,7 @@ class TRecordsKeeper : public QObject {
   QThread thread_;
   QObject* worker_ = nullptr;  // lives on thread_
   // Made, used and destroyed on thread_ alone.
-  std::unique_ptr<records::TRecordsIndex> index_;
+  std::unique_ptr<records::IIndexKeeper> index_;
   TCounts counts_;
   std::atomic<bool> stop_{false};
   QString indexFile_;
@@ -81,7 +82,6 @@ class TRecordsKeeper : public QObject {
   int pending_ = 0;
   std::shared_ptr<const records::TFirstRecords> first_;
   std::shared_ptr<const records::TSpeciesTable> species_;
-  std::unique_ptr<store::TStore> views_;
   QString fault_;
 };
 

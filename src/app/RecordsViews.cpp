@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -24,7 +25,7 @@ QString TF_Records::ShownDate(const QString& iso) {
 }
 
 void TF_Records::FillChoosers() {
-  store::TStore* store = keeper_.Views();
+  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
   filling_ = true;
   const auto refill = [](QComboBox* box, const QString& all, const QStringList& items, const QString& wanted) {
     const QString was = !wanted.isEmpty() ? wanted : ChosenText(box);
@@ -34,7 +35,7 @@ void TF_Records::FillChoosers() {
     const int at = was.isEmpty() ? -1 : box->findData(was, Qt::UserRole, Qt::MatchFixedString);
     box->setCurrentIndex(at >= 0 ? at : 0);
   };
-  QStringList observers = store ? records::Observers(*store) : QStringList();
+  QStringList observers = table ? table->Observers() : QStringList();
   QString wantedObserver;
   if (!filled_ && !defaultObserver_.trimmed().isEmpty()) {
     wantedObserver = defaultObserver_.trimmed();
@@ -43,13 +44,13 @@ void TF_Records::FillChoosers() {
     if (!there) observers.prepend(wantedObserver);
   }
   refill(ObserverChoice, tr("All observers"), observers, wantedObserver);
-  const QStringList areas = store ? records::Areas(*store) : QStringList();
+  const QStringList areas = table ? table->Areas() : QStringList();
   refill(AreaChoice, tr("All areas"), areas, {});
   refill(PatchChoice, {}, areas, {});
   const QString year = ChosenText(YearChoice);
   YearChoice->clear();
-  if (store)
-    for (int y : records::Years(*store)) YearChoice->addItem(QString::number(y), QString::number(y));
+  if (table)
+    for (int y : table->Years()) YearChoice->addItem(QString::number(y), QString::number(y));
   YearChoice->setCurrentIndex(std::max(0, YearChoice->findData(year)));
 
   const QString key = SpeciesChoice->currentData().toString();
@@ -58,13 +59,9 @@ void TF_Records::FillChoosers() {
     for (const TSpeciesName& s : names_->All())
       SpeciesChoice->addItem(QStringLiteral("%1 (%2)").arg(afrikaans_ ? s.Afrikaans : s.English, s.Key), s.Key);
   // Keys the catalogue lacks are there too, by their key.
-  if (store) {
-    const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
-    const records::TSpeciesOrder order = records::TSpeciesOrder::Catalogue;
-    for (const records::TSpeciesRow& row :
-         table ? table->LifeList({}, Catalogue(), order) : records::LifeList(*store, {}, Catalogue(), order))
+  if (table)
+    for (const records::TSpeciesRow& row : table->LifeList({}, Catalogue(), records::TSpeciesOrder::Catalogue))
       if (row.Position == 0) SpeciesChoice->addItem(row.Key, row.Key);
-  }
   SpeciesChoice->setCurrentIndex(key.isEmpty() ? 0 : std::max(0, SpeciesChoice->findData(key)));
   filling_ = false;
   filled_ = true;
@@ -84,17 +81,14 @@ void TF_Records::FillSpeciesTable(QTreeWidget* table, QLabel* count, const std::
 
 void TF_Records::Refresh() {
   ShowStatus();
-  store::TStore* store = keeper_.Views();
-  if (!store || filling_) return;
+  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
+  if (!table || filling_) return;
   const records::TRecordFilter f = Filter();
   const records::TCatalogue catalogue = Catalogue();
-  // The species views from the records in memory; the queries where there
-  // are none yet.
-  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
   const auto life = [&](const records::TRecordFilter& within) {
     const records::TSpeciesOrder order =
         LifeOrder->currentIndex() == 1 ? records::TSpeciesOrder::Catalogue : records::TSpeciesOrder::FirstDate;
-    return table ? table->LifeList(within, catalogue, order) : records::LifeList(*store, within, catalogue, order);
+    return table->LifeList(within, catalogue, order);
   };
   switch (Views->currentIndex()) {
     case vwLife: FillSpeciesTable(LifeTable, LifeCount, life(f)); break;
@@ -102,7 +96,7 @@ void TF_Records::Refresh() {
       const int year = YearChoice->currentData().toInt();
       FillSpeciesTable(YearTable, YearCount,
                        year ? life(records::WithinYear(f, year)) : std::vector<records::TSpeciesRow>{});
-      FillYearTotals(*store, table.get(), f);
+      FillYearTotals(*table, f);
       break;
     }
     case vwArea: {
@@ -112,26 +106,25 @@ void TF_Records::Refresh() {
                        PatchChoice->count() ? life(patch) : std::vector<records::TSpeciesRow>{});
       break;
     }
-    case vwHistory: FillHistory(*store, f); break;
-    case vwCharts: ShowCharts(*store, f); break;
-    case vwLists: FillLists(*store, table.get(), f); break;
+    case vwHistory: FillHistory(*table, f); break;
+    case vwCharts: ShowCharts(*table, f); break;
+    case vwLists: FillLists(*table, f); break;
   }
 }
 
-void TF_Records::FillYearTotals(store::TStore& store, const records::TSpeciesTable* table,
-                                const records::TRecordFilter& f) {
+void TF_Records::FillYearTotals(const records::TSpeciesTable& table, const records::TRecordFilter& f) {
   YearTotalsTable->clear();
-  for (const records::TYearTotal& t : table ? table->YearTotals(f) : records::YearTotals(store, f))
+  for (const records::TYearTotal& t : table.YearTotals(f))
     YearTotalsTable->addTopLevelItem(new QTreeWidgetItem(
         QStringList{QString::number(t.Year), QString::number(t.Species), QString::number(t.Lists)}));
 }
 
 // The chosen species' lists.
-void TF_Records::FillHistory(store::TStore& store, const records::TRecordFilter& f) {
+void TF_Records::FillHistory(const records::TSpeciesTable& table, const records::TRecordFilter& f) {
   HistoryTable->clear();
   const QString key = SpeciesChoice->currentData().toString();
   const std::vector<records::THistoryRow> rows =
-      key.isEmpty() ? std::vector<records::THistoryRow>{} : records::SpeciesHistory(store, f, key);
+      key.isEmpty() ? std::vector<records::THistoryRow>{} : table.SpeciesHistory(f, key);
   for (const records::THistoryRow& r : rows) {
     auto* item =
         new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer,
@@ -144,9 +137,9 @@ void TF_Records::FillHistory(store::TStore& store, const records::TRecordFilter&
   for (int c = 0; c < HistoryTable->columnCount(); ++c) HistoryTable->resizeColumnToContents(c);
 }
 
-void TF_Records::FillLists(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f) {
+void TF_Records::FillLists(const records::TSpeciesTable& table, const records::TRecordFilter& f) {
   ListsTable->clear();
-  const std::vector<records::TListRow> rows = table ? table->MyLists(store, f) : records::MyLists(store, f);
+  const std::vector<records::TListRow> rows = table.MyLists(f);
   QList<QTreeWidgetItem*> items;
   for (const records::TListRow& r : rows) {
     auto* item = new QTreeWidgetItem(QStringList{ShownDate(r.Date), r.Area, r.Observer, r.Start, r.Stop,
@@ -160,15 +153,13 @@ void TF_Records::FillLists(store::TStore& store, const records::TSpeciesTable* t
   for (int c = 0; c < ListsTable->columnCount(); ++c) ListsTable->resizeColumnToContents(c);
 }
 
-void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& filter) {
+void TF_Records::ShowCharts(const records::TSpeciesTable& table, const records::TRecordFilter& filter) {
   TRecordsChartData data;
   data.LifeTitle = tr("Life list over the years");
   data.YearTitle = tr("Species per year");
   data.MonthTitle = tr("Lists per month");
-  const std::shared_ptr<const records::TSpeciesTable> table = keeper_.Species();
-  const std::vector<records::TSpeciesRow> life =
-      table ? table->LifeList(filter, Catalogue()) : records::LifeList(store, filter, Catalogue());
-  const std::vector<records::TYearTotal> years = table ? table->YearTotals(filter) : records::YearTotals(store, filter);
+  const std::vector<records::TSpeciesRow> life = table.LifeList(filter, Catalogue());
+  const std::vector<records::TYearTotal> years = table.YearTotals(filter);
   // The life list by the end of each year with records.
   int total = 0;
   std::size_t next = 0;
@@ -183,7 +174,7 @@ void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& 
   // Every month from the first list's to the last one's, those without a
   // list at 0.
   QMap<QString, int> months;
-  for (const records::TListRow& list : records::ListsOf(store, filter))
+  for (const records::TListRow& list : table.ListsOf(filter))
     if (const QDate date = QDate::fromString(list.Date, Qt::ISODate); date.isValid())
       ++months[QDate(date.year(), date.month(), 1).toString(Qt::ISODate)];
   if (!months.isEmpty())
@@ -204,6 +195,12 @@ void TF_Records::ShowCharts(store::TStore& store, const records::TRecordFilter& 
 }
 
 void TF_Records::ShowStatus() {
+  const bool reading = keeper_.Fault().isEmpty() && progressTotal_ > 0 && progressDone_ < progressTotal_;
+  Progress->setVisible(reading);
+  if (reading) {
+    Progress->setRange(0, progressTotal_);
+    Progress->setValue(progressDone_);
+  }
   if (!keeper_.Fault().isEmpty()) Status->setText(tr("Your records cannot be read: %1").arg(keeper_.Fault()));
   else if (progressTotal_ > 0 && progressDone_ < progressTotal_)
     Status->setText(tr("Reading your lists: %1 of %2").arg(progressDone_).arg(progressTotal_));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -49,6 +50,10 @@ void SetColumns(QTreeWidget* table, const QStringList& titles) {
 QLabel* LabelFor(QWidget* field, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setBuddy(field);
+  // The underlined access key is drawn as a run of its own, which loses
+  // the kerning the label's width was measured with: "To" came out a pixel
+  // or two wider than its label and was cut to "Tc".
+  label->setContentsMargins(0, 0, 3, 0);
   return label;
 }
 
@@ -198,6 +203,13 @@ QHBoxLayout* TF_Records::BuildFoot() {
   Status = new QLabel(this);
   Status->setObjectName(QStringLiteral("Status"));
   foot->addWidget(Status, 1);
+  // How far the first reading of a member's lists has come; shown only
+  // while the index is being read.
+  Progress = new QProgressBar(this);
+  Progress->setObjectName(QStringLiteral("Progress"));
+  Progress->setMaximumWidth(240);
+  Progress->setVisible(false);
+  foot->addWidget(Progress);
   PrintButton = new QPushButton(this);
   PrintButton->setObjectName(QStringLiteral("PrintButton"));
   WorkbookButton = new QPushButton(this);
@@ -291,6 +303,7 @@ void TF_Records::RetranslateForReaders() {
   ObserverChoice->setAccessibleName(tr("Observer"));
   ObserverChoice->setAccessibleDescription(tr("Whose lists count: one observer or all"));
   FromDate->setAccessibleName(tr("From date"));
+  Progress->setAccessibleName(tr("Lists read"));
   FromDate->setAccessibleDescription(tr("The first day that counts; the earliest day means any date"));
   ToDate->setAccessibleName(tr("To date"));
   ToDate->setAccessibleDescription(tr("The last day that counts; the earliest day means any date"));

@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "model/SpeciesNames.h"
-#include "records/RecordViews.h"
+#include "records/SpeciesTable.h"
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -83,6 +84,7 @@ class TF_Records : public QWidget {
   QTreeWidget* HistoryTable;
   QTreeWidget* ListsTable;
   QLabel* Status;
+  QProgressBar* Progress;
   // The charts' page: the charts made when it is shown (RecordsCharts.h),
   // or why there are none.
   QWidget* ChartsPage;
@@ -113,13 +115,13 @@ class TF_Records : public QWidget {
   void FillSpeciesTable(QTreeWidget* table, QLabel* count, const std::vector<records::TSpeciesRow>& rows);
   // The views that are no species list, from the records in memory where
   // there is a table, by the queries where there is none yet.
-  void FillYearTotals(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f);
-  void FillHistory(store::TStore& store, const records::TRecordFilter& f);
-  void FillLists(store::TStore& store, const records::TSpeciesTable* table, const records::TRecordFilter& f);
+  void FillYearTotals(const records::TSpeciesTable& table, const records::TRecordFilter& f);
+  void FillHistory(const records::TSpeciesTable& table, const records::TRecordFilter& f);
+  void FillLists(const records::TSpeciesTable& table, const records::TRecordFilter& f);
   void ShowStatus();
   // A date of the index (ISO) as the window shows dates.
   static QString ShownDate(const QString& iso);
-  void ShowCharts(store::TStore& store, const records::TRecordFilter& filter);
+  void ShowCharts(const records::TSpeciesTable& table, const records::TRecordFilter& filter);
   records::TCatalogue Catalogue() const;
 
   TRecordsKeeper& keeper_;

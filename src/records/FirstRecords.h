@@ -15,7 +15,9 @@
 #include <memory>
 #include <optional>
 
-#include "store/Store.h"
+namespace qbx::store {
+class TStore;
+}  // namespace qbx::store
 
 namespace qbx::records {
 

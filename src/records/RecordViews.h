@@ -1,59 +1,19 @@
 #pragma once
-// The member's records as the Records window shows them, each view one
-// query over the index (RecordsIndex.h) with the member's filters.
-//
-// A record counts when its line ticks the species seen or heard; a list
-// counts once for a species however many lines it gives it. Species are
-// told apart by their key, the letter case aside. A key the catalogue lacks
-// is kept, shown by its key, and sorts after the catalogue's species.
+// The views of the member's records as queries over the index
+// (RecordsIndex.h), each with the member's filters. The window works them
+// out from the records in memory (SpeciesTable.h), which the tests hold to
+// these.
 
-#include <QDate>
 #include <QString>
-#include <optional>
+#include <QStringList>
 #include <vector>
 
-#include "model/SpeciesNames.h"
+#include "records/RecordTypes.h"
 #include "store/Store.h"
 
 namespace qbx::records {
 
-struct TRecordFilter {
-  // The observer whose lists count (as the list writes the name, the letter
-  // case and blanks around it aside); none: every observer's.
-  std::optional<QString> Observer;
-  QDate From, To;        // a null date leaves that end open
-  QString Area;          // empty: every area; else as the lists write it, blanks around it aside
-  bool HeardToo = true;  // false: species seen only
-};
-
-// The catalogue's names for the views: the names in the language shown.
-struct TCatalogue {
-  const TSpeciesNames* Names = nullptr;
-  bool Afrikaans = false;
-  // The species of the key: its name and catalogue position (from 1); the
-  // key itself and no position for a key the catalogue lacks.
-  QString NameOf(const QString& key) const;
-  int PositionOf(const QString& key) const;
-};
-
-// One species of a life, year or area list.
-struct TSpeciesRow {
-  QString Key;                             // as the first record wrote it
-  QString Name;                            // the catalogue's, else the key
-  int Position = 0;                        // in the catalogue; 0 when the catalogue lacks the key
-  QString FirstDate, FirstArea, LastDate;  // ISO dates
-  int Lists = 0;
-  bool operator==(const TSpeciesRow&) const = default;
-};
-enum class TSpeciesOrder { FirstDate, Catalogue };
-
-// Species rows in the order chosen: by first date, then catalogue order;
-// or catalogue order alone. Species the catalogue lacks after the others,
-// by key.
-void SortSpeciesRows(std::vector<TSpeciesRow>& rows, TSpeciesOrder order);
-// The filter's dates narrowed to the year.
-TRecordFilter WithinYear(const TRecordFilter& filter, int year);
-
+// The life list: each species with its first and last record.
 std::vector<TSpeciesRow> LifeList(store::TStore& store, const TRecordFilter& filter, const TCatalogue& catalogue,
                                   TSpeciesOrder order = TSpeciesOrder::FirstDate);
 // The life list of one year (the filter's dates narrowed to it).
@@ -63,33 +23,13 @@ std::vector<TSpeciesRow> YearList(store::TStore& store, const TRecordFilter& fil
 std::vector<TSpeciesRow> AreaList(store::TStore& store, const TRecordFilter& filter, const QString& area,
                                   const TCatalogue& catalogue, TSpeciesOrder order = TSpeciesOrder::FirstDate);
 
-// The number of species of each year, oldest first.
-struct TYearTotal {
-  int Year = 0;
-  int Species = 0;
-  int Lists = 0;
-  bool operator==(const TYearTotal&) const = default;
-};
+// The number of species and lists of each year, oldest first.
 std::vector<TYearTotal> YearTotals(store::TStore& store, const TRecordFilter& filter);
 
-// Every record of a species, by date.
-struct THistoryRow {
-  QString File;
-  QString Date, Area, Observer;
-  QString Sighting;  // "s" or "h"
-  QString No, Count, Breeding;
-  bool operator==(const THistoryRow&) const = default;
-};
+// Every record of the species of key, by date.
 std::vector<THistoryRow> SpeciesHistory(store::TStore& store, const TRecordFilter& filter, const QString& key);
 
-// Every list, by date (the filter's species test applied to its count; a
-// list that keeps none of its species still shows, with 0).
-struct TListRow {
-  QString File;
-  QString Date, Observer, Area, Start, Stop;
-  int Species = 0;
-  bool operator==(const TListRow&) const = default;
-};
+// Every list, by date, with its species counted.
 std::vector<TListRow> MyLists(store::TStore& store, const TRecordFilter& filter);
 // The same lists with no species counted (0 each).
 std::vector<TListRow> ListsOf(store::TStore& store, const TRecordFilter& filter);

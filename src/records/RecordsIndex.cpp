@@ -14,25 +14,6 @@
 #include "records/ListWriter.h"
 
 namespace qbx::records {
-namespace {
-
-QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
-}  // namespace
-
-QStringList IndexedFolders(const QString& listsFolder, const QString& userFolder, const QString& setting) {
-  QStringList folders{CleanAbsolute(listsFolder)};
-  for (const QString& part : setting.split(u';', Qt::SkipEmptyParts)) {
-    QString folder = part.trimmed();
-    if (folder.isEmpty()) continue;
-    if (folder == u"~" || folder.startsWith(QStringLiteral("~/"))) folder = QDir::homePath() + folder.mid(1);
-    if (QDir::isRelativePath(folder)) folder = QDir(userFolder).filePath(folder);
-    folder = QDir::cleanPath(folder);
-    if (!folders.contains(folder)) folders << folder;
-  }
-  return folders;
-}
-
 TRecordsIndex::TRecordsIndex(const QString& file) : index_(file) {
   // The index is made again from the list files whenever it is lost, so a
   // crash may cost it its last changes: its writes need not wait for the

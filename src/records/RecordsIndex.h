@@ -25,29 +25,10 @@
 #include <functional>
 #include <optional>
 
+#include "records/RecordsFolders.h"
 #include "store/ListIndex.h"
 
 namespace qbx::records {
-
-// The index's file in the member's folder.
-inline constexpr QStringView kIndexFileName = u"records.sqlite";
-// The defaults.txt settings: further folders of lists, separated by ";"
-// (a relative one is taken from the member's folder), and "RecordMarks=Off"
-// to turn the marks in the main window off.
-inline constexpr QStringView kFoldersSetting = u"RecordsFolders";
-inline constexpr QStringView kMarksSetting = u"RecordMarks";
-
-// The folders the index covers: the Lists folder, then each folder of the
-// setting's value, made absolute and clean, none twice.
-QStringList IndexedFolders(const QString& listsFolder, const QString& userFolder, const QString& setting);
-
-// What an update did.
-struct TIndexUpdate {
-  int Read = 0;       // files read: new or changed
-  int Forgotten = 0;  // files gone, or in no folder covered any more
-  int Kept = 0;       // files unchanged since they were read
-  bool operator==(const TIndexUpdate&) const = default;
-};
 
 class TRecordsIndex {
  public:

@@ -1,64 +1,20 @@
 #include "records/SpeciesTable.h"
 
-#include <QHash>
-#include <QSqlQuery>
+#include <QSet>
 #include <algorithm>
+#include <map>
+
+#include "model/SpeciesKey.h"
 
 namespace qbx::records {
 
-std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
-  auto made = std::make_shared<TSpeciesTable>();
-  TSpeciesTable& t = *made;
-  // Lists whose date cannot be read have no place in time: the views
-  // leave them out, as the queries do.
-  QHash<qint64, int> at;
-  QSqlQuery& l = store.Run(QStringLiteral("SELECT id, observer_key, date, TRIM(area), file FROM lists WHERE date GLOB "
-                                          "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' ORDER BY date, start, file %1")
-                               .arg(store.Binary()));
-  while (l.next()) {
-    at.insert(l.value(0).toLongLong(), int(t.lists_.size()));
-    t.byFile_.insert(l.value(4).toString(), int(t.lists_.size()));
-    const QString date = l.value(2).toString();
-    t.lists_.push_back(
-        {l.value(4).toString(), l.value(1).toString(), date, l.value(3).toString(), date.left(4).toInt(), 0, 0});
-  }
-  l.finish();
-  // The records of each list, in the order of its lines, gathered by list.
-  std::vector<std::vector<TRecord>> byList(t.lists_.size());
-  QHash<QString, int> species;
-  const auto take = [&](qint64 id, const QString& folded, const QString& key, QStringView seen) {
-    const auto list = at.constFind(id);
-    if (list == at.cend()) return;
-    auto s = species.constFind(folded);
-    if (s == species.cend()) {
-      s = species.insert(folded, int(t.species_.size()));
-      t.species_.push_back(folded);
-    }
-    byList[std::size_t(*list)].push_back({*s, seen == u"s", key});
-  };
-  const char* const sql =
-      "SELECT list_id, species, key, seen FROM records WHERE seen IN ('s', 'h') ORDER BY list_id, line";
-  if (store.Sqlite()) {
-    store::TFastStatement s(store, sql);
-    while (s.Step()) take(s.Number(0), s.Text(1), s.Text(2), s.Text(3));
-  } else {
-    QSqlQuery& q = store.Run(QString::fromLatin1(sql));
-    while (q.next()) take(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-    q.finish();
-  }
-  for (std::size_t i = 0; i < byList.size(); ++i) {
-    t.lists_[i].First = int(t.records_.size());
-    t.records_.insert(t.records_.end(), byList[i].begin(), byList[i].end());
-    t.lists_[i].End = int(t.records_.size());
-  }
-  return made;
-}
-
 bool TSpeciesTable::Keeps(const TList& list, const TRecordFilter& f) const {
   if (f.Observer && list.ObserverKey != f.Observer->trimmed().toCaseFolded()) return false;
+  // A date range keeps only lists with a date within it.
+  if ((f.From.isValid() || f.To.isValid()) && !list.Dated) return false;
   if (f.From.isValid() && list.Date < f.From.toString(Qt::ISODate)) return false;
   if (f.To.isValid() && list.Date > f.To.toString(Qt::ISODate)) return false;
-  if (!f.Area.trimmed().isEmpty() && list.Area != f.Area.trimmed()) return false;
+  if (!f.Area.trimmed().isEmpty() && list.AreaKey != f.Area.trimmed()) return false;
   return true;
 }
 
@@ -66,15 +22,15 @@ std::vector<TSpeciesRow> TSpeciesTable::LifeList(const TRecordFilter& filter, co
                                                  TSpeciesOrder order) const {
   struct TSlot {
     int First = -1, Last = -1, Lists = 0;
-    QString Key;
+    int Key = 0;
   };
   std::vector<TSlot> bySpecies(species_.size());
   for (int i = 0; i < int(lists_.size()); ++i) {
     const TList& list = lists_[std::size_t(i)];
-    if (!Keeps(list, filter)) continue;
+    if (!Counts(list, filter)) continue;
     for (int r = list.First; r < list.End; ++r) {
       const TRecord& record = records_[std::size_t(r)];
-      if (!filter.HeardToo && !record.Seen) continue;
+      if (!Counts(record, filter)) continue;
       TSlot& slot = bySpecies[std::size_t(record.Species)];
       if (slot.First < 0) {
         slot.First = i;
@@ -89,7 +45,8 @@ std::vector<TSpeciesRow> TSpeciesTable::LifeList(const TRecordFilter& filter, co
   for (const TSlot& slot : bySpecies) {
     if (slot.First < 0) continue;
     const TList& first = lists_[std::size_t(slot.First)];
-    rows.push_back({slot.Key, catalogue.NameOf(slot.Key), catalogue.PositionOf(slot.Key), first.Date, first.Area,
+    const QString& key = Text(slot.Key);
+    rows.push_back({key, catalogue.NameOf(key), catalogue.PositionOf(key), first.Date, first.AreaKey,
                     lists_[std::size_t(slot.Last)].Date, slot.Lists});
   }
   SortSpeciesRows(rows, order);
@@ -108,33 +65,15 @@ std::vector<TSpeciesRow> TSpeciesTable::AreaList(const TRecordFilter& filter, co
   return LifeList(within, catalogue, order);
 }
 
-std::vector<TListRow> TSpeciesTable::MyLists(store::TStore& store, const TRecordFilter& filter) const {
-  std::vector<TListRow> rows = ListsOf(store, filter);
-  std::vector<int> counted(species_.size(), -1);
-  for (TListRow& row : rows) {
-    const auto at = byFile_.constFind(row.File);
-    if (at == byFile_.cend()) continue;  // a list without a date holds no species
-    const TList& list = lists_[std::size_t(*at)];
-    for (int r = list.First; r < list.End; ++r) {
-      const TRecord& record = records_[std::size_t(r)];
-      if ((filter.HeardToo || record.Seen) && counted[std::size_t(record.Species)] != *at) {
-        counted[std::size_t(record.Species)] = *at;
-        ++row.Species;
-      }
-    }
-  }
-  return rows;
-}
-
 std::vector<TYearTotal> TSpeciesTable::YearTotals(const TRecordFilter& filter) const {
   std::vector<TYearTotal> totals;
-  std::vector<int> lastYear(species_.size(), 0);
+  std::vector<int> lastYear(species_.size(), -1);
   for (const TList& list : lists_) {
-    if (!Keeps(list, filter)) continue;
+    if (!Counts(list, filter)) continue;
     bool counted = false;
     for (int r = list.First; r < list.End; ++r) {
       const TRecord& record = records_[std::size_t(r)];
-      if (!filter.HeardToo && !record.Seen) continue;
+      if (!Counts(record, filter)) continue;
       if (totals.empty() || totals.back().Year != list.Year) totals.push_back({list.Year, 0, 0});
       if (!counted) {
         ++totals.back().Lists;
@@ -149,6 +88,85 @@ std::vector<TYearTotal> TSpeciesTable::YearTotals(const TRecordFilter& filter) c
     }
   }
   return totals;
+}
+
+std::vector<THistoryRow> TSpeciesTable::SpeciesHistory(const TRecordFilter& filter, const QString& key) const {
+  std::vector<THistoryRow> rows;
+  const auto species = speciesAt_.constFind(FoldedKey(key));
+  if (species == speciesAt_.cend()) return rows;
+  for (const TList& list : lists_) {
+    if (!Counts(list, filter)) continue;
+    for (int r = list.First; r < list.End; ++r) {
+      const TRecord& record = records_[std::size_t(r)];
+      if (record.Species != *species || !Counts(record, filter)) continue;
+      rows.push_back({list.File, list.Date, list.Area, list.Observer,
+                      record.Seen ? QStringLiteral("s") : QStringLiteral("h"), Text(record.No), Text(record.Count),
+                      Text(record.Breeding)});
+    }
+  }
+  return rows;
+}
+
+std::vector<TListRow> TSpeciesTable::ListsOf(const TRecordFilter& filter) const {
+  std::vector<TListRow> rows;
+  for (const TList& list : lists_)
+    if (Keeps(list, filter)) rows.push_back({list.File, list.Date, list.Observer, list.Area, list.Start, list.Stop, 0});
+  return rows;
+}
+
+std::vector<TListRow> TSpeciesTable::MyLists(const TRecordFilter& filter) const {
+  std::vector<TListRow> rows;
+  std::vector<int> counted(species_.size(), -1);
+  for (int i = 0; i < int(lists_.size()); ++i) {
+    const TList& list = lists_[std::size_t(i)];
+    if (!Keeps(list, filter)) continue;
+    int species = 0;
+    for (int r = list.First; r < list.End; ++r) {
+      const TRecord& record = records_[std::size_t(r)];
+      if (Counts(record, filter) && counted[std::size_t(record.Species)] != i) {
+        counted[std::size_t(record.Species)] = i;
+        ++species;
+      }
+    }
+    rows.push_back({list.File, list.Date, list.Observer, list.Area, list.Start, list.Stop, species});
+  }
+  return rows;
+}
+
+QStringList TSpeciesTable::Observers() const {
+  // Each observer once, by their folded name, as the first of the ways
+  // their lists write it (the blanks around it aside).
+  std::map<QString, QString> byKey;
+  for (const TList& list : lists_) {
+    if (list.ObserverKey.isEmpty()) continue;
+    const QString name = list.Observer.trimmed();
+    auto [at, made] = byKey.try_emplace(list.ObserverKey, name);
+    if (!made && name < at->second) at->second = name;
+  }
+  QStringList names;
+  for (const auto& [key, name] : byKey) names << name;
+  return names;
+}
+
+QStringList TSpeciesTable::Areas() const {
+  QSet<QString> seen;
+  QStringList areas;
+  for (const TList& list : lists_)
+    if (!list.AreaKey.isEmpty() && !seen.contains(list.AreaKey)) {
+      seen.insert(list.AreaKey);
+      areas << list.AreaKey;
+    }
+  std::sort(areas.begin(), areas.end());
+  return areas;
+}
+
+std::vector<int> TSpeciesTable::Years() const {
+  std::vector<int> years;
+  for (const TList& list : lists_)
+    if (list.Dated && (years.empty() || years.back() != list.Year)) years.push_back(list.Year);
+  std::sort(years.begin(), years.end(), std::greater<>());
+  years.erase(std::unique(years.begin(), years.end()), years.end());
+  return years;
 }
 
 }  // namespace qbx::records

@@ -36,13 +36,29 @@ function(qbx_batched target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QBX_LIBRARY_BATCH})
 endfunction()
 
+# A library's headers, found as "<folder>/<Header>.h" (as "grid/CellGrid.h")
+# by the library itself and by what links it, and by nothing else: each
+# folder of src/ is reached through an include folder of its own in the
+# build (include/<folder>/<folder>, a link to src/<folder>), so that an
+# include against the layers, a header of a library the target does not
+# link, does not compile.
+function(qbx_layer_includes target)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # One of the project's static libraries: qbx_<name> with the alias
-# qbx::<name>, its headers found from src/ (as "grid/CellGrid.h"), and the
+# qbx::<name>, its headers found as qbx_layer_includes says, and the
 # project's warnings.
 function(qbx_library name)
   add_library(qbx_${name} STATIC ${ARGN})
   qbx_batched(qbx_${name})
   add_library(qbx::${name} ALIAS qbx_${name})
-  target_include_directories(qbx_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  qbx_layer_includes(qbx_${name})
   target_link_libraries(qbx_${name} PRIVATE qbx::warnings)
 endfunction()

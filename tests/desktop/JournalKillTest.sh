@@ -8,7 +8,7 @@
 #
 #   JournalKillTest.sh PROGRAM_FOLDER
 #
-# PROGRAM_FOLDER is the installed program (tests/InstallTest.sh); the test
+# PROGRAM_FOLDER is the installed program (tests/desktop/InstallTest.sh); the test
 # runs a copy of it.
 set -euo pipefail
 source "$(dirname "$0")/Installed.sh" "$1"

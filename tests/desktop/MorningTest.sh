@@ -9,7 +9,7 @@
 #
 #   MorningTest.sh PROGRAM_FOLDER
 #
-# PROGRAM_FOLDER is the installed program (tests/InstallTest.sh); the test
+# PROGRAM_FOLDER is the installed program (tests/desktop/InstallTest.sh); the test
 # runs a copy of it.
 #
 # Exit 77 (skipped) when Xvfb or xdotool is missing or Xvfb cannot start.

@@ -3,7 +3,7 @@
 # installed program, and checks what was installed: the program and its
 # side files, the desktop files with the freedesktop validators, and that a
 # second install keeps the user's own startup settings. The tests that run
-# the program each take a copy of the folder (tests/Installed.sh).
+# the program each take a copy of the folder (tests/desktop/Installed.sh).
 #
 #   InstallTest.sh BUILD_DIR PROGRAM_FOLDER
 set -euo pipefail

@@ -7,7 +7,7 @@ import importlib.util
 import os
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "check-sizes")
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-sizes")
 loader = importlib.machinery.SourceFileLoader("check_sizes", SCRIPT)
 spec = importlib.util.spec_from_loader("check_sizes", loader)
 check_sizes = importlib.util.module_from_spec(spec)

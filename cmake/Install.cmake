@@ -6,7 +6,7 @@
 install(TARGETS devurezi RUNTIME DESTINATION .)
 # The mail provider and the mail-server, workbook files, network and charts
 # modules are looked for beside the program.
-install(TARGETS qbxmapi qbxsmtp qbxworkbookfiles qbxfetch qbxcharts qbxrecords LIBRARY DESTINATION .)
+install(TARGETS qbxmapi qbxsmtp qbxworkbookfiles qbxfetch qbxcharts qbxrecords qbxprint LIBRARY DESTINATION .)
 # The data both layouts ship: the catalogue, the areas and the help texts.
 set(QBX_SHIPPED_DATA
   ${PROJECT_SOURCE_DIR}/data/devurezi.txt
@@ -40,7 +40,7 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallProgramFolder.cmake)
 # installed layout: each user's lists and settings then go to a folder of
 # their own.
 install(TARGETS devurezi devurezi-collect RUNTIME DESTINATION bin COMPONENT system EXCLUDE_FROM_ALL)
-install(TARGETS qbxmapi qbxsmtp qbxworkbookfiles qbxfetch qbxcharts qbxrecords LIBRARY DESTINATION lib/devurezi
+install(TARGETS qbxmapi qbxsmtp qbxworkbookfiles qbxfetch qbxcharts qbxrecords qbxprint LIBRARY DESTINATION lib/devurezi
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         COMPONENT system EXCLUDE_FROM_ALL)
 install(FILES ${QBX_SHIPPED_DATA} ${PROJECT_SOURCE_DIR}/data/defaults.txt

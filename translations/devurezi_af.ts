@@ -380,6 +380,18 @@ Niks is verlore nie; die lys word bewaar in:
         <source>Species count</source>
         <translation>Aantal spesies</translation>
     </message>
+    <message>
+        <source>The program&apos;s printing part %1 is missing; install the program again</source>
+        <translation>Die program se drukdeel %1 ontbreek; installeer die program weer</translation>
+    </message>
+    <message>
+        <source>The program&apos;s printing part %1 could not be loaded: %2</source>
+        <translation>Die program se drukdeel %1 kon nie gelaai word nie: %2</translation>
+    </message>
+    <message>
+        <source>The program&apos;s printing part %1 belongs to another version of the program; install the program again</source>
+        <translation>Die program se drukdeel %1 behoort aan &apos;n ander weergawe van die program; installeer die program weer</translation>
+    </message>
 </context>
 <context>
     <name>QCupsJobWidget</name>

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPrinter>
 
 #include "app/Main.h"
 #include "app/Printing.h"
@@ -27,11 +26,8 @@ void TF_Main::ItemPrintCardClick() {
            "catalogue in place, then choose File > New"));
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPrinter(printer);
-  printer.setDocName(tr("Field card"));
-  if (!Dialogs().RunPrintDialog(printer, tr("Print field card"))) return;
-  PrintFieldCard(printer, species);
+  PrintThroughDialog(tr("Print field card"), tr("Field card"),
+                     [&](const TPrintTarget& printer) { PrintFieldCard(printer, species); });
 }
 
 void TF_Main::ItemPrintListClick() {
@@ -77,11 +73,7 @@ void TF_Main::ItemPrintListClick() {
     e.Notes = read.Notes.value_or(QString());
     list.Entries.push_back(std::move(e));
   }
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPrinter(printer);
-  printer.setDocName(CurrentListName);
-  if (!Dialogs().RunPrintDialog(printer, tr("Print list"))) return;
-  PrintList(printer, list);
+  PrintThroughDialog(tr("Print list"), CurrentListName, [&](const TPrintTarget& printer) { PrintList(printer, list); });
 }
 
 }  // namespace qbx

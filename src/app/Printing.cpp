@@ -5,8 +5,8 @@
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -41,15 +41,15 @@ QFont CardFont(double points, bool bold = false) {
 }
 
 // Points to the printer's device units.
-double Unit(const QPrinter& printer) { return printer.resolution() / 72.0; }
+double Unit(const QPagedPaintDevice& printer) { return printer.logicalDpiX() / 72.0; }
 
 // The paint rectangle in points on the paper: the painter's origin is its
 // top left corner.
-QRectF PaintRect(const QPrinter& printer) { return printer.pageLayout().paintRect(QPageLayout::Point); }
+QRectF PaintRect(const QPagedPaintDevice& printer) { return printer.pageLayout().paintRect(QPageLayout::Point); }
 
-void Begin(QPainter& painter, QPrinter& printer) {
-  if (painter.begin(&printer)) return;
-  const QString file = printer.outputFileName();
+void Begin(QPainter& painter, const TPrintTarget& printer) {
+  if (painter.begin(printer.Device)) return;
+  const QString& file = printer.OutputFile;
   throw EQbxError(file.isEmpty() ? QCoreApplication::translate("Printing",
                                                                "The printer could not be started. Check that it is "
                                                                "switched on and connected, or choose another, then "
@@ -60,7 +60,7 @@ void Begin(QPainter& painter, QPrinter& printer) {
                                        .arg(file));
 }
 
-void NextPage(QPrinter& printer) {
+void NextPage(QPagedPaintDevice& printer) {
   if (!printer.newPage())
     throw EQbxError(QCoreApplication::translate("Printing",
                                                 "Printing stopped part-way: the printer took no more "
@@ -74,7 +74,7 @@ struct TCardMeasures {
   double Name = 0;  // widest name, before any cut
 };
 
-TCardMeasures Measure(QPrinter& printer, const std::vector<TCardSpecies>& species) {
+TCardMeasures Measure(QPagedPaintDevice& printer, const std::vector<TCardSpecies>& species) {
   const QFontMetricsF fm(CardFont(kCardPoints), &printer);
   const double unit = Unit(printer);
   TCardMeasures m;
@@ -106,16 +106,8 @@ double Blank(QPainter& painter, double unit, double x, double baseline, const QS
 
 }  // namespace
 
-void SetUpPrinter(QPrinter& printer) {
-  const bool inches = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-  printer.setPageSize(QPageSize(inches ? QPageSize::Letter : QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Portrait);
-  printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-}
-
-TCardLayout LayOutFieldCard(const QPrinter& constPrinter, const std::vector<TCardSpecies>& species) {
+TCardLayout LayOutFieldCard(QPagedPaintDevice& printer, const std::vector<TCardSpecies>& species) {
   // Font metrics need the device itself; nothing is painted on it here.
-  QPrinter& printer = const_cast<QPrinter&>(constPrinter);
   const QRectF page = PaintRect(printer);
   const TCardMeasures m = Measure(printer, species);
   const QFontMetricsF fm(CardFont(kCardPoints), &printer);
@@ -149,16 +141,16 @@ namespace {
 // turned into the painter's device units as they are drawn.
 class TCardPainter {
  public:
-  TCardPainter(QPrinter& printer, const std::vector<TCardSpecies>& species)
+  TCardPainter(const TPrintTarget& printer, const std::vector<TCardSpecies>& species)
       : printer_(printer),
         species_(species),
-        layout_(LayOutFieldCard(printer, species)),
-        m_(Measure(printer, species)),
-        unit_(Unit(printer)),
-        origin_(PaintRect(printer).topLeft()),
+        layout_(LayOutFieldCard(*printer.Device, species)),
+        m_(Measure(*printer.Device, species)),
+        unit_(Unit(*printer.Device)),
+        origin_(PaintRect(*printer.Device).topLeft()),
         body_(CardFont(kCardPoints)),
         bold_(CardFont(kCardPoints, true)) {
-    const QFontMetricsF fm(body_, &printer);
+    const QFontMetricsF fm(body_, printer.Device);
     ascent_ = fm.ascent() / unit_;
     descent_ = fm.descent() / unit_;
   }
@@ -166,7 +158,7 @@ class TCardPainter {
   void Print() {
     Begin(painter_, printer_);
     for (int p = 0; p < layout_.Pages; ++p) {
-      if (p > 0) NextPage(printer_);
+      if (p > 0) NextPage(*printer_.Device);
       Header();
       for (std::size_t c = 0; c < layout_.Columns.size(); ++c) Column(p, layout_.Columns[c], int(c));
       painter_.setFont(CardFont(8));
@@ -211,7 +203,7 @@ class TCardPainter {
   // A text in a row of a column, cut short with an ellipsis to its width.
   void RowText(double top, double left, double width, const QString& text, Qt::Alignment align) {
     const double baseline = top + (layout_.RowHeight + ascent_ - descent_) / 2;
-    const QFontMetricsF metrics(painter_.font(), &printer_);
+    const QFontMetricsF metrics(painter_.font(), printer_.Device);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, width * unit_);
     double at = left;
     if (align & Qt::AlignRight) at = left + width - metrics.horizontalAdvance(shown) / unit_;
@@ -224,10 +216,10 @@ class TCardPainter {
     RowText(col.top(), x.Heard, m_.Box + 2, QCoreApplication::translate("Printing", "H"), Qt::AlignLeft);
     RowText(col.top(), x.Name, layout_.NameWidth, QCoreApplication::translate("Printing", "Species"), Qt::AlignLeft);
     const QString keyCaption = QCoreApplication::translate("Printing", "Key");
-    const double keyCaptionWidth = QFontMetricsF(bold_, &printer_).horizontalAdvance(keyCaption) / unit_;
+    const double keyCaptionWidth = QFontMetricsF(bold_, printer_.Device).horizontalAdvance(keyCaption) / unit_;
     RowText(col.top(), x.KeyRight - keyCaptionWidth, keyCaptionWidth, keyCaption, Qt::AlignRight);
     const QString codeCaption = QCoreApplication::translate("Printing", "Code");
-    const double codeCaptionWidth = QFontMetricsF(bold_, &printer_).horizontalAdvance(codeCaption) / unit_;
+    const double codeCaptionWidth = QFontMetricsF(bold_, printer_.Device).horizontalAdvance(codeCaption) / unit_;
     const double codeRight = std::min(x.Code + m_.Code, x.KeyRight - keyCaptionWidth - kGap);
     RowText(col.top(), codeRight - codeCaptionWidth, codeCaptionWidth, codeCaption, Qt::AlignRight);
     painter_.drawLine(At(col.left(), col.top() + layout_.RowHeight), At(col.right(), col.top() + layout_.RowHeight));
@@ -263,7 +255,7 @@ class TCardPainter {
 
   static inline const QColor kBand{0xEE, 0xEE, 0xEE};
 
-  QPrinter& printer_;
+  const TPrintTarget& printer_;
   const std::vector<TCardSpecies>& species_;
   const TCardLayout layout_;
   const TCardMeasures m_;
@@ -276,7 +268,7 @@ class TCardPainter {
 
 }  // namespace
 
-void PrintFieldCard(QPrinter& printer, const std::vector<TCardSpecies>& species) {
+void PrintFieldCard(const TPrintTarget& printer, const std::vector<TCardSpecies>& species) {
   TCardPainter(printer, species).Print();
 }
 
@@ -323,11 +315,11 @@ QString ListHtml(const TPrintedList& list) {
 
 }  // namespace
 
-void PrintList(QPrinter& printer, const TPrintedList& list) {
-  const double unit = Unit(printer);
-  const QRectF paint = PaintRect(printer);
+void PrintList(const TPrintTarget& printer, const TPrintedList& list) {
+  const double unit = Unit(*printer.Device);
+  const QRectF paint = PaintRect(*printer.Device);
   QTextDocument doc;
-  doc.documentLayout()->setPaintDevice(&printer);
+  doc.documentLayout()->setPaintDevice(printer.Device);
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(9.5);
   doc.setDefaultFont(font);
@@ -340,7 +332,7 @@ void PrintList(QPrinter& printer, const TPrintedList& list) {
   QPainter painter;
   Begin(painter, printer);
   for (int p = 0; p < pages; ++p) {
-    if (p > 0) NextPage(printer);
+    if (p > 0) NextPage(*printer.Device);
     painter.save();
     painter.translate(0, -p * body.height());
     const QRectF clip(0, p * body.height(), body.width(), body.height());

@@ -1,16 +1,17 @@
 #pragma once
 // Paper for the field and for the record: the field card (the catalogue as a
 // checklist with boxes for seen and heard) and the list on screen. Both are
-// painted on any QPrinter, a real printer or a PDF file; the window chooses
-// the printer through the print dialog. The card's layout is worked out
+// painted on any paged device, a real printer or a PDF file; the window
+// chooses the printer through the print dialog (PrintModule.h). The card's layout is worked out
 // apart from the painting so that its pages can be counted and checked.
 
 #include <QRectF>
 #include <QString>
 #include <vector>
 
-class QPrinter;
-class QPaintDevice;
+#include "platform/PrintModule.h"
+
+class QPagedPaintDevice;
 
 namespace qbx {
 
@@ -41,10 +42,10 @@ struct TCardLayout {
 };
 
 // The card's layout on the printer's paper and margins.
-TCardLayout LayOutFieldCard(const QPrinter& printer, const std::vector<TCardSpecies>& species);
+TCardLayout LayOutFieldCard(QPagedPaintDevice& printer, const std::vector<TCardSpecies>& species);
 // Paints the card on the printer. Throws EQbxError when the printer cannot
 // be painted on (a PDF file that cannot be written, a printer gone).
-void PrintFieldCard(QPrinter& printer, const std::vector<TCardSpecies>& species);
+void PrintFieldCard(const TPrintTarget& printer, const std::vector<TCardSpecies>& species);
 
 // One ticked species of the list and what the observer entered for it.
 struct TPrintedEntry {
@@ -71,10 +72,6 @@ struct TPrintedList {
 
 // Paints the list: the header, then the species with their entries, on as
 // many pages as they need. Throws EQbxError as PrintFieldCard does.
-void PrintList(QPrinter& printer, const TPrintedList& list);
-
-// The paper a printer starts with: Letter where the user's locale measures
-// in inches, A4 elsewhere; and the margins both printouts use.
-void SetUpPrinter(QPrinter& printer);
+void PrintList(const TPrintTarget& printer, const TPrintedList& list);
 
 }  // namespace qbx

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrinter>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -91,26 +90,25 @@ void TF_Records::PrintView() {
   const QString title = ViewTitle();
   AddTable(cursor, Shown(title, tables[Views->currentIndex()]));
   if (Views->currentIndex() == vwYear) AddTable(cursor, Shown(tr("Species of each year"), YearTotalsTable));
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPrinter(printer);
-  printer.setDocName(title);
-  if (!Dialogs().RunPrintDialog(printer, tr("Print %1").arg(title))) return;
-  document.print(&printer);
-  // The document's printing says nothing of a file it could not write.
-  if (!printer.outputFileName().isEmpty() && !QFileInfo::exists(printer.outputFileName()))
-    throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
+  PrintThroughDialog(tr("Print %1").arg(title), title, [&](const TPrintTarget& printer) {
+    document.print(printer.Device);
+    // The document's printing says nothing of a file it could not write.
+    if (!printer.OutputFile.isEmpty() && !QFileInfo::exists(printer.OutputFile))
+      throw EQbxError(tr("The view could not be printed to %1").arg(printer.OutputFile));
+  });
 }
 
 void TF_Records::PrintCharts() {
   if (!Charts) return;
   const QString title = ViewTitle();
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPrinter(printer);
-  printer.setDocName(title);
-  if (!Dialogs().RunPrintDialog(printer, tr("Print %1").arg(title))) return;
+  PrintThroughDialog(tr("Print %1").arg(title), title,
+                     [&](const TPrintTarget& printer) { PaintCharts(printer, title); });
+}
+
+void TF_Records::PaintCharts(const TPrintTarget& printer, const QString& title) {
   QPainter painter;
-  if (!painter.begin(&printer))
-    throw EQbxError(tr("The view could not be printed to %1").arg(printer.outputFileName()));
+  if (!painter.begin(printer.Device))
+    throw EQbxError(tr("The view could not be printed to %1").arg(printer.OutputFile));
   // The charts as the window shows them, under the title, as large as the
   // page holds them.
   const QRect page = painter.viewport();

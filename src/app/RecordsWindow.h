@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "model/SpeciesNames.h"
+#include "platform/PrintModule.h"
 #include "records/SpeciesTable.h"
 
 class QCheckBox;
@@ -59,6 +60,7 @@ class TF_Records : public QWidget {
   void PrintView();
   void SaveViewAsWorkbook();
   void PrintCharts();
+  void PaintCharts(const TPrintTarget& printer, const QString& title);
   // The view's name, its choice and the filters, as the paper heads it.
   QString ViewTitle() const;
 

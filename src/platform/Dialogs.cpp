@@ -9,8 +9,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
+
+#include "platform/PrintModule.h"
 
 namespace qbx {
 namespace {
@@ -161,11 +161,11 @@ QStringList TQtDialogs::RunFileDialog(const TFileDialogRequest& req) {
 
 bool IDialogs::RunPrintDialog(QPrinter&, const QString&) { return false; }
 
+// The print dialog and the printer are the print module's
+// (PrintModule.h), loaded by the time a printer is there to ask about.
 bool TQtDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setLocale(DialogLocale());
-  dialog.setWindowTitle(title);
-  return dialog.exec() == QDialog::Accepted;
+  const TPrintModule* module = LoadPrintModule(nullptr);
+  return module && module->RunQtDialog(printer, title, DialogLocale());
 }
 
 std::optional<QString> TQtDialogs::AskPassword(const TPasswordRequest& req) {
@@ -214,9 +214,9 @@ bool TScriptedDialogs::RunPrintDialog(QPrinter& printer, const QString& title) {
   if (PrintAnswers.empty()) return false;
   const TPrintAnswer answer = PrintAnswers.front();
   PrintAnswers.pop_front();
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(answer.PdfFile);
-  printer.setPageSize(QPageSize(answer.Paper));
+  const TPrintModule* module = LoadPrintModule(nullptr);
+  if (!module) return false;
+  module->UsePdf(printer, answer.PdfFile, QPageSize(answer.Paper));
   return true;
 }
 

@@ -214,4 +214,24 @@ TEST_F(PrintTest, NothingToPrintOrNowhereToWriteIsToldAndWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+// The print module missing from the installed program: printing says so
+// and paints nothing. In a process of its own, which has not loaded the
+// module yet.
+TEST(PrintModuleDeathTest, AMissingModuleIsReportedAndNothingIsPainted) {
+  EXPECT_EXIT(
+      {
+        setenv("QBX_PRINT_MODULE", "/nonexistent/libqbxprint.so", 1);
+        bool painted = false;
+        try {
+          PrintThroughDialog(QStringLiteral("Print list"), QStringLiteral("list"),
+                             [&](const TPrintTarget&) { painted = true; });
+        } catch (const EQbxError& e) {
+          std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+          std::_Exit(painted ? 3 : 0);
+        }
+        std::_Exit(2);
+      },
+      testing::ExitedWithCode(0), "printing part /nonexistent/libqbxprint.so is missing");
+}
+
 }  // namespace

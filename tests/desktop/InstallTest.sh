@@ -13,7 +13,7 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in devurezi libqbxmapi.so libqbxsmtp.so libqbxworkbookfiles.so libqbxfetch.so libqbxcharts.so libqbxrecords.so devurezi.txt areas.txt info.txt info_af.txt defaults.txt Lists; do
+for f in devurezi libqbxmapi.so libqbxsmtp.so libqbxworkbookfiles.so libqbxfetch.so libqbxcharts.so libqbxrecords.so libqbxprint.so devurezi.txt areas.txt info.txt info_af.txt defaults.txt Lists; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 desktop="$prefix/share/applications/org.qbx.Devurezi.desktop"
@@ -35,7 +35,7 @@ mv "$prefix/defaults.installed" "$prefix/defaults.txt"
 system=$(mktemp -d)
 trap 'rm -rf "$system"' EXIT
 DESTDIR=$system cmake --install "$build" --component system --prefix /usr >/dev/null
-for f in bin/devurezi bin/devurezi-collect lib/devurezi/libqbxmapi.so lib/devurezi/libqbxsmtp.so lib/devurezi/libqbxworkbookfiles.so lib/devurezi/libqbxfetch.so lib/devurezi/libqbxcharts.so lib/devurezi/libqbxrecords.so share/devurezi/devurezi.txt \
+for f in bin/devurezi bin/devurezi-collect lib/devurezi/libqbxmapi.so lib/devurezi/libqbxsmtp.so lib/devurezi/libqbxworkbookfiles.so lib/devurezi/libqbxfetch.so lib/devurezi/libqbxcharts.so lib/devurezi/libqbxrecords.so lib/devurezi/libqbxprint.so share/devurezi/devurezi.txt \
   share/devurezi/areas.txt share/devurezi/info.txt share/devurezi/defaults.txt \
   share/icons/hicolor/scalable/apps/org.qbx.Devurezi.svg share/metainfo/org.qbx.Devurezi.metainfo.xml \
   share/mime/packages/org.qbx.Devurezi.xml share/man/man1/devurezi.1 share/man/man1/devurezi-collect.1; do

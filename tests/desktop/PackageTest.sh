@@ -145,7 +145,7 @@ apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
 }
 installed=true
 dpkg -L devurezi >"$work/files"
-for f in /usr/bin/devurezi /usr/bin/devurezi-collect /usr/lib/devurezi/libqbxmapi.so /usr/lib/devurezi/libqbxsmtp.so /usr/lib/devurezi/libqbxworkbookfiles.so /usr/lib/devurezi/libqbxfetch.so /usr/lib/devurezi/libqbxcharts.so /usr/lib/devurezi/libqbxrecords.so \
+for f in /usr/bin/devurezi /usr/bin/devurezi-collect /usr/lib/devurezi/libqbxmapi.so /usr/lib/devurezi/libqbxsmtp.so /usr/lib/devurezi/libqbxworkbookfiles.so /usr/lib/devurezi/libqbxfetch.so /usr/lib/devurezi/libqbxcharts.so /usr/lib/devurezi/libqbxrecords.so /usr/lib/devurezi/libqbxprint.so \
   /usr/share/devurezi/devurezi.txt /usr/share/devurezi/defaults.txt /usr/share/man/man1/devurezi.1.gz \
   /usr/share/applications/org.qbx.Devurezi.desktop; do
   [ -e "$f" ] || { echo "FAILED: not installed: $f"; exit 1; }

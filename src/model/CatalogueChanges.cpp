@@ -14,8 +14,6 @@ namespace {
 // place, and is read no further than this.
 constexpr qint64 kMaxChangesBytes = qint64(4) << 20;
 
-QString Tr(const char* text) { return QCoreApplication::translate("model", text); }
-
 // Reads the lines of the file into steps, reporting what is wrong.
 class TChangesReader {
  public:
@@ -33,7 +31,10 @@ class TChangesReader {
     else if (kind == u"lumped") Lumped();
     else if (kind == u"split") Split();
     else if (kind == u"area") Area();
-    else Fault(1, Tr("\"%1\" is not a kind of change (version, renamed, lumped, split or area)").arg(fields_[0]));
+    else
+      Fault(1, QCoreApplication::translate("model",
+                                           "\"%1\" is not a kind of change (version, renamed, lumped, split or area)")
+                   .arg(fields_[0]));
   }
 
  private:
@@ -48,7 +49,9 @@ class TChangesReader {
   bool Needs(int n) {
     for (int k = 1; k < n; ++k)
       if (fields_.value(k).isEmpty()) {
-        Fault(k + 1, k < fields_.size() ? Tr("the field is empty") : Tr("the line needs at least %1 fields").arg(n));
+        Fault(k + 1, k < fields_.size()
+                         ? QCoreApplication::translate("model", "the field is empty")
+                         : QCoreApplication::translate("model", "the line needs at least %1 fields").arg(n));
         return false;
       }
     return true;
@@ -60,7 +63,7 @@ class TChangesReader {
   // The old key is not changed yet in the step; field: where it stands.
   bool Fresh(const QString& old, int field) {
     if (!Current().ByOldKey.Find(old)) return true;
-    Fault(field, Tr("the key %1 is changed twice in one version").arg(old));
+    Fault(field, QCoreApplication::translate("model", "the key %1 is changed twice in one version").arg(old));
     return false;
   }
   void Add(const QString& old, TRule rule) {
@@ -77,7 +80,7 @@ class TChangesReader {
     if (!fields_.value(2).isEmpty()) {
       step.From = QDate::fromString(fields_[2], Qt::ISODate);
       if (!step.From.isValid()) {
-        Fault(3, Tr("'%1' is not a date written as yyyy-mm-dd").arg(fields_[2]));
+        Fault(3, QCoreApplication::translate("model", "'%1' is not a date written as yyyy-mm-dd").arg(fields_[2]));
         return;
       }
     }
@@ -90,11 +93,13 @@ class TChangesReader {
   void Lumped() {
     if (!Needs(4)) return;
     for (int k = 2; k < fields_.size(); ++k) {
-      if (fields_[k].isEmpty()) return Fault(k + 1, Tr("the field is empty"));
+      if (fields_[k].isEmpty()) return Fault(k + 1, QCoreApplication::translate("model", "the field is empty"));
       if (!Fresh(fields_[k], k + 1)) return;
       for (int j = 2; j < k; ++j)
         if (FoldedKey(fields_[j]) == FoldedKey(fields_[k]))
-          return Fault(k + 1, Tr("the key %1 is changed twice in one version").arg(fields_[k]));
+          return Fault(
+              k + 1,
+              QCoreApplication::translate("model", "the key %1 is changed twice in one version").arg(fields_[k]));
     }
     for (int k = 2; k < fields_.size(); ++k) Add(fields_[k], {TKeyChange::kcLumped, fields_[1], {}, {}});
   }
@@ -102,7 +107,7 @@ class TChangesReader {
     if (!Needs(4) || !Fresh(fields_[1], 2)) return;
     TRule rule{TKeyChange::kcSplitByDefault, fields_[2], {}, {}};
     for (int k = 2; k < fields_.size(); ++k) {
-      if (fields_[k].isEmpty()) return Fault(k + 1, Tr("the field is empty"));
+      if (fields_[k].isEmpty()) return Fault(k + 1, QCoreApplication::translate("model", "the field is empty"));
       rule.SplitKeys << fields_[k];
     }
     Add(fields_[1], std::move(rule));
@@ -112,10 +117,13 @@ class TChangesReader {
     TStep& step = Current();
     const int* at = step.ByOldKey.Find(fields_[1]);
     if (!at || step.Rules[std::size_t(*at)].Kind != TKeyChange::kcSplitByDefault)
-      return Fault(2, Tr("no split of %1 comes before this line in its version").arg(fields_[1]));
+      return Fault(
+          2,
+          QCoreApplication::translate("model", "no split of %1 comes before this line in its version").arg(fields_[1]));
     TRule& rule = step.Rules[std::size_t(*at)];
     if (!rule.SplitKeys.contains(fields_[2], Qt::CaseInsensitive))
-      return Fault(3, Tr("%1 is not one of the keys %2 is split into").arg(fields_[2], fields_[1]));
+      return Fault(3, QCoreApplication::translate("model", "%1 is not one of the keys %2 is split into")
+                          .arg(fields_[2], fields_[1]));
     for (int k = 3; k < fields_.size(); ++k)
       if (!fields_[k].isEmpty()) rule.ByArea.emplace_back(FoldedKey(fields_[k]), fields_[2]);
   }
@@ -196,9 +204,10 @@ QString TCatalogueChanges::KeyToWrite(const QString& key, QStringView area, cons
 }
 
 QString ChangesFaultText(const QString& fileName, const TChangesFault& fault) {
-  return fault.Field > 0 ? Tr("%1, line %2, field %3: %4")
+  return fault.Field > 0 ? QCoreApplication::translate("model", "%1, line %2, field %3: %4")
                                .arg(fileName, QString::number(fault.Line), QString::number(fault.Field), fault.Message)
-                         : Tr("%1, line %2: %3").arg(fileName, QString::number(fault.Line), fault.Message);
+                         : QCoreApplication::translate("model", "%1, line %2: %3")
+                               .arg(fileName, QString::number(fault.Line), fault.Message);
 }
 
 }  // namespace qbx

@@ -24,7 +24,6 @@
 namespace qbx {
 namespace {
 
-constexpr char kChangesFile[] = "changes.txt";
 // The mark of a row a split's default decided: its key underlined and
 // bold, its first entry cell tinted (apart from the first-record marks'
 // tints, which are on the tick boxes).
@@ -62,7 +61,7 @@ TCatalogueChanges TF_Main::ReadChanges() {
   std::vector<TChangesFault> faults;
   TCatalogueChanges changes;
   try {
-    changes = TCatalogueChanges::Read(SideFile(QString::fromLatin1(kChangesFile)), &faults);
+    changes = TCatalogueChanges::Read(SideFile(kChangesFileName.toString()), &faults);
   } catch (const EQbxError& e) {
     faults.push_back({0, 0, e.Message()});
   }
@@ -71,11 +70,11 @@ TCatalogueChanges TF_Main::ReadChanges() {
     changesFaultsTold_ = true;
     QStringList told;
     for (std::size_t i = 0; i < faults.size() && i < 5; ++i)
-      told << (faults[i].Line > 0 ? ChangesFaultText(QString::fromLatin1(kChangesFile), faults[i]) : faults[i].Message);
+      told << (faults[i].Line > 0 ? ChangesFaultText(kChangesFileName.toString(), faults[i]) : faults[i].Message);
     ShowMessage(tr("The catalogue's changes file could not be read in full, and the lines at fault were passed "
                    "over; old lists may show some species on the wrong row or not at all:\n%1\nAsk the club's "
                    "secretary for a sound copy of %2.")
-                    .arg(told.join(u'\n'), QString::fromLatin1(kChangesFile)));
+                    .arg(told.join(u'\n'), kChangesFileName.toString()));
   }
   return changes;
 }

@@ -10,10 +10,6 @@
 namespace qbx {
 namespace {
 
-// No club's changes come near this; a larger file is a wrong file in its
-// place, and is read no further than this.
-constexpr qint64 kMaxChangesBytes = qint64(4) << 20;
-
 // Reads the lines of the file into steps, reporting what is wrong.
 class TChangesReader {
  public:
@@ -153,7 +149,7 @@ TCatalogueChanges TCatalogueChanges::FromBytes(const QByteArray& bytes, std::vec
 
 TCatalogueChanges TCatalogueChanges::Read(const QString& path, std::vector<TChangesFault>* faults) {
   if (!QFileInfo::exists(path)) return {};
-  return FromBytes(ReadRegularFile(path, kMaxChangesBytes), faults);
+  return FromBytes(ReadRegularFile(path, kMaxChangesFileBytes), faults);
 }
 
 TMappedKey TCatalogueChanges::Map(QStringView key, QStringView area, const QDate& listDate,

@@ -51,6 +51,12 @@
 
 namespace qbx {
 
+// The changes file, beside the catalogue (devurezi.txt) wherever that is.
+inline constexpr QStringView kChangesFileName = u"changes.txt";
+// No club's changes come near this; a larger file is a wrong file in its
+// place, and is read no further than this.
+inline constexpr qint64 kMaxChangesFileBytes = qint64(4) << 20;
+
 // How a list's key came to count under the key it does. In a chain, the
 // most telling step's way: a split decided by the default (which the member
 // should confirm) before a split decided by the area, before a lump, before

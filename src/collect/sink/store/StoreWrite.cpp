@@ -288,15 +288,22 @@ void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) 
 // Every tally counted from the records, in the transaction under way.
 void TStoreWriter::Recount() {
   store_.Exec(QStringLiteral("DELETE FROM tallies"));
-  // A No entry counts as WholeCount reads it: one to twelve digits.
-  const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  // A No entry counts as WholeCount reads it: one to twelve digits. The
+  // statement is one both databases read: a store counted again for new
+  // catalogue changes may be either.
+  const QString whole = store_.IsServer()
+                            ? QStringLiteral("(r.no ~ '^[0-9]{1,12}$')")
+                            : QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  const auto count = [](const QString& test) {
+    return QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(test);
+  };
+  QStringList breeding;
+  for (int b = 1; b <= 5; ++b) breeding << count(QStringLiteral("r.breeding_index = %1").arg(b));
   store_.Exec(QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
-                             "SELECT r.species, l.date, MIN(r.counted), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE "
-                             "WHEN %1 THEN CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), "
-                             "SUM(r.breeding_index = 2), SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), "
-                             "SUM(r.breeding_index = 5) FROM records r JOIN lists l ON l.id = r.list_id GROUP BY "
-                             "r.species, l.date")
-                  .arg(whole));
+                             "SELECT r.species, l.date, MIN(r.counted), COUNT(DISTINCT r.list_id), %1, SUM(CASE "
+                             "WHEN %2 THEN CAST(r.no AS BIGINT) ELSE 0 END), %3 FROM records r JOIN lists l ON l.id = "
+                             "r.list_id GROUP BY r.species, l.date")
+                  .arg(count(whole), whole, breeding.join(QStringLiteral(", "))));
 }
 
 }  // namespace qbx::collect

@@ -812,6 +812,42 @@ Niks is verlore nie; die lys word bewaar in:
         <source>The list is not of Type &quot;QBX1&quot;</source>
         <translation>Die lys is nie van die tipe &quot;QBX1&quot; nie</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a kind of change (version, renamed, lumped, split or area)</source>
+        <translation>&quot;%1&quot; is nie &apos;n soort verandering nie (version, renamed, lumped, split of area)</translation>
+    </message>
+    <message>
+        <source>the field is empty</source>
+        <translation>die veld is leeg</translation>
+    </message>
+    <message>
+        <source>the line needs at least %1 fields</source>
+        <translation>die reël het ten minste %1 velde nodig</translation>
+    </message>
+    <message>
+        <source>the key %1 is changed twice in one version</source>
+        <translation>die sleutel %1 word twee keer in een weergawe verander</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a date written as yyyy-mm-dd</source>
+        <translation>&apos;%1&apos; is nie &apos;n datum geskryf as jjjj-mm-dd nie</translation>
+    </message>
+    <message>
+        <source>no split of %1 comes before this line in its version</source>
+        <translation>geen verdeling van %1 kom voor hierdie reël in sy weergawe nie</translation>
+    </message>
+    <message>
+        <source>%1 is not one of the keys %2 is split into</source>
+        <translation>%1 is nie een van die sleutels waarin %2 verdeel is nie</translation>
+    </message>
+    <message>
+        <source>%1, line %2, field %3: %4</source>
+        <translation>%1, reël %2, veld %3: %4</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1, reël %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
@@ -1418,6 +1454,49 @@ Kanselleer: gaan terug na die lys.</numerusform>
     <message>
         <source>&amp;My lists</source>
         <translation>&amp;My lyste</translation>
+    </message>
+    <message>
+        <source>Split species: the catalogue&apos;s default chose this row for a line of an older list. Change the row (tick, untick or type an entry) to confirm it, or tick the right species instead</source>
+        <translation>Verdeelde spesie: die katalogus se verstek het hierdie ry gekies vir &apos;n reël van &apos;n ouer lys. Verander die ry (merk, ontmerk of tik &apos;n inskrywing) om dit te bevestig, of merk eerder die regte spesie</translation>
+    </message>
+    <message>
+        <source>The catalogue&apos;s changes file could not be read in full, and the lines at fault were passed over; old lists may show some species on the wrong row or not at all:
+%1
+Ask the club&apos;s secretary for a sound copy of %2.</source>
+        <translation>Die katalogus se veranderingslêer kon nie heeltemal gelees word nie, en die foutiewe reëls is oorgeslaan; ou lyste kan sommige spesies op die verkeerde ry of glad nie wys nie:
+%1
+Vra die klub se sekretaris vir &apos;n goeie kopie van %2.</translation>
+    </message>
+    <message>
+        <source>%1 → %2: lumped into one species</source>
+        <translation>%1 → %2: saamgevoeg tot een spesie</translation>
+    </message>
+    <message>
+        <source>%1 → %2: split; the list&apos;s area decided</source>
+        <translation>%1 → %2: verdeel; die lys se gebied het besluit</translation>
+    </message>
+    <message>
+        <source>%1 → %2: split; only the default decided, so the row is marked (its key underlined) until you confirm it</source>
+        <translation>%1 → %2: verdeel; net die verstek het besluit, dus is die ry gemerk (sy sleutel onderstreep) totdat jy dit bevestig</translation>
+    </message>
+    <message>
+        <source>%1 → %2: renumbered or renamed</source>
+        <translation>%1 → %2: hernommer of hernoem</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>en nog %n</numerusform>
+            <numerusform>en nog %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>[%1] was written with an older species catalogue. Its species are shown under the keys of the catalogue in use:
+%2
+The file is left as it is until you save the list, which writes the new keys.</source>
+        <translation>[%1] is met &apos;n ouer spesiekatalogus geskryf. Sy spesies word onder die sleutels van die katalogus in gebruik gewys:
+%2
+Die lêer bly soos dit is totdat jy die lys stoor, wat die nuwe sleutels skryf.</translation>
     </message>
 </context>
 <context>

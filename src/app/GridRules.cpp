@@ -34,6 +34,7 @@ void TF_Main::ListCheckBoxClick(TCellGrid*, int ACol, int ARow, bool State) {
   CountSights();
   // Kept before the warning below, which waits for the user.
   journal_->RowChanged(ARow);
+  ConfirmSplit(ARow);
   // Codes are compared as texts, so "30" and "A" sort above "3" and warn,
   // while "10" and an empty code do not. Only a sighting records the
   // species; another yes/no column of the row does not.

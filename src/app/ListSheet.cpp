@@ -33,6 +33,9 @@ void TListSheet::Forget() {
   ReadFrom.clear();
   Carried.clear();
   ReadRows.clear();
+  MapKey = nullptr;
+  Mapped.clear();
+  UnconfirmedSplits.clear();
 }
 
 // --- Rows ---
@@ -126,20 +129,27 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
   blankCode.reserve(details.capacity());
   QList<bool> blankOnly;
   QStringList wanted;
+  // Each line's key as the catalogue in use has it.
+  std::vector<TMappedKey> mapped;
+  mapped.reserve(details.capacity());
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     details.push_back(SplitListFields(lines[i], &blankOnly));
     blankCode.push_back(blankOnly.value(dfBreeding));
-    if (!details.back().isEmpty()) wanted << details.back().front();
+    const QString key = details.back().value(0);
+    mapped.push_back(MapKey && !key.isEmpty() ? MapKey(key) : TMappedKey{key, TKeyChange::kcUnchanged});
+    if (!key.isEmpty()) wanted << mapped.back().Key;
   }
   const TKeyIndex keys(grid_, wanted);
   QHash<int, qsizetype> lineOfRow;  // the first detail line that filled a row
   QSet<int> clashed;                // rows filled by lines that differ
+  QSet<int> mappedRows;             // rows filled by a line the changes moved
   for (qsizetype i = kListHeaderLines; i < lines.size(); ++i) {
     line = int(i) + 1;
     const QStringList& fields = details[std::size_t(i - kListHeaderLines)];
     if (fields.isEmpty())
       throw EListError(QCoreApplication::translate("model", "List index out of bounds (%1)").arg(0));
-    const int r = keys.RowOf(fields.front());
+    const TMappedKey& to = mapped[std::size_t(i - kListHeaderLines)];
+    const int r = keys.RowOf(to.Key);
     if (r < 1) {
       // Not in this catalogue: kept as it is and written back.
       Carried << lines[i];
@@ -158,7 +168,17 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
       Carried << lines[i];
       continue;
     }
-    if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend()) {
+    const bool moved = to.How != TKeyChange::kcUnchanged;
+    if (moved) {
+      Mapped.push_back({fields.front(), to});
+      if (to.How == TKeyChange::kcSplitByDefault) UnconfirmedSplits.insert(FoldedKey(Key(r)));
+    }
+    if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend() && (moved || mappedRows.contains(r))) {
+      // Two species that are one now: the row holds what both lines say.
+      MergeDetail(r, e, items);
+      ReadRows.remove(Key(r));
+      continue;
+    } else if (first != lineOfRow.cend()) {
       // The same line again adds nothing; a different one cannot be shown
       // beside the first, and saving the row would lose one of them.
       if (details[std::size_t(*first - kListHeaderLines)] == fields) continue;
@@ -169,7 +189,9 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
       lineOfRow.insert(r, i);
     }
     ShowDetail(r, e, blank, items);
-    if (!clashed.contains(r)) ReadRows.insert(Key(r), TReadRow{lines[i], RowState(r)});
+    // A line moved to another key is written afresh under its new key.
+    if (moved) mappedRows.insert(r);
+    else if (!clashed.contains(r)) ReadRows.insert(Key(r), TReadRow{lines[i], RowState(r)});
   }
   return clashes;
 }
@@ -183,6 +205,34 @@ void TListSheet::ShowDetail(int r, const TListEntry& e, bool blank, const QStrin
   const bool noCode = e.Breeding.isEmpty() && !blank;
   grid_.SetCellText(colBreeding, r, noCode ? QString() : items.value(e.BreedingIndex));
   if (e.Notes) grid_.SetCellText(colNotes, r, *e.Notes);
+}
+
+namespace {
+
+// Two records of one entry as one: whole numbers added, other texts joined.
+QString Joined(const QString& a, const QString& b, QStringView glue) {
+  if (a.trimmed().isEmpty()) return b;
+  if (b.trimmed().isEmpty()) return a;
+  bool okA = false, okB = false;
+  const qlonglong x = a.trimmed().toLongLong(&okA), y = b.trimmed().toLongLong(&okB);
+  if (okA && okB && glue == u"+" && x >= 0 && y >= 0) return QString::number(x + y);
+  return a == b ? a : a + glue.toString() + b;
+}
+
+}  // namespace
+
+void TListSheet::MergeDetail(int r, const TListEntry& e, const QStringList& items) {
+  if (e.Sighting == siSeen) {
+    grid_.SetCheckState(colSeen, r, true);
+    grid_.SetCheckState(colHeard, r, false);
+  } else if (e.Sighting == siHeard && Sighting(r) == siNone) {
+    grid_.SetCheckState(colHeard, r, true);
+  }
+  grid_.SetCellText(colNo, r, Joined(grid_.GetCellText(colNo, r), e.No, u"+"));
+  grid_.SetCellText(colCount, r, Joined(grid_.GetCellText(colCount, r), e.Count, u"+"));
+  const qsizetype had = items.indexOf(grid_.GetCellText(colBreeding, r));
+  if (!e.Breeding.isEmpty() && e.BreedingIndex > had) grid_.SetCellText(colBreeding, r, items.value(e.BreedingIndex));
+  if (e.Notes) grid_.SetCellText(colNotes, r, Joined(grid_.GetCellText(colNotes, r), *e.Notes, u"; "));
 }
 
 // --- The journal ---

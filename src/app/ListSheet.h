@@ -7,12 +7,15 @@
 // The window talks to the species list through it, and so does the journal.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "grid/CellGrid.h"
+#include "model/CatalogueChanges.h"
 #include "model/Journal.h"
 #include "model/ListFile.h"
 
@@ -90,6 +93,11 @@ class TListSheet {
   // A detail line's entry in its row: blank when its breeding code was
   // written as a blank, items the breeding codes' items.
   void ShowDetail(int r, const TListEntry& e, bool blank, const QStringList& items);
+  // A second line whose key the catalogue's changes put on the same row
+  // (two species lumped into one): the row keeps both lines' records.
+  // Seen wins over heard; numbers are added, other texts joined with "+";
+  // the higher breeding code stays; notes are joined with "; ".
+  void MergeDetail(int r, const TListEntry& e, const QStringList& items);
 
   // --- The journal ---
 
@@ -156,6 +164,23 @@ class TListSheet {
     TJournalRow State;
   };
   QHash<QString, TReadRow> ReadRows;
+
+  // --- Catalogue changes ---
+
+  // Set before ReadDetails when the catalogue ships changes: the key a
+  // list's key counts under (CatalogueChanges.h), for the list's area and
+  // date. Unset, every key is taken as written.
+  std::function<TMappedKey(const QString& key)> MapKey;
+  // The lines the changes put on another key, in the order of the file.
+  struct TMappedLine {
+    QString From;  // the key as written
+    TMappedKey To;
+  };
+  std::vector<TMappedLine> Mapped;
+  // The rows (by folded key) that a split's default put a line on, until
+  // the member confirms them by changing the row.
+  QSet<QString> UnconfirmedSplits;
+  bool Unconfirmed(int row) const { return UnconfirmedSplits.contains(FoldedKey(Key(row))); }
 
  private:
   void SetRow(int row, const TJournalRow& state);

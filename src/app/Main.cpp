@@ -38,6 +38,12 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   sheet_ = std::make_unique<TListSheet>(*List);
   CreateFinder();
   journal_ = std::make_unique<TListJournal>(*this, *sheet_);
+  // An entry typed on a row a split's default decided confirms the row.
+  List->OnCellValidate = [this, journalled = List->OnCellValidate](TCellGrid* grid, int col, int row, QString& value,
+                                                                   bool& ok) {
+    if (journalled) journalled(grid, col, row, value, ok);
+    ConfirmSplit(row);
+  };
   CreateRecords();
   RetranslateUi();
 

@@ -16,6 +16,7 @@
 #include "grid/CellGrid.h"
 #include "grid/DelimitedFileReader.h"
 #include "mail/SendMail.h"
+#include "model/CatalogueChanges.h"
 #include "model/ListFile.h"
 #include "platform/DataFolders.h"
 #include "platform/Dialogs.h"
@@ -221,6 +222,9 @@ class TF_Main : public QMainWindow {
   void ListClickSort(TCellGrid* Sender, int ACol);
   // What a screen reader is told of a cell (MainAccessible.cpp).
   void ListGetAccessibleText(TCellGrid* Sender, int ACol, int ARow, QString& Name, QString& Description);
+  // What a row a split's default decided is marked for, in words
+  // (MainChanges.cpp).
+  static QString UnconfirmedSplitText();
   // Recounts the species rows with a ticked box into Selected.
   void CountSights();
   // The cell's text as a list file stores it.
@@ -331,6 +335,20 @@ class TF_Main : public QMainWindow {
   static bool MayReplace(const QString& path);
   // Asked when the list could not be saved as the window closes.
   bool CloseWithoutSaving();
+
+  // Catalogue changes (MainChanges.cpp): the changes file beside the
+  // catalogue, its faults told once; the list being read mapped through
+  // it for its area and date; the keys a save writes; the one message of
+  // what was mapped; the marks of rows a split's default decided, and the
+  // member's change of such a row, which confirms it.
+  TCatalogueChanges ReadChanges();
+  void ReadThroughChanges();
+  void KeysToWrite(TListFile& list);
+  void ReportMappedKeys();
+  void ShowSplitMarks();
+  void ConfirmSplit(int row);
+  bool changesFaultsTold_ = false;
+  QObject* splitTips_ = nullptr;
 
   // Remembers name as the list's own file holding bytes.
   void OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes);

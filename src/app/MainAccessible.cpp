@@ -80,6 +80,8 @@ void TF_Main::ListGetAccessibleText(TCellGrid*, int ACol, int ARow, QString& Nam
   if (!sheet_->IsSpeciesRow(ARow)) return;
   const QString species = sheet_->Name(ARow);
   if (ACol == TListSheet::colName || seen || heard) DescribeFirstRecords(ARow, Description);
+  if (ACol <= TListSheet::colHeard && sheet_->Unconfirmed(ARow))
+    Description = Description.isEmpty() ? UnconfirmedSplitText() : UnconfirmedSplitText() + u'\n' + Description;
   if (seen || heard) {
     bool ticked = false;
     List->GetCheckState(ACol, ARow, ticked);

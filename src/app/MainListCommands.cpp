@@ -58,7 +58,10 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
   if (count == 0 && sheet_->Carried.isEmpty()) return;
 
   List->SortSettings.Direction = sdAscending;
-  if (sortRows) sheet_->SortByKey();
+  if (sortRows) {
+    sheet_->SortByKey();
+    ShowSplitMarks();
+  }
 
   const QString builtName = ListFileName(Sight->date(), Area->currentText());
   if (Sender == ItemExcel) {
@@ -70,7 +73,11 @@ void TF_Main::SaveList(QObject* Sender, bool sortRows) {
 
   // The file's lines go in key order whatever order the rows are in on
   // screen, so that an unchanged list saved again gives the same bytes.
-  const QByteArray bytes = EncodeLines(ListFileLines(CurrentList(true)));
+  // A key that the catalogue's changes would read as another species in a
+  // list of this date is written as the older key that reads back as it.
+  TListFile written = CurrentList(true);
+  KeysToWrite(written);
+  const QByteArray bytes = EncodeLines(ListFileLines(written));
   QString note;  // why the list is not under the name it had
   CurrentListName = WriteListFile(folder, builtName, bytes, note);
   OwnListFile(CurrentListName, builtName, bytes);
@@ -356,6 +363,7 @@ void TF_Main::LoadFile(const QString& path) {
   int line = 0;  // the line being read, for the message if reading stops
   try {
     ShowListHeader(header, lines, line);
+    ReadThroughChanges();
     clashes = sheet_->ReadDetails(lines, line);
     // A NUL ends the text, and what follows it cannot be read; a Count
     // above the detail lines read says that lines are missing. Either way
@@ -383,6 +391,7 @@ void TF_Main::LoadFile(const QString& path) {
                     .arg(QString::number(line), sheet_->Partial->Source));
     // The species count shows the ticks that stay.
     CountSights();
+    ShowSplitMarks();
     RecordsListChanged(path);
     return;
   }
@@ -439,7 +448,9 @@ void TF_Main::ListFileRead(const QString& path, const QStringList& clashes) {
   // Back to the top of the list.
   sheet_->BackToTop();
   CountSights();
+  ShowSplitMarks();
   RecordsListChanged(path);
+  ReportMappedKeys();
 }
 
 bool TF_Main::CloseWithoutSaving() {

@@ -14,6 +14,7 @@
 #include "app/Main.h"
 #include "app/RecordsKeeper.h"
 #include "app/RecordsWindow.h"
+#include "model/CatalogueChanges.h"
 #include "model/SpeciesKey.h"
 #include "platform/TextFile.h"
 
@@ -75,7 +76,8 @@ void TF_Main::StartRecords() {
   marks_->SetEnabled(!(off == u"off" || off == u"no" || off == u"false" || off == u"0"));
   records_->Start(
       Folders.User + records::kIndexFileName.toString(),
-      records::IndexedFolders(ListsFolder(), Folders.User, ValueOfKey(*StartupSettings, records::kFoldersSetting)));
+      records::IndexedFolders(ListsFolder(), Folders.User, ValueOfKey(*StartupSettings, records::kFoldersSetting)),
+      SideFile(kChangesFileName));
 }
 
 void TF_Main::RecordsListChanged(const QString& path, bool written) {

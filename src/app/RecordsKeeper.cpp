@@ -45,10 +45,11 @@ TRecordsKeeper::~TRecordsKeeper() {
   }
 }
 
-void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders) {
+void TRecordsKeeper::Start(const QString& indexFile, const QStringList& folders, const QString& changesFile) {
   if (Started()) return;
   indexFile_ = indexFile;
   folders_ = folders;
+  changesFile_ = changesFile;
   // The first frame comes first: the thread, the database driver it loads
   // and the reading of the folders wait until the window has been painted
   // (a frame takes far less than this), and the work counts as asked for
@@ -135,7 +136,7 @@ std::unique_ptr<records::IIndexKeeper> TRecordsKeeper::OpenIndex() const {
   QString problem;
   const records::TRecordsModule* module = records::LoadRecordsModule(&problem);
   if (!module) throw EQbxError(problem);
-  std::unique_ptr<records::IIndexKeeper> index(module->Open(indexFile_, folders_, &problem));
+  std::unique_ptr<records::IIndexKeeper> index(module->Open(indexFile_, folders_, changesFile_, &problem));
   if (!index) throw EQbxError(problem);
   return index;
 }

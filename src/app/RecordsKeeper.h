@@ -29,8 +29,9 @@ class TRecordsKeeper : public QObject {
   ~TRecordsKeeper() override;
 
   // Opens the index at indexFile over folders, then brings it up to date
-  // with the files, on the keeper's thread.
-  void Start(const QString& indexFile, const QStringList& folders);
+  // with the files, on the keeper's thread. changesFile: the catalogue's
+  // changes file, which the records count through (records/RecordsIndex.h).
+  void Start(const QString& indexFile, const QStringList& folders, const QString& changesFile = {});
   bool Started() const { return !indexFile_.isEmpty(); }
   const QString& IndexFile() const { return indexFile_; }
   const QStringList& Folders() const { return folders_; }
@@ -79,6 +80,7 @@ class TRecordsKeeper : public QObject {
   std::atomic<bool> stop_{false};
   QString indexFile_;
   QStringList folders_;
+  QString changesFile_;
   int pending_ = 0;
   std::shared_ptr<const records::TFirstRecords> first_;
   std::shared_ptr<const records::TSpeciesTable> species_;

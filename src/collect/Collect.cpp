@@ -20,6 +20,7 @@
 #include "model/SpeciesNames.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "store/CountedKeys.h"
 
 namespace qbx::collect {
 
@@ -67,6 +68,24 @@ TCollectResult CollectWithStore(const TCollectOptions& options, const TSpeciesNa
   return result;
 }
 
+// The changes file beside the catalogue. Its lines at fault are told and
+// passed over, as the window passes them over; a file that is there and
+// cannot be read stops the run, as the catalogue does, since the lists
+// would count under keys the club no longer uses.
+void ReadChanges(TCollectOptions& options) {
+  const QString path = QFileInfo(options.Catalogue).dir().filePath(kChangesFileName.toString());
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT) return;
+  const TFileBytes read = ReadOrdinaryFile(QFile::encodeName(path), kMaxChangesFileBytes);
+  if (!read.Error.isEmpty())
+    throw EQbxError(QStringLiteral("the catalogue's changes %1 cannot be read: %2").arg(path, read.Error));
+  std::vector<TChangesFault> faults;
+  options.Changes = std::make_shared<const TCatalogueChanges>(TCatalogueChanges::FromBytes(read.Bytes, &faults));
+  options.ChangesFingerprint = store::ChangesFingerprint(read.Bytes);
+  for (const TChangesFault& fault : faults)
+    options.WriteError(QStringLiteral("%1: passed over\n").arg(ChangesFaultText(path, fault)));
+}
+
 }  // namespace
 
 int TCollectResult::ExitStatus() const {
@@ -87,6 +106,7 @@ TCollectResult Collect(const TCollectOptions& given) {
     if (!catalogue.Error.isEmpty())
       throw EQbxError(QStringLiteral("the catalogue %1 cannot be read: %2").arg(options.Catalogue, catalogue.Error));
     names = TSpeciesNames::FromBytes(catalogue.Bytes);
+    ReadChanges(options);
   }
   if (!options.Database.isEmpty()) return CollectWithStore(options, names);
   TListFileNames files = FindListFiles(options.Inputs, options.NativeInputs);

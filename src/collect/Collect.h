@@ -15,10 +15,12 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "collect/scan/ListFiles.h"
+#include "model/CatalogueChanges.h"
 
 namespace qbx::collect {
 
@@ -27,11 +29,17 @@ struct TCollectOptions {
   // The inputs as the command line gave them, byte for byte, where a name
   // is not UTF-8 and Inputs cannot hold it; empty to take Inputs.
   QList<QByteArray> NativeInputs;
-  QString Output;             // the .xlsx workbook to write
-  QString Catalogue;          // devurezi.txt for the species names; empty for none
-  std::optional<QDate> From;  // lists dated before are left out
-  std::optional<QDate> To;    // lists dated after are left out
-  QString Area;               // only lists whose area holds this text, any letter case
+  QString Output;     // the .xlsx workbook to write
+  QString Catalogue;  // devurezi.txt for the species names; empty for none
+  // The catalogue's changes (changes.txt beside Catalogue), which Collect
+  // reads with the catalogue: every record counts under the key they give
+  // it for its list's area and date, in the Species sheet, the Records
+  // sheet's "Counted as" column and the store (store/CountedKeys.h).
+  std::shared_ptr<const TCatalogueChanges> Changes;
+  QString ChangesFingerprint;  // of the file's bytes; empty for none
+  std::optional<QDate> From;   // lists dated before are left out
+  std::optional<QDate> To;     // lists dated after are left out
+  QString Area;                // only lists whose area holds this text, any letter case
   // The store the lists are collected into (an SQLite file or a
   // postgresql:// name); empty to read every file afresh into the workbook
   // alone. With a store, only files new or changed since the last run are
@@ -49,6 +57,12 @@ struct TCollectOptions {
   std::function<void(const QString&)> WriteError;
   std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
 };
+
+// The changes the options count by; none when they name none.
+inline const TCatalogueChanges& ChangesOf(const TCollectOptions& options) {
+  static const TCatalogueChanges none;
+  return options.Changes ? *options.Changes : none;
+}
 
 struct TCollectResult {
   int Files = 0;       // list files found

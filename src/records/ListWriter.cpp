@@ -1,11 +1,13 @@
 #include "records/ListWriter.h"
 
 #include "model/SpeciesKey.h"
+#include "store/CountedKeys.h"
 
 namespace qbx::records {
 
-TListWriter::TListWriter(store::TStore& store)
-    : find_(std::make_unique<store::TFastStatement>(store, "SELECT id FROM lists WHERE file = ?1")),
+TListWriter::TListWriter(store::TStore& store, const TCatalogueChanges& changes)
+    : changes_(changes),
+      find_(std::make_unique<store::TFastStatement>(store, "SELECT id FROM lists WHERE file = ?1")),
       dropRecords_(std::make_unique<store::TFastStatement>(store, "DELETE FROM records WHERE list_id = ?1")),
       dropList_(std::make_unique<store::TFastStatement>(store, "DELETE FROM lists WHERE id = ?1")),
       putList_(std::make_unique<store::TFastStatement>(
@@ -14,8 +16,8 @@ TListWriter::TListWriter(store::TStore& store)
           "modified) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', ?9) RETURNING id")),
       putRecord_(std::make_unique<store::TFastStatement>(
           store,
-          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")),
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, "
+          "counted) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")),
       note_(std::make_unique<store::TFastStatement>(
           store,
           "INSERT INTO record_files (path, size, modified, fault) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (path) "
@@ -51,9 +53,10 @@ void TListWriter::Put(const QString& file, const TListFile* list, qint64 modifie
   qint64 id = 0;
   while (putList_->Step()) id = putList_->Number(0);
   for (const TListEntry& e : list->Entries) {
+    const QString counted = store::CountedKey(changes_, e.Key, list->Area, date.value_or(QDate()));
     putRecord_->Bind(1, id);
     putRecord_->Bind(2, qint64(e.Line));
-    putRecord_->Bind(3, FoldedKey(e.Key));
+    putRecord_->Bind(3, FoldedKey(counted));
     putRecord_->Bind(4, e.Key);
     putRecord_->Bind(5, SightingLetter(e.Sighting));
     putRecord_->Bind(6, e.No);
@@ -62,6 +65,7 @@ void TListWriter::Put(const QString& file, const TListFile* list, qint64 modifie
     putRecord_->Bind(9, qint64(e.BreedingIndex));
     if (e.Notes) putRecord_->Bind(10, *e.Notes);
     else putRecord_->BindNull(10);
+    putRecord_->Bind(11, counted);
     while (putRecord_->Step()) {
     }
   }

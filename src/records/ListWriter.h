@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+#include "model/CatalogueChanges.h"
 #include "model/ListFile.h"
 #include "store/Store.h"
 
@@ -18,7 +19,8 @@ namespace qbx::records {
 class TListWriter {
  public:
   // An SQLite index only; use it inside a transaction of the store's.
-  explicit TListWriter(store::TStore& store);
+  // changes: what the records count by (store/CountedKeys.h).
+  TListWriter(store::TStore& store, const TCatalogueChanges& changes);
   ~TListWriter();
   TListWriter(const TListWriter&) = delete;
   TListWriter& operator=(const TListWriter&) = delete;
@@ -31,6 +33,7 @@ class TListWriter {
   void Note(const QString& file, qint64 size, qint64 modified, const QString& fault);
 
  private:
+  const TCatalogueChanges& changes_;
   std::unique_ptr<store::TFastStatement> find_, dropRecords_, dropList_, putList_, putRecord_, note_;
 };
 

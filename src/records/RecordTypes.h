@@ -6,7 +6,9 @@
 //
 // A record counts when its line ticks the species seen or heard; a list
 // counts once for a species however many lines it gives it. Species are
-// told apart by their key, the letter case aside. A key the catalogue lacks
+// told apart by the key a record counts under (its key read through the
+// catalogue's changes, store/CountedKeys.h), the letter case aside: a bird
+// written under an old key and under its new one counts once. A key the catalogue lacks
 // is kept, shown by its key, and sorts after the catalogue's species.
 
 #include <QDate>
@@ -39,7 +41,7 @@ struct TCatalogue {
 
 // One species of a life, year or area list.
 struct TSpeciesRow {
-  QString Key;                             // as the first record wrote it
+  QString Key;                             // the key the first record counts under
   QString Name;                            // the catalogue's, else the key
   int Position = 0;                        // in the catalogue; 0 when the catalogue lacks the key
   QString FirstDate, FirstArea, LastDate;  // ISO dates

@@ -51,7 +51,7 @@ TWhere RecordWhere(const TRecordFilter& f) {
 
 QString Records(const TWhere& w) {
   return QStringLiteral(
-             "SELECT r.species AS species, r.key AS key, l.id AS list, l.date AS date, l.start AS start, "
+             "SELECT r.species AS species, r.counted AS key, l.id AS list, l.date AS date, l.start AS start, "
              "l.file AS file, l.area AS area FROM records r JOIN lists l ON l.id = r.list_id WHERE ") +
          w.Sql();
 }

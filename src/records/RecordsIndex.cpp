@@ -12,6 +12,7 @@
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
 #include "records/ListWriter.h"
+#include "store/CountedKeys.h"
 
 namespace qbx::records {
 TRecordsIndex::TRecordsIndex(const QString& file) : index_(file) {
@@ -22,6 +23,16 @@ TRecordsIndex::TRecordsIndex(const QString& file) : index_(file) {
   Store().Exec(
       QStringLiteral("CREATE TABLE IF NOT EXISTS record_files (path TEXT PRIMARY KEY, size BIGINT NOT NULL, "
                      "modified BIGINT NOT NULL, fault TEXT NOT NULL)"));
+}
+
+bool TRecordsIndex::SetChanges(const QByteArray& bytes) {
+  // Lines at fault are passed over here as in the window, which tells
+  // the member of them.
+  auto changes = std::make_shared<const TCatalogueChanges>(TCatalogueChanges::FromBytes(bytes));
+  index_.SetChanges(changes);
+  bool moved = false;
+  Store().InTransaction([&] { moved = store::RecountStoredKeys(Store(), *changes, store::ChangesFingerprint(bytes)); });
+  return moved;
 }
 
 bool TRecordsIndex::Covers(const QString& path) const {
@@ -80,7 +91,7 @@ TIndexUpdate TRecordsIndex::Update(const std::function<void(int, int)>& progress
   constexpr qsizetype kFilesPerTransaction = 250;
   for (qsizetype first = 0; first < toRead.size() && !(stop && stop->load()); first += kFilesPerTransaction) {
     Store().InTransaction([&] {
-      TListWriter writer(Store());
+      TListWriter writer(Store(), index_.Changes());
       int read = done.Read;
       for (qsizetype i = first; i < std::min(toRead.size(), first + kFilesPerTransaction); ++i) {
         if (stop && stop->load()) break;

@@ -14,9 +14,15 @@
 // lines before the fault); a file that is no list at all is remembered, so
 // that it is not read again until it changes, and holds no list.
 //
+// Each record counts under its key read through the catalogue's changes
+// (store/CountedKeys.h), so that the life, year and area lists and the
+// first-record marks count one bird once whatever key its lists wrote. A
+// new changes file (a new catalogue package) counts every record again.
+//
 // Not thread-safe: the window keeps it on a thread of its own, where the
 // store's connection was made.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -37,6 +43,10 @@ class TRecordsIndex {
   explicit TRecordsIndex(const QString& file);
 
   void SetFolders(const QStringList& folders) { folders_ = folders; }
+  // The catalogue's changes file's bytes (none: no file): the records are
+  // counted through them, the index's records counted again when they are
+  // not the changes it was counted by. Whether any record's count moved.
+  bool SetChanges(const QByteArray& bytes);
   const QStringList& Folders() const { return folders_; }
 
   // Brings the index up to date with the folders. progress (when given) is

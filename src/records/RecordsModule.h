@@ -26,7 +26,7 @@
 namespace qbx::records {
 
 // Changed whenever IIndexKeeper, TRecordsModule or a type they pass changes.
-inline constexpr int kRecordsModuleAbi = 1;
+inline constexpr int kRecordsModuleAbi = 2;
 
 // The index opened, used and closed on one thread.
 class IIndexKeeper {
@@ -50,8 +50,12 @@ struct TRecordsModule {
   int Abi = kRecordsModuleAbi;
   // Opens the index at file over folders, making it when there is none and
   // making it again when the file is no database; none, with the fault in
-  // *problem, when it cannot be opened.
-  IIndexKeeper* (*Open)(const QString& file, const QStringList& folders, QString* problem) = nullptr;
+  // *problem, when it cannot be opened. changesFile: the catalogue's
+  // changes file (changes.txt beside it), read on the caller's thread;
+  // the records count through it (RecordsIndex.h), and are counted again
+  // when it is not the file they were counted by.
+  IIndexKeeper* (*Open)(const QString& file, const QStringList& folders, const QString& changesFile,
+                        QString* problem) = nullptr;
 };
 
 // The module's one exported entry point, looked up by this name.

@@ -2,9 +2,12 @@
 // what it throws turned into words, since an exception is not to cross from
 // a loaded module.
 #include <QFile>
+#include <QFileInfo>
 #include <exception>
 
+#include "model/CatalogueChanges.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 #include "records/RecordsIndex.h"
 #include "records/RecordsModule.h"
 
@@ -70,11 +73,23 @@ std::unique_ptr<TRecordsIndex> OpenIndex(const QString& file) {
   }
 }
 
-IIndexKeeper* Open(const QString& file, const QStringList& folders, QString* problem) {
+// The changes file's bytes; none for no file. One that cannot be read
+// counts as none: the window tells the member of it when it reads a list.
+QByteArray ChangesBytes(const QString& path) {
+  if (path.isEmpty() || !QFileInfo::exists(path)) return {};
+  try {
+    return ReadRegularFile(path, kMaxChangesFileBytes);
+  } catch (const EQbxError&) {
+    return {};
+  }
+}
+
+IIndexKeeper* Open(const QString& file, const QStringList& folders, const QString& changesFile, QString* problem) {
   IIndexKeeper* keeper = nullptr;
   Guarded(problem, [&] {
     std::unique_ptr<TRecordsIndex> index = OpenIndex(file);
     index->SetFolders(folders);
+    index->SetChanges(ChangesBytes(changesFile));
     keeper = new TIndexKeeper(std::move(index));
   });
   return keeper;

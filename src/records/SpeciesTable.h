@@ -61,7 +61,7 @@ class TSpeciesTable {
   struct TRecord {
     int Species = 0;  // in species_
     bool Seen = false;
-    int Key = 0, No = 0, Count = 0, Breeding = 0;  // in texts_
+    int Key = 0, No = 0, Count = 0, Breeding = 0;  // in texts_; Key: the key it counts under
   };
   bool Keeps(const TList& list, const TRecordFilter& filter) const;
   // Whether the species views count the list: kept, with a date.

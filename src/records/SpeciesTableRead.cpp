@@ -66,8 +66,8 @@ std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
     byList[std::size_t(*list)].push_back({*s, seen == u"s", text(key), text(no), text(count), text(breeding)});
   };
   const char* const sql =
-      "SELECT list_id, species, key, seen, no, count, breeding FROM records WHERE seen IN ('s', 'h') ORDER BY "
-      "list_id, line";
+      "SELECT list_id, species, counted, seen, no, count, breeding FROM records WHERE seen IN ('s', 'h') ORDER "
+      "BY list_id, line";
   if (store.Sqlite()) {
     store::TFastStatement s(store, sql);
     while (s.Step()) take(s.Number(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5), s.Text(6));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "model/SpeciesKey.h"
+#include "store/CountedKeys.h"
 #include "store/StoredValues.h"
 
 namespace qbx::store {
@@ -27,12 +28,14 @@ void TListIndex::Put(const QString& file, const TListFile& list, qint64 modified
     put.next();
     const qint64 id = put.value(0).toLongLong();
     put.finish();
-    for (const TListEntry& e : list.Entries)
+    for (const TListEntry& e : list.Entries) {
+      const QString counted = CountedKey(*changes_, e.Key, list.Area, date.value_or(QDate()));
       store_.Run(QStringLiteral("INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, "
-                                "breeding_index, notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id, e.Line, Text(FoldedKey(e.Key)), Text(e.Key), Text(SightingLetter(e.Sighting).toString()),
+                                "breeding_index, notes, counted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, e.Line, Text(FoldedKey(counted)), Text(e.Key), Text(SightingLetter(e.Sighting).toString()),
                   Text(e.No), Text(e.Count), Text(e.Breeding), e.BreedingIndex,
-                  e.Notes ? Text(*e.Notes) : QVariant(QMetaType::fromType<QString>())});
+                  e.Notes ? Text(*e.Notes) : QVariant(QMetaType::fromType<QString>()), Text(counted)});
+    }
   });
 }
 

@@ -8,8 +8,10 @@
 // needs: it is a file of its own, never a collector's store.
 
 #include <QString>
+#include <memory>
 #include <vector>
 
+#include "model/CatalogueChanges.h"
 #include "model/ListFile.h"
 #include "store/Store.h"
 
@@ -30,6 +32,13 @@ class TListIndex {
   // older one up to date. Throws EQbxError as TStore does.
   explicit TListIndex(const QString& file) : store_(file) {}
 
+  // The catalogue's changes the lists put from now on are counted by
+  // (CountedKeys.h); without them each record counts under its own key.
+  void SetChanges(std::shared_ptr<const TCatalogueChanges> changes) {
+    if (changes) changes_ = std::move(changes);
+  }
+  const TCatalogueChanges& Changes() const { return *changes_; }
+
   // Puts the list of file in the index, with its records, in place of what
   // the index held for that file.
   void Put(const QString& file, const TListFile& list, qint64 modified);
@@ -42,7 +51,8 @@ class TListIndex {
   // index holds no list of the file.
   std::vector<TListEntry> Records(const QString& file);
   // The files whose lists record the species of key (letter case aside),
-  // in the order of their paths.
+  // under that key or a key the changes count under it, in the order of
+  // their paths.
   std::vector<QString> FilesWith(const QString& key);
 
   TStore& Store() { return store_; }
@@ -51,6 +61,7 @@ class TListIndex {
   void Drop(qint64 id);
 
   TStore store_;
+  std::shared_ptr<const TCatalogueChanges> changes_ = std::make_shared<const TCatalogueChanges>();
 };
 
 }  // namespace qbx::store

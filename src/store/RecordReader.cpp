@@ -8,8 +8,9 @@
 
 namespace qbx::store {
 
-QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& lists, qint64 room,
-                          const std::function<bool(int number, const TListEntry& entry)>& take) {
+QString ReadStoredRecords(
+    const QString& file, const std::vector<TCollected>& lists, qint64 room,
+    const std::function<bool(int number, const TListEntry& entry, const QString& counted)>& take) {
   sqlite3* db = nullptr;
   struct TClose {
     sqlite3*& db;
@@ -25,7 +26,7 @@ QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& li
     return error();
   sqlite3_busy_timeout(db, 120000);
   if (sqlite3_prepare_v2(db,
-                         "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records "
+                         "SELECT key, seen, no, count, breeding, breeding_index, notes, counted FROM records "
                          "WHERE list_id = ? ORDER BY line",
                          -1, &close.statement, nullptr) != SQLITE_OK)
     return error();
@@ -51,7 +52,7 @@ QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& li
       if (sqlite3_column_type(q, 6) == SQLITE_NULL) e.Notes.reset();
       else e.Notes = text(6);
       ++made;
-      if (!take(c.Number, e)) return {};
+      if (!take(c.Number, e, text(7))) return {};
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return error();
   }

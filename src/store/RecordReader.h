@@ -20,10 +20,10 @@ struct TCollected {
 };
 
 // Hands the records of lists (in their order, each list's in the order of
-// its lines) to take, until room records were handed or take returns
-// false. file: the SQLite store, opened read-only. Returns what went
-// wrong, in the database's words; nothing when it went well.
+// its lines), each with the key it counts under (CountedKeys.h), to take, until room records were handed or take
+// returns false. file: the SQLite store, opened read-only. Returns what went wrong, in the database's words; nothing
+// when it went well.
 QString ReadStoredRecords(const QString& file, const std::vector<TCollected>& lists, qint64 room,
-                          const std::function<bool(int number, const TListEntry& entry)>& take);
+                          const std::function<bool(int number, const TListEntry& entry, const QString& counted)>& take);
 
 }  // namespace qbx::store

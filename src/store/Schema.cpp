@@ -101,6 +101,14 @@ void TStore::MakeOrMigrate() {
       if (!HasColumn(QStringLiteral("files"), QStringLiteral("native")))
         Exec(QStringLiteral("ALTER TABLE files ADD COLUMN native TEXT"));
     }
+    if (version < 3) {
+      // Until now every record counted under its own key. Each part may
+      // find itself done by a collector that opened the store at once.
+      if (!HasColumn(QStringLiteral("records"), QStringLiteral("counted")))
+        Exec(QStringLiteral("ALTER TABLE records ADD COLUMN counted TEXT"));
+      Exec(QStringLiteral("UPDATE records SET counted = key WHERE counted IS NULL"));
+      Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS catalogue_changes (fingerprint TEXT NOT NULL)"));
+    }
     if (version < kStoreSchemaVersion)
       Exec(QStringLiteral("UPDATE devurezi_schema SET version = %1").arg(kStoreSchemaVersion));
   });

@@ -85,11 +85,11 @@ TEST(Collector, ReadsTheSoundListsAndReportsTheRest) {
   // Lists sheet by its number; nothing of the partial list or the duplicate.
   const QJsonArray& r = book["Records"];
   ASSERT_EQ(r.size(), 1 + 2 + 3 + 1);
-  EXPECT_EQ(r[0].toArray(),
-            (QJsonArray{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count", "Breeding", "Notes"}));
+  EXPECT_EQ(r[0].toArray(), (QJsonArray{"List", "Key", "English", "Afrikaans", "Seen or heard", "No", "Count",
+                                        "Breeding", "Notes", "Counted as"}));
   EXPECT_EQ(r[1].toArray(), (QJsonArray{1.0, 101.0, "Common Ostrich", "Volstruis", "s", 2.0, "", "1 = None",
-                                        "at the <dam> & reeds, early"}));
-  EXPECT_EQ(r[2].toArray(), (QJsonArray{1.0, 245.0, "Hadeda Ibis", "Hadeda", "h", "ca 5"}));
+                                        "at the <dam> & reeds, early", 101.0}));
+  EXPECT_EQ(r[2].toArray(), (QJsonArray{1.0, 245.0, "Hadeda Ibis", "Hadeda", "h", "ca 5", "", "", "", 245.0}));
   const QJsonArray unknown = RowWith(r, 1, 999.0);
   EXPECT_EQ(unknown.at(2), QJsonValue("")) << "a key the catalogue lacks is kept, without names";
   EXPECT_EQ(RowWith(r, 1, 38.0).at(3), QJsonValue(QString::fromUtf8("Kw\xC3\xAAvo\xC3\xABl")));
@@ -461,20 +461,24 @@ TEST(Collector, TheWorkbookReadsAtAGlance) {
     const char* name;
     int rows;
     QStringList formats;
+    const char* last = "I";  // the last column
   } sheets[] = {
       {"Lists", 3, {"General", "General", "General", "General", date, time, time, "General", "General"}},
       {"Species", 3, {"General", "General", "General", "General", "0.00%", date, date, "General", "General"}},
       {"Records",
        4,
-       {"General", "General", "General", "General", "General", "General", "General", "General", "General"}},
+       {"General", "General", "General", "General", "General", "General", "General", "General", "General", "General"},
+       "J"},
   };
   for (std::size_t i = 0; i < std::size(sheets); ++i) {
     const QJsonObject s = layout[qsizetype(i)].toObject();
     EXPECT_EQ(s[u"name"].toString(), QString::fromLatin1(sheets[i].name)) << "tab order";
     EXPECT_EQ(s[u"frozen"], QJsonValue("A2")) << sheets[i].name;
-    EXPECT_EQ(s[u"filter"], QJsonValue(QStringLiteral("A1:I%1").arg(sheets[i].rows))) << sheets[i].name;
-    EXPECT_EQ(s[u"bold"].toArray(), QJsonArray({true, true, true, true, true, true, true, true, true}))
+    EXPECT_EQ(s[u"filter"],
+              QJsonValue(QStringLiteral("A1:%1%2").arg(QString::fromLatin1(sheets[i].last)).arg(sheets[i].rows)))
         << sheets[i].name;
+    EXPECT_EQ(s[u"bold"].toArray().size(), sheets[i].formats.size()) << sheets[i].name;
+    for (const QJsonValue bold : s[u"bold"].toArray()) EXPECT_EQ(bold, QJsonValue(true)) << sheets[i].name;
     QStringList formats;
     for (const QJsonValue v : s[u"formats"].toArray()) formats << v.toString();
     while (formats.size() < sheets[i].formats.size()) formats << QStringLiteral("General");

@@ -77,7 +77,7 @@ QString Dump(TRecordsIndex& index) {
   for (const char* sql :
        {"SELECT outing, file, observer, observer_key, area, date, start, stop, records, content, modified FROM lists "
         "ORDER BY file",
-        "SELECT l.file, r.line, r.species, r.key, r.seen, r.no, r.count, r.breeding, r.breeding_index, "
+        "SELECT l.file, r.line, r.species, r.key, r.counted, r.seen, r.no, r.count, r.breeding, r.breeding_index, "
         "quote(r.notes) FROM records r JOIN lists l ON l.id = r.list_id ORDER BY l.file, r.line"}) {
     QSqlQuery& rows = index.Store().Run(QString::fromLatin1(sql));
     while (rows.next()) {

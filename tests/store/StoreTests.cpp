@@ -146,6 +146,9 @@ TEST_P(StoreSchema, AVersion1StoreIsBroughtUpToDateWithItsRows) {
       EXPECT_EQ(One(s, "SELECT COUNT(*) || ' ' || MIN(breeding) || ' ' || MAX(notes) FROM records WHERE list_id = 7"),
                 QStringLiteral("2  at the dam"));
       EXPECT_EQ(One(s, "SELECT total || ' ' || b3 FROM tallies"), QStringLiteral("2 1"));
+      // Counted by no changes yet: each record under its own key.
+      EXPECT_EQ(One(s, "SELECT COUNT(*) FROM records WHERE counted = key"), QStringLiteral("2"));
+      EXPECT_EQ(One(s, "SELECT COUNT(*) FROM catalogue_changes"), QStringLiteral("0"));
     }
     // What a collector writes goes in beside the rows that were there.
     TStore s(name);

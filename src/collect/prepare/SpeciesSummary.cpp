@@ -18,12 +18,13 @@ qint64 WholeCount(QStringView text) {
   return n;
 }
 
-void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry) {
-  Count(tallies_[FoldedKey(entry.Key)], listNo, date, entry);
+void TSpeciesSummary::Add(int listNo, const QDate& date, const TListEntry& entry, const QString& counted) {
+  Count(tallies_[FoldedKey(counted)], listNo, date, entry, counted);
 }
 
-void TSpeciesSummary::Count(TSpeciesTally& t, int listNo, const QDate& date, const TListEntry& entry) {
-  if (t.Key.isEmpty()) t.Key = entry.Key;
+void TSpeciesSummary::Count(TSpeciesTally& t, int listNo, const QDate& date, const TListEntry& entry,
+                            const QString& counted) {
+  if (t.Key.isEmpty()) t.Key = counted;
   if (t.LastList != listNo) {
     t.LastList = listNo;
     ++t.Lists;

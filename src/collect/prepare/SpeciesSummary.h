@@ -14,7 +14,7 @@
 namespace qbx::collect {
 
 struct TSpeciesTally {
-  QString Key;    // as first met
+  QString Key;    // the key its records count under, as first met
   int Lists = 0;  // lists that recorded it
   QDate First, Last;
   int HighestBreeding = 0;  // 1 to 5, 0 when no list gave a code
@@ -25,11 +25,14 @@ struct TSpeciesTally {
 
 class TSpeciesSummary {
  public:
-  // One detail line of the list numbered listNo (each list its own number).
-  void Add(int listNo, const QDate& date, const TListEntry& entry);
+  // One detail line of the list numbered listNo (each list its own number),
+  // counted under counted: its key through the catalogue's changes, so
+  // that a list counts once for a species however many old keys it wrote.
+  void Add(int listNo, const QDate& date, const TListEntry& entry, const QString& counted);
   // The same into a tally kept elsewhere (one per catalogue species, say),
   // to be Put here when done.
-  static void Count(TSpeciesTally& tally, int listNo, const QDate& date, const TListEntry& entry);
+  static void Count(TSpeciesTally& tally, int listNo, const QDate& date, const TListEntry& entry,
+                    const QString& counted);
   // A tally made elsewhere (the store's), kept as it is.
   void Put(const TSpeciesTally& tally);
   // The tallies in catalogue order, species the catalogue lacks after them

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "collect/prepare/Prepare.h"
 #include "collect/read/FileRead.h"
 #include "collect/sheets/Rows.h"
 #include "platform/TextFile.h"
@@ -178,10 +179,11 @@ std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {
   }
 }
 
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest) {
+void PrepareList(TReadFile& file, const TSpeciesNames& names, const TCatalogueChanges& changes, bool digest) {
   if (!file.IoError.isEmpty() || file.Read.Error) return;
   if (digest) file.Content = ContentDigest(file.Read.List);
-  file.Remark = ListRemarks(file.Read.List, names, &file.Found);
+  file.Counted = CountedKeys(file.Read.List, changes);
+  file.Remark = ListRemarks(file.Read.List, file.Counted, names, &file.Found);
   file.Prepared = true;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/CatalogueChanges.h"
 #include "model/ListFile.h"
 #include "model/SpeciesNames.h"
 #include "workbook/WorkbookContent.h"
@@ -36,7 +37,8 @@ struct TReadFile {
   bool Prepared = false;
   QByteArray Content;                      // ContentDigest
   QString Remark;                          // ListRemarks
-  std::vector<const TSpeciesName*> Found;  // the catalogue's entry of each record
+  std::vector<QString> Counted;            // the key each record counts under (CountedKeys)
+  std::vector<const TSpeciesName*> Found;  // the catalogue's entry of each record's counted key
   // The Records sheet's rows of the list, when the reader was asked to make
   // them: all but the list's number, which only the writer knows.
   std::vector<std::vector<TWorkbookCell>> Rows;
@@ -44,11 +46,11 @@ struct TReadFile {
   std::shared_ptr<const struct TPackedList> Packed;
 };
 
-// Fills a whole list's Prepared, Content, Remark and Found; a file that is
-// no whole list is left as it is.
+// Fills a whole list's Prepared, Content, Remark, Counted and Found; a
+// file that is no whole list is left as it is.
 // The content digest only with digest: a run without a store needs it
 // only for copies of one outing, which it reads again.
-void PrepareList(TReadFile& file, const TSpeciesNames& names, bool digest = true);
+void PrepareList(TReadFile& file, const TSpeciesNames& names, const TCatalogueChanges& changes, bool digest = true);
 
 // One file, read and decoded line by line (UTF-8, else Windows-1252). Never
 // throws: whatever goes wrong is told in IoError or Read.Error.

@@ -68,13 +68,16 @@ const QStringList& SpeciesTitles() {
 }
 const QStringList& RecordsTitles() {
   // The list's number, then the row's fields as declared, the names after
-  // the key they are found by.
+  // the key they are found by; last the key the record counts under
+  // (through the catalogue's changes), whose names those are. Last, so
+  // that the columns a secretary's sheets refer to keep their letters.
   static const QStringList titles = [] {
     QStringList t{QStringLiteral("List")};
     for (const TRowField& field : kRowFields) {
       t << QString::fromUtf8(field.SheetTitle.data(), qsizetype(field.SheetTitle.size()));
       if (field.Place == dfKey) t << QStringLiteral("English") << QStringLiteral("Afrikaans");
     }
+    t << kCountedAsTitle.toString();
     return t;
   }();
   return titles;
@@ -109,7 +112,7 @@ void FolderRowCells(TRow& row, const QString& display, const QString& problem) {
       FitText(QStringLiteral("The folder cannot be read (%1). The lists in it are not collected.").arg(problem)));
 }
 
-void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesName* s) {
+void RecordRowCells(TRow& row, int number, const TListEntry& e, const QString& counted, const TSpeciesName* s) {
   row.clear();
   row.reserve(std::size_t(RecordsTitles().size()));
   row.push_back(NumberCell(number));
@@ -124,6 +127,7 @@ void RecordRowCells(TRow& row, int number, const TListEntry& e, const TSpeciesNa
       row.push_back(s ? FitText(s->Afrikaans) : TWorkbookCell{});
     }
   }
+  row.push_back(FitCell(counted));
 }
 
 void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& names, int collected) {
@@ -142,7 +146,8 @@ void SpeciesRowCells(TRow& row, const TSpeciesTally& t, const TSpeciesNames& nam
   row.push_back(t.Counted ? NumberCell(double(t.Sum)) : TWorkbookCell{});
 }
 
-QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vector<const TSpeciesName*>* found) {
+QString ListRemarks(const TListFile& list, const std::vector<QString>& counted, const TSpeciesNames& names,
+                    std::vector<const TSpeciesName*>* found) {
   QStringList unknown;
   QSet<QString> seen;
   QStringList cutLines;
@@ -152,13 +157,14 @@ QString ListRemarks(const TListFile& list, const TSpeciesNames& names, std::vect
   const bool catalogue = !names.All().empty();
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
     const TListEntry& e = list.Entries[i];
-    const TSpeciesName* s = !catalogue ? nullptr : names.Find(e.Key);
+    const QString& key = i < counted.size() ? counted[i] : e.Key;
+    const TSpeciesName* s = !catalogue ? nullptr : names.Find(key);
     if (found) (*found)[i] = s;
     if (catalogue && !s) {
-      const QString folded = FoldedKey(e.Key);
+      const QString folded = FoldedKey(key);
       if (!seen.contains(folded)) {
         seen.insert(folded);
-        unknown << Fit(e.Key).left(40);
+        unknown << Fit(key).left(40);
       }
     }
     if (TooLong(e.Key) || TooLong(e.No) || TooLong(e.Count) || (e.Notes && TooLong(*e.Notes)))

@@ -30,6 +30,10 @@ QString BreedingText(const TListEntry& entry);
 // "Line 9: " for a fault at a line; nothing for a fault of the whole file.
 QString Where(int line);
 
+// The Records sheet's last column: the key a record counts under, which
+// the catalogue's changes give its key as written.
+inline constexpr QStringView kCountedAsTitle = u"Counted as";
+
 const QStringList& ListsTitles();
 const QStringList& SpeciesTitles();
 const QStringList& RecordsTitles();
@@ -43,14 +47,16 @@ void ListRowCells(TRow& row, int number, const QString& display, const TListFile
 // A row of the Lists sheet for a folder that could not be read: display
 // names it, problem says why.
 void FolderRowCells(TRow& row, const QString& display, const QString& problem);
-void RecordRowCells(TRow& row, int number, const TListEntry& entry, const TSpeciesName* names);
+// counted: the key the record counts under, shown beside its key as
+// written; names: the catalogue's entry of it.
+void RecordRowCells(TRow& row, int number, const TListEntry& entry, const QString& counted, const TSpeciesName* names);
 void SpeciesRowCells(TRow& row, const TSpeciesTally& tally, const TSpeciesNames& names, int collected);
 
 // What the secretary should know about a list that is collected: keys the
-// catalogue lacks, whose records carry no names, and texts too long for a
-// cell, which are cut. found, when given, gets the catalogue's entry of
-// each record.
-QString ListRemarks(const TListFile& list, const TSpeciesNames& names,
+// catalogue lacks (of those the records count under, counted), whose
+// records carry no names, and texts too long for a cell, which are cut.
+// found, when given, gets the catalogue's entry of each record.
+QString ListRemarks(const TListFile& list, const std::vector<QString>& counted, const TSpeciesNames& names,
                     std::vector<const TSpeciesName*>* found = nullptr);
 
 }  // namespace qbx::collect

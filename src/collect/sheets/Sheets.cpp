@@ -9,10 +9,10 @@ namespace {
 
 // Columns by their place from 0. An initializer_list refers to an array it
 // does not own: these arrays live as long as the program.
-const std::initializer_list<int> kRecordsSharedTexts{1, 2, 3, 4, 7};
+const std::initializer_list<int> kRecordsSharedTexts{1, 2, 3, 4, 7, 9};
 const std::initializer_list<int> kListsWholeColumns{1};
 
-// Records: the key, the names, seen or heard and the breeding code repeat
+// Records: the keys, the names, seen or heard and the breeding code repeat
 // from the catalogue's few hundred species on every row: held once each,
 // they shrink the sheet and what there is to compress.
 TSheetSpec Records(TOverflow overflow) {

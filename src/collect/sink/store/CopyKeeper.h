@@ -24,8 +24,9 @@ namespace qbx::collect {
 
 class TCopyKeeper {
  public:
-  TCopyKeeper(TStore& store, TStoreWriter& writer, TTallyLedger& ledger)
-      : store_(store), writer_(writer), ledger_(ledger) {}
+  // changes: what the records count by (collect/prepare/Prepare.h).
+  TCopyKeeper(TStore& store, TStoreWriter& writer, TTallyLedger& ledger, const TCatalogueChanges& changes)
+      : store_(store), writer_(writer), ledger_(ledger), changes_(changes) {}
 
   // A transaction starts (again): nothing is noted.
   void Begin();
@@ -63,6 +64,7 @@ class TCopyKeeper {
   TStore& store_;
   TStoreWriter& writer_;
   TTallyLedger& ledger_;
+  const TCatalogueChanges& changes_;
   QHash<QString, QString> before_;  // outing -> the file its list came from before the transaction
   QSet<QString> weighed_;           // outings weighed at the end
   QHash<QString, QString> putIn_;   // outing -> the file whose list went in with nothing to weigh

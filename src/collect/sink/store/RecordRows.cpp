@@ -37,11 +37,12 @@ void TRecordRows::Run() {
   QString failure;
   std::vector<TRow> rows;
   try {
-    failure = store::ReadStoredRecords(file_, lists_, room_, [&](int number, const TListEntry& e) {
-      rows.emplace_back();
-      RecordRowCells(rows.back(), number, e, names_.Find(e.Key));
-      return rows.size() < kChunk || Hand(rows);
-    });
+    failure =
+        store::ReadStoredRecords(file_, lists_, room_, [&](int number, const TListEntry& e, const QString& counted) {
+          rows.emplace_back();
+          RecordRowCells(rows.back(), number, e, counted, names_.Find(counted));
+          return rows.size() < kChunk || Hand(rows);
+        });
     if (failure.isEmpty() && !rows.empty()) Hand(rows);
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());

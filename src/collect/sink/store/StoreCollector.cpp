@@ -22,6 +22,7 @@
 #include <exception>
 #include <optional>
 
+#include "collect/prepare/Prepare.h"
 #include "collect/read/FileRead.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
@@ -29,10 +30,12 @@
 #include "model/SpeciesKey.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "store/CountedKeys.h"
 
 namespace qbx::collect {
 
 TCollectResult TStoreRun::Gather() {
+  CountAgain();
   ledger_.Recover();
   book_.StartEarly();
   SaveNames();
@@ -69,14 +72,25 @@ void TStoreRun::Describe(TItem& item) {
       item.Remark = r.Remark;
     } else {
       item.Content = ContentDigest(list);
-      item.Remark = ListRemarks(list, names_);
+      item.Read.Counted = CountedKeys(list, ChangesOf(options_));
+      item.Remark = ListRemarks(list, item.Read.Counted, names_);
     }
   }
   // Packed, the records are all the batch needs of them.
   if (item.Read.Packed) {
     item.Read.Read.List.Entries = {};
+    item.Read.Counted = {};
     item.Read.Found = {};
   }
+}
+
+// A store counted by other changes of the catalogue than this run's (a new
+// catalogue package) has its records counted again, and its tallies with
+// them, before any list of this run goes in.
+void TStoreRun::CountAgain() {
+  store_.InTransaction([&] {
+    if (store::RecountStoredKeys(store_, ChangesOf(options_), options_.ChangesFingerprint)) writer_.Recount();
+  });
 }
 
 void TStoreRun::SaveNames() {

@@ -47,7 +47,7 @@ class TStoreRun : public TSink {
         writer_(store_),
         ledger_(store_, writer_),
         book_(options, names, filter_, store_),
-        keeper_(store_, writer_, ledger_) {}
+        keeper_(store_, writer_, ledger_, ChangesOf(options_)) {}
 
   TCollectResult Gather();
   void WriteWorkbook() { book_.Write(unread_); }
@@ -110,6 +110,7 @@ class TStoreRun : public TSink {
   void Report(const QString& path, int line, const QString& reason) { report_.Tell(path, line, reason); }
   bool LeftOut(const TListFile& list) const { return filter_.LeftOut(list); }
   void Describe(TItem& item);
+  void CountAgain();
   void SaveNames();
   void Flush(std::vector<TItem>& batch);
   void Put(TItem& item, const QSet<QString>& inBatch);

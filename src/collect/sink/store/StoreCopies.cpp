@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "collect/prepare/CopyRule.h"
+#include "collect/prepare/Prepare.h"
 #include "collect/read/ReadAhead.h"
 #include "collect/sheets/Rows.h"
 #include "collect/sink/store/CopyKeeper.h"
@@ -98,7 +99,7 @@ bool TCopyKeeper::RemoveListOf(const QString& path, const QString& outing) {
 
 void TCopyKeeper::DropRecords(qint64 id, const QString& day) {
   std::vector<TTallied> old;
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT key, no, breeding_index FROM records WHERE list_id = ?"), {id});
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT counted, no, breeding_index FROM records WHERE list_id = ?"), {id});
   while (q.next()) old.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
   q.finish();
   if (old.empty()) return;
@@ -111,8 +112,14 @@ void TCopyKeeper::AddRecords(qint64 id, const TReadFile& read, const QString& da
     writer_.InsertPacked(id, *read.Packed);
     Tally(ledger_.Deltas(), day, *read.Packed, 1);
   } else {
-    writer_.InsertRecords(id, read.Read.List.Entries);
-    Tally(ledger_.Deltas(), day, read.Read.List.Entries, 1);
+    // A copy read again to be kept was not prepared: its keys are counted
+    // here.
+    const std::vector<TListEntry>& entries = read.Read.List.Entries;
+    std::vector<QString> own;
+    if (read.Counted.size() != entries.size()) own = CountedKeys(read.Read.List, changes_);
+    const std::vector<QString>& counted = own.empty() ? read.Counted : own;
+    writer_.InsertRecords(id, entries, counted);
+    Tally(ledger_.Deltas(), day, entries, counted, 1);
   }
 }
 

@@ -191,11 +191,11 @@ void TStoreRun::Prepare(TReadFile& file, std::size_t k) {
   const QString* key = rows_ ? &keys_[k] : nullptr;
   std::exception_ptr failed;
   try {
-    PrepareList(file, names_, true);
+    PrepareList(file, names_, ChangesOf(options_), true);
     // Rows only while the sheet has room for them, and the store may
     // still take them.
     if (key && book_.WantsRows()) MakeRecordRows(file);
-    if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, ledger_.Species());
+    if (file.Prepared && pack) file.Packed = TPackedList::Of(file.Read.List, file.Counted, ledger_.Species());
   } catch (...) {
     failed = std::current_exception();
     file.Prepared = false;
@@ -207,6 +207,7 @@ void TStoreRun::Prepare(TReadFile& file, std::size_t k) {
   // is the packed list's).
   if (file.Packed) {
     file.Read.List.Entries = {};
+    file.Counted = {};
     file.Found = {};
   }
 }

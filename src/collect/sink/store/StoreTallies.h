@@ -180,7 +180,7 @@ class TDeltas {
 
 // One record as the tallies weigh it.
 struct TTallied {
-  QString Key;
+  QString Key;  // the key it counts under
   QString No;
   int BreedingIndex = 0;
 };
@@ -192,11 +192,16 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallie
         deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex, sign);
 }
 
-inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries, int sign) {
+// counted: the key each entry counts under (collect/prepare/Prepare.h).
+inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries,
+                  const std::vector<QString>& counted, int sign) {
   deltas.NextList(day);
-  for (const TListEntry& e : entries)
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TListEntry& e = entries[i];
+    const QString& key = counted[i];
     deltas.Add(
-        deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return e.Key; }, WholeCount(e.No), e.BreedingIndex, sign);
+        deltas.Species(FoldedKey(key).toUtf8()), [&] { return key; }, WholeCount(e.No), e.BreedingIndex, sign);
+  }
 }
 
 // A list's records as an SQLite store writes them, made on the reader
@@ -204,7 +209,8 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEn
 // weigh. A batch of lists held so is a fraction of the lists themselves, so
 // a transaction can take many more of them.
 struct TPackedList {
-  enum TField { pfSpecies, pfKey, pfSeen, pfNo, pfCount, pfBreeding, pfNotes, pfEnd };
+  // pfSpecies: the counted key folded; pfCounted: the key it counts under.
+  enum TField { pfSpecies, pfKey, pfSeen, pfNo, pfCount, pfBreeding, pfNotes, pfCounted, pfEnd };
   struct TRecord {
     qint64 Line = 0;
     std::uint32_t Species = 0;  // its number in the run's TSpeciesNumbers
@@ -220,7 +226,9 @@ struct TPackedList {
     return std::string_view(Text).substr(r.At[f], r.At[f + 1] - r.At[f]);
   }
 
-  static std::shared_ptr<const TPackedList> Of(const TListFile& list, TSpeciesNumbers& numbers) {
+  // counted: the key each entry counts under (collect/prepare/Prepare.h).
+  static std::shared_ptr<const TPackedList> Of(const TListFile& list, const std::vector<QString>& counted,
+                                               TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
     auto put = [&](QStringView text) {
@@ -236,7 +244,8 @@ struct TPackedList {
         packed->Text.append(bytes.constData(), std::size_t(bytes.size()));
       }
     };
-    for (const TListEntry& e : list.Entries) {
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+      const TListEntry& e = list.Entries[i];
       TRecord r;
       r.Line = e.Line;
       r.BreedingIndex = e.BreedingIndex;
@@ -244,7 +253,7 @@ struct TPackedList {
       r.Whole = WholeCount(e.No);
       auto mark = [&](TField f) { r.At[f] = std::uint32_t(packed->Text.size()); };
       mark(pfSpecies);
-      put(FoldedKey(e.Key));
+      put(FoldedKey(counted[i]));
       mark(pfKey);
       put(e.Key);
       mark(pfSeen);
@@ -257,6 +266,8 @@ struct TPackedList {
       put(e.Breeding);
       mark(pfNotes);
       if (e.Notes) put(*e.Notes);
+      mark(pfCounted);
+      put(counted[i]);
       mark(pfEnd);
       packed->Records.push_back(r);
     }
@@ -276,7 +287,7 @@ inline void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, 
     deltas.Add(
         r.Species,
         [&] {
-          const std::string_view key = list.Field(r, TPackedList::pfKey);
+          const std::string_view key = list.Field(r, TPackedList::pfCounted);
           return QString::fromUtf8(key.data(), qsizetype(key.size()));
         },
         r.Whole, r.BreedingIndex, sign);

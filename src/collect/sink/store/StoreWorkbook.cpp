@@ -357,7 +357,7 @@ qint64 TStoreWorkbook::WriteRecordRows(TBook& book, const std::vector<TCollected
   TRow row;
   TListEntry e;
   TRows q(store_,
-          "SELECT key, seen, no, count, breeding, breeding_index, notes FROM records WHERE list_id = ? "
+          "SELECT key, seen, no, count, breeding, breeding_index, notes, counted FROM records WHERE list_id = ? "
           "ORDER BY line");
   for (const TCollected& c : collected) {
     q.Run(c.Id);
@@ -370,7 +370,8 @@ qint64 TStoreWorkbook::WriteRecordRows(TBook& book, const std::vector<TCollected
       e.BreedingIndex = int(q.Number(5));
       if (q.IsNull(6)) e.Notes.reset();
       else e.Notes = q.Text(6);
-      RecordRowCells(row, c.Number, e, names_.Find(e.Key));
+      const QString counted = q.Text(7);
+      RecordRowCells(row, c.Number, e, counted, names_.Find(counted));
       book.Stream->AppendRow(book.Records, row);
       ++written;
     }

@@ -88,16 +88,18 @@ TFastStatement& TStoreWriter::Fast(std::unique_ptr<TFastStatement>& slot, const 
 
 TFastStatement& TStoreWriter::RecordStatement() {
   return Fast(fastRecord_,
-              "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+              "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, "
+              "counted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
 void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
   auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
     if (!slot) {
       QByteArray sql =
-          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) VALUES ";
-      for (int k = 0; k < rows; ++k) sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, "
+          "counted) VALUES ";
+      for (int k = 0; k < rows; ++k)
+        sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
       slot = std::make_unique<TFastStatement>(store_, sql.constData());
     }
     return *slot;
@@ -110,6 +112,7 @@ void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
     insert.Bind(first + 8, qint64(r.BreedingIndex));
     if (r.Notes) insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
     else insert.BindNull(first + 9);
+    insert.BindUtf8(first + 10, list.Field(r, TPackedList::pfCounted));
   };
   const std::size_t n = list.Records.size();
   std::size_t i = 0;
@@ -120,7 +123,7 @@ void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
     if (n - i < std::size_t(rows)) continue;
     TFastStatement& many = prepare(*slot, rows);
     for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
-      for (int k = 0; k < rows; ++k) bind(many, 1 + 10 * k, list.Records[i + std::size_t(k)]);
+      for (int k = 0; k < rows; ++k) bind(many, 1 + 11 * k, list.Records[i + std::size_t(k)]);
       many.Step();
     }
   }
@@ -133,14 +136,16 @@ void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
   }
 }
 
-void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entries) {
+void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entries,
+                                 const std::vector<QString>& counted) {
   if (entries.empty()) return;
   if (!store_.IsServer()) {
     TFastStatement& insert = RecordStatement();
-    for (const TListEntry& e : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const TListEntry& e = entries[i];
       insert.Bind(1, id);
       insert.Bind(2, qint64(e.Line));
-      insert.Bind(3, FoldedKey(e.Key));
+      insert.Bind(3, FoldedKey(counted[i]));
       insert.Bind(4, e.Key);
       insert.Bind(5, SightingLetter(e.Sighting));
       insert.Bind(6, e.No);
@@ -149,24 +154,26 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
       insert.Bind(9, qint64(e.BreedingIndex));
       if (e.Notes) insert.Bind(10, *e.Notes);
       else insert.BindNull(10);
+      insert.Bind(11, counted[i]);
       insert.Step();
     }
     return;
   }
   static const QString sql = QStringLiteral(
-      "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes) SELECT ?, "
-      "CAST(e.value ->> 0 AS INTEGER), e.value ->> 1, e.value ->> 2, e.value ->> 3, e.value ->> 4, e.value ->> 5, "
-      "e.value ->> 6, CAST(e.value ->> 7 AS INTEGER), e.value ->> 8 FROM %1 AS e");
+      "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, counted) "
+      "SELECT ?, CAST(e.value ->> 0 AS INTEGER), e.value ->> 1, e.value ->> 2, e.value ->> 3, e.value ->> 4, e.value "
+      "->> 5, e.value ->> 6, CAST(e.value ->> 7 AS INTEGER), e.value ->> 8, e.value ->> 9 FROM %1 AS e");
   if (recordsSql_.isEmpty()) recordsSql_ = sql.arg(store_.JsonRows());
   QString rows;
   rows.reserve(qsizetype(entries.size()) * 48);
   rows += u'[';
-  for (const TListEntry& e : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TListEntry& e = entries[i];
     if (rows.size() > 1) rows += u',';
     rows += u'[';
     AppendJson(rows, e.Line);
     rows += u',';
-    AppendJson(rows, FoldedKey(e.Key));
+    AppendJson(rows, FoldedKey(counted[i]));
     rows += u',';
     AppendJson(rows, e.Key);
     rows += e.Sighting == siHeard  ? QStringLiteral(",\"h\",")
@@ -182,6 +189,8 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
     rows += u',';
     if (e.Notes) AppendJson(rows, *e.Notes);
     else rows += QStringLiteral("null");
+    rows += u',';
+    AppendJson(rows, counted[i]);
     rows += u']';
   }
   rows += u']';
@@ -279,15 +288,22 @@ void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) 
 // Every tally counted from the records, in the transaction under way.
 void TStoreWriter::Recount() {
   store_.Exec(QStringLiteral("DELETE FROM tallies"));
-  // A No entry counts as WholeCount reads it: one to twelve digits.
-  const QString whole = QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  // A No entry counts as WholeCount reads it: one to twelve digits. The
+  // statement is one both databases read: a store counted again for new
+  // catalogue changes may be either.
+  const QString whole = store_.IsServer()
+                            ? QStringLiteral("(r.no ~ '^[0-9]{1,12}$')")
+                            : QStringLiteral("(r.no <> '' AND length(r.no) <= 12 AND r.no NOT GLOB '*[^0-9]*')");
+  const auto count = [](const QString& test) {
+    return QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(test);
+  };
+  QStringList breeding;
+  for (int b = 1; b <= 5; ++b) breeding << count(QStringLiteral("r.breeding_index = %1").arg(b));
   store_.Exec(QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
-                             "SELECT r.species, l.date, MIN(r.key), COUNT(DISTINCT r.list_id), SUM(%1), SUM(CASE "
-                             "WHEN %1 THEN CAST(r.no AS INTEGER) ELSE 0 END), SUM(r.breeding_index = 1), "
-                             "SUM(r.breeding_index = 2), SUM(r.breeding_index = 3), SUM(r.breeding_index = 4), "
-                             "SUM(r.breeding_index = 5) FROM records r JOIN lists l ON l.id = r.list_id GROUP BY "
-                             "r.species, l.date")
-                  .arg(whole));
+                             "SELECT r.species, l.date, MIN(r.counted), COUNT(DISTINCT r.list_id), %1, SUM(CASE "
+                             "WHEN %2 THEN CAST(r.no AS BIGINT) ELSE 0 END), %3 FROM records r JOIN lists l ON l.id = "
+                             "r.list_id GROUP BY r.species, l.date")
+                  .arg(count(whole), whole, breeding.join(QStringLiteral(", "))));
 }
 
 }  // namespace qbx::collect

@@ -20,7 +20,8 @@ class TStoreWriter {
   // The file's row in files, made or brought up to date.
   void SaveFile(const TItem& item);
   void InsertPacked(qint64 id, const TPackedList& list);
-  void InsertRecords(qint64 id, const std::vector<TListEntry>& entries);
+  // counted: the key each entry counts under (collect/prepare/Prepare.h).
+  void InsertRecords(qint64 id, const std::vector<TListEntry>& entries, const std::vector<QString>& counted);
   // Adds what the lists added to (or took from) each species and day.
   void SaveTallies(TDeltas& deltas);
   // Every tally counted from the records, in the transaction under way.

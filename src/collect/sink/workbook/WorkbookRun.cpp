@@ -34,7 +34,8 @@ class TFoundFiles : public TScanStep {
 class TWorkbookRun : public TSink {
  public:
   TWorkbookRun(const TCollectOptions& options, const TSpeciesNames& names, TListFileNames files)
-      : names_(names),
+      : options_(options),
+        names_(names),
         filter_(options),
         known_(names.All().size()),
         files_(std::move(files)),
@@ -52,7 +53,7 @@ class TWorkbookRun : public TSink {
   TReading Reading() const override { return {32, false}; }
   bool Wants(const TScanStep&, std::size_t) override { return true; }
   void Prepare(TReadFile& file, std::size_t) override {
-    PrepareList(file, names_, false);
+    PrepareList(file, names_, ChangesOf(options_), false);
     MakeRecordRows(file);
   }
   void Unreadable(const TInputFile& folder, std::size_t i) override {
@@ -71,10 +72,11 @@ class TWorkbookRun : public TSink {
   bool PassedOver(std::size_t index, const TInputFile& file, const TReadFile& got);
   void Handle(std::size_t index, TReadFile& got);
   void Collected(const TInputFile& file, TReadFile& got);
-  void Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry);
+  void Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry, const QString& counted);
   void Record(const TRow& row);
   void WriteSpecies();
 
+  const TCollectOptions& options_;
   const TSpeciesNames& names_;
   const TListFilter filter_;
   std::vector<TSpeciesTally> known_;  // by place in the catalogue
@@ -86,7 +88,8 @@ class TWorkbookRun : public TSink {
   int recordSheets_ = 1;
   int listNo_ = 0;
   std::vector<TWorkbookCell> row_;
-  std::vector<const TSpeciesName*> found_;  // the catalogue's entry of each record of the list at hand
+  std::vector<QString> counted_;            // the key each record of the list at hand counts under
+  std::vector<const TSpeciesName*> found_;  // the catalogue's entry of each of them
   TSpeciesSummary summary_;
   TCollectResult result_;
 };
@@ -159,7 +162,9 @@ void TWorkbookRun::Collected(const TInputFile& file, TReadFile& got) {
   const TListFile& list = got.Read.List;
   const QDate date = *ReadListDate(list.Date, u'/');
   const bool prepared = got.Prepared && got.Rows.size() == list.Entries.size();
-  const QString remark = prepared ? got.Remark : ListRemarks(list, names_, &found_);
+  if (!prepared) counted_ = CountedKeys(list, ChangesOf(options_));
+  const std::vector<QString>& counted = prepared ? got.Counted : counted_;
+  const QString remark = prepared ? got.Remark : ListRemarks(list, counted, names_, &found_);
   if (!remark.isEmpty()) {
     ++result_.Remarks;
     report_.Tell(file.Path, 0, remark);
@@ -168,13 +173,13 @@ void TWorkbookRun::Collected(const TInputFile& file, TReadFile& got) {
   ListRow(file, list, int(list.Entries.size()), remark);
   const TWorkbookCell number = NumberCell(listNo_);
   for (std::size_t i = 0; i < list.Entries.size(); ++i) {
-    Tally(prepared ? got.Found[i] : found_[i], date, list.Entries[i]);
+    Tally(prepared ? got.Found[i] : found_[i], date, list.Entries[i], counted[i]);
     if (prepared) {
       TRow& row = got.Rows[i];
       row[0] = number;
       Record(row);
     } else {
-      RecordRowCells(row_, listNo_, list.Entries[i], found_[i]);
+      RecordRowCells(row_, listNo_, list.Entries[i], counted[i], found_[i]);
       Record(row_);
     }
   }
@@ -183,9 +188,10 @@ void TWorkbookRun::Collected(const TInputFile& file, TReadFile& got) {
 // A record of a catalogue species is counted in that species' tally,
 // kept by its place in the catalogue; the summary, which looks tallies up
 // by key, gets them at the end. Others go to the summary at once.
-void TWorkbookRun::Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry) {
-  if (!species) return summary_.Add(listNo_, date, entry);
-  TSpeciesSummary::Count(known_[std::size_t(species - names_.All().data())], listNo_, date, entry);
+void TWorkbookRun::Tally(const TSpeciesName* species, const QDate& date, const TListEntry& entry,
+                         const QString& counted) {
+  if (!species) return summary_.Add(listNo_, date, entry, counted);
+  TSpeciesSummary::Count(known_[std::size_t(species - names_.All().data())], listNo_, date, entry, counted);
 }
 
 void TWorkbookRun::Record(const TRow& row) {

@@ -111,6 +111,12 @@ TEST_F(CatalogueChangesWindowTest, AnOldListShowsItsTicksOnTheRowsOfTheCatalogue
     w().New();
     EXPECT_EQ(test::ReadBytes(path), bytes) << c.What;
   }
+  // Nor when the window closes on such a list.
+  const QByteArray bytes = ListOf2019("Koppie", "10,s,,,,\r\n30,s,,,,\r\n");
+  const QString path = Open(bytes);
+  w().close();
+  EXPECT_EQ(test::ReadBytes(path), bytes);
+  EXPECT_EQ(dialogs.Texts().size(), 1) << "closing asks nothing";
 }
 
 TEST_F(CatalogueChangesWindowTest, TwoLumpedLinesKeepWhatBothSay) {

@@ -836,6 +836,10 @@ Niks is verlore nie; die lys word bewaar in:
         <source>%1, line %2: %3</source>
         <translation>%1, reël %2: %3</translation>
     </message>
+    <message>
+        <source>%1 is larger than %2 MB, far larger than any catalogue&apos;s changes, and is not read</source>
+        <translation>%1 is groter as %2 MB, veel groter as enige katalogus se veranderinge, en word nie gelees nie</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>

@@ -11,7 +11,7 @@ namespace qbx {
 namespace {
 
 // No club's changes come near this; a larger file is a wrong file in its
-// place, and is read no further than this.
+// place.
 constexpr qint64 kMaxChangesBytes = qint64(4) << 20;
 
 // Reads the lines of the file into steps, reporting what is wrong.
@@ -153,7 +153,19 @@ TCatalogueChanges TCatalogueChanges::FromBytes(const QByteArray& bytes, std::vec
 
 TCatalogueChanges TCatalogueChanges::Read(const QString& path, std::vector<TChangesFault>* faults) {
   if (!QFileInfo::exists(path)) return {};
-  return FromBytes(ReadRegularFile(path, kMaxChangesBytes), faults);
+  const QByteArray bytes = ReadRegularFile(path, kMaxChangesBytes + 1);
+  // Read in part, its last line could be cut inside a key and name another
+  // species: such a file counts for nothing.
+  if (bytes.size() > kMaxChangesBytes) {
+    if (faults)
+      faults->push_back({0, 0,
+                         QCoreApplication::translate("model",
+                                                     "%1 is larger than %2 MB, far larger than any catalogue's "
+                                                     "changes, and is not read")
+                             .arg(path, QString::number(kMaxChangesBytes >> 20))});
+    return {};
+  }
+  return FromBytes(bytes, faults);
 }
 
 TMappedKey TCatalogueChanges::Map(QStringView key, QStringView area, const QDate& listDate,

@@ -13,6 +13,11 @@ set(QBX_SHIPPED_DATA
   ${PROJECT_SOURCE_DIR}/data/areas.txt
   ${PROJECT_SOURCE_DIR}/data/info.txt
   ${PROJECT_SOURCE_DIR}/data/info_af.txt)
+# A catalogue that changed keys ships its changes beside it (see the
+# secretary's guide); the first catalogue has none.
+if(EXISTS ${PROJECT_SOURCE_DIR}/data/changes.txt)
+  list(APPEND QBX_SHIPPED_DATA ${PROJECT_SOURCE_DIR}/data/changes.txt)
+endif()
 install(FILES ${QBX_SHIPPED_DATA} DESTINATION .)
 install(DIRECTORY DESTINATION Lists)
 

@@ -848,6 +848,10 @@ Niks is verlore nie; die lys word bewaar in:
         <source>%1, line %2: %3</source>
         <translation>%1, reël %2: %3</translation>
     </message>
+    <message>
+        <source>%1 is larger than %2 MB, far larger than any catalogue&apos;s changes, and is not read</source>
+        <translation>%1 is groter as %2 MB, veel groter as enige katalogus se veranderinge, en word nie gelees nie</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
@@ -1492,10 +1496,14 @@ Vra die klub se sekretaris vir &apos;n goeie kopie van %2.</translation>
     </message>
     <message>
         <source>[%1] was written with an older species catalogue. Its species are shown under the keys of the catalogue in use:
+
 %2
+
 The file is left as it is until you save the list, which writes the new keys.</source>
         <translation>[%1] is met &apos;n ouer spesiekatalogus geskryf. Sy spesies word onder die sleutels van die katalogus in gebruik gewys:
+
 %2
+
 Die lêer bly soos dit is totdat jy die lys stoor, wat die nuwe sleutels skryf.</translation>
     </message>
 </context>

@@ -174,7 +174,9 @@ QStringList TListSheet::ReadDetails(const QStringList& lines, int& line) {
       if (to.How == TKeyChange::kcSplitByDefault) UnconfirmedSplits.insert(FoldedKey(Key(r)));
     }
     if (const auto first = lineOfRow.constFind(r); first != lineOfRow.cend() && (moved || mappedRows.contains(r))) {
-      // Two species that are one now: the row holds what both lines say.
+      // The same line again adds nothing; two species that are one now
+      // leave the row holding what both lines say.
+      if (details[std::size_t(*first - kListHeaderLines)] == fields) continue;
       MergeDetail(r, e, items);
       ReadRows.remove(Key(r));
       continue;

@@ -128,7 +128,7 @@ void TF_Main::ReportMappedKeys() {
   QString text = lines.first(shown).join(u'\n');
   if (lines.size() > shown) text += u'\n' + tr("and %n more", nullptr, int(lines.size() - shown));
   ShowMessage(tr("[%1] was written with an older species catalogue. Its species are shown under the keys of the "
-                 "catalogue in use:\n%2\nThe file is left as it is until you save the list, which writes the new "
+                 "catalogue in use:\n\n%2\n\nThe file is left as it is until you save the list, which writes the new "
                  "keys.")
                   .arg(CurrentListName, text));
 }

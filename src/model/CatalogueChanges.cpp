@@ -149,7 +149,19 @@ TCatalogueChanges TCatalogueChanges::FromBytes(const QByteArray& bytes, std::vec
 
 TCatalogueChanges TCatalogueChanges::Read(const QString& path, std::vector<TChangesFault>* faults) {
   if (!QFileInfo::exists(path)) return {};
-  return FromBytes(ReadRegularFile(path, kMaxChangesFileBytes), faults);
+  const QByteArray bytes = ReadRegularFile(path, kMaxChangesFileBytes + 1);
+  // Read in part, its last line could be cut inside a key and name another
+  // species: such a file counts for nothing.
+  if (bytes.size() > kMaxChangesFileBytes) {
+    if (faults)
+      faults->push_back({0, 0,
+                         QCoreApplication::translate("model",
+                                                     "%1 is larger than %2 MB, far larger than any catalogue's "
+                                                     "changes, and is not read")
+                             .arg(path, QString::number(kMaxChangesFileBytes >> 20))});
+    return {};
+  }
+  return FromBytes(bytes, faults);
 }
 
 TMappedKey TCatalogueChanges::Map(QStringView key, QStringView area, const QDate& listDate,

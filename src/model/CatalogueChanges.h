@@ -106,8 +106,9 @@ class TCatalogueChanges {
   static TCatalogueChanges FromBytes(const QByteArray& bytes, std::vector<TChangesFault>* faults = nullptr);
   static TCatalogueChanges FromText(QStringView text, std::vector<TChangesFault>* faults = nullptr);
   // The file at path; no file there is no change (a catalogue that ships
-  // without one). Throws what ReadRegularFile throws for a file that is
-  // there and cannot be read.
+  // without one), nor is a file far larger than any changes (a fault of
+  // line 0). Throws what ReadRegularFile throws for a file that is there
+  // and cannot be read.
   static TCatalogueChanges Read(const QString& path, std::vector<TChangesFault>* faults = nullptr);
 
   bool Empty() const { return steps_.empty(); }

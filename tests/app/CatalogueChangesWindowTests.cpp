@@ -111,6 +111,12 @@ TEST_F(CatalogueChangesWindowTest, AnOldListShowsItsTicksOnTheRowsOfTheCatalogue
     w().New();
     EXPECT_EQ(test::ReadBytes(path), bytes) << c.What;
   }
+  // Nor when the window closes on such a list.
+  const QByteArray bytes = ListOf2019("Koppie", "10,s,,,,\r\n30,s,,,,\r\n");
+  const QString path = Open(bytes);
+  w().close();
+  EXPECT_EQ(test::ReadBytes(path), bytes);
+  EXPECT_EQ(dialogs.Texts().size(), 1) << "closing asks nothing";
 }
 
 TEST_F(CatalogueChangesWindowTest, TwoLumpedLinesKeepWhatBothSay) {
@@ -121,6 +127,9 @@ TEST_F(CatalogueChangesWindowTest, TwoLumpedLinesKeepWhatBothSay) {
   EXPECT_EQ(w().List->GetCellText(TListSheet::colBreeding, r), u"3 = Probably");
   EXPECT_EQ(w().List->GetCellText(TListSheet::colNotes, r), u"north; south");
   EXPECT_EQ(w().Selected->text(), u"1");
+  // The very same line twice is one record, not two.
+  Open(ListOf2019("Koppie", "10,s,2,,,\r\n10,s,2,,,\r\n"));
+  EXPECT_EQ(w().List->GetCellText(TListSheet::colNo, RowOf(QStringLiteral("12"))), u"2");
 }
 
 TEST_F(CatalogueChangesWindowTest, SavingWritesTheNewKeysAndTheListReadsBackTheSame) {

@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include "TestUtil.h"
 #include "model/CatalogueChanges.h"
 
 using namespace qbx;
@@ -147,7 +148,14 @@ TEST(CatalogueChanges, ALineAtFaultIsPassedOverAndToldByLineAndField) {
             u"changes.txt, line 3, field 2: the field is empty");
 }
 
-TEST(CatalogueChanges, NoFileIsNoChange) {
+TEST(CatalogueChanges, NoFileIsNoChangeNorIsAFileFarTooLarge) {
   EXPECT_TRUE(TCatalogueChanges::Read(QStringLiteral("/nonexistent/changes.txt")).Empty());
   EXPECT_TRUE(TCatalogueChanges::FromText(u"# nothing yet\nversion,B\n").Empty());
+  // Cut at any length, its last line would name a key it does not.
+  const test::TScratch dir;
+  QByteArray big = "renamed,10,11\n" + QByteArray(4 << 20, '#') + "\nrenamed,20,2100\n";
+  std::vector<TChangesFault> faults;
+  EXPECT_TRUE(TCatalogueChanges::Read(dir.File(QStringLiteral("changes.txt"), big), &faults).Empty());
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].Line, 0);
 }

@@ -52,8 +52,11 @@ QLabel* LabelFor(QWidget* field, QWidget* parent) {
   label->setBuddy(field);
   // The underlined access key is drawn as a run of its own, which loses
   // the kerning the label's width was measured with: "To" came out a pixel
-  // or two wider than its label and was cut to "Tc".
-  label->setContentsMargins(0, 0, 3, 0);
+  // or two wider than its label and was cut to "Tc". Without kerning the
+  // text is measured as it is drawn.
+  QFont font = label->font();
+  font.setKerning(false);
+  label->setFont(font);
   return label;
 }
 

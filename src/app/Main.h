@@ -7,9 +7,11 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTranslator>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/ListSheet.h"
 #include "app/SpeciesFinder.h"
@@ -355,22 +357,31 @@ class TF_Main : public QMainWindow {
 
   // A fingerprint of the catalogue bytes the finder's index was made from.
   std::optional<std::size_t> indexedCatalogue_;
-  // The finder learns the catalogue's names after the grid is filled, a
-  // slice of lines at a time when nothing else is waiting, and all at once
-  // when a search comes first: a million species' index is a fifth of the
-  // first frame's time, and the frame does not need it. A New on the same
-  // bytes meanwhile lets the learning go on.
+  // The finder learns the catalogue's names on a thread of its own, from
+  // the file, while the window paints its first frame: a million species'
+  // index is a fifth of the first frame's time, and the frame does not
+  // need it. The names learnt are taken over when the thread is done, or
+  // waited for when a search comes first. A New on the same bytes
+  // meanwhile lets the learning go on.
   void StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species,
                           int firstRow);
-  // Learns up to `lines` more lines (all of them when negative).
-  void LearnNames(qsizetype lines);
+  // Takes over the names learnt: when the thread is done, or (wait) once it
+  // is.
+  void LearnNames(bool wait);
   struct TNamesToLearn {
-    std::unique_ptr<TDelimitedFileReader> Reader;
     std::optional<std::size_t> Fingerprint;
-    int Row = 0;  // the grid row the next line would be read into
+    // Written by the thread alone until Done.
+    TSpeciesFinder Learnt;
+    bool Failed = false;  // the file could not be read again
+    std::atomic<bool> Done{false};
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+    ~TNamesToLearn() {
+      Stop = true;
+      if (Thread.joinable()) Thread.join();
+    }
   };
   std::unique_ptr<TNamesToLearn> namesToLearn_;
-  QTimer* namesTimer_ = nullptr;
 
   std::unique_ptr<TListSheet> sheet_;
   // The recovery journal of the open list (ListJournal.cpp).

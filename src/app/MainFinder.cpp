@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "app/Main.h"
 #include "platform/Errors.h"
@@ -59,74 +58,61 @@ void TF_Main::CreateFinder() {
 }
 
 void TF_Main::FindChange() {
-  LearnNames(-1);
+  LearnNames(true);
   ShowFound(Finder.FindRow(*List, TListSheet::colKey, FindEdit->text(), List->FixedRows(), +1));
 }
 
 void TF_Main::FindNext(int step) {
-  LearnNames(-1);
+  LearnNames(true);
   ShowFound(Finder.FindRow(*List, TListSheet::colKey, FindEdit->text(), List->Row() + step, step));
 }
 
 void TF_Main::StartLearningNames(const QString& catalogue, std::optional<std::size_t> fingerprint, qsizetype species,
                                  int firstRow) {
-  Finder.Begin(species);
   namesToLearn_ = std::make_unique<TNamesToLearn>();
-  namesToLearn_->Fingerprint = fingerprint;
-  namesToLearn_->Row = firstRow;
-  try {
-    namesToLearn_->Reader = std::make_unique<TDelimitedFileReader>(
-        catalogue, List->FieldSeparator, List->TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
-  } catch (const std::exception&) {
-    // Read a moment ago and gone now: the names in the grid are learnt
-    // when the first search comes.
-  }
-  if (!namesTimer_) {
-    namesTimer_ = new QTimer(this);
-    namesTimer_->setInterval(0);
-    connect(namesTimer_, &QTimer::timeout, this, [this] {
-      // A slice takes under a millisecond, short enough not to hold up a
-      // key typed or a click meanwhile.
-      constexpr qsizetype kSlice = 5'000;
-      Guard([this] { LearnNames(kSlice); });
-    });
-  }
-  namesTimer_->start();
-}
-
-void TF_Main::LearnNames(qsizetype lines) {
-  if (!namesToLearn_) return;
   TNamesToLearn& learning = *namesToLearn_;
-  bool done = false;
-  if (learning.Reader) {
+  learning.Fingerprint = fingerprint;
+  const QChar separator = List->FieldSeparator;
+  const TFieldBreaks breaks = List->TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed;
+  learning.Thread = std::thread([this, &learning, catalogue, species, firstRow, separator, breaks] {
     try {
-      for (qsizetype i = 0; lines < 0 || i < lines; ++i) {
-        const std::vector<QStringView>* fields = learning.Reader->Next();
-        if (!fields) {
-          done = true;
-          break;
-        }
-        if (learning.Row++ < 1) continue;  // the captions
+      TDelimitedFileReader reader(catalogue, separator, breaks);
+      learning.Learnt.Begin(species);
+      int row = firstRow;  // the grid row the line would be read into
+      while (!learning.Stop) {
+        const std::vector<QStringView>* fields = reader.Next();
+        if (!fields) break;
+        if (row++ < 1) continue;  // the captions
         const auto field = [&](std::size_t f) { return f < fields->size() ? (*fields)[f] : QStringView(); };
-        Finder.Add(field(TListSheet::catKey), field(TListSheet::catAfrikaans), field(TListSheet::catEnglish));
+        learning.Learnt.Add(field(TListSheet::catKey), field(TListSheet::catAfrikaans), field(TListSheet::catEnglish));
       }
     } catch (const std::exception&) {
-      learning.Reader.reset();
+      // Read a moment ago and gone now: the names in the grid are learnt
+      // instead.
+      learning.Failed = true;
     }
-  }
-  if (!learning.Reader) {
+    learning.Done = true;
+    if (!learning.Stop) QMetaObject::invokeMethod(this, [this] { Guard([this] { LearnNames(false); }); });
+  });
+}
+
+void TF_Main::LearnNames(bool wait) {
+  if (!namesToLearn_) return;
+  TNamesToLearn& learning = *namesToLearn_;
+  if (!wait && !learning.Done) return;
+  learning.Thread.join();
+  if (learning.Failed) {
     // The file could not be read again: the finder learns the names the
     // grid shows, which still finds every species by the name in view.
     Finder.Begin(List->RowCount() - List->FixedRows());
     for (int r = List->FixedRows(); r < List->RowCount(); ++r)
       Finder.Add(List->GetCellText(TListSheet::colKey, r), List->GetCellText(TListSheet::colName, r), QStringView());
-    learning.Fingerprint.reset();
-    done = true;
+    indexedCatalogue_.reset();
+  } else {
+    Finder = std::move(learning.Learnt);
+    indexedCatalogue_ = learning.Fingerprint;
   }
-  if (!done) return;
-  indexedCatalogue_ = learning.Fingerprint;
   namesToLearn_.reset();
-  if (namesTimer_) namesTimer_->stop();
 }
 
 void TF_Main::ShowFound(int row) {

@@ -174,6 +174,41 @@ TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
   ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
 }
 
+// A file whose name is not UTF-8 in a folder whose name is: its whole path
+// is read as Windows-1252, the folder's letters too. --prune over the
+// folder once left such a file's list in the store after the file moved
+// out, and must not take the files of a folder whose UTF-8 name reads as
+// the other folder's name read so.
+TEST(StoreKeeps, PruneOverAFolderForgetsItsFilesWhoseNamesAreNotUtf8) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray lists = QFile::encodeName(f.Lists());
+  const QByteArray folder = lists + "/Gem\xC3\xA4lde", alias = lists + "/Gem\xC3\x83\xC2\xA4lde";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::mkdir(alias.constData(), 0755), 0);
+  WriteNative(folder + "/K\xF6nig.lst", List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  WriteNative(alias + "/b.lst", List("Ben", "Hill", "02/06/2026", "245,s,,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, QString());
+  o.Prune = true;
+  TRunResult r = CollectCapturing(o);
+  ASSERT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+
+  // Moved out of the folder, to where this run does not look.
+  ASSERT_EQ(::rename((folder + "/K\xF6nig.lst").constData(), (lists + "/K\xF6nig.lst").constData()), 0);
+  o.Inputs = {QFile::decodeName(folder)};
+  o.NativeInputs = {folder};
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Pruned, 1) << r.Err.toStdString();
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists WHERE observer = 'Ann'"), 0)
+      << "no list is kept from a file that is gone";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists WHERE observer = 'Ben'"), 1) << "the other folder's list stays";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 1);
+  // The temporary folder's removal goes by names as text, which these are not.
+  ::unlink((lists + "/K\xF6nig.lst").constData());
+}
+
 TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {
   // Without its password, and otherwise as --db takes it: a socket folder
   // read as part of the database's name, or a port left out, would name

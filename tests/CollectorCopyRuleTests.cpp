@@ -15,6 +15,7 @@
 #include "collect/prepare/CopyRule.h"
 #include "store/CopyRule.h"
 #include "store/Store.h"
+#include "store/StoredValues.h"
 
 using namespace qbx;
 using namespace qbx::collect;
@@ -26,11 +27,14 @@ namespace {
 // registers for this program.
 
 struct TCopy {
-  const char* path;
+  const char* path;  // as the store keys it, in UTF-8
   bool whole;
   int records;
   const char* lines;  // copies with the same lines are alike
   qint64 time;
+  // The name's bytes where they are not UTF-8: the path is then these
+  // bytes read as Windows-1252.
+  const char* native = nullptr;
 };
 
 struct TCase {
@@ -72,6 +76,14 @@ const std::vector<TCase>& Cases() {
       {"more records over a newer group alike",
        {{"/c/a.lst", true, 2, "x", 50}, {"/c/b.lst", true, 3, "z", 10}, {"/c/c.lst", true, 2, "x", 60}},
        "/c/b.lst"},
+      // First by path goes by the bytes of the names, as the files are
+      // found: "Gem\xC3\xA4lde 1" comes before "Gem\xC3\xA4lde 4", though
+      // the second, with a name in Windows-1252 below it, reads as
+      // "GemÃ¤lde 4", whose letters come before "Gemälde 1"'s.
+      {"alike copies, one with a name in Windows-1252: the first by the bytes of the names",
+       {{"/c/Gemälde 1/b.lst", true, 2, "x", 10},
+        {"/c/GemÃ¤lde 4/Café.lst", true, 2, "x", 10, "/c/Gem\xC3\xA4lde 4/Caf\xE9.lst"}},
+       "/c/Gemälde 1/b.lst"},
   };
   return cases;
 }
@@ -79,7 +91,7 @@ const std::vector<TCase>& Cases() {
 std::vector<TCopyFacts> Facts(const std::vector<TCopy>& copies) {
   std::vector<TCopyFacts> facts;
   for (const TCopy& c : copies)
-    facts.push_back({QString::fromLatin1(c.path), c.whole, c.records, c.time, QByteArray(c.lines), {}});
+    facts.push_back({QString::fromUtf8(c.path), c.whole, c.records, c.time, QByteArray(c.lines), {}});
   return facts;
 }
 
@@ -124,12 +136,13 @@ TEST_P(CopyRuleInTheStore, KeepsWhatTheRunWithoutAStoreKeeps) {
       s.InTransaction([&] {
         for (const TCopy& r : rows)
           s.Run(QStringLiteral("INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, "
-                               "area, date, start, stop, whole, records, content, fault, remark) VALUES (?, '/c', ?, "
-                               "1, ?, 'h', ?, 'Ann', 'Dam', '01/06/2026', '', '', ?, ?, ?, '', '')"),
-                {id + QString::fromLatin1(r.path), id + QString::fromLatin1(r.path), r.time, id, r.whole ? 1 : 0,
-                 r.whole ? r.records : 0, QString::fromLatin1(QByteArray(r.lines).toHex())});
+                               "area, date, start, stop, whole, records, content, fault, remark, native) VALUES (?, "
+                               "'/c', ?, 1, ?, 'h', ?, 'Ann', 'Dam', '01/06/2026', '', '', ?, ?, ?, '', '', ?)"),
+                {id + QString::fromUtf8(r.path), id + QString::fromUtf8(r.path), r.time, id, r.whole ? 1 : 0,
+                 r.whole ? r.records : 0, QString::fromLatin1(QByteArray(r.lines).toHex()),
+                 r.native ? QVariant(store::Hex(id.toUtf8() + r.native)) : QVariant(QMetaType(QMetaType::QString))});
       });
-      QSqlQuery& q = s.Run(store::RankedCopiesSql(), {id});
+      QSqlQuery& q = s.Run(store::RankedCopiesSql(s.IsServer()), {id});
       const QString kept = q.next() ? q.value(0).toString().mid(id.size()) : QStringLiteral("none");
       q.finish();
       EXPECT_EQ(kept.toStdString(), std::string(c.kept ? c.kept : "none"))

@@ -169,13 +169,9 @@ class Known:
 
 
 def order_key(rel):
-    """A path as the store orders it: the name read as UTF-8, else as
-    Windows-1252, as the collector reads names."""
-    raw = os.fsencode(rel)
-    try:
-        return raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return raw.decode("cp1252", errors="replace")
+    """A path as the collector orders it, with a store and without: by the
+    bytes of its name on the disk, whether they are UTF-8 or not."""
+    return os.fsencode(rel)
 
 
 def beats(c, cr, k, kr, copies):
@@ -590,7 +586,7 @@ class Soak:
     def count(self, opts):
         if self.locked:
             STATS["runs with an unreadable folder"] += 1
-        if any(order_key(r) != r for r in self.entries):
+        if any(os.fsdecode(os.fsencode(r)) != os.fsencode(r).decode("utf-8", "replace") for r in self.entries):
             STATS["runs with a Windows-1252 name"] += 1
         if self.unreachable(opts):
             STATS["runs refused"] += 1

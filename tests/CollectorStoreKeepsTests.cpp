@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +208,33 @@ TEST(StoreKeeps, PruneOverAFolderForgetsItsFilesWhoseNamesAreNotUtf8) {
   EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 1);
   // The temporary folder's removal goes by names as text, which these are not.
   ::unlink((lists + "/K\xF6nig.lst").constData());
+}
+
+// The same folder's files named in UTF-8 and not: the store knows them
+// under two readings of the folder's name. Looking under the first file's
+// reading alone, a run took an edited list.lst for a file new to it, found
+// its outing kept (from list.lst itself) and kept the old records.
+TEST(StoreKeeps, AFileChangedBesideANameNotInUtf8ReachesTheStore) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray folder = QFile::encodeName(f.Lists()) + "/Gem\xC3\xA4lde";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  WriteNative(folder + "/Caf\xE9.lst", List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  WriteNative(folder + "/list.lst", List("Ben", "Hill", "02/06/2026", "245,s,ca 5,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, QString());
+  TRunResult r = CollectCapturing(o);
+  ASSERT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+
+  WriteNative(folder + "/list.lst", List("Ben", "Hill", "02/06/2026", "245,s,2,,,\r\n"));
+  ::utime((folder + "/list.lst").constData(), nullptr);
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM records WHERE species = '245' AND no = '2'"), 1)
+      << "the edited line is in the store";
+  EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '245'"), 2);
+  ::unlink((folder + "/Caf\xE9.lst").constData());
 }
 
 TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {

@@ -597,7 +597,8 @@ class Soak:
         if self.unreachable(opts):
             if status != 2:
                 raise Fault("status", "status %d from a run given a folder it cannot reach\n%s" % (status, err[-2000:]))
-            self.check(opts)
+            # A run refused writes no workbook: the store alone is checked.
+            self.check(dict(opts, output=None))
             return
         if status not in (0, 1):
             raise Fault("status", "status %d from %s\n%s" % (status, " ".join(self.command(opts)), err[-3000:]))
@@ -752,6 +753,8 @@ class Soak:
                 v = months.get("%04d-%02d" % (y, m), [(), (), ()])
                 want.append(["%04d-%02d" % (y, m), len(v[0]), len(v[1]), len(v[2])])
                 y, m = (y + 1, 1) if m == 12 else (y, m + 1)
+        if not os.path.exists(book):
+            raise Fault("workbook", "no workbook %s after a run that ended" % book)
         have = [list(row[:4]) for row in read_book(book).get("Months", [])[1:]]
         if have != want:
             raise Fault("workbook", "Months differ from the store's lists:\nsheet %s\nstore %s" % (have, want))
@@ -892,36 +895,53 @@ REGRESSIONS = [
     ("a copy alike and earlier by path, found in the run that moves the kept copy's folder, is kept",
      "sqlite", [("mkdir", 81, 138, 350, 259), ("new", 527, 993, 81, 791), ("run", 663, 708, 915, 123),
                 ("movefolder", 454, 303, 275, 847), ("copy", 551, 233, 522, 728), ("run", 279, 843, 278, 449)]),
+    # A file whose name is not UTF-8 has its whole path read as Windows-
+    # 1252, the folder's UTF-8 letters too. --prune over the folder looked
+    # for its files under the folder's name read as UTF-8 alone, and kept
+    # the list of a file moved out of it (seeds 610156, 610174).
+    ("a list whose file, named in Windows-1252, moved out of a folder named with --prune goes",
+     "sqlite", [('mkdir', 815, 876, 659, 503), ('mkdir', 686, 866, 375, 540), ('new', 575, 536, 391, 725),
+                ('rename', 867, 197, 399, 924), ('mkdir', 725, 491, 606, 54), ('native', 366, 243, 271, 634),
+                ('copy', 773, 844, 803, 489), ('special', 105, 328, 649, 472), ('copy', 729, 429, 237, 684),
+                ('movefolder', 55, 485, 707, 439), ('kill', 106, 936, 241, 316), ('copy', 124, 15, 349, 312),
+                ('mkdir', 810, 413, 668, 381), ('new', 64, 713, 795, 593), ('native', 228, 967, 383, 975),
+                ('delete', 946, 950, 850, 102), ('kill', 827, 827, 429, 181)]),
+    ("and so after an unreadable folder was read again", "sqlite",
+     [('mkdir', 802, 294, 893, 580), ('new', 400, 112, 250, 590), ('lock', 493, 834, 927, 665),
+      ('mkdir', 804, 44, 718, 730), ('rename', 841, 501, 960, 398), ('unlock', 194, 910, 426, 489),
+      ('run', 438, 62, 577, 302), ('mkdir', 750, 258, 587, 87), ('rename', 860, 301, 658, 512),
+      ('kill', 910, 313, 418, 335)]),
+    # The same two readings of a folder's name: a run asked the store for
+    # the files it knew under the first file's reading alone, took a list
+    # edited beside a name in Windows-1252 for a new file and kept its old
+    # records (seed 610056).
+    ("a list edited beside a copy named in Windows-1252 reaches the store", "sqlite",
+     [('mkdir', 866, 408, 992, 349), ('new', 652, 508, 786, 328), ('rename', 332, 195, 330, 101),
+      ('copy', 272, 437, 85, 142), ('run', 630, 593, 29, 481), ('edit', 905, 950, 927, 934),
+      ('kill', 81, 263, 517, 308)]),
+    # First by path: the run without a store finds files by their names'
+    # bytes, the store ordered them as text, where a name in Windows-1252
+    # read as such comes elsewhere (seed 620051).
+    ("two alike copies, one under a name in Windows-1252: the first by the bytes of the names is kept",
+     'postgres', [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
+                  ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
+                  ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
+    ("and so on SQLite", 'sqlite',
+     [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
+      ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
+      ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
+    # A fault of the soak's own: a run refused (its folder inside an
+    # unreadable one) writes no workbook, and the one an earlier run left
+    # was checked against the store as it is now (seed 610187).
+    ("a run refused writes no workbook, and the one left from before is not held to the store", "sqlite",
+     [('mkdir', 0, 1, 0, 0), ('mkdir', 1, 1, 0, 0), ('new', 0, 5, 0, 0), ('run', 0, 2, 0, 0), ('new', 0, 6, 0, 0),
+      ('run', 0, 0, 0, 0), ('lock', 0, 0, 0, 0), ('run', 2, 2, 0, 0)]),
 ]
 
 
 # Sequences of a fault known and not yet mended: run with --disabled; they
 # pass once the fault is mended, and then belong in REGRESSIONS.
-DISABLED_REGRESSIONS = [
-    # Found by the long soak of the collector as one pipeline (seeds 610001-
-    # 610187 and 620001-620089) and not yet mended; run with --disabled.
-    ("a killed run: the store's Species Sum of No is not the run's without a store (seed 610056)", 'sqlite',
-     [('mkdir', 866, 408, 992, 349), ('new', 652, 508, 786, 328), ('rename', 332, 195, 330, 101),
-      ('copy', 272, 437, 85, 142), ('run', 630, 593, 29, 481), ('edit', 905, 950, 927, 934),
-      ('kill', 81, 263, 517, 308)]),
-    ("a killed run keeps a list from a file the store never read (seed 610156)", 'sqlite',
-     [('mkdir', 815, 876, 659, 503), ('mkdir', 686, 866, 375, 540), ('new', 575, 536, 391, 725),
-      ('rename', 867, 197, 399, 924), ('mkdir', 725, 491, 606, 54), ('native', 366, 243, 271, 634),
-      ('copy', 773, 844, 803, 489), ('special', 105, 328, 649, 472), ('copy', 729, 429, 237, 684),
-      ('movefolder', 55, 485, 707, 439), ('kill', 106, 936, 241, 316), ('copy', 124, 15, 349, 312),
-      ('mkdir', 810, 413, 668, 381), ('new', 64, 713, 795, 593), ('native', 228, 967, 383, 975),
-      ('delete', 946, 950, 850, 102), ('kill', 827, 827, 429, 181)]),
-    ("a run killed after an unreadable folder was read again keeps a list the store never read (seed 610174)", 'sqlite',
-     [('mkdir', 802, 294, 893, 580), ('new', 400, 112, 250, 590), ('lock', 493, 834, 927, 665),
-      ('mkdir', 804, 44, 718, 730), ('rename', 841, 501, 960, 398), ('unlock', 194, 910, 426, 489),
-      ('run', 438, 62, 577, 302), ('mkdir', 750, 258, 587, 87), ('rename', 860, 301, 658, 512),
-      ('kill', 910, 313, 418, 335)]),
-    ("two alike copies, one under a name in Windows-1252: the store and the run without one keep different "
-     "copies, first by path in bytes or in characters (seed 620051)", 'postgres',
-     [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
-      ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
-      ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
-]
+DISABLED_REGRESSIONS = []
 
 
 def stats():

@@ -47,6 +47,8 @@ import pwd
 import random
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -224,8 +226,80 @@ class SqliteStore:
             con.close()
 
 
+class PgConnection:
+    """One connection to the soak's server on its Unix socket, speaking the
+    server's own protocol (trust authentication, simple queries, rows as
+    text). The checks after every run ask several queries; a psql started
+    for each, with its connection, cost most of a PostgreSQL soak's time."""
+
+    def __init__(self, folder, database, user="devurezi"):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(os.path.join(folder, ".s.PGSQL.5432"))
+        body = struct.pack("!i", 196608) + b"".join(
+            k.encode() + b"\0" + v.encode() + b"\0" for k, v in (("user", user), ("database", database))) + b"\0"
+        self.sock.sendall(struct.pack("!i", len(body) + 4) + body)
+        self.buffer = b""
+        while True:
+            kind, data = self.message()
+            if kind == b"R" and struct.unpack("!i", data[:4])[0] != 0:
+                raise RuntimeError("the soak's server asks for a password")
+            if kind == b"E":
+                raise RuntimeError("connecting: " + self.error_text(data)[1])
+            if kind == b"Z":
+                return
+
+    def read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the soak's server closed the connection")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def message(self):
+        head = self.read(5)
+        return head[:1], self.read(struct.unpack("!i", head[1:])[0] - 4)
+
+    @staticmethod
+    def error_text(data):
+        fields = {f[:1]: f[1:].decode(errors="replace") for f in data.split(b"\0") if f}
+        return fields.get(b"C", ""), fields.get(b"M", "")
+
+    def query(self, sql):
+        """The rows as tuples of texts, NULL as ""; raises RuntimeError with
+        the server's code and message."""
+        body = sql.encode() + b"\0"
+        self.sock.sendall(b"Q" + struct.pack("!i", len(body) + 4) + body)
+        rows, error = [], None
+        while True:
+            kind, data = self.message()
+            if kind == b"D":
+                n, at, row = struct.unpack("!h", data[:2])[0], 2, []
+                for _ in range(n):
+                    size = struct.unpack("!i", data[at:at + 4])[0]
+                    at += 4
+                    row.append("" if size < 0 else data[at:at + size].decode())
+                    at += max(size, 0)
+                rows.append(tuple(row))
+            elif kind == b"E":
+                error = self.error_text(data)
+            elif kind == b"Z":
+                if error:
+                    raise RuntimeError("%s: %s" % error)
+                return rows
+
+    def close(self):
+        try:
+            self.sock.sendall(b"X" + struct.pack("!i", 4))
+        except OSError:
+            pass
+        self.sock.close()
+
+
 class PostgresServer:
-    """A server of the soak's own on a Unix socket in a temporary folder."""
+    """A server of the soak's own on a Unix socket in a temporary folder,
+    one for the whole soak, with a database of its own per episode."""
     instance = None
 
     @classmethod
@@ -242,8 +316,8 @@ class PostgresServer:
         if os.path.isdir("/usr/lib/postgresql"):
             found = sorted((v for v in os.listdir("/usr/lib/postgresql")
                             if os.path.exists("/usr/lib/postgresql/%s/bin/initdb" % v)), key=lambda v: int(v))
-        if not found or not shutil.which("psql"):
-            self.why = "the PostgreSQL server programs or psql are not installed (Debian package postgresql)"
+        if not found:
+            self.why = "the PostgreSQL server programs are not installed (Debian package postgresql)"
             return
         self.bin = "/usr/lib/postgresql/%s/bin/" % found[-1]
         self.dir = tempfile.mkdtemp(prefix="qbx-soak-pg-")
@@ -253,28 +327,33 @@ class PostgresServer:
         if r.returncode != 0:
             self.why = "initdb failed: " + r.stderr.decode(errors="replace")
             return
+        # A test server, thrown away at the end: nothing it holds needs to
+        # outlive a crash, so it neither waits for the disk at a commit nor
+        # writes whole pages after a checkpoint. What the collector does in
+        # its transactions is the same.
         r = subprocess.run([self.bin + "pg_ctl", "-D", data, "-l", self.dir + "/server.log", "-w", "-o",
-                            "-k %s -h '' -c fsync=off -c max_connections=40" % self.dir, "start"], capture_output=True)
+                            "-k %s -h '' -c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+                            "-c max_connections=40" % self.dir, "start"], capture_output=True)
         if r.returncode != 0:
             self.why = "pg_ctl failed: " + r.stderr.decode(errors="replace")
             return
         self.running = True
-
-    def psql(self, database, sql):
-        r = subprocess.run(["psql", "-X", "-q", "-h", self.dir, "-U", "devurezi", "-d", database, "-v",
-                            "ON_ERROR_STOP=1", "-c", sql], capture_output=True)
-        if r.returncode != 0:
-            raise RuntimeError("psql: " + r.stderr.decode(errors="replace"))
-        return r.stdout.decode()
+        self.admin = PgConnection(self.dir, "postgres")
 
     def new_database(self):
         self.databases += 1
         name = "soak%d" % self.databases
-        self.psql("postgres", "CREATE DATABASE " + name)
+        self.admin.query("CREATE DATABASE " + name)
         return name
+
+    def drop_database(self, name):
+        # The collectors of the episode have ended; one killed may leave its
+        # connection to be noticed a moment later.
+        self.admin.query("DROP DATABASE IF EXISTS %s WITH (FORCE)" % name)
 
     def stop(self):
         if self.running:
+            self.admin.close()
             subprocess.run([self.bin + "pg_ctl", "-D", self.dir + "/data", "-m", "fast", "-w", "stop"],
                            capture_output=True)
             shutil.rmtree(self.dir, ignore_errors=True)
@@ -288,16 +367,22 @@ class PostgresStore:
         self.server = PostgresServer.get()
         self.database = self.server.new_database()
         self.url = "postgresql://devurezi@/%s?host=%s" % (self.database, self.server.dir)
+        self.connection = PgConnection(self.server.dir, self.database)
 
     def owned(self, rel_to_scratch):
         return False
 
     def query(self, sql):
-        has = self.server.psql(self.database, "COPY (SELECT to_regclass('public.lists') IS NOT NULL) TO STDOUT")
-        if has.strip() != "t":
-            return []
-        text = self.server.psql(self.database, "COPY (%s) TO STDOUT WITH (FORMAT csv)" % sql)
-        return [tuple(row) for row in csv.reader(io.StringIO(text))]
+        try:
+            return self.connection.query(sql)
+        except RuntimeError as e:
+            if str(e).startswith("42P01:"):  # no such table: the store is not made yet
+                return []
+            raise
+
+    def close(self):
+        self.connection.close()
+        self.server.drop_database(self.database)
 
 
 # ---------------------------------------------------------------- the soak
@@ -330,6 +415,8 @@ class Soak:
         for rel in sorted(self.locked, key=len):
             os.chmod(self.abs(rel), 0o755)
         shutil.rmtree(self.scratch, ignore_errors=True)
+        if hasattr(self.store, "close"):
+            self.store.close()
 
     # -- the folder
 

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
 #include <vector>
 
+#include "CollectorStoreTest.h"
+#include "CollectorTestUtil.h"
 #include "PostgresServer.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
 #include "collect/prepare/CopyRule.h"
 #include "store/CopyRule.h"
 #include "store/Store.h"
@@ -19,7 +24,7 @@
 
 using namespace qbx;
 using namespace qbx::collect;
-using qbx::collect::test_support::TPostgres;
+using namespace qbx::collect::test_support;
 
 namespace {
 
@@ -148,6 +153,27 @@ TEST_P(CopyRuleInTheStore, KeepsWhatTheRunWithoutAStoreKeeps) {
       EXPECT_EQ(kept.toStdString(), std::string(c.kept ? c.kept : "none"))
           << c.name << (backwards ? ", rows put in last to first" : "");
     }
+  }
+}
+
+// Copies alike in two folders given last first: the run without a store
+// once kept the copy of the folder given first, the store the first by
+// path; both keep the first by path.
+TEST(CopyRule, TheFirstByPathWhicheverFolderIsGivenFirst) {
+  TFolder f;
+  const QByteArray list = List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n");
+  QDir(f.dir.Path()).mkpath(QStringLiteral("a"));
+  QDir(f.dir.Path()).mkpath(QStringLiteral("b"));
+  const QString a = f.dir.File(QStringLiteral("a/x.lst"), list);
+  f.dir.File(QStringLiteral("b/x.lst"), list);
+  for (const bool withStore : {false, true}) {
+    TCollectOptions o = withStore ? StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out()) : Options(f);
+    o.Inputs = {f.dir.Path() + QStringLiteral("b"), f.dir.Path() + QStringLiteral("a")};
+    const TRunResult r = CollectCapturing(o);
+    EXPECT_EQ(r.Result.Duplicates, 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("b/x.lst: Duplicate of %1; counted once.")
+                                   .arg(QFileInfo(a).canonicalFilePath())))
+        << (withStore ? "with a store: " : "without: ") << r.Err.toStdString();
   }
 }
 

@@ -171,8 +171,8 @@ TEST(CopyRule, TheFirstByPathWhicheverFolderIsGivenFirst) {
     o.Inputs = {f.dir.Path() + QStringLiteral("b"), f.dir.Path() + QStringLiteral("a")};
     const TRunResult r = CollectCapturing(o);
     EXPECT_EQ(r.Result.Duplicates, 1) << r.Err.toStdString();
-    EXPECT_TRUE(r.Err.contains(QStringLiteral("b/x.lst: Duplicate of %1; counted once.")
-                                   .arg(QFileInfo(a).canonicalFilePath())))
+    EXPECT_TRUE(
+        r.Err.contains(QStringLiteral("b/x.lst: Duplicate of %1; counted once.").arg(QFileInfo(a).canonicalFilePath())))
         << (withStore ? "with a store: " : "without: ") << r.Err.toStdString();
   }
 }

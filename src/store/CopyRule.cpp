@@ -2,13 +2,22 @@
 
 namespace qbx::store {
 
-// Paths are ordered by their bytes, as the files table's key orders them
-// (the column's collation, on PostgreSQL "C").
-QString RankedCopiesSql() {
+// The bytes of the file's name, as the run without a store orders the
+// files it finds: the native column where the name is not UTF-8, else the
+// path's UTF-8, both in hex in small letters (SQLite's hex writes
+// capitals), which orders as the bytes do under a binary collation.
+QString PathOrderSql(bool server) {
+  return server ? QStringLiteral("(COALESCE(native, encode(convert_to(path, 'UTF8'), 'hex')) COLLATE \"C\")")
+                : QStringLiteral("COALESCE(native, lower(hex(path)))");
+}
+
+QString RankedCopiesSql(bool server) {
   return QStringLiteral(
-      "SELECT path, hash, native FROM (SELECT path, hash, native, records, MAX(modified) OVER alike AS newest, "
-      "MIN(path) OVER alike AS first FROM files WHERE outing = ? AND whole = 1 "
-      "WINDOW alike AS (PARTITION BY records, content)) AS copies ORDER BY records DESC, newest DESC, first, path");
+             "SELECT path, hash, native FROM (SELECT path, hash, native, records, %1 AS bytes, MAX(modified) OVER "
+             "alike AS newest, MIN(%1) OVER alike AS first FROM files WHERE outing = ? AND whole = 1 "
+             "WINDOW alike AS (PARTITION BY records, content)) AS copies ORDER BY records DESC, newest DESC, first, "
+             "bytes")
+      .arg(PathOrderSql(server));
 }
 
 }  // namespace qbx::store

@@ -5,20 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
 #include <vector>
 
+#include "CollectorStoreTest.h"
+#include "CollectorTestUtil.h"
 #include "PostgresServer.h"
 #include "TestUtil.h"
+#include "collect/Collect.h"
 #include "collect/prepare/CopyRule.h"
 #include "store/CopyRule.h"
 #include "store/Store.h"
+#include "store/StoredValues.h"
 
 using namespace qbx;
 using namespace qbx::collect;
-using qbx::collect::test_support::TPostgres;
+using namespace qbx::collect::test_support;
 
 namespace {
 
@@ -26,11 +32,14 @@ namespace {
 // registers for this program.
 
 struct TCopy {
-  const char* path;
+  const char* path;  // as the store keys it, in UTF-8
   bool whole;
   int records;
   const char* lines;  // copies with the same lines are alike
   qint64 time;
+  // The name's bytes where they are not UTF-8: the path is then these
+  // bytes read as Windows-1252.
+  const char* native = nullptr;
 };
 
 struct TCase {
@@ -72,6 +81,14 @@ const std::vector<TCase>& Cases() {
       {"more records over a newer group alike",
        {{"/c/a.lst", true, 2, "x", 50}, {"/c/b.lst", true, 3, "z", 10}, {"/c/c.lst", true, 2, "x", 60}},
        "/c/b.lst"},
+      // First by path goes by the bytes of the names, as the files are
+      // found: "Gem\xC3\xA4lde 1" comes before "Gem\xC3\xA4lde 4", though
+      // the second, with a name in Windows-1252 below it, reads as
+      // "GemÃ¤lde 4", whose letters come before "Gemälde 1"'s.
+      {"alike copies, one with a name in Windows-1252: the first by the bytes of the names",
+       {{"/c/Gemälde 1/b.lst", true, 2, "x", 10},
+        {"/c/GemÃ¤lde 4/Café.lst", true, 2, "x", 10, "/c/Gem\xC3\xA4lde 4/Caf\xE9.lst"}},
+       "/c/Gemälde 1/b.lst"},
   };
   return cases;
 }
@@ -79,7 +96,7 @@ const std::vector<TCase>& Cases() {
 std::vector<TCopyFacts> Facts(const std::vector<TCopy>& copies) {
   std::vector<TCopyFacts> facts;
   for (const TCopy& c : copies)
-    facts.push_back({QString::fromLatin1(c.path), c.whole, c.records, c.time, QByteArray(c.lines), {}});
+    facts.push_back({QString::fromUtf8(c.path), c.whole, c.records, c.time, QByteArray(c.lines), {}});
   return facts;
 }
 
@@ -124,17 +141,39 @@ TEST_P(CopyRuleInTheStore, KeepsWhatTheRunWithoutAStoreKeeps) {
       s.InTransaction([&] {
         for (const TCopy& r : rows)
           s.Run(QStringLiteral("INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, "
-                               "area, date, start, stop, whole, records, content, fault, remark) VALUES (?, '/c', ?, "
-                               "1, ?, 'h', ?, 'Ann', 'Dam', '01/06/2026', '', '', ?, ?, ?, '', '')"),
-                {id + QString::fromLatin1(r.path), id + QString::fromLatin1(r.path), r.time, id, r.whole ? 1 : 0,
-                 r.whole ? r.records : 0, QString::fromLatin1(QByteArray(r.lines).toHex())});
+                               "area, date, start, stop, whole, records, content, fault, remark, native) VALUES (?, "
+                               "'/c', ?, 1, ?, 'h', ?, 'Ann', 'Dam', '01/06/2026', '', '', ?, ?, ?, '', '', ?)"),
+                {id + QString::fromUtf8(r.path), id + QString::fromUtf8(r.path), r.time, id, r.whole ? 1 : 0,
+                 r.whole ? r.records : 0, QString::fromLatin1(QByteArray(r.lines).toHex()),
+                 r.native ? QVariant(store::Hex(id.toUtf8() + r.native)) : QVariant(QMetaType(QMetaType::QString))});
       });
-      QSqlQuery& q = s.Run(store::RankedCopiesSql(), {id});
+      QSqlQuery& q = s.Run(store::RankedCopiesSql(s.IsServer()), {id});
       const QString kept = q.next() ? q.value(0).toString().mid(id.size()) : QStringLiteral("none");
       q.finish();
       EXPECT_EQ(kept.toStdString(), std::string(c.kept ? c.kept : "none"))
           << c.name << (backwards ? ", rows put in last to first" : "");
     }
+  }
+}
+
+// Copies alike in two folders given last first: the run without a store
+// once kept the copy of the folder given first, the store the first by
+// path; both keep the first by path.
+TEST(CopyRule, TheFirstByPathWhicheverFolderIsGivenFirst) {
+  TFolder f;
+  const QByteArray list = List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n");
+  QDir(f.dir.Path()).mkpath(QStringLiteral("a"));
+  QDir(f.dir.Path()).mkpath(QStringLiteral("b"));
+  const QString a = f.dir.File(QStringLiteral("a/x.lst"), list);
+  f.dir.File(QStringLiteral("b/x.lst"), list);
+  for (const bool withStore : {false, true}) {
+    TCollectOptions o = withStore ? StoreOptions(f, f.dir.Path() + QStringLiteral("club.sqlite"), f.Out()) : Options(f);
+    o.Inputs = {f.dir.Path() + QStringLiteral("b"), f.dir.Path() + QStringLiteral("a")};
+    const TRunResult r = CollectCapturing(o);
+    EXPECT_EQ(r.Result.Duplicates, 1) << r.Err.toStdString();
+    EXPECT_TRUE(
+        r.Err.contains(QStringLiteral("b/x.lst: Duplicate of %1; counted once.").arg(QFileInfo(a).canonicalFilePath())))
+        << (withStore ? "with a store: " : "without: ") << r.Err.toStdString();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,68 @@ TEST(StoreKeeps, ACopyWhoseNameIsNotUtf8IsReopenedByItsBytes) {
   EXPECT_EQ(records.size(), 3) << "the title and the copy's two records";
   // The temporary folder's removal goes by names as text, which this one is not.
   ::unlink((QFile::encodeName(f.Lists()) + "/z\xE9.lst").constData());
+}
+
+// A file whose name is not UTF-8 in a folder whose name is: its whole path
+// is read as Windows-1252, the folder's letters too. --prune over the
+// folder once left such a file's list in the store after the file moved
+// out, and must not take the files of a folder whose UTF-8 name reads as
+// the other folder's name read so.
+TEST(StoreKeeps, PruneOverAFolderForgetsItsFilesWhoseNamesAreNotUtf8) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray lists = QFile::encodeName(f.Lists());
+  const QByteArray folder = lists + "/Gem\xC3\xA4lde", alias = lists + "/Gem\xC3\x83\xC2\xA4lde";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  ASSERT_EQ(::mkdir(alias.constData(), 0755), 0);
+  WriteNative(folder + "/K\xF6nig.lst", List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  WriteNative(alias + "/b.lst", List("Ben", "Hill", "02/06/2026", "245,s,,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, QString());
+  o.Prune = true;
+  TRunResult r = CollectCapturing(o);
+  ASSERT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+
+  // Moved out of the folder, to where this run does not look.
+  ASSERT_EQ(::rename((folder + "/K\xF6nig.lst").constData(), (lists + "/K\xF6nig.lst").constData()), 0);
+  o.Inputs = {QFile::decodeName(folder)};
+  o.NativeInputs = {folder};
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Pruned, 1) << r.Err.toStdString();
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists WHERE observer = 'Ann'"), 0)
+      << "no list is kept from a file that is gone";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM lists WHERE observer = 'Ben'"), 1) << "the other folder's list stays";
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files"), 1);
+  // The temporary folder's removal goes by names as text, which these are not.
+  ::unlink((lists + "/K\xF6nig.lst").constData());
+}
+
+// The same folder's files named in UTF-8 and not: the store knows them
+// under two readings of the folder's name. Looking under the first file's
+// reading alone, a run took an edited list.lst for a file new to it, found
+// its outing kept (from list.lst itself) and kept the old records.
+TEST(StoreKeeps, AFileChangedBesideANameNotInUtf8ReachesTheStore) {
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  QDir().mkpath(f.Lists());
+  const QByteArray folder = QFile::encodeName(f.Lists()) + "/Gem\xC3\xA4lde";
+  ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+  WriteNative(folder + "/Caf\xE9.lst", List("Ann", "Dam", "01/06/2026", "101,s,2,,,\r\n"));
+  WriteNative(folder + "/list.lst", List("Ben", "Hill", "02/06/2026", "245,s,ca 5,,,\r\n"));
+  const QString store = f.dir.Path() + QStringLiteral("club.sqlite");
+  TCollectOptions o = StoreOptions(f, store, QString());
+  TRunResult r = CollectCapturing(o);
+  ASSERT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+
+  WriteNative(folder + "/list.lst", List("Ben", "Hill", "02/06/2026", "245,s,2,,,\r\n"));
+  ::utime((folder + "/list.lst").constData(), nullptr);
+  r = CollectCapturing(o);
+  EXPECT_EQ(r.Result.Stored, 2) << r.Err.toStdString();
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM records WHERE species = '245' AND no = '2'"), 1)
+      << "the edited line is in the store";
+  EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '245'"), 2);
+  ::unlink((folder + "/Caf\xE9.lst").constData());
 }
 
 TEST(StoreKeeps, TheStoreIsNamedAsItCanBeGivenAgain) {

@@ -1,6 +1,8 @@
 #include "collect/prepare/OutingCopies.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,6 +14,17 @@
 #include "collect/sheets/Rows.h"
 
 namespace qbx::collect {
+namespace {
+
+// The path's bytes, absolute and cleaned as a store keys its files: the
+// copies of an outing in different folders given are ordered by them, as
+// the store orders its copies, not by the order the folders were given in.
+QByteArray PathBytes(const QByteArray& native) {
+  const QByteArray path = native.startsWith('/') ? native : QFile::encodeName(QDir::currentPath()) + '/' + native;
+  return QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+}
+
+}  // namespace
 
 TOutingCopies::TOutingCopies(const TListFileNames& files) : files_(files) {
   // Opening every file costs more waiting than work: two threads, each
@@ -61,6 +74,10 @@ TOutingCopies::TCopies& TOutingCopies::Decide(std::size_t group) {
   TCopies& g = groups_[group];
   if (g.Decided) return g;
   g.Decided = true;
+  std::vector<std::pair<QByteArray, std::size_t>> byPath;
+  for (std::size_t f : g.Files) byPath.emplace_back(PathBytes(files_.Native(f)), f);
+  std::stable_sort(byPath.begin(), byPath.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < byPath.size(); ++k) g.Files[k] = byPath[k].second;
   for (std::size_t f : g.Files) {
     const TReadFile r = ReadOneListFile(files_.Native(f));
     g.Copies.push_back({files_[f].Display, r.IoError.isEmpty() && !r.Read.Error, int(r.Read.List.Entries.size()),

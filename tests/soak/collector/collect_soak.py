@@ -47,6 +47,8 @@ import pwd
 import random
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -169,13 +171,9 @@ class Known:
 
 
 def order_key(rel):
-    """A path as the store orders it: the name read as UTF-8, else as
-    Windows-1252, as the collector reads names."""
-    raw = os.fsencode(rel)
-    try:
-        return raw.decode("utf-8")
-    except UnicodeDecodeError:
-        return raw.decode("cp1252", errors="replace")
+    """A path as the collector orders it, with a store and without: by the
+    bytes of its name on the disk, whether they are UTF-8 or not."""
+    return os.fsencode(rel)
 
 
 def beats(c, cr, k, kr, copies):
@@ -228,8 +226,80 @@ class SqliteStore:
             con.close()
 
 
+class PgConnection:
+    """One connection to the soak's server on its Unix socket, speaking the
+    server's own protocol (trust authentication, simple queries, rows as
+    text). The checks after every run ask several queries; a psql started
+    for each, with its connection, cost most of a PostgreSQL soak's time."""
+
+    def __init__(self, folder, database, user="devurezi"):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(os.path.join(folder, ".s.PGSQL.5432"))
+        body = struct.pack("!i", 196608) + b"".join(
+            k.encode() + b"\0" + v.encode() + b"\0" for k, v in (("user", user), ("database", database))) + b"\0"
+        self.sock.sendall(struct.pack("!i", len(body) + 4) + body)
+        self.buffer = b""
+        while True:
+            kind, data = self.message()
+            if kind == b"R" and struct.unpack("!i", data[:4])[0] != 0:
+                raise RuntimeError("the soak's server asks for a password")
+            if kind == b"E":
+                raise RuntimeError("connecting: " + self.error_text(data)[1])
+            if kind == b"Z":
+                return
+
+    def read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the soak's server closed the connection")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def message(self):
+        head = self.read(5)
+        return head[:1], self.read(struct.unpack("!i", head[1:])[0] - 4)
+
+    @staticmethod
+    def error_text(data):
+        fields = {f[:1]: f[1:].decode(errors="replace") for f in data.split(b"\0") if f}
+        return fields.get(b"C", ""), fields.get(b"M", "")
+
+    def query(self, sql):
+        """The rows as tuples of texts, NULL as ""; raises RuntimeError with
+        the server's code and message."""
+        body = sql.encode() + b"\0"
+        self.sock.sendall(b"Q" + struct.pack("!i", len(body) + 4) + body)
+        rows, error = [], None
+        while True:
+            kind, data = self.message()
+            if kind == b"D":
+                n, at, row = struct.unpack("!h", data[:2])[0], 2, []
+                for _ in range(n):
+                    size = struct.unpack("!i", data[at:at + 4])[0]
+                    at += 4
+                    row.append("" if size < 0 else data[at:at + size].decode())
+                    at += max(size, 0)
+                rows.append(tuple(row))
+            elif kind == b"E":
+                error = self.error_text(data)
+            elif kind == b"Z":
+                if error:
+                    raise RuntimeError("%s: %s" % error)
+                return rows
+
+    def close(self):
+        try:
+            self.sock.sendall(b"X" + struct.pack("!i", 4))
+        except OSError:
+            pass
+        self.sock.close()
+
+
 class PostgresServer:
-    """A server of the soak's own on a Unix socket in a temporary folder."""
+    """A server of the soak's own on a Unix socket in a temporary folder,
+    one for the whole soak, with a database of its own per episode."""
     instance = None
 
     @classmethod
@@ -246,8 +316,8 @@ class PostgresServer:
         if os.path.isdir("/usr/lib/postgresql"):
             found = sorted((v for v in os.listdir("/usr/lib/postgresql")
                             if os.path.exists("/usr/lib/postgresql/%s/bin/initdb" % v)), key=lambda v: int(v))
-        if not found or not shutil.which("psql"):
-            self.why = "the PostgreSQL server programs or psql are not installed (Debian package postgresql)"
+        if not found:
+            self.why = "the PostgreSQL server programs are not installed (Debian package postgresql)"
             return
         self.bin = "/usr/lib/postgresql/%s/bin/" % found[-1]
         self.dir = tempfile.mkdtemp(prefix="qbx-soak-pg-")
@@ -257,28 +327,33 @@ class PostgresServer:
         if r.returncode != 0:
             self.why = "initdb failed: " + r.stderr.decode(errors="replace")
             return
+        # A test server, thrown away at the end: nothing it holds needs to
+        # outlive a crash, so it neither waits for the disk at a commit nor
+        # writes whole pages after a checkpoint. What the collector does in
+        # its transactions is the same.
         r = subprocess.run([self.bin + "pg_ctl", "-D", data, "-l", self.dir + "/server.log", "-w", "-o",
-                            "-k %s -h '' -c fsync=off -c max_connections=40" % self.dir, "start"], capture_output=True)
+                            "-k %s -h '' -c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+                            "-c max_connections=40" % self.dir, "start"], capture_output=True)
         if r.returncode != 0:
             self.why = "pg_ctl failed: " + r.stderr.decode(errors="replace")
             return
         self.running = True
-
-    def psql(self, database, sql):
-        r = subprocess.run(["psql", "-X", "-q", "-h", self.dir, "-U", "devurezi", "-d", database, "-v",
-                            "ON_ERROR_STOP=1", "-c", sql], capture_output=True)
-        if r.returncode != 0:
-            raise RuntimeError("psql: " + r.stderr.decode(errors="replace"))
-        return r.stdout.decode()
+        self.admin = PgConnection(self.dir, "postgres")
 
     def new_database(self):
         self.databases += 1
         name = "soak%d" % self.databases
-        self.psql("postgres", "CREATE DATABASE " + name)
+        self.admin.query("CREATE DATABASE " + name)
         return name
+
+    def drop_database(self, name):
+        # The collectors of the episode have ended; one killed may leave its
+        # connection to be noticed a moment later.
+        self.admin.query("DROP DATABASE IF EXISTS %s WITH (FORCE)" % name)
 
     def stop(self):
         if self.running:
+            self.admin.close()
             subprocess.run([self.bin + "pg_ctl", "-D", self.dir + "/data", "-m", "fast", "-w", "stop"],
                            capture_output=True)
             shutil.rmtree(self.dir, ignore_errors=True)
@@ -292,16 +367,22 @@ class PostgresStore:
         self.server = PostgresServer.get()
         self.database = self.server.new_database()
         self.url = "postgresql://devurezi@/%s?host=%s" % (self.database, self.server.dir)
+        self.connection = PgConnection(self.server.dir, self.database)
 
     def owned(self, rel_to_scratch):
         return False
 
     def query(self, sql):
-        has = self.server.psql(self.database, "COPY (SELECT to_regclass('public.lists') IS NOT NULL) TO STDOUT")
-        if has.strip() != "t":
-            return []
-        text = self.server.psql(self.database, "COPY (%s) TO STDOUT WITH (FORMAT csv)" % sql)
-        return [tuple(row) for row in csv.reader(io.StringIO(text))]
+        try:
+            return self.connection.query(sql)
+        except RuntimeError as e:
+            if str(e).startswith("42P01:"):  # no such table: the store is not made yet
+                return []
+            raise
+
+    def close(self):
+        self.connection.close()
+        self.server.drop_database(self.database)
 
 
 # ---------------------------------------------------------------- the soak
@@ -334,6 +415,8 @@ class Soak:
         for rel in sorted(self.locked, key=len):
             os.chmod(self.abs(rel), 0o755)
         shutil.rmtree(self.scratch, ignore_errors=True)
+        if hasattr(self.store, "close"):
+            self.store.close()
 
     # -- the folder
 
@@ -590,7 +673,7 @@ class Soak:
     def count(self, opts):
         if self.locked:
             STATS["runs with an unreadable folder"] += 1
-        if any(order_key(r) != r for r in self.entries):
+        if any(os.fsdecode(os.fsencode(r)) != os.fsencode(r).decode("utf-8", "replace") for r in self.entries):
             STATS["runs with a Windows-1252 name"] += 1
         if self.unreachable(opts):
             STATS["runs refused"] += 1
@@ -601,7 +684,8 @@ class Soak:
         if self.unreachable(opts):
             if status != 2:
                 raise Fault("status", "status %d from a run given a folder it cannot reach\n%s" % (status, err[-2000:]))
-            self.check(opts)
+            # A run refused writes no workbook: the store alone is checked.
+            self.check(dict(opts, output=None))
             return
         if status not in (0, 1):
             raise Fault("status", "status %d from %s\n%s" % (status, " ".join(self.command(opts)), err[-3000:]))
@@ -756,6 +840,8 @@ class Soak:
                 v = months.get("%04d-%02d" % (y, m), [(), (), ()])
                 want.append(["%04d-%02d" % (y, m), len(v[0]), len(v[1]), len(v[2])])
                 y, m = (y + 1, 1) if m == 12 else (y, m + 1)
+        if not os.path.exists(book):
+            raise Fault("workbook", "no workbook %s after a run that ended" % book)
         have = [list(row[:4]) for row in read_book(book).get("Months", [])[1:]]
         if have != want:
             raise Fault("workbook", "Months differ from the store's lists:\nsheet %s\nstore %s" % (have, want))
@@ -896,36 +982,53 @@ REGRESSIONS = [
     ("a copy alike and earlier by path, found in the run that moves the kept copy's folder, is kept",
      "sqlite", [("mkdir", 81, 138, 350, 259), ("new", 527, 993, 81, 791), ("run", 663, 708, 915, 123),
                 ("movefolder", 454, 303, 275, 847), ("copy", 551, 233, 522, 728), ("run", 279, 843, 278, 449)]),
+    # A file whose name is not UTF-8 has its whole path read as Windows-
+    # 1252, the folder's UTF-8 letters too. --prune over the folder looked
+    # for its files under the folder's name read as UTF-8 alone, and kept
+    # the list of a file moved out of it (seeds 610156, 610174).
+    ("a list whose file, named in Windows-1252, moved out of a folder named with --prune goes",
+     "sqlite", [('mkdir', 815, 876, 659, 503), ('mkdir', 686, 866, 375, 540), ('new', 575, 536, 391, 725),
+                ('rename', 867, 197, 399, 924), ('mkdir', 725, 491, 606, 54), ('native', 366, 243, 271, 634),
+                ('copy', 773, 844, 803, 489), ('special', 105, 328, 649, 472), ('copy', 729, 429, 237, 684),
+                ('movefolder', 55, 485, 707, 439), ('kill', 106, 936, 241, 316), ('copy', 124, 15, 349, 312),
+                ('mkdir', 810, 413, 668, 381), ('new', 64, 713, 795, 593), ('native', 228, 967, 383, 975),
+                ('delete', 946, 950, 850, 102), ('kill', 827, 827, 429, 181)]),
+    ("and so after an unreadable folder was read again", "sqlite",
+     [('mkdir', 802, 294, 893, 580), ('new', 400, 112, 250, 590), ('lock', 493, 834, 927, 665),
+      ('mkdir', 804, 44, 718, 730), ('rename', 841, 501, 960, 398), ('unlock', 194, 910, 426, 489),
+      ('run', 438, 62, 577, 302), ('mkdir', 750, 258, 587, 87), ('rename', 860, 301, 658, 512),
+      ('kill', 910, 313, 418, 335)]),
+    # The same two readings of a folder's name: a run asked the store for
+    # the files it knew under the first file's reading alone, took a list
+    # edited beside a name in Windows-1252 for a new file and kept its old
+    # records (seed 610056).
+    ("a list edited beside a copy named in Windows-1252 reaches the store", "sqlite",
+     [('mkdir', 866, 408, 992, 349), ('new', 652, 508, 786, 328), ('rename', 332, 195, 330, 101),
+      ('copy', 272, 437, 85, 142), ('run', 630, 593, 29, 481), ('edit', 905, 950, 927, 934),
+      ('kill', 81, 263, 517, 308)]),
+    # First by path: the run without a store finds files by their names'
+    # bytes, the store ordered them as text, where a name in Windows-1252
+    # read as such comes elsewhere (seed 620051).
+    ("two alike copies, one under a name in Windows-1252: the first by the bytes of the names is kept",
+     'postgres', [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
+                  ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
+                  ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
+    ("and so on SQLite", 'sqlite',
+     [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
+      ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
+      ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
+    # A fault of the soak's own: a run refused (its folder inside an
+    # unreadable one) writes no workbook, and the one an earlier run left
+    # was checked against the store as it is now (seed 610187).
+    ("a run refused writes no workbook, and the one left from before is not held to the store", "sqlite",
+     [('mkdir', 0, 1, 0, 0), ('mkdir', 1, 1, 0, 0), ('new', 0, 5, 0, 0), ('run', 0, 2, 0, 0), ('new', 0, 6, 0, 0),
+      ('run', 0, 0, 0, 0), ('lock', 0, 0, 0, 0), ('run', 2, 2, 0, 0)]),
 ]
 
 
 # Sequences of a fault known and not yet mended: run with --disabled; they
 # pass once the fault is mended, and then belong in REGRESSIONS.
-DISABLED_REGRESSIONS = [
-    # Found by the long soak of the collector as one pipeline (seeds 610001-
-    # 610187 and 620001-620089) and not yet mended; run with --disabled.
-    ("a killed run: the store's Species Sum of No is not the run's without a store (seed 610056)", 'sqlite',
-     [('mkdir', 866, 408, 992, 349), ('new', 652, 508, 786, 328), ('rename', 332, 195, 330, 101),
-      ('copy', 272, 437, 85, 142), ('run', 630, 593, 29, 481), ('edit', 905, 950, 927, 934),
-      ('kill', 81, 263, 517, 308)]),
-    ("a killed run keeps a list from a file the store never read (seed 610156)", 'sqlite',
-     [('mkdir', 815, 876, 659, 503), ('mkdir', 686, 866, 375, 540), ('new', 575, 536, 391, 725),
-      ('rename', 867, 197, 399, 924), ('mkdir', 725, 491, 606, 54), ('native', 366, 243, 271, 634),
-      ('copy', 773, 844, 803, 489), ('special', 105, 328, 649, 472), ('copy', 729, 429, 237, 684),
-      ('movefolder', 55, 485, 707, 439), ('kill', 106, 936, 241, 316), ('copy', 124, 15, 349, 312),
-      ('mkdir', 810, 413, 668, 381), ('new', 64, 713, 795, 593), ('native', 228, 967, 383, 975),
-      ('delete', 946, 950, 850, 102), ('kill', 827, 827, 429, 181)]),
-    ("a run killed after an unreadable folder was read again keeps a list the store never read (seed 610174)", 'sqlite',
-     [('mkdir', 802, 294, 893, 580), ('new', 400, 112, 250, 590), ('lock', 493, 834, 927, 665),
-      ('mkdir', 804, 44, 718, 730), ('rename', 841, 501, 960, 398), ('unlock', 194, 910, 426, 489),
-      ('run', 438, 62, 577, 302), ('mkdir', 750, 258, 587, 87), ('rename', 860, 301, 658, 512),
-      ('kill', 910, 313, 418, 335)]),
-    ("two alike copies, one under a name in Windows-1252: the store and the run without one keep different "
-     "copies, first by path in bytes or in characters (seed 620051)", 'postgres',
-     [('mkdir', 570, 888, 306, 124), ('new', 2, 141, 976, 369), ('new', 265, 325, 655, 439),
-      ('delete', 769, 748, 402, 858), ('mkdir', 410, 706, 913, 312), ('mkdir', 21, 555, 861, 215),
-      ('rename', 554, 18, 315, 793), ('copy', 591, 908, 1, 842), ('run', 900, 391, 330, 572)]),
-]
+DISABLED_REGRESSIONS = []
 
 
 def stats():

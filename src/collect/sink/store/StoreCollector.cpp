@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "collect/prepare/Prepare.h"
@@ -30,6 +31,7 @@
 #include "model/SpeciesKey.h"
 #include "platform/Errors.h"
 #include "platform/TextFile.h"
+#include "store/CopyRule.h"
 #include "store/CountedKeys.h"
 
 namespace qbx::collect {
@@ -255,7 +257,8 @@ bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
   };
   std::vector<TCandidate> candidates;
   QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
-                                           "ORDER BY path"),
+                                           "ORDER BY ") +
+                                store::PathOrderSql(store_.IsServer()),
                             {item.Outing, Hex(item.Read.Hash), item.Path});
   while (q.next())
     candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
@@ -327,32 +330,43 @@ void TStoreRun::Prune() {
     inputs << (options_.NativeInputs.size() == options_.Inputs.size() ? options_.NativeInputs[n]
                                                                       : QFile::encodeName(options_.Inputs[n]));
   for (const QByteArray& native : inputs + gone_) {
-    const QString key = KeyOf(TInputFile{{}, {}, native, {}});
+    const TInputFile input{{}, {}, native, {}};
+    const QString key = KeyOf(input);
     struct stat st {};
     // An input that is gone was a folder or a file: whatever the store
     // knows under it is gone with it.
     const bool there = ::stat(native.constData(), &st) == 0;
     const bool folder = there && S_ISDIR(st.st_mode);
-    if (!there) {
-      QSqlQuery& q =
-          store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ? OR (path > ? AND path < ?)"),
-                     {key, key + u'/', key + u'0'});
-      while (q.next()) gone.emplace_back(q.value(0).toString(), q.value(1).toString());
-      q.finish();
-      continue;
-    }
-    // Paths under the folder: after "folder/" and before "folder0", the
-    // character after '/'.
-    QSqlQuery& q = folder ? store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path > ? AND path < ?"),
-                                       {key + u'/', key + u'0'})
-                          : store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ?"), {key});
     // A file is gone only where the folder that holds it was read and the
     // file is not in it; one under a folder that could not be read is
     // there still, as far as anyone can tell.
-    while (q.next())
-      if (!found.contains(q.value(0).toString()) && !Unread(q.value(0).toString()))
-        gone.emplace_back(q.value(0).toString(), q.value(1).toString());
-    q.finish();
+    const auto take = [&](QSqlQuery& q, const std::function<bool(const QSqlQuery&)>& under) {
+      while (q.next())
+        if (under(q) && (!there || (!found.contains(q.value(0).toString()) && !Unread(q.value(0).toString()))))
+          gone.emplace_back(q.value(0).toString(), q.value(1).toString());
+      q.finish();
+    };
+    const auto any = [](const QSqlQuery&) { return true; };
+    if (!folder) take(store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path = ?"), {key}), any);
+    if (folder || !there) {
+      // Paths under the folder: after "folder/" and before "folder0", the
+      // character after '/'.
+      take(store_.Run(QStringLiteral("SELECT path, outing FROM files WHERE path > ? AND path < ?"),
+                      {key + u'/', key + u'0'}),
+           any);
+      // A file whose name is not UTF-8 has its whole path read as
+      // Windows-1252, the folder's UTF-8 letters too: its key lies under
+      // the folder's key read so. Another folder may read the same, so
+      // only the files whose bytes lie under the folder's are its own.
+      const QString key1252 = Key1252Of(input);
+      const QByteArray bytes = NativeKeyOf(input) + '/';
+      if (key1252 != key)
+        take(store_.Run(QStringLiteral("SELECT path, outing, native FROM files WHERE path > ? AND path < ?"),
+                        {key1252 + u'/', key1252 + u'0'}),
+             [&](const QSqlQuery& q) {
+               return NativeOfStored(q.value(0).toString(), q.value(2).toString()).startsWith(bytes);
+             });
+    }
   }
   for (std::size_t from = 0; from < gone.size(); from += kBatch) {
     const std::size_t to = std::min(gone.size(), from + kBatch);

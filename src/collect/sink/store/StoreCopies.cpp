@@ -161,7 +161,7 @@ void TCopyKeeper::SettleOne(const QString& outing, const std::vector<TItem>& bat
     QByteArray Native;
   };
   std::vector<TRanked> ranked;
-  QSqlQuery& q = store_.Run(store::RankedCopiesSql(), {outing});
+  QSqlQuery& q = store_.Run(store::RankedCopiesSql(store_.IsServer()), {outing});
   while (q.next())
     ranked.push_back(
         {q.value(0).toString(), q.value(1).toString(), NativeOfStored(q.value(0).toString(), q.value(2).toString())});

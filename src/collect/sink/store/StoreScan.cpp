@@ -115,18 +115,29 @@ void TStoreRun::Take(const TScanStep& files, std::size_t i, TReadFile&& file) {
   progress_.Update(++done_);
 }
 
-// What the store knows of the folder's files, in one query: a run over a
-// large store that little came to spends its time here.
+// What the store knows of the folder's files, in a query or two: a run
+// over a large store that little came to spends its time here. A file
+// whose name is not UTF-8 has its whole path read as Windows-1252, the
+// folder's name too, so that a folder whose name is UTF-8 has its files
+// under two names of it: both are asked for.
 QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& files) {
   QHash<QString, TStoredFile> stored;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files.HasProblem(i)) continue;
     const TInputFile f = files[i];
-    QSqlQuery& q = store_.Run(
-        QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE folder = ?"),
-        {FolderOf(KeyOf(f))});
-    while (q.next()) stored.insert(q.value(0).toString(), StoredFile(q));
-    q.finish();
+    QStringList names{FolderOf(KeyOf(f))};
+    if (const qsizetype slash = f.Native.lastIndexOf('/'); slash > 0) {
+      const TInputFile folder{{}, {}, f.Native.left(slash), {}};
+      for (const QString& name : {KeyOf(folder), Key1252Of(folder)})
+        if (!names.contains(name)) names << name;
+    }
+    for (const QString& name : names) {
+      QSqlQuery& q = store_.Run(
+          QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE folder = ?"),
+          {name});
+      while (q.next()) stored.insert(q.value(0).toString(), StoredFile(q));
+      q.finish();
+    }
     break;  // the files of one call share their folder, but for a file named on its own
   }
   return stored;

@@ -156,7 +156,7 @@ void TStore::Prepare(const QString& name) {
       // transaction under way.
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-      Exec(QStringLiteral("PRAGMA cache_size=-65536"));
+      Exec(QStringLiteral("PRAGMA cache_size=-32768"));
       Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
     MakeOrMigrate();

@@ -74,8 +74,8 @@ void TStoreRun::Describe(TItem& item) {
   }
   // Packed, the records are all the batch needs of them.
   if (item.Read.Packed) {
-    item.Read.Read.List.Entries = {};
-    item.Read.Found = {};
+    item.Read.Read.List.Entries = std::vector<TListEntry>();
+    item.Read.Found = std::vector<const TSpeciesName*>();
   }
 }
 

@@ -240,12 +240,20 @@ bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
     QByteArray Native;
   };
   std::vector<TCandidate> candidates;
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
-                                           "ORDER BY path"),
-                            {item.Outing, Hex(item.Read.Hash), item.Path});
-  while (q.next())
-    candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
-  q.finish();
+  static const char* const sql = "SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? ORDER BY path";
+  if (store_.Sqlite()) {
+    // Asked of every new file: straight from SQLite, without Qt SQL's values.
+    TFastStatement& q = writer_.Fast(fastMoved_, sql);
+    q.Bind(1, item.Outing);
+    q.Bind(2, Hex(item.Read.Hash));
+    q.Bind(3, item.Path);
+    while (q.Step()) candidates.push_back({q.Text(0), NativeOfStored(q.Text(0), q.IsNull(1) ? QString() : q.Text(1))});
+  } else {
+    QSqlQuery& q = store_.Run(QString::fromLatin1(sql), {item.Outing, Hex(item.Read.Hash), item.Path});
+    while (q.next())
+      candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
+    q.finish();
+  }
   if (candidates.empty()) return false;
   // Of copies alike, the one of the same name first: a folder moved whole.
   const QString name = item.Path.mid(item.Path.lastIndexOf(u'/') + 1);

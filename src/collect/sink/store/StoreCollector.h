@@ -172,7 +172,7 @@ class TStoreRun : public TSink {
   TCollectResult result_;
   std::vector<quint64> countedOutings_, countedFiles_;
   TStoreWriter writer_;
-  std::unique_ptr<TFastStatement> fastStored_;  // after writer_, before store_ goes
+  std::unique_ptr<TFastStatement> fastStored_, fastMoved_;  // after store_, which outlives them
   TTallyLedger ledger_;
   TStoreWorkbook book_;
   TCopyKeeper keeper_;

@@ -334,13 +334,19 @@ void BM_CollectorMemory(benchmark::State& state) {
     state.PauseTiming();
     QTemporaryDir out;
     state.ResumeTiming();
-    const TCollectorRun run = RunCollector({QStringLiteral("--db"), out.path() + QStringLiteral("/club.sqlite"), folder});
+    const TCollectorRun run =
+        RunCollector({QStringLiteral("--db"), out.path() + QStringLiteral("/club.sqlite"), folder});
     if (!run.Ok) state.SkipWithError("the collector failed");
     state.counters["child_peak_MB"] = run.PeakMB;
     state.counters["child_cpu_s"] = run.Cpu;
   }
 }
-BENCHMARK(BM_CollectorMemory)->Args({50000, 730})->Args({50000, 3650})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectorMemory)
+    ->Args({50000, 730})
+    ->Args({50000, 3650})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A store of n lists that nothing new came to, brought up to date without
 // a workbook: what is timed. The first collection that made the store is

@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <algorithm>
 #include <map>
@@ -308,7 +308,8 @@ TEST(StoreSheets, TalliesGatheredAtOnceAreWhatEachRecordAdds) {
       const QString written = n % 5 == 0 && r % 2 ? QStringLiteral("k%1").arg(n) : QString::fromLatin1(folded);
       const qint64 whole = r % 3 == 0 ? -1 : qint64(r);
       const int breeding = r % 4 == 1 ? 2 : 0;
-      deltas.Add(deltas.Species(folded), [&] { return QAnyStringView(written); }, whole, breeding, sign);
+      deltas.Add(
+          deltas.Species(folded), [&] { return QAnyStringView(written); }, whole, breeding, sign);
       TFigures& e = expected[{folded, day.toUtf8()}];
       if (e.Key.isNull()) e.Key = written;
       if (counted.insert(folded).second) e.Lists += sign;

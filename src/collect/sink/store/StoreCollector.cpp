@@ -240,7 +240,8 @@ bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
     QByteArray Native;
   };
   std::vector<TCandidate> candidates;
-  static const char* const sql = "SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? ORDER BY path";
+  static const char* const sql =
+      "SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? ORDER BY path";
   if (store_.Sqlite()) {
     // Asked of every new file: straight from SQLite, without Qt SQL's values.
     TFastStatement& q = writer_.Fast(fastMoved_, sql);

@@ -3,8 +3,8 @@
 // species' tally of a day, found by numbered species and days, and a list's
 // records packed on the reader thread for an SQLite store.
 
-#include <QByteArray>
 #include <QAnyStringView>
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QSet>
@@ -258,14 +258,16 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallie
   deltas.NextList(day);
   for (const TTallied& r : records)
     deltas.Add(
-        deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return QAnyStringView(r.Key); }, WholeCount(r.No), r.BreedingIndex, sign);
+        deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return QAnyStringView(r.Key); }, WholeCount(r.No),
+        r.BreedingIndex, sign);
 }
 
 inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEntry>& entries, int sign) {
   deltas.NextList(day);
   for (const TListEntry& e : entries)
     deltas.Add(
-        deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return QAnyStringView(e.Key); }, WholeCount(e.No), e.BreedingIndex, sign);
+        deltas.Species(FoldedKey(e.Key).toUtf8()), [&] { return QAnyStringView(e.Key); }, WholeCount(e.No),
+        e.BreedingIndex, sign);
 }
 
 // A list's records as an SQLite store writes them, made on the reader

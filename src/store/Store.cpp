@@ -156,6 +156,8 @@ void TStore::Prepare(const QString& name) {
       // transaction under way.
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+      // 32 MB of pages: a first collection appends most of what it writes,
+      // and twice that cost it no time but a quarter of its memory.
       Exec(QStringLiteral("PRAGMA cache_size=-32768"));
       Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }

@@ -157,7 +157,7 @@ void TStore::Prepare(const QString& name) {
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
       // 32 MB of pages: a first collection appends most of what it writes,
-      // and twice that cost it no time but a quarter of its memory.
+      // and twice that saved it no time but held some 27 MB more.
       Exec(QStringLiteral("PRAGMA cache_size=-32768"));
       Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }

@@ -20,7 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -32,6 +34,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "collect/Collect.h"
@@ -49,12 +53,13 @@ QString Catalogue() { return QStringLiteral(QBX_DATA_DIR "/devurezi.txt"); }
 // unique, the area names carry the hundred-thousand the list is in, so that
 // no two of a million lists are one outing (the observer, area, date and
 // start alone repeat after 708,100 lists).
-void WriteLists(const QString& folder, int first, int n, quint32 seed, bool unique = false) {
+// The lists' dates run over days days, one a day in turn.
+void WriteLists(const QString& folder, int first, int n, quint32 seed, bool unique = false, int days = 365) {
   static const auto species = qbx::TSpeciesNames::Read(Catalogue()).All();
   QRandomGenerator random(seed);
   for (int a = 0; a < 20; ++a) QDir(folder).mkpath(QStringLiteral("area%1").arg(a));
   for (int i = first; i < first + n; ++i) {
-    const QDate date = QDate(2026, 1, 1).addDays(i % 365);
+    const QDate date = QDate(2026, 1, 1).addDays(i % days);
     const QByteArray area = QByteArray::number(i % 20) + (unique ? "-" + QByteArray::number(i / 100000) : "");
     QByteArray text = "Type=QBX1\r\nObserver=Observer " + QByteArray::number(i % 97) + "\r\nArea=Area " + area +
                       "\r\nDate=" + date.toString(u"dd/MM/yyyy").toUtf8() +
@@ -73,13 +78,13 @@ void WriteLists(const QString& folder, int first, int n, quint32 seed, bool uniq
   }
 }
 
-// A folder of n list files in 20 area folders.
-QString ListsFolder(int n) {
-  static std::map<int, std::unique_ptr<QTemporaryDir>> made;
-  auto& dir = made[n];
+// A folder of n list files in 20 area folders, dated over days days.
+QString ListsFolder(int n, int days = 365) {
+  static std::map<std::pair<int, int>, std::unique_ptr<QTemporaryDir>> made;
+  auto& dir = made[{n, days}];
   if (dir) return dir->path();
   dir = std::make_unique<QTemporaryDir>();
-  WriteLists(dir->path(), 0, n, quint32(n));
+  WriteLists(dir->path(), 0, n, quint32(n), false, days);
   return dir->path();
 }
 
@@ -238,6 +243,141 @@ void BM_StoreMillion(benchmark::State& state) {
   state.counters["store_MB"] = double(QFileInfo(store).size()) / (1 << 20);
 }
 BENCHMARK(BM_StoreMillion)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// The collector as members' secretaries run it: devurezi-collect as a
+// process of its own, its CPU time (user and system, every thread's) and
+// its peak resident memory from the kernel when it ends, as /usr/bin/time
+// reports them. The workbook-only run is the peer of the runs into a store.
+struct TCollectorRun {
+  double Cpu = 0;     // seconds
+  double Wall = 0;    // seconds
+  double PeakMB = 0;  // resident
+  bool Ok = false;    // it ran and ended with status 0 or 1
+};
+
+TCollectorRun RunCollector(const QStringList& arguments) {
+  QList<QByteArray> bytes{QByteArrayLiteral(QBX_COLLECTOR), QByteArrayLiteral("--quiet"),
+                          QByteArrayLiteral("--catalogue"), QFile::encodeName(Catalogue())};
+  for (const QString& a : arguments) bytes << QFile::encodeName(a);
+  std::vector<char*> argv;
+  for (QByteArray& b : bytes) argv.push_back(b.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  TCollectorRun run;
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.Cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.PeakMB = double(usage.ru_maxrss) / 1024.0;
+  run.Ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+  return run;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The first collection of n lists, each run a process of its own: the
+// workbook alone (kind 0, the peer), into a new SQLite store with the
+// workbook from it (1), into the store alone (2).
+void BM_CollectorFirst(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int kind = int(state.range(1));
+  const QString folder = ListsFolder(n);
+  std::vector<double> cpu;
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir out;
+    QStringList arguments;
+    if (kind != 2) arguments << QStringLiteral("-o") << out.path() + QStringLiteral("/club.xlsx");
+    if (kind != 0) arguments << QStringLiteral("--db") << out.path() + QStringLiteral("/club.sqlite");
+    arguments << folder;
+    state.ResumeTiming();
+    const TCollectorRun run = RunCollector(arguments);
+    if (!run.Ok) state.SkipWithError("the collector failed");
+    cpu.push_back(run.Cpu);
+    peak = std::max(peak, run.PeakMB);
+  }
+  state.counters["child_cpu_s"] = Median(cpu);
+  state.counters["child_peak_MB"] = peak;
+}
+BENCHMARK(BM_CollectorFirst)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The peak memory of a first collection of n lists dated over days days
+// into a new SQLite store: a tally is kept per species and day, so the
+// days are what would make it grow.
+void BM_CollectorMemory(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const QString folder = ListsFolder(n, int(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir out;
+    state.ResumeTiming();
+    const TCollectorRun run =
+        RunCollector({QStringLiteral("--db"), out.path() + QStringLiteral("/club.sqlite"), folder});
+    if (!run.Ok) state.SkipWithError("the collector failed");
+    state.counters["child_peak_MB"] = run.PeakMB;
+    state.counters["child_cpu_s"] = run.Cpu;
+  }
+}
+BENCHMARK(BM_CollectorMemory)
+    ->Args({50000, 730})
+    ->Args({50000, 3650})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A store of n lists that nothing new came to, brought up to date without
+// a workbook: what is timed. The first collection that made the store is
+// counters too (its wall time at 100,000 lists, ten times over, is what a
+// million would take were the store's cost a list the same at any size).
+void BM_CollectorNothingNew(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const QString folder = ListsFolder(n);
+  QTemporaryDir out;
+  const QString store = out.path() + QStringLiteral("/club.sqlite");
+  const TCollectorRun first = RunCollector({QStringLiteral("--db"), store, folder});
+  if (!first.Ok) {
+    state.SkipWithError("the first collection failed");
+    return;
+  }
+  std::vector<double> cpu, wall;
+  for (auto _ : state) {
+    const TCollectorRun run = RunCollector({QStringLiteral("--db"), store, folder});
+    if (!run.Ok) state.SkipWithError("the collector failed");
+    cpu.push_back(run.Cpu);
+    wall.push_back(run.Wall);
+  }
+  state.counters["child_cpu_s"] = Median(cpu);
+  state.counters["child_wall_s"] = Median(wall);
+  state.counters["first_cpu_s"] = first.Cpu;
+  state.counters["first_wall_s"] = first.Wall;
+  state.counters["first_peak_MB"] = first.PeakMB;
+}
+BENCHMARK(BM_CollectorNothingNew)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
 
 // A PostgreSQL server of the benchmark's own, on a Unix socket in a
 // temporary folder (started as nobody when the benchmark runs as root).

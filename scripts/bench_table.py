@@ -7,7 +7,8 @@ import json, statistics, sys
 out = sys.argv[1]
 runs = {}
 import os
-for name in ("import_bench", "sort_bench", "actions_bench", "startup_bench", "collect_bench"):
+for name in ("import_bench", "sort_bench", "actions_bench", "startup_bench", "collect_bench", "collect_store_bench",
+             "collect_million_bench"):
     if not os.path.exists(f"{out}/{name}.json"):
         continue
     for b in json.load(open(f"{out}/{name}.json"))["benchmarks"]:
@@ -77,6 +78,41 @@ if m in runs:
     v = med(m, "process_cpu_s") * 1000
     row(f"collector, 10,000 lists (ms CPU of the process, wall {med(m, 'real_time'):.0f})", f"{v:.0f}", "-", "-",
         "<= 1000 ms", v <= 1000)
+# The store: the collector's own program as a process of its own, the
+# workbook-only run its peer, CPU of the whole process (every thread).
+m, p = "BM_CollectorFirst/10000/1", "BM_CollectorFirst/10000/0"
+if m in runs and p in runs:
+    ours, peer = med(m, "child_cpu_s") * 1000, med(p, "child_cpu_s") * 1000
+    row(f"first collection of 10,000 lists into SQLite, with the workbook (ms CPU, wall {med(m, 'real_time'):.0f} "
+        f"vs {med(p, 'real_time'):.0f})", f"{ours:.0f}", f"{peer:.0f}", f"{ours / peer:.2f} x", "<= 1.5 x",
+        ours / peer <= 1.5)
+m = "BM_CollectorFirst/10000/2"
+if m in runs and p in runs:
+    ours, peer = med(m, "child_cpu_s") * 1000, med(p, "child_cpu_s") * 1000
+    row("first collection of 10,000 lists into SQLite, no workbook (ms CPU)", f"{ours:.0f}", f"{peer:.0f}",
+        f"{ours / peer:.2f} x", "-", True)
+for arg, label in (("50000/730", "50,000 lists over two years"), ("50000/3650", "50,000 lists over ten years")):
+    m = f"BM_CollectorMemory/{arg}"
+    if m in runs:
+        v = med(m, "child_peak_MB")
+        row(f"store, first collection of {label}: peak memory (MB; CPU {med(m, 'child_cpu_s'):.1f} s)", f"{v:.0f}",
+            "-", "-", "< 150 MB", v < 150)
+m = "BM_CollectorNothingNew/100000"
+if m in runs:
+    v = med(m, "child_cpu_s") * 1000
+    row(f"store of 100,000 lists, nothing new, no workbook (ms CPU, wall {med(m, 'child_wall_s') * 1000:.0f})",
+        f"{v:.0f}", "-", "-", "< 500 ms", v < 500)
+m = "BM_StoreMillion/1000000"
+if m in runs:
+    v = med(m, "real_time") / 1000
+    row("1,000,000 lists into SQLite (s wall)", f"{v:.0f}", "-", "-", "< 600 s", v < 600)
+elif "BM_CollectorNothingNew/100000" in runs:
+    # Estimated (MILLION=1 measures it): the first collection of 100,000
+    # lists ten times over; the store's indexes grow, so a million costs
+    # somewhat more than that.
+    v = med("BM_CollectorNothingNew/100000", "first_wall_s") * 10
+    row("1,000,000 lists into SQLite (s wall, ESTIMATED: 10 x the 100,000-list run)", f"{v:.0f}", "-", "-",
+        "< 600 s", v < 600)
 
 head = ("what", "ours", "peer", "ratio", "goal", "met?")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]

@@ -156,7 +156,9 @@ void TStore::Prepare(const QString& name) {
       // transaction under way.
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
       Exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-      Exec(QStringLiteral("PRAGMA cache_size=-65536"));
+      // 32 MB of pages: a first collection appends most of what it writes,
+      // and twice that saved it no time but held some 27 MB more.
+      Exec(QStringLiteral("PRAGMA cache_size=-32768"));
       Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
     MakeOrMigrate();

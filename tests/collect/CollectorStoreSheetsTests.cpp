@@ -1,6 +1,7 @@
 // The workbook a store's run writes: records past the sheet, charts, a store
 // that cannot be used, the order files are walked in, a first collection's
-// workbook against the one read back later, and tallies a run left owing.
+// workbook against the one read back later, tallies a run left owing, and
+// the tallies a run gathers before it writes them.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -9,16 +10,21 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 #include "CollectorStoreTest.h"
 #include "CollectorTestUtil.h"
 #include "TestUtil.h"
 #include "collect/Collect.h"
+#include "collect/sink/store/StoreTallies.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 
@@ -274,4 +280,56 @@ TEST(StoreSheets, TalliesARunLeftOwingAreCountedByTheNext) {
   EXPECT_EQ(Table(ReadBack(o.Output)["Species"]), ReadBack(f.Out())["Species"]);
   EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '38'"), 12);
   EXPECT_EQ(Count(store, "SELECT SUM(b2) FROM tallies"), 1);
+}
+
+TEST(StoreSheets, TalliesGatheredAtOnceAreWhatEachRecordAdds) {
+  // Enough species and days that the table of tallies grows several times
+  // over; records added and taken away again, as a list replaced is. Each
+  // tally against one counted apart, in the order of species, then day,
+  // with the key as its first record wrote it; those that come to nothing
+  // are left out.
+  TSpeciesNumbers species;
+  TDeltas deltas(species);
+  struct TFigures {
+    qint64 Lists = 0, Counted = 0, Total = 0, B2 = 0;
+    QString Key;
+  };
+  std::map<std::pair<QByteArray, QByteArray>, TFigures> expected;
+  QRandomGenerator random(5);
+  for (int list = 0; list < 3000; ++list) {
+    const int sign = list % 7 == 6 ? -1 : 1;
+    const QString day = QDate(2026, 1, 1).addDays(int(random.bounded(90))).toString(Qt::ISODate);
+    deltas.NextList(day);
+    std::set<QByteArray> counted;
+    for (int r = 0; r < 12; ++r) {
+      const int n = int(random.bounded(120));
+      const QByteArray folded = "K" + QByteArray::number(n);
+      // Some keys written in two ways: the first written names the tally.
+      const QString written = n % 5 == 0 && r % 2 ? QStringLiteral("k%1").arg(n) : QString::fromLatin1(folded);
+      const qint64 whole = r % 3 == 0 ? -1 : qint64(r);
+      const int breeding = r % 4 == 1 ? 2 : 0;
+      deltas.Add(
+          deltas.Species(folded), [&] { return QAnyStringView(written); }, whole, breeding, sign);
+      TFigures& e = expected[{folded, day.toUtf8()}];
+      if (e.Key.isNull()) e.Key = written;
+      if (counted.insert(folded).second) e.Lists += sign;
+      if (whole >= 0) {
+        e.Counted += sign;
+        e.Total += sign * whole;
+      }
+      if (breeding == 2) e.B2 += sign;
+    }
+  }
+  std::vector<std::tuple<QByteArray, QByteArray, QString, qint64, qint64, qint64, qint64>> want, got;
+  for (const auto& [key, e] : expected)
+    if (e.Lists != 0 || e.Counted != 0 || e.Total != 0 || e.B2 != 0)
+      want.emplace_back(key.first, key.second, e.Key, e.Lists, e.Counted, e.Total, e.B2);
+  for (const std::uint32_t place : deltas.Ordered()) {
+    const auto [s, day, key, d] = deltas.Row(place);
+    got.emplace_back(*s, *day, *key, d->Lists, d->Counted, d->Total, d->Breeding[1]);
+  }
+  ASSERT_GT(want.size(), 5000u);
+  EXPECT_TRUE(got == want) << got.size() << " tallies against " << want.size();
+  deltas.clear();
+  EXPECT_TRUE(deltas.Ordered().empty());
 }

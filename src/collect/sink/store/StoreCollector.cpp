@@ -80,9 +80,10 @@ void TStoreRun::Describe(TItem& item) {
   }
   // Packed, the records are all the batch needs of them.
   if (item.Read.Packed) {
-    item.Read.Read.List.Entries = {};
-    item.Read.Counted = {};
-    item.Read.Found = {};
+    // Assigned anew: a vector emptied by "= {}" keeps its memory.
+    item.Read.Read.List.Entries = std::vector<TListEntry>();
+    item.Read.Counted = std::vector<QString>();
+    item.Read.Found = std::vector<const TSpeciesName*>();
   }
 }
 
@@ -256,13 +257,23 @@ bool TStoreRun::TakeOverMoved(TItem& item, const QSet<QString>& inBatch) {
     QByteArray Native;
   };
   std::vector<TCandidate> candidates;
-  QSqlQuery& q = store_.Run(QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? "
-                                           "ORDER BY ") +
-                                store::PathOrderSql(store_.IsServer()),
-                            {item.Outing, Hex(item.Read.Hash), item.Path});
-  while (q.next())
-    candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
-  q.finish();
+  const QString sql =
+      QStringLiteral("SELECT path, native FROM files WHERE outing = ? AND hash = ? AND path <> ? ORDER BY ") +
+      store::PathOrderSql(store_.IsServer());
+  if (store_.Sqlite()) {
+    // Asked of every new file: straight from SQLite, without Qt SQL's values.
+    static const QByteArray sqliteSql = sql.toUtf8();
+    TFastStatement& q = writer_.Fast(fastMoved_, sqliteSql.constData());
+    q.Bind(1, item.Outing);
+    q.Bind(2, Hex(item.Read.Hash));
+    q.Bind(3, item.Path);
+    while (q.Step()) candidates.push_back({q.Text(0), NativeOfStored(q.Text(0), q.IsNull(1) ? QString() : q.Text(1))});
+  } else {
+    QSqlQuery& q = store_.Run(sql, {item.Outing, Hex(item.Read.Hash), item.Path});
+    while (q.next())
+      candidates.push_back({q.value(0).toString(), NativeOfStored(q.value(0).toString(), q.value(1).toString())});
+    q.finish();
+  }
   if (candidates.empty()) return false;
   // Of copies alike, the one of the same name first: a folder moved whole.
   const QString name = item.Path.mid(item.Path.lastIndexOf(u'/') + 1);

@@ -10,12 +10,17 @@
 //   TallyLedger         the tallies the run owes
 //   StoreWorkbook       the workbook from the store
 
+#include <sys/stat.h>
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "collect/Collect.h"
@@ -78,7 +83,6 @@ class TStoreRun : public TSink {
   // Which files are read (StoreScan.cpp).
   struct TStoredFile {
     qint64 Size = 0, Modified = 0;
-    QString Outing, Hash;
     bool Native = false;  // its native column is set
     QString Display;
   };
@@ -92,7 +96,18 @@ class TStoreRun : public TSink {
   int CountListFiles() const;
   void TakeFolder(std::vector<TInputFile>& files);
   QHash<QString, TStoredFile> StoredFiles(const TScanStep& files);
-  static TStoredFile StoredFile(QSqlQuery& q);
+  std::optional<TStoredFile> StoredFile(const QString& path);
+  // The folder of the step under way, held open.
+  struct TOpenFolder {
+    explicit TOpenFolder(const QByteArray& path);
+    ~TOpenFolder();
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+    QByteArray Path;  // ends in "/"
+    int Fd = -1;
+  };
+  bool StatOf(const QByteArray& native, struct stat& st) const;
+  TKnownFile ChangedFile(std::size_t i, const QString& path);
   bool Unchanged(const TInputFile& f, std::size_t i, bool alone, const QHash<QString, TStoredFile>& stored,
                  std::vector<TKnownFile>& known, std::vector<TMend>& mends);
   void Mend(const std::vector<TMend>& mends);
@@ -101,7 +116,10 @@ class TStoreRun : public TSink {
   QString Key1252Of(const TInputFile& f) const;
   // The absolute path as the disk holds it, byte for byte: a name that is
   // not UTF-8 is opened by these bytes, never by the key re-encoded.
-  static QByteArray NativeKeyOf(const TInputFile& f);
+  QByteArray NativeKeyOf(const TInputFile& f) const;
+  // The working folder, which relative inputs are under: asked for once a
+  // run rather than once a file.
+  const QByteArray& WorkingFolder() const { return workingFolder_; }
   // Whether a stored path lies under a folder this run could not read:
   // such a file is not gone, only out of sight.
   bool Unread(const QString& path) const;
@@ -128,6 +146,7 @@ class TStoreRun : public TSink {
   void TellReplaced(const TItem& item);
 
   const TCollectOptions& options_;
+  const QByteArray workingFolder_ = QFile::encodeName(QDir::currentPath());
   const QList<QByteArray> gone_;
   const TSpeciesNames& names_;
   const TListFilter filter_;
@@ -142,6 +161,7 @@ class TStoreRun : public TSink {
   // the files it read before that changed, the rows to mend, and the keys
   // of the files read (for the early Records rows, when rows_).
   QHash<QString, TStoredFile> stored_;
+  std::optional<TOpenFolder> folder_;
   std::vector<TKnownFile> known_;
   std::size_t nextKnown_ = 0;
   std::vector<TMend> mends_;
@@ -153,6 +173,7 @@ class TStoreRun : public TSink {
   TCollectResult result_;
   std::vector<quint64> countedOutings_, countedFiles_;
   TStoreWriter writer_;
+  std::unique_ptr<TFastStatement> fastStored_, fastMoved_;  // after store_, which outlives them
   TTallyLedger ledger_;
   TStoreWorkbook book_;
   TCopyKeeper keeper_;

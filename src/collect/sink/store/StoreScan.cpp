@@ -2,7 +2,9 @@
 // time, the files the store read before and that are as they were passed
 // over, the rest read a few ahead and put into batches (StoreCollector.h).
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +24,11 @@
 namespace qbx::collect {
 
 // The list files the run will look at, for the progress line: the folders
-// are walked once more, which costs little beside reading the files.
+// are walked once more, which costs little beside reading the files (a
+// quiet run shows no progress line, and does not count them).
 int TStoreRun::CountListFiles() const {
   int n = 0;
+  if (options_.Quiet) return n;
   ForEachListFolder(options_.Inputs, options_.NativeInputs, [&](std::vector<TInputFile>&& folder) {
     for (const TInputFile& f : folder) n += f.Problem.isEmpty() ? 1 : 0;
   });
@@ -56,6 +60,17 @@ TSink::TReading TStoreRun::Reading() const {
 
 void TStoreRun::Begin(const TScanStep& files) {
   stored_ = StoredFiles(files);
+  // The files of a step share their folder (but for a file named on its
+  // own): each is looked at by its name in the folder held open, not by
+  // its whole path, which the system would walk again for every file.
+  folder_.reset();
+  for (std::size_t i = 0; i < files.size() && !stored_.isEmpty(); ++i) {
+    if (files.HasProblem(i)) continue;
+    const QByteArray native = files.Native(i);
+    const qsizetype slash = native.lastIndexOf('/');
+    if (slash > 0) folder_.emplace(native.left(slash + 1));
+    break;
+  }
   known_.clear();
   nextKnown_ = 0;
   mends_.clear();
@@ -78,6 +93,22 @@ bool TStoreRun::Wants(const TScanStep& files, std::size_t i) {
 void TStoreRun::Chosen() {
   Mend(mends_);
   stored_.clear();
+  folder_.reset();
+}
+
+TStoreRun::TOpenFolder::TOpenFolder(const QByteArray& path)
+    : Path(path), Fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+TStoreRun::TOpenFolder::~TOpenFolder() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+// The file's status, by its name in the step's folder where it is in it.
+bool TStoreRun::StatOf(const QByteArray& native, struct stat& st) const {
+  if (folder_ && folder_->Fd >= 0 && native.size() > folder_->Path.size() && native.startsWith(folder_->Path) &&
+      native.indexOf('/', folder_->Path.size()) < 0)
+    return ::fstatat(folder_->Fd, native.constData() + folder_->Path.size(), &st, 0) == 0;
+  return ::stat(native.constData(), &st) == 0;
 }
 
 void TStoreRun::Unreadable(const TInputFile& folder, std::size_t) {
@@ -116,9 +147,10 @@ void TStoreRun::Take(const TScanStep& files, std::size_t i, TReadFile&& file) {
 }
 
 // What the store knows of the folder's files, in a query or two: a run
-// over a large store that little came to spends its time here. A file
-// whose name is not UTF-8 has its whole path read as Windows-1252, the
-// folder's name too, so that a folder whose name is UTF-8 has its files
+// over a large store that little came to spends its time here. The outing
+// and the hash are asked for only of the files that changed (ChangedFile).
+// A file whose name is not UTF-8 has its whole path read as Windows-1252,
+// the folder's name too, so that a folder whose name is UTF-8 has its files
 // under two names of it: both are asked for.
 QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& files) {
   QHash<QString, TStoredFile> stored;
@@ -131,11 +163,23 @@ QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& f
       for (const QString& name : {KeyOf(folder), Key1252Of(folder)})
         if (!names.contains(name)) names << name;
     }
+    stored.reserve(qsizetype(files.size()));
     for (const QString& name : names) {
+      if (store_.Sqlite()) {
+        // Read straight from SQLite: through Qt SQL, every value of every
+        // row became a QVariant first.
+        TFastStatement& q = writer_.Fast(fastStored_,
+                                         "SELECT path, size, modified, coalesce(native, '') <> '', display FROM files "
+                                         "WHERE folder = ?");
+        q.Bind(1, name);
+        while (q.Step()) stored.insert(q.Text(0), TStoredFile{q.Number(1), q.Number(2), q.Number(3) != 0, q.Text(4)});
+        continue;
+      }
       QSqlQuery& q = store_.Run(
-          QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE folder = ?"),
-          {name});
-      while (q.next()) stored.insert(q.value(0).toString(), StoredFile(q));
+          QStringLiteral("SELECT path, size, modified, native, display FROM files WHERE folder = ?"), {name});
+      while (q.next())
+        stored.insert(q.value(0).toString(), TStoredFile{q.value(1).toLongLong(), q.value(2).toLongLong(),
+                                                         !q.value(3).toString().isEmpty(), q.value(4).toString()});
       q.finish();
     }
     break;  // the files of one call share their folder, but for a file named on its own
@@ -143,9 +187,28 @@ QHash<QString, TStoreRun::TStoredFile> TStoreRun::StoredFiles(const TScanStep& f
   return stored;
 }
 
-TStoreRun::TStoredFile TStoreRun::StoredFile(QSqlQuery& q) {
-  return TStoredFile{q.value(1).toLongLong(), q.value(2).toLongLong(),          q.value(3).toString(),
-                     q.value(4).toString(),   !q.value(5).toString().isEmpty(), q.value(6).toString()};
+std::optional<TStoreRun::TStoredFile> TStoreRun::StoredFile(const QString& path) {
+  QSqlQuery& q =
+      store_.Run(QStringLiteral("SELECT path, size, modified, native, display FROM files WHERE path = ?"), {path});
+  std::optional<TStoredFile> was;
+  if (q.next())
+    was = TStoredFile{q.value(1).toLongLong(), q.value(2).toLongLong(), !q.value(3).toString().isEmpty(),
+                      q.value(4).toString()};
+  q.finish();
+  return was;
+}
+
+// A file the store read before that changed since: its outing and hash,
+// to weigh its outing again and to tell a file touched but unchanged.
+TStoreRun::TKnownFile TStoreRun::ChangedFile(std::size_t i, const QString& path) {
+  QSqlQuery& q = store_.Run(QStringLiteral("SELECT outing, hash FROM files WHERE path = ?"), {path});
+  TKnownFile known{i, {}, {}};
+  if (q.next()) {
+    known.Outing = q.value(0).toString();
+    known.Hash = q.value(1).toString();
+  }
+  q.finish();
+  return known;
 }
 
 // Whether the file is as the store read it (its size and time): it is not
@@ -156,20 +219,14 @@ bool TStoreRun::Unchanged(const TInputFile& f, std::size_t i, bool alone, const 
   const QString key = KeyOf(f);
   if (options_.Prune) found_.insert(key);
   std::optional<TStoredFile> was;
-  if (const auto it = stored.constFind(key); it != stored.constEnd()) {
-    was = *it;
-  } else if (alone) {
-    QSqlQuery& q = store_.Run(
-        QStringLiteral("SELECT path, size, modified, outing, hash, native, display FROM files WHERE path = ?"), {key});
-    if (q.next()) was = StoredFile(q);
-    q.finish();
-  }
+  if (const auto it = stored.constFind(key); it != stored.constEnd()) was = *it;
+  else if (alone) was = StoredFile(key);
   if (!was) return false;
   struct stat st {};
-  const bool stated = ::stat(f.Native.constData(), &st) == 0;
+  const bool stated = StatOf(f.Native, st);
   const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (!stated || was->Size != qint64(st.st_size) || was->Modified != modified) {
-    known.push_back({i, was->Outing, was->Hash});
+    known.push_back(ChangedFile(i, key));
     return false;
   }
   TMend mend{key, {}, {}};
@@ -217,21 +274,22 @@ void TStoreRun::Prepare(TReadFile& file, std::size_t k) {
   // Packed, the records are all the batch needs of them (their number
   // is the packed list's).
   if (file.Packed) {
-    file.Read.List.Entries = {};
-    file.Counted = {};
-    file.Found = {};
+    // Assigned an empty vector, not {}, which would keep their memory.
+    file.Read.List.Entries = std::vector<TListEntry>();
+    file.Counted = std::vector<QString>();
+    file.Found = std::vector<const TSpeciesName*>();
   }
 }
 
 QString TStoreRun::KeyOf(const TInputFile& f) const {
   QByteArray native = f.Native;
-  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  if (!native.startsWith('/')) native = WorkingFolder() + '/' + native;
   return QDir::cleanPath(DecodeText(native));
 }
 
-QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
+QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) const {
   QByteArray native = f.Native;
-  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  if (!native.startsWith('/')) native = WorkingFolder() + '/' + native;
   // Cleaned as the key is, byte for byte: Latin-1 carries every byte over.
   return QDir::cleanPath(QString::fromLatin1(native)).toLatin1();
 }
@@ -240,7 +298,7 @@ QByteArray TStoreRun::NativeKeyOf(const TInputFile& f) {
 // path with a name that is not UTF-8 decodes; the byte's letter is cut off.
 QString TStoreRun::Key1252Of(const TInputFile& f) const {
   QByteArray native = f.Native;
-  if (!native.startsWith('/')) native = QFile::encodeName(QDir::currentPath()) + '/' + native;
+  if (!native.startsWith('/')) native = WorkingFolder() + '/' + native;
   return QDir::cleanPath(DecodeText(native + '/' + '\xff')).chopped(2);
 }
 

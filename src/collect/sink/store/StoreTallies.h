@@ -3,6 +3,7 @@
 // species' tally of a day, found by numbered species and days, and a list's
 // records packed on the reader thread for an SQLite store.
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -23,15 +24,18 @@
 
 namespace qbx::collect {
 
-// What a list adds to a species' tally of a day.
+// What the lists add to a species' tally of a day. The counts of one
+// set of changes fit 32 bits (TDeltas::Full says when they might not); the
+// sum of the counts is a whole count's sum.
 struct TDelta {
-  QString Key;  // as written, for a species new to the store
-  qint64 Lists = 0, Counted = 0, Total = 0;
-  std::array<qint64, 5> Breeding{};
-  int Stamp = 0;  // the last list that added to it, to count a list once
+  std::uint32_t Key = 0;  // the key as written, by its number in TDeltas
+  int Stamp = 0;          // the last list that added to it, to count a list once
+  qint32 Lists = 0, Counted = 0;
+  std::array<qint32, 5> Breeding{};
+  qint64 Total = 0;
   bool IsZero() const {
     return Lists == 0 && Counted == 0 && Total == 0 &&
-           std::all_of(Breeding.begin(), Breeding.end(), [](qint64 b) { return b == 0; });
+           std::all_of(Breeding.begin(), Breeding.end(), [](qint32 b) { return b == 0; });
   }
 };
 // The species keys in capitals (UTF-8, as the store holds them) by a
@@ -59,6 +63,7 @@ class TSpeciesNumbers {
     return n;
   }
   const QByteArray& TextLocked(std::uint32_t number) const { return texts_[number]; }
+  std::size_t SizeLocked() const { return texts_.size(); }
 
  private:
   std::mutex mutex_;
@@ -66,6 +71,11 @@ class TSpeciesNumbers {
   std::vector<QByteArray> texts_;
 };
 
+// What a set of lists adds to or takes from the tallies, by species and
+// day. A first collection holds some hundreds of thousands of them: each is
+// a small fixed record in one array, found through an open table of their
+// places, so that a record costs one probe and the whole set a few dozen
+// bytes a tally.
 class TDeltas {
  public:
   explicit TDeltas(TSpeciesNumbers& species) : species_(species) {}
@@ -77,12 +87,13 @@ class TDeltas {
     day_ = DayOf(day.toUtf8());
   }
   // Adds (sign 1) or takes away (sign -1) one record of the species
-  // numbered so. written gives the key as written, asked for only when the
-  // tally is new.
+  // numbered so. written gives the key as written (anything a
+  // QAnyStringView takes), asked for only when the tally is new.
   template <class Written>
   void Add(std::uint32_t species, Written written, qint64 whole, int breeding, int sign) {
-    TDelta& d = map_[quint64(species) << 32 | day_];
-    if (d.Key.isEmpty()) d.Key = Interned(written());
+    bool fresh = false;
+    TDelta& d = Cell(quint64(species) << 32 | day_, fresh);
+    if (fresh) d.Key = KeyNumber(species, written());
     if (d.Stamp != stamp_) {
       d.Stamp = stamp_;
       d.Lists += sign;
@@ -92,26 +103,34 @@ class TDeltas {
       d.Total += sign * whole;
     }
     if (breeding >= 1 && breeding <= 5) d.Breeding[std::size_t(breeding - 1)] += sign;
+    ++records_;
   }
   std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
-  void clear() { map_.clear(); }
-  qsizetype size() const { return map_.size(); }
+  void clear() {
+    cells_.clear();
+    keys_.clear();
+    std::fill(slots_.begin(), slots_.end(), 0u);
+    records_ = 0;
+  }
+  qsizetype size() const { return qsizetype(cells_.size()); }
+  // Whether so many records went in that a count could outgrow 32 bits.
+  bool Full() const { return records_ >= (qint64(1) << 30); }
 
   // A tally's row: the species (in capitals) and the day, as the store
-  // holds them, and what changes in it.
+  // holds them, the key as written, and what changes in it. The texts are
+  // the set's own, good until it changes.
   struct TRow {
-    QByteArray Species;
-    QByteArray Day;
+    const QByteArray* Species;
+    const QByteArray* Day;
+    const QString* Key;
     const TDelta* Delta;
   };
   // The changes that change something, in the order of their rows (by
   // species, then day), so that two collectors changing the same tallies
-  // take their rows in the same order.
-  std::vector<TRow> Ordered() {
+  // take their rows in the same order: each by its place, for Row.
+  std::vector<std::uint32_t> Ordered() {
     // The species and the days are ranked by their texts once, and the
-    // rows sorted by the two ranks: a first collection has some 200,000.
-    std::vector<std::pair<quint64, quint64>> keyed;  // ranks, then the map's key
-    keyed.reserve(std::size_t(map_.size()));
+    // places sorted by the two ranks.
     std::vector<std::uint32_t> dayRank(dayTexts_.size());
     {
       std::vector<std::uint32_t> days(dayTexts_.size());
@@ -120,44 +139,88 @@ class TDeltas {
                 [&](std::uint32_t a, std::uint32_t b) { return dayTexts_[a] < dayTexts_[b]; });
       for (std::uint32_t r = 0; r < days.size(); ++r) dayRank[days[r]] = r;
     }
-    std::vector<TRow> out;
+    // The texts of the species used, copied (they are shared, not made)
+    // while the reader thread may number more.
+    std::vector<std::uint32_t> used;
     species_.Locked([&] {
-      std::vector<std::uint32_t> used;
-      QHash<std::uint32_t, std::uint32_t> rank;
-      for (auto it = map_.cbegin(); it != map_.cend(); ++it) {
-        const auto species = std::uint32_t(it.key() >> 32);
-        if (!rank.contains(species)) {
-          rank.insert(species, 0);
+      speciesTexts_.assign(species_.SizeLocked(), QByteArray());
+      for (const quint64 key : keys_) {
+        const auto species = std::uint32_t(key >> 32);
+        if (speciesTexts_[species].isNull()) {
+          speciesTexts_[species] = species_.TextLocked(species);
+          if (speciesTexts_[species].isNull()) speciesTexts_[species] = QByteArray("");
           used.push_back(species);
         }
       }
-      std::sort(used.begin(), used.end(),
-                [&](std::uint32_t a, std::uint32_t b) { return species_.TextLocked(a) < species_.TextLocked(b); });
-      for (std::uint32_t r = 0; r < used.size(); ++r) rank[used[r]] = r;
-      for (auto it = map_.cbegin(); it != map_.cend(); ++it)
-        if (!it->IsZero())
-          keyed.emplace_back(
-              quint64(rank.value(std::uint32_t(it.key() >> 32))) << 32 | dayRank[std::size_t(it.key() & 0xffffffffu)],
-              it.key());
     });
-    std::sort(keyed.begin(), keyed.end());
-    out.reserve(keyed.size());
-    species_.Locked([&] {
-      for (const auto& [ranks, key] : keyed)
-        out.push_back({species_.TextLocked(std::uint32_t(key >> 32)), dayTexts_[std::size_t(key & 0xffffffffu)],
-                       &*map_.constFind(key)});
-    });
+    std::sort(used.begin(), used.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return speciesTexts_[a] < speciesTexts_[b]; });
+    std::vector<std::uint32_t> speciesRank(speciesTexts_.size());
+    for (std::uint32_t r = 0; r < used.size(); ++r) speciesRank[used[r]] = r;
+    auto ranks = [&](std::uint32_t i) {
+      return quint64(speciesRank[std::size_t(keys_[i] >> 32)]) << 32 | dayRank[std::size_t(keys_[i] & 0xffffffffu)];
+    };
+    std::vector<std::uint32_t> out;
+    out.reserve(cells_.size());
+    for (std::uint32_t i = 0; i < cells_.size(); ++i)
+      if (!cells_[i].IsZero()) out.push_back(i);
+    std::sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) { return ranks(a) < ranks(b); });
     return out;
+  }
+  // The row of the place Ordered gave, until the set changes.
+  TRow Row(std::uint32_t i) const {
+    return {&speciesTexts_[std::size_t(keys_[i] >> 32)], &dayTexts_[std::size_t(keys_[i] & 0xffffffffu)],
+            &keyTexts_[cells_[i].Key], &cells_[i]};
   }
 
  private:
-  // One copy of each key as written, which the tallies share: a first
-  // collection holds some 200,000 of them.
-  QString Interned(const QString& key) {
-    const auto found = keys_.constFind(key);
-    if (found != keys_.constEnd()) return *found;
-    keys_.insert(key);
-    return key;
+  // The tally of the key, made when there is none (fresh).
+  TDelta& Cell(quint64 key, bool& fresh) {
+    if ((cells_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Spread(key) & mask;; at = (at + 1) & mask) {
+      const std::uint32_t slot = slots_[at];
+      if (slot == 0) {
+        slots_[at] = std::uint32_t(cells_.size() + 1);
+        keys_.push_back(key);
+        cells_.emplace_back();
+        fresh = true;
+        return cells_.back();
+      }
+      if (keys_[slot - 1] == key) return cells_[slot - 1];
+    }
+  }
+  static std::size_t Spread(quint64 key) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return std::size_t(key);
+  }
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0u);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+      std::size_t at = Spread(keys_[i]) & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = i + 1;
+    }
+  }
+
+  // One copy of each key as written, which the tallies share by number;
+  // the last one of each species is tried first.
+  std::uint32_t KeyNumber(std::uint32_t species, QAnyStringView written) {
+    if (species < lastKey_.size() && lastKey_[species] != 0 &&
+        QAnyStringView::equal(keyTexts_[lastKey_[species] - 1], written))
+      return lastKey_[species] - 1;
+    const QString text = written.toString();
+    auto found = keyNumbers_.constFind(text);
+    if (found == keyNumbers_.constEnd()) {
+      found = keyNumbers_.insert(text, std::uint32_t(keyTexts_.size()));
+      keyTexts_.push_back(text);
+    }
+    if (species >= lastKey_.size()) lastKey_.resize(std::size_t(species) + 1, 0);
+    lastKey_[species] = *found + 1;
+    return *found;
   }
 
   std::uint32_t DayOf(const QByteArray& text) {
@@ -170,10 +233,16 @@ class TDeltas {
   }
 
   TSpeciesNumbers& species_;
-  QHash<quint64, TDelta> map_;
-  QSet<QString> keys_;
+  std::vector<TDelta> cells_;
+  std::vector<quint64> keys_;         // each cell's species and day numbers
+  std::vector<std::uint32_t> slots_;  // a cell's place plus one; 0 for none
+  qint64 records_ = 0;
+  QHash<QString, std::uint32_t> keyNumbers_;
+  std::vector<QString> keyTexts_;
+  std::vector<std::uint32_t> lastKey_;  // by species: its last key's number plus one
   QHash<QByteArray, std::uint32_t> days_;
   std::vector<QByteArray> dayTexts_;
+  std::vector<QByteArray> speciesTexts_;  // by species number, for the rows Ordered gives
   std::uint32_t day_ = 0;
   int stamp_ = 0;
 };
@@ -189,7 +258,8 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TTallie
   deltas.NextList(day);
   for (const TTallied& r : records)
     deltas.Add(
-        deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return r.Key; }, WholeCount(r.No), r.BreedingIndex, sign);
+        deltas.Species(FoldedKey(r.Key).toUtf8()), [&] { return QAnyStringView(r.Key); }, WholeCount(r.No),
+        r.BreedingIndex, sign);
 }
 
 // counted: the key each entry counts under (collect/prepare/Prepare.h).
@@ -200,7 +270,8 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEn
     const TListEntry& e = entries[i];
     const QString& key = counted[i];
     deltas.Add(
-        deltas.Species(FoldedKey(key).toUtf8()), [&] { return key; }, WholeCount(e.No), e.BreedingIndex, sign);
+        deltas.Species(FoldedKey(key).toUtf8()), [&] { return QAnyStringView(key); }, WholeCount(e.No),
+        e.BreedingIndex, sign);
   }
 }
 
@@ -288,7 +359,7 @@ inline void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, 
         r.Species,
         [&] {
           const std::string_view key = list.Field(r, TPackedList::pfCounted);
-          return QString::fromUtf8(key.data(), qsizetype(key.size()));
+          return QAnyStringView(QUtf8StringView(key.data(), qsizetype(key.size())));
         },
         r.Whole, r.BreedingIndex, sign);
 }

@@ -205,14 +205,14 @@ const char* const kTalliesUpsert =
     "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
 
 void TStoreWriter::SaveTallies(TDeltas& deltas) {
-  const auto ordered = deltas.Ordered();
+  const std::vector<std::uint32_t> ordered = deltas.Ordered();
   if (ordered.empty()) return;
-  if (!store_.IsServer()) SaveTalliesFast(ordered);
-  else SaveTalliesAsJson(ordered);
+  if (!store_.IsServer()) SaveTalliesFast(deltas, ordered);
+  else SaveTalliesAsJson(deltas, ordered);
 }
 
-void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
-  // Eight rows to a statement, as the records.
+void TStoreWriter::SaveTalliesFast(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
+  // 32 rows to a statement, as the records.
   auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
     if (!slot) {
       QString values = QStringLiteral("VALUES ");
@@ -224,21 +224,21 @@ void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
     }
     return *slot;
   };
-  auto bind = [&](TFastStatement& tally, int first, const TDeltas::TRow& row) {
-    const auto& [species, day, d] = row;
-    tally.BindUtf8(first, species);
-    tally.BindUtf8(first + 1, day);
-    tally.Bind(first + 2, d->Key);
+  auto bind = [&](TFastStatement& tally, int first, std::uint32_t place) {
+    const auto [species, day, key, d] = deltas.Row(place);
+    tally.BindUtf8(first, *species);
+    tally.BindUtf8(first + 1, *day);
+    tally.Bind(first + 2, *key);
     int position = first + 3;
-    for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2], d->Breeding[3],
-                     d->Breeding[4]})
+    for (qint64 n : {qint64(d->Lists), qint64(d->Counted), d->Total, qint64(d->Breeding[0]), qint64(d->Breeding[1]),
+                     qint64(d->Breeding[2]), qint64(d->Breeding[3]), qint64(d->Breeding[4])})
       tally.Bind(position++, n);
   };
   std::size_t i = 0;
-  if (ordered.size() >= std::size_t(kRecordsPerInsert)) {
-    TFastStatement& many = prepare(fastTallies_, kRecordsPerInsert);
-    for (; i + kRecordsPerInsert <= ordered.size(); i += kRecordsPerInsert) {
-      for (int k = 0; k < kRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
+  if (ordered.size() >= std::size_t(kManyRecordsPerInsert)) {
+    TFastStatement& many = prepare(fastTallies_, kManyRecordsPerInsert);
+    for (; i + kManyRecordsPerInsert <= ordered.size(); i += kManyRecordsPerInsert) {
+      for (int k = 0; k < kManyRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
       many.Step();
     }
   }
@@ -251,7 +251,7 @@ void TStoreWriter::SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered) {
 
 // PostgreSQL binds one value far quicker than many: the rows go in as
 // one JSON value per statement.
-void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) {
+void TStoreWriter::SaveTalliesAsJson(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
   if (talliesSql_.isEmpty())
     talliesSql_ =
         QString::fromLatin1(kTalliesUpsert)
@@ -265,16 +265,16 @@ void TStoreWriter::SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered) 
   for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
     QString rows = QStringLiteral("[");
     for (std::size_t k = from; k < std::min(ordered.size(), from + kPerStatement); ++k) {
-      const auto& [species, day, d] = ordered[k];
+      const auto [species, day, key, d] = deltas.Row(ordered[k]);
       if (rows.size() > 1) rows += u',';
       rows += u'[';
-      AppendJson(rows, QString::fromUtf8(species));
+      AppendJson(rows, QString::fromUtf8(*species));
       rows += u',';
-      AppendJson(rows, QString::fromUtf8(day));
+      AppendJson(rows, QString::fromUtf8(*day));
       rows += u',';
-      AppendJson(rows, d->Key);
-      for (qint64 n : {d->Lists, d->Counted, d->Total, d->Breeding[0], d->Breeding[1], d->Breeding[2], d->Breeding[3],
-                       d->Breeding[4]}) {
+      AppendJson(rows, *key);
+      for (qint64 n : {qint64(d->Lists), qint64(d->Counted), d->Total, qint64(d->Breeding[0]), qint64(d->Breeding[1]),
+                       qint64(d->Breeding[2]), qint64(d->Breeding[3]), qint64(d->Breeding[4])}) {
         rows += u',';
         AppendJson(rows, n);
       }

@@ -33,8 +33,8 @@ class TStoreWriter {
   TFastStatement& RecordStatement();
   // The tallies' rows, on the SQLite store's statements or as the JSON a
   // PostgreSQL store takes.
-  void SaveTalliesFast(const std::vector<TDeltas::TRow>& ordered);
-  void SaveTalliesAsJson(const std::vector<TDeltas::TRow>& ordered);
+  void SaveTalliesFast(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered);
+  void SaveTalliesAsJson(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered);
 
   TStore& store_;
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use

@@ -6,8 +6,9 @@ namespace qbx::collect {
 namespace {
 
 // Tallies (species and day) a first collection holds in memory at most
-// before it writes them.
-constexpr qsizetype kOwedTallies = 400000;
+// before it writes them, some 60 bytes each: with a batch's own on top, a
+// few tens of MB however many species and days the lists hold.
+constexpr qsizetype kOwedTallies = 250000;
 
 }  // namespace
 
@@ -73,7 +74,7 @@ void TTallyLedger::Begin(int attempt) {
 // Deferred tallies are written all the same when they grow past what
 // memory should hold; the run's row in tallies_owed stays until the end.
 void TTallyLedger::End() {
-  spill_ = pending_ == TOwing::Deferred && deltas_.size() > kOwedTallies;
+  spill_ = pending_ == TOwing::Deferred && (deltas_.size() > kOwedTallies || deltas_.Full());
   if (pending_ != TOwing::Deferred || spill_) writer_.SaveTallies(deltas_);
 }
 

@@ -64,6 +64,7 @@ class TSpeciesTable {
     int Key = 0, No = 0, Count = 0, Breeding = 0;  // in texts_; Key: the key it counts under
   };
   bool Keeps(const TList& list, const TRecordFilter& filter) const;
+  QHash<qint64, int> ReadLists(store::TStore& store);
   // Whether the species views count the list: kept, with a date.
   bool Counts(const TList& list, const TRecordFilter& filter) const { return list.Dated && Keeps(list, filter); }
   bool Counts(const TRecord& record, const TRecordFilter& filter) const { return filter.HeardToo || record.Seen; }

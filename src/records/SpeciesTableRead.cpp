@@ -19,16 +19,16 @@ bool IsIsoDate(const QString& date) {
 
 }  // namespace
 
-std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
-  auto made = std::make_shared<TSpeciesTable>();
-  TSpeciesTable& t = *made;
+// The lists, by date, start and file, with where each is in lists_ by its
+// number in the index.
+QHash<qint64, int> TSpeciesTable::ReadLists(store::TStore& store) {
   QHash<qint64, int> at;
   QSqlQuery& l = store.Run(
       QStringLiteral("SELECT id, observer_key, date, area, file, observer, start, stop FROM lists ORDER BY date, "
                      "start, file %1")
           .arg(store.Binary()));
   while (l.next()) {
-    at.insert(l.value(0).toLongLong(), int(t.lists_.size()));
+    at.insert(l.value(0).toLongLong(), int(lists_.size()));
     TList list;
     list.ObserverKey = l.value(1).toString();
     list.Date = l.value(2).toString();
@@ -40,9 +40,16 @@ std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
     list.Stop = l.value(7).toString();
     list.Dated = IsIsoDate(list.Date);
     list.Year = list.Dated ? list.Date.left(4).toInt() : 0;
-    t.lists_.push_back(std::move(list));
+    lists_.push_back(std::move(list));
   }
   l.finish();
+  return at;
+}
+
+std::shared_ptr<const TSpeciesTable> TSpeciesTable::Read(store::TStore& store) {
+  auto made = std::make_shared<TSpeciesTable>();
+  TSpeciesTable& t = *made;
+  const QHash<qint64, int> at = t.ReadLists(store);
   // The records of each list, in the order of its lines, gathered by list.
   std::vector<std::vector<TRecord>> byList(t.lists_.size());
   QHash<QString, int> texts;

@@ -270,8 +270,8 @@ inline void Tally(TDeltas& deltas, const QString& day, const std::vector<TListEn
     const TListEntry& e = entries[i];
     const QString& key = counted[i];
     deltas.Add(
-        deltas.Species(FoldedKey(key).toUtf8()), [&] { return QAnyStringView(key); }, WholeCount(e.No),
-        e.BreedingIndex, sign);
+        deltas.Species(FoldedKey(key).toUtf8()), [&] { return QAnyStringView(key); }, WholeCount(e.No), e.BreedingIndex,
+        sign);
   }
 }
 

@@ -652,10 +652,13 @@ class Soak:
                 continue
             if rel not in self.known:
                 # of the files gone that it could be, one of the same name
-                # first (a folder moved whole), then the first by path
+                # first (a folder moved whole), then the first by path; a
+                # file in a folder made unreadable may be there still, for
+                # all a run can tell
                 name = os.path.basename(rel)
                 gone = [p for p in sorted(self.known, key=lambda p: (os.path.basename(p) != name, order_key(p)))
-                        if p not in self.entries and self.known[p].outing == k.outing and self.known[p].hash == k.hash]
+                        if p not in self.entries and not self.blocked(p) and self.known[p].outing == k.outing
+                        and self.known[p].hash == k.hash]
                 if gone:
                     del self.known[gone[0]]
             self.known[rel] = k
@@ -1023,6 +1026,25 @@ REGRESSIONS = [
     ("a run refused writes no workbook, and the one left from before is not held to the store", "sqlite",
      [('mkdir', 0, 1, 0, 0), ('mkdir', 1, 1, 0, 0), ('new', 0, 5, 0, 0), ('run', 0, 2, 0, 0), ('new', 0, 6, 0, 0),
       ('run', 0, 0, 0, 0), ('lock', 0, 0, 0, 0), ('run', 2, 2, 0, 0)]),
+    # A file moved out of a folder that is then made unreadable: a run
+    # cannot tell that the copy it knew there is gone, so both copies count
+    # and the first by path is kept.
+    ("a copy moved out of a folder made unreadable after: the one known there may be there still", "postgres",
+     [('mkdir', 306, 690, 459, 516), ('many', 449, 826, 526, 681), ('copy', 575, 408, 551, 981),
+      ('mkdir', 350, 700, 664, 450), ('native', 871, 946, 670, 904), ('native', 713, 112, 926, 554),
+      ('mkdir', 184, 12, 861, 36), ('native', 660, 536, 300, 347), ('new', 548, 860, 554, 349),
+      ('rename', 816, 539, 260, 919), ('run', 985, 271, 550, 820), ('rename', 84, 652, 69, 818),
+      ('mkdir', 713, 469, 936, 965), ('lock', 424, 353, 17, 947), ('run', 102, 481, 273, 687)]),
+    ("and so after a killed run, on SQLite", "sqlite",
+     [('mkdir', 20, 396, 485, 61), ('mkdir', 416, 808, 131, 847), ('new', 274, 652, 719, 857),
+      ('mkdir', 319, 759, 621, 30), ('copy', 476, 712, 762, 865), ('copy', 576, 608, 735, 633),
+      ('delete', 773, 104, 799, 575), ('movefolder', 780, 323, 219, 593), ('new', 411, 515, 86, 190),
+      ('copy', 582, 490, 236, 670), ('new', 423, 615, 512, 136), ('new', 914, 114, 734, 701),
+      ('many', 110, 897, 974, 947), ('new', 585, 57, 310, 156), ('delete', 187, 472, 339, 26),
+      ('delete', 350, 109, 486, 270), ('new', 711, 998, 501, 825), ('copy', 821, 172, 511, 988),
+      ('copy', 8, 288, 454, 427), ('new', 188, 617, 992, 170), ('copy', 396, 831, 290, 442),
+      ('kill', 413, 193, 256, 967), ('rename', 865, 252, 386, 419), ('lock', 918, 170, 610, 326),
+      ('run', 800, 276, 342, 961)]),
 ]
 
 

@@ -303,8 +303,15 @@ qint64 TJournalFile::Size() const {
 }
 
 void TJournalFile::Remove() {
-  ::unlink(QFile::encodeName(path_).constData());
-  SyncFolder(QFileInfo(path_).absolutePath());
+  if (::unlink(QFile::encodeName(path_).constData()) == 0 || errno == ENOENT) {
+    SyncFolder(QFileInfo(path_).absolutePath());
+  } else if (::ftruncate(fd_, 0) == 0) {
+    // A folder that may not be written in keeps the file. Emptied, it holds
+    // no list, so that neither a second window nor the next start offers a
+    // list that was saved or dropped as one left unsaved; an empty journal
+    // is removed by the first start that can.
+    ::fdatasync(fd_);
+  }
   ::close(fd_);
   fd_ = -1;
 }

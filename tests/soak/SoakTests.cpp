@@ -185,6 +185,18 @@ TEST(Soak, AFailedSaveBesideAReadOnlyFileKeepsTheListItsOwn) {
   EXPECT_FALSE(f) << Report(actions, *f, false);
 }
 
+// Found on a new seed (8400004): the Lists folder read-only, File > New,
+// and a second window: the second window must not offer the first one's
+// unsaved list as one left over.
+TEST(Soak, ASecondWindowDoesNotOfferTheListOfAFirstWhoseFolderIsReadOnly) {
+  const std::vector<TAction> actions = {
+      {A::Time, "", 2, 0, "2"}, {A::Fault, "", 1}, {A::New, "", 0, 0, "", anReturn}, {A::SecondWindow, "9", 1}};
+  TSoakOptions options;
+  options.Trace = std::getenv("QBX_SOAK_TRACE") != nullptr;
+  const std::optional<TSoakFailure> f = RunSoak(actions, options);
+  EXPECT_FALSE(f) << Report(actions, *f, false);
+}
+
 // Found by the widened soak: after a start that failed for a side file, the
 // window's grid keeps its designed rows with no species in them, and the
 // journal took rows for a catalogue and offered the unsaved list at once,

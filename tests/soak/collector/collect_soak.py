@@ -402,6 +402,8 @@ class Soak:
         self.store = SqliteStore(self.scratch) if db == "sqlite" else PostgresStore(self.scratch)
         self.folders = [""]     # relative folders, "" the club folder
         self.locked = set()
+        # files in an unreadable folder at the last run that covered them
+        self.unreadable_at_run = set()
         self.entries = {}       # relative path -> Entry
         self.known = {}         # relative path -> Known: what the store has read
         self.kept_before = {}   # outing -> relative path of its kept copy at the last check
@@ -645,6 +647,12 @@ class Soak:
             lo, hi = iso(opts["dates"][0]), iso(opts["dates"][1])
         seen = [r for r in sorted(self.entries, key=order_key)
                 if self.entries[r].kind == "list" and under(r) and not self.blocked(r)]
+        for r in self.entries:
+            if under(r):
+                if self.blocked(r):
+                    self.unreadable_at_run.add(r)
+                else:
+                    self.unreadable_at_run.discard(r)
         for rel in seen:
             entry = self.entries[rel]
             k = Known(entry)
@@ -778,9 +786,13 @@ class Soak:
         for lid in per_list:
             if lid not in {r[0] for r in lists}:
                 raise Fault("store", "records of a list %s that is not in lists" % lid)
-        # the copies the store could read again now, as the store read them
+        # the copies the store could read again now, as the store read them;
+        # not one that lay in an unreadable folder at the last run over it,
+        # which that run may have needed and could not read (it is read
+        # again by the next run over it)
         readable = {p: k for p, k in self.known.items()
-                    if k.whole and p in self.entries and not self.blocked(p) and self.entries[p].hash() == k.hash}
+                    if k.whole and p in self.entries and not self.blocked(p) and self.entries[p].hash() == k.hash
+                    and p not in self.unreadable_at_run}
         for p, k in sorted(readable.items()):
             if k.outing not in kept:
                 raise Fault("forgotten", "the outing %s of the whole, readable copy %r is not in the store" %
@@ -1045,6 +1057,14 @@ REGRESSIONS = [
       ('copy', 8, 288, 454, 427), ('new', 188, 617, 992, 170), ('copy', 396, 831, 290, 442),
       ('kill', 413, 193, 256, 967), ('rename', 865, 252, 386, 419), ('lock', 918, 170, 610, 326),
       ('run', 800, 276, 342, 961)]),
+    # The kept copy of an outing pruned while its other whole copy lay in
+    # an unreadable folder: the store could not read that copy to keep it,
+    # and later took the file as unchanged, so the outing never came back.
+    # Such a copy is now read again by the first run that can.
+    ("an outing whose only other copy was unreadable when its kept copy went: back once readable", "postgres",
+     [('mkdir', 201, 623, 369, 739), ('many', 449, 802, 493, 824), ('new', 548, 994, 344, 360), ('copy', 396, 399, 618, 425), ('run', 214, 869, 691, 394), ('mkdir', 966, 392, 924, 29), ('native', 542, 466, 725, 625), ('lock', 762, 860, 600, 741), ('copy', 763, 924, 393, 215), ('copy', 148, 386, 294, 872), ('pair', 405, 983, 969, 119), ('delete', 705, 630, 874, 616), ('run', 762, 835, 45, 236), ('unlock', 436, 257, 46, 642), ('kill', 848, 340, 216, 467)]),
+    ("and a run over the whole club after, on SQLite", "sqlite",
+     [('mkdir', 201, 623, 369, 739), ('many', 449, 802, 493, 824), ('new', 548, 994, 344, 360), ('copy', 396, 399, 618, 425), ('run', 214, 869, 691, 394), ('mkdir', 966, 392, 924, 29), ('native', 542, 466, 725, 625), ('lock', 762, 860, 600, 741), ('copy', 763, 924, 393, 215), ('copy', 148, 386, 294, 872), ('pair', 405, 983, 969, 119), ('delete', 705, 630, 874, 616), ('run', 762, 835, 45, 236), ('unlock', 436, 257, 46, 642), ('kill', 848, 340, 216, 467), ('run', 0, 0, 0, 0)]),
 ]
 
 

@@ -176,7 +176,15 @@ void TCopyKeeper::SettleOne(const QString& outing, const std::vector<TItem>& bat
       break;
     }
     const TReadFile read = ReadOneListFile(c.Native);
-    if (Hex(read.Hash) != c.Hash || !read.IoError.isEmpty() || read.Read.Error) continue;
+    if (!read.IoError.isEmpty()) {
+      // Not to be had now (its folder unreadable, say), though it may be
+      // there still: its size and hash are set to none, so that the first
+      // run that can read it reads it again as a changed file rather than
+      // take it as unchanged, and its outing gets its list back.
+      store_.Run(QStringLiteral("UPDATE files SET size = -1, hash = '' WHERE path = ?"), {c.Path});
+      continue;
+    }
+    if (Hex(read.Hash) != c.Hash || read.Read.Error) continue;
     const std::optional<QDate> date = ReadListDate(read.Read.List.Date, u'/');
     if (!date) continue;
     Put(c.Path, read, int(read.Read.List.Entries.size()), *date, outing, ContentDigest(read.Read.List));

@@ -16,32 +16,19 @@ struct TLoadedModule {
   QString Problem;
 };
 
+bool Fits(const TSmtpModule& module) { return module.Abi == kSmtpModuleAbi && module.Submit && module.SecretStore; }
+
 TLoadedModule Load() {
   TLoadedModule loaded;
-  const QString path = SmtpModulePath();
-  const TOpenedModule opened = OpenProgramModule(path, kSmtpModuleEntry);
-  if (opened.Fault == TOpenedModule::mfMissing) {
-    loaded.Problem = QCoreApplication::translate("Mail",
-                                                 "the program's mail-server part %1 is missing; install the "
-                                                 "program again")
-                         .arg(path);
-    return loaded;
-  }
-  if (opened.Fault == TOpenedModule::mfNotLoaded) {
-    loaded.Problem = QCoreApplication::translate("Mail", "the program's mail-server part %1 could not be loaded: %2")
-                         .arg(path, opened.LoaderError);
-    return loaded;
-  }
-  const auto entry = reinterpret_cast<TSmtpModuleEntry>(opened.Entry);
-  const TSmtpModule* module = entry ? entry() : nullptr;
-  if (!module || module->Abi != kSmtpModuleAbi || !module->Submit || !module->SecretStore) {
-    loaded.Problem = QCoreApplication::translate("Mail",
-                                                 "the program's mail-server part %1 belongs to another "
-                                                 "version of the program; install the program again")
-                         .arg(path);
-    return loaded;
-  }
-  loaded.Module = module;
+  const TModuleTexts texts{
+      QCoreApplication::translate("Mail",
+                                  "the program's mail-server part %1 is missing; install the "
+                                  "program again"),
+      QCoreApplication::translate("Mail", "the program's mail-server part %1 could not be loaded: %2"),
+      QCoreApplication::translate("Mail",
+                                  "the program's mail-server part %1 belongs to another "
+                                  "version of the program; install the program again")};
+  loaded.Module = LoadProgramModule<TSmtpModule>(SmtpModulePath(), kSmtpModuleEntry, texts, &Fits, &loaded.Problem);
   return loaded;
 }
 

@@ -16,31 +16,19 @@ struct TLoaded {
   QString Problem;
 };
 
+bool Fits(const TPrintModule& module) {
+  return module.Abi == kPrintModuleAbi && module.Print && module.RunQtDialog && module.UsePdf;
+}
+
 TLoaded Load() {
   TLoaded loaded;
-  const QString path = PrintModulePath();
-  const TOpenedModule opened = OpenProgramModule(path, kPrintModuleEntry);
-  if (opened.Fault == TOpenedModule::mfMissing) {
-    loaded.Problem =
-        QCoreApplication::translate("Printing", "The program's printing part %1 is missing; install the program again")
-            .arg(path);
-    return loaded;
-  }
-  if (opened.Fault == TOpenedModule::mfNotLoaded) {
-    loaded.Problem = QCoreApplication::translate("Printing", "The program's printing part %1 could not be loaded: %2")
-                         .arg(path, opened.LoaderError);
-    return loaded;
-  }
-  const auto entry = reinterpret_cast<TPrintModuleEntry>(opened.Entry);
-  const TPrintModule* module = entry ? entry() : nullptr;
-  if (!module || module->Abi != kPrintModuleAbi || !module->Print || !module->RunQtDialog || !module->UsePdf) {
-    loaded.Problem = QCoreApplication::translate("Printing",
-                                                 "The program's printing part %1 belongs to another version of "
-                                                 "the program; install the program again")
-                         .arg(path);
-    return loaded;
-  }
-  loaded.Module = module;
+  const TModuleTexts texts{
+      QCoreApplication::translate("Printing", "The program's printing part %1 is missing; install the program again"),
+      QCoreApplication::translate("Printing", "The program's printing part %1 could not be loaded: %2"),
+      QCoreApplication::translate("Printing",
+                                  "The program's printing part %1 belongs to another version of "
+                                  "the program; install the program again")};
+  loaded.Module = LoadProgramModule<TPrintModule>(PrintModulePath(), kPrintModuleEntry, texts, &Fits, &loaded.Problem);
   return loaded;
 }
 

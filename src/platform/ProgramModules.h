@@ -1,6 +1,6 @@
 #pragma once
-// Where the program's own loadable libraries are: the mail provider, the
-// mail-server module and the workbook files module.
+// Where the program's own loadable libraries are (the mail provider and
+// the modules loaded when first used), and how a module is loaded.
 
 #include <QString>
 
@@ -25,5 +25,36 @@ struct TOpenedModule {
   QString LoaderError;  // for mfNotLoaded
 };
 TOpenedModule OpenProgramModule(const QString& path, const char* entryName);
+
+// What the member is told when a module cannot be had, in the caller's
+// words and translation: %1 is the module's file, and in NotLoaded %2 the
+// loader's words.
+struct TModuleTexts {
+  QString Missing, NotLoaded, OtherVersion;
+};
+
+// A module of the program opened, its entry point called for the module's
+// table, and the table checked by fits (its ABI number and its functions);
+// nullptr, with what went wrong in *problem, when any of that fails.
+template <typename TTable>
+const TTable* LoadProgramModule(const QString& path, const char* entryName, const TModuleTexts& texts,
+                                bool (*fits)(const TTable&), QString* problem) {
+  const TOpenedModule opened = OpenProgramModule(path, entryName);
+  if (opened.Fault == TOpenedModule::mfMissing) {
+    *problem = texts.Missing.arg(path);
+    return nullptr;
+  }
+  if (opened.Fault == TOpenedModule::mfNotLoaded) {
+    *problem = texts.NotLoaded.arg(path, opened.LoaderError);
+    return nullptr;
+  }
+  using TEntry = const TTable* (*)();
+  const TTable* table = opened.Entry ? reinterpret_cast<TEntry>(opened.Entry)() : nullptr;
+  if (!table || !fits(*table)) {
+    *problem = texts.OtherVersion.arg(path);
+    return nullptr;
+  }
+  return table;
+}
 
 }  // namespace qbx

@@ -13,33 +13,20 @@ struct TLoaded {
   QString Problem;
 };
 
+bool Fits(const TRecordsModule& module) { return module.Abi == kRecordsModuleAbi && module.Open; }
+
 TLoaded Load() {
   TLoaded loaded;
-  const QString path = RecordsModulePath();
-  const TOpenedModule opened = OpenProgramModule(path, kRecordsModuleEntry);
-  if (opened.Fault == TOpenedModule::mfMissing) {
-    loaded.Problem = QCoreApplication::translate("qbx::TF_Records",
-                                                 "the program's records part %1 is missing; install the "
-                                                 "program again")
-                         .arg(path);
-    return loaded;
-  }
-  if (opened.Fault == TOpenedModule::mfNotLoaded) {
-    loaded.Problem =
-        QCoreApplication::translate("qbx::TF_Records", "the program's records part %1 could not be loaded: %2")
-            .arg(path, opened.LoaderError);
-    return loaded;
-  }
-  const auto entry = reinterpret_cast<TRecordsModuleEntry>(opened.Entry);
-  const TRecordsModule* module = entry ? entry() : nullptr;
-  if (!module || module->Abi != kRecordsModuleAbi || !module->Open) {
-    loaded.Problem = QCoreApplication::translate("qbx::TF_Records",
-                                                 "the program's records part %1 belongs to another version "
-                                                 "of the program; install the program again")
-                         .arg(path);
-    return loaded;
-  }
-  loaded.Module = module;
+  const TModuleTexts texts{
+      QCoreApplication::translate("qbx::TF_Records",
+                                  "the program's records part %1 is missing; install the "
+                                  "program again"),
+      QCoreApplication::translate("qbx::TF_Records", "the program's records part %1 could not be loaded: %2"),
+      QCoreApplication::translate("qbx::TF_Records",
+                                  "the program's records part %1 belongs to another version "
+                                  "of the program; install the program again")};
+  loaded.Module =
+      LoadProgramModule<TRecordsModule>(RecordsModulePath(), kRecordsModuleEntry, texts, &Fits, &loaded.Problem);
   return loaded;
 }
 

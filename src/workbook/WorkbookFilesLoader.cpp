@@ -17,32 +17,20 @@ struct TLoadedFiles {
   QString Problem;
 };
 
+bool Fits(const TWorkbookFiles& files) { return files.Abi == kWorkbookFilesAbi && files.WriteXls && files.WriteXlsx; }
+
 TLoadedFiles Load() {
   TLoadedFiles loaded;
-  const QString path = WorkbookFilesModulePath();
-  const TOpenedModule opened = OpenProgramModule(path, kWorkbookFilesEntry);
-  if (opened.Fault == TOpenedModule::mfMissing) {
-    loaded.Problem = QCoreApplication::translate("Workbook",
-                                                 "The program's workbook part %1 is missing; install the "
-                                                 "program again")
-                         .arg(path);
-    return loaded;
-  }
-  if (opened.Fault == TOpenedModule::mfNotLoaded) {
-    loaded.Problem = QCoreApplication::translate("Workbook", "The program's workbook part %1 could not be loaded: %2")
-                         .arg(path, opened.LoaderError);
-    return loaded;
-  }
-  const auto entry = reinterpret_cast<TWorkbookFilesEntry>(opened.Entry);
-  const TWorkbookFiles* files = entry ? entry() : nullptr;
-  if (!files || files->Abi != kWorkbookFilesAbi || !files->WriteXls || !files->WriteXlsx) {
-    loaded.Problem = QCoreApplication::translate("Workbook",
-                                                 "The program's workbook part %1 belongs to another "
-                                                 "version of the program; install the program again")
-                         .arg(path);
-    return loaded;
-  }
-  loaded.Files = files;
+  const TModuleTexts texts{
+      QCoreApplication::translate("Workbook",
+                                  "The program's workbook part %1 is missing; install the "
+                                  "program again"),
+      QCoreApplication::translate("Workbook", "The program's workbook part %1 could not be loaded: %2"),
+      QCoreApplication::translate("Workbook",
+                                  "The program's workbook part %1 belongs to another "
+                                  "version of the program; install the program again")};
+  loaded.Files =
+      LoadProgramModule<TWorkbookFiles>(WorkbookFilesModulePath(), kWorkbookFilesEntry, texts, &Fits, &loaded.Problem);
   return loaded;
 }
 

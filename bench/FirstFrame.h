@@ -42,7 +42,9 @@ inline int MappedLibraries() {
 
 // Ends the process as soon as the watched widget has painted once: the
 // filter sees the paint event before it is handled, so the end is posted.
-// Writes "frame <ns on the steady clock> <libraries mapped>" to stdout.
+// Writes "frame <ns on the steady clock> <libraries mapped>" to stdout;
+// with QBX_STARTUP_SMAPS naming a file, the process's memory there, mapping
+// by mapping (/proc/self/smaps), as it stands at the frame.
 class TFirstFrame : public QObject {
  public:
   explicit TFirstFrame(std::function<void()> then) : then_(std::move(then)) {}
@@ -60,6 +62,10 @@ class TFirstFrame : public QObject {
             std::printf("frame %lld %d\n", static_cast<long long>(std::chrono::nanoseconds(now).count()),
                         MappedLibraries());
             std::fflush(stdout);
+            if (const QByteArray to = qgetenv("QBX_STARTUP_SMAPS"); !to.isEmpty()) {
+              QFile from(QStringLiteral("/proc/self/smaps")), into(QFile::decodeName(to));
+              if (from.open(QIODevice::ReadOnly) && into.open(QIODevice::WriteOnly)) into.write(from.readAll());
+            }
             then_();
           },
           Qt::QueuedConnection);

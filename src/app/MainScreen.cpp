@@ -26,8 +26,23 @@ constexpr TColor kBandSecondary = RGB(204, 230, 255);
 const QColor kPanel(0xC0, 0xC0, 0xC0);
 const QColor kCountField(0xDF, 0xDF, 0xDF);
 
+// x to the power 2.4 for x in (0, 1]: x squared times the square of its
+// fifth root, the root found by Newton's method. The library's pow would
+// map some 240 KB of its tables into every start for the six colours the
+// window checks.
+double PowerTwoPointFour(double x) {
+  double root = 1.0;  // above the root, whence Newton's steps fall to it
+  for (int i = 0; i < 60; ++i) {
+    const double r2 = root * root;
+    const double next = (4.0 * root + x / (r2 * r2)) / 5.0;
+    if (next >= root) break;
+    root = next;
+  }
+  return x * x * root * root;
+}
+
 double Luminance(const QColor& c) {
-  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : PowerTwoPointFour((v + 0.055) / 1.055); };
   return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 

@@ -331,10 +331,15 @@ QString TJournalFile::SetAside(const QDateTime& when) {
 }
 
 QStringList JournalFilesIn(const QString& folder) {
+  // Matched by hand rather than by a name filter, which would compile a
+  // regular expression (and map its library) at every start for this one
+  // look. A name filter ignores case, so this does too.
   QStringList paths;
-  const QStringList names =
-      QDir(folder).entryList({kPrefix + u'*' + kSuffix}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : names) paths << folder + u'/' + name;
+  const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : names)
+    if (name.size() >= kPrefix.size() + kSuffix.size() && name.startsWith(kPrefix, Qt::CaseInsensitive) &&
+        name.endsWith(kSuffix, Qt::CaseInsensitive))
+      paths << folder + u'/' + name;
   return paths;
 }
 

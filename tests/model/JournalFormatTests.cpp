@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "model/Journal.h"
 
@@ -144,6 +146,24 @@ TEST(JournalFormat, NamesThatAreNotListFileNamesAreDropped) {
             (TJournalPartial{"a.lst", {}, {}}))
       << "a save name is a list file";
   EXPECT_EQ(ReadJournal(JournalBegin(kMorning) + JournalName(kMorning, "New list")).ListName, "New list");
+}
+
+// The journals a start offers are found by their names alone, in any case,
+// as a name filter finds them, and nothing else in the folder is taken.
+TEST(JournalFormat, JournalsAreFoundByTheirNamesInAnyCase) {
+  QTemporaryDir dir;
+  const QStringList journals{".unsaved-a.journal", ".UNSAVED-b.Journal", ".unsaved-.journal"};
+  const QStringList others{"unsaved-c.journal", ".unsaved-d.journal~", "e.journal", ".unsaved-f", "a.lst"};
+  for (const QString& name : journals + others) {
+    QFile f(dir.path() + u'/' + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+  }
+  QStringList found;
+  for (const QString& path : JournalFilesIn(dir.path())) found << path.mid(dir.path().size() + 1);
+  found.sort();
+  QStringList expected = journals;
+  expected.sort();
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace

@@ -5,21 +5,13 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QToolTip>
+#include <optional>
 
 #include "app/Main.h"
 #include "app/RecordsKeeper.h"
 
 namespace qbx {
 namespace {
-
-// The font styles of the cell settings: bold, italic, underlined.
-constexpr std::uint8_t kBold = 1, kItalic = 2, kUnderline = 4;
-
-std::uint8_t StyleOf(unsigned marks) {
-  // A lifer is new for the year and the area too: bold says all of it.
-  if (marks & records::fmLifer) return kBold;
-  return std::uint8_t(((marks & records::fmYear) ? kItalic : 0) | ((marks & records::fmArea) ? kUnderline : 0));
-}
 
 // The tint of the row's tick boxes, for the strongest mark: light enough
 // for the tick to read on it, and apart from the grid's own blues.
@@ -28,20 +20,6 @@ TColor TintOf(unsigned marks) {
   if (marks & records::fmYear) return RGB(170, 230, 150);
   if (marks & records::fmArea) return RGB(225, 200, 250);
   return kColorNotSet;
-}
-
-// The cell's own settings, made when it has none; nullptr when it needs none.
-TCellProperties* SettingsOf(TCellGrid& grid, int col, int row, bool make) {
-  if (TCellProperties* props = grid.GetCellProperties(col, row)) return props;
-  if (!make) return nullptr;
-  if (grid.GetCellType(col, row) == ctCheckBox) {
-    // A box kept compactly becomes one with settings of its own.
-    grid.GetCellGraphic(col, row);
-  } else {
-    grid.AttachCellGraphic(col, row);
-    if (TCellProperties* props = grid.GetCellProperties(col, row)) props->Graphic.reset();
-  }
-  return grid.GetCellProperties(col, row);
 }
 
 }  // namespace
@@ -53,6 +31,16 @@ TFirstRecordMarks::TFirstRecordMarks(TF_Main& main, TRecordsKeeper& keeper)
   connect(main.Sight, &QDateEdit::dateChanged, this, [this] { Apply(); });
   connect(&keeper, &TRecordsKeeper::Updated, this, [this] { Apply(); });
   main.List->viewport()->installEventFilter(this);
+  // The marks are worked out as the grid draws a row, for the rows on
+  // screen: a change of date or a Save costs nothing for the thousands of
+  // rows out of sight, and no cell keeps settings for a mark.
+  main.List->OnGetCellColor = [this](TCellGrid*, int row, int col, TGridDrawState state, TColor& brush, QFont& font) {
+    // A fixed column keeps its fixed colour; the name in it still shows
+    // its marks by its font.
+    TColor tint = brush;
+    LookOf(row, col, tint, font);
+    if (!state.Fixed) brush = tint;
+  };
 }
 
 void TFirstRecordMarks::SetEnabled(bool enabled) {
@@ -65,35 +53,48 @@ void TFirstRecordMarks::SetOwn(records::TOwnList own) {
   Apply();
 }
 
-unsigned TFirstRecordMarks::MarksOfRow(int row) const {
-  const std::shared_ptr<const records::TFirstRecords> first = keeper_.First();
-  if (!enabled_ || !first || !main_.Sheet().IsSpeciesRow(row)) return records::fmNone;
-  return first->MarksOf(main_.Sheet().Key(row), main_.Observer->text(), main_.Sight->date().year(),
-                        main_.Area->currentText(), own_);
+const records::TFirstRecords::TListMarker* TFirstRecordMarks::Marker() {
+  std::shared_ptr<const records::TFirstRecords> first = keeper_.First();
+  if (!enabled_ || !first) {
+    marker_.reset();
+    counts_.reset();
+    return nullptr;
+  }
+  if (stale_ || first != counts_ || !marker_) {
+    counts_ = std::move(first);
+    marker_ = counts_->MarkerFor(main_.Observer->text(), main_.Sight->date().year(), main_.Area->currentText(), own_);
+    stale_ = false;
+  }
+  return &*marker_;
+}
+
+unsigned TFirstRecordMarks::MarksOfRow(int row) {
+  const records::TFirstRecords::TListMarker* marker = Marker();
+  if (!marker || !main_.Sheet().IsSpeciesRow(row)) return records::fmNone;
+  return marker->MarksOf(main_.List->CellTextView(TListSheet::colKey, row));
+}
+
+void TFirstRecordMarks::LookOf(int row, int col, TColor& brush, QFont& font) {
+  const bool name = col == TListSheet::colName;
+  if (!name && col != TListSheet::colSeen && col != TListSheet::colHeard) return;
+  const unsigned marks = MarksOfRow(row);
+  if (marks == records::fmNone) return;
+  if (name) {
+    // A lifer is new for the year and the area too: bold says all of it.
+    if (marks & records::fmLifer) {
+      font.setBold(true);
+    } else {
+      if (marks & records::fmYear) font.setItalic(true);
+      if (marks & records::fmArea) font.setUnderline(true);
+    }
+  } else {
+    brush = TintOf(marks);
+  }
 }
 
 void TFirstRecordMarks::Apply() {
-  TCellGrid& grid = *main_.List;
-  const std::shared_ptr<const records::TFirstRecords> first = keeper_.First();
-  const bool any = enabled_ && first && first->HasOtherLists(main_.Observer->text(), own_);
-  bool changed = false;
-  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-    const unsigned marks = any ? MarksOfRow(row) : records::fmNone;
-    const std::uint8_t style = StyleOf(marks);
-    if (TCellProperties* props = SettingsOf(grid, TListSheet::colName, row, style != 0);
-        props && props->FontStyle != style) {
-      props->FontStyle = style;
-      changed = true;
-    }
-    const TColor tint = TintOf(marks);
-    for (const int col : {int(TListSheet::colSeen), int(TListSheet::colHeard)})
-      if (TCellProperties* props = SettingsOf(grid, col, row, tint != kColorNotSet);
-          props && props->BrushColor != tint) {
-        props->BrushColor = tint;
-        changed = true;
-      }
-  }
-  if (changed) grid.viewport()->update();
+  stale_ = true;
+  main_.List->viewport()->update();
 }
 
 QString TFirstRecordMarks::Explain(unsigned marks) {

@@ -17,9 +17,13 @@
 // none, since every species would be new; RecordMarks=Off in defaults.txt
 // turns them off.
 
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <optional>
 
+#include "platform/Colors.h"
 #include "records/FirstRecords.h"
 
 namespace qbx {
@@ -42,7 +46,7 @@ class TFirstRecordMarks : public QObject {
   // area.
   void Apply();
   // The marks of a species row as they are shown.
-  unsigned MarksOfRow(int row) const;
+  unsigned MarksOfRow(int row);
   // The marks in words, for the tooltip and a screen reader; empty for none.
   static QString Explain(unsigned marks);
 
@@ -50,10 +54,20 @@ class TFirstRecordMarks : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The marker of the list in the window, made again when the header or
+  // the counts changed; nullptr when no marks are shown.
+  const records::TFirstRecords::TListMarker* Marker();
+  // A species cell's font and brush as its marks make them, asked by the
+  // grid as it draws the cell.
+  void LookOf(int row, int col, TColor& brush, QFont& font);
+
   TF_Main& main_;
   TRecordsKeeper& keeper_;
   bool enabled_ = true;
   records::TOwnList own_;
+  std::shared_ptr<const records::TFirstRecords> counts_;  // those the marker reads
+  std::optional<records::TFirstRecords::TListMarker> marker_;
+  bool stale_ = true;  // the header or own changed since the marker was made
 };
 
 }  // namespace qbx

@@ -351,6 +351,7 @@ class TF_Main : public QMainWindow {
   void ConfirmSplit(int row);
   bool changesFaultsTold_ = false;
   QObject* splitTips_ = nullptr;
+  bool splitMarksShown_ = false;  // some row may still carry a split's mark
 
   // Remembers name as the list's own file holding bytes.
   void OwnListFile(const QString& name, const QString& builtName, const QByteArray& bytes);

@@ -134,13 +134,18 @@ void TF_Main::ReportMappedKeys() {
 }
 
 void TF_Main::ShowSplitMarks() {
+  // Nearly every list has no split to confirm: the rows are not looked at
+  // unless some mark is to be shown or taken away.
+  if (sheet_->UnconfirmedSplits.isEmpty() && !splitMarksShown_) return;
   if (!splitTips_) {
     splitTips_ = new TSplitTips(*this, this);
     List->viewport()->installEventFilter(splitTips_);
   }
   bool changed = false;
+  bool shown = false;
   for (int row = List->FixedRows(); row < List->RowCount(); ++row) {
     const bool marked = sheet_->Unconfirmed(row);
+    shown = shown || marked;
     for (const int col : {int(TListSheet::colKey), int(TListSheet::colNo)}) {
       TCellProperties* props = List->GetCellProperties(col, row);
       if (!props && !marked) continue;
@@ -158,6 +163,7 @@ void TF_Main::ShowSplitMarks() {
       changed = true;
     }
   }
+  splitMarksShown_ = shown;
   if (changed) List->viewport()->update();
 }
 

@@ -154,9 +154,11 @@ class TBaseGrid : public QAbstractScrollArea {
 
   QString lookupText_;
 
+  // Repaints the cells of the selection, where the focus shows.
+  void InvalidateSelection();
+
  private:
   void ClampCurrent();
-  void InvalidateSelection();
   int ColX(int col) const;  // left edge on screen, or -1 when not shown
   int RowY(int row) const;
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -301,9 +302,12 @@ void TCellGrid::keyPressEvent(QKeyEvent* event) {
 
 // The whole view: the selection frame shows whether the grid holds the
 // focus, and it may span many cells.
-void TCellGrid::focusInEvent(QFocusEvent* event) {
-  TBaseGrid::focusInEvent(event);
-  viewport()->update();
+// Only the selection shows where the focus is (its frame, thin and grey
+// while the focus is elsewhere): it alone is repainted. The base class
+// would repaint the whole grid, scroll bars too, every time a typed entry
+// hands the focus back from its editor.
+void TCellGrid::focusInEvent(QFocusEvent* /*event*/) {
+  InvalidateSelection();
   // After the focus event Qt itself sends for the grid, so that a reader
   // lands on the current cell rather than on the table as a whole.
   if (QAccessible::isActive())
@@ -315,9 +319,11 @@ void TCellGrid::focusInEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
-void TCellGrid::focusOutEvent(QFocusEvent* event) {
-  TBaseGrid::focusOutEvent(event);
-  viewport()->update();
+void TCellGrid::focusOutEvent(QFocusEvent* /*event*/) {
+  InvalidateSelection();
+  // What the base class does besides repainting: a touch screen's keyboard
+  // goes away with the focus.
+  if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled)) QGuiApplication::inputMethod()->hide();
 }
 
 // Editing in place, done by its own part.

@@ -98,6 +98,12 @@ class TCellGrid : public TBaseGrid, public TCellLookSettings {
   // cell's text (a box without text: its column's header text) and
   // Description empty; the application may word them as it knows the cell.
   std::function<void(TCellGrid* Sender, int ACol, int ARow, QString& Name, QString& Description)> OnGetAccessibleText;
+  // May change the brush and font of a cell after the grid's own choice
+  // (its settings, the cell's own, the bands, the fixed colours), before
+  // the selection's colours: a look worked out as the cell is drawn, for
+  // the few cells on screen, rather than kept in every cell.
+  std::function<void(TCellGrid* Sender, int ARow, int ACol, TGridDrawState AState, TColor& ABrush, QFont& AFont)>
+      OnGetCellColor;
 
   // Settings.
   unsigned Options = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;

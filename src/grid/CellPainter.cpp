@@ -87,6 +87,11 @@ TCellLook ResolveLook(const TCellPaintOptions& g, const TCellPaintItem& cell, co
     brush = set.ActiveCellColor;
     applyCellSettings();
   }
+  if (g.CellColor) {
+    TGridDrawState drawn = state;
+    drawn.Fixed = drawn.Fixed || look.Fixed;
+    g.CellColor(row, col, drawn, brush, look.Font);
+  }
   look.Brush = ToQColor(brush, pal);
   if (withSelection && set.ShowSelection && state.Selected && !look.Fixed) {
     look.Brush = ToQColor(set.SelectionColor, pal);

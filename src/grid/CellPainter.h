@@ -65,6 +65,8 @@ struct TCellPaintOptions {
   TSortMark Sort;
   // The picture an image tag in cell markup names.
   std::function<QImage(const QString& source)> Picture;
+  // The grid's OnGetCellColor, when it has one.
+  std::function<void(int row, int col, TGridDrawState state, TColor& brush, QFont& font)> CellColor;
 };
 
 // What the painter is to know of one cell, read from the grid just before

@@ -58,6 +58,10 @@ TCellPaintOptions GridPaintOptions(const TCellGrid& g) {
   TPictureContainer* pictures = g.PictureContainer();
   const QList<QImage>* images = &g.GridImages;
   o.Picture = [pictures, images](const QString& source) { return pictures->Picture(source, *images); };
+  if (g.OnGetCellColor)
+    o.CellColor = [&g](int row, int col, TGridDrawState state, TColor& brush, QFont& font) {
+      g.OnGetCellColor(const_cast<TCellGrid*>(&g), row, col, state, brush, font);
+    };
   return o;
 }
 

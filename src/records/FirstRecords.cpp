@@ -38,27 +38,75 @@ bool TFirstRecords::HasOtherLists(const QString& observer, const TOwnList& own) 
 
 unsigned TFirstRecords::MarksOf(const QString& key, const QString& observer, int year, const QString& area,
                                 const TOwnList& own) const {
-  if (!HasOtherLists(observer, own)) return fmNone;
+  return MarkerFor(observer, year, area, own).MarksOf(key);
+}
+
+TFirstRecords::TListMarker TFirstRecords::MarkerFor(const QString& observer, int year, const QString& area,
+                                                    const TOwnList& own) const {
+  TListMarker m;
+  m.others_ = HasOtherLists(observer, own);
+  if (!m.others_) return m;
   const QString who = Folded(observer);
-  const QString species = FoldedKey(key);
-  const auto of = counts_.constFind(who);
-  const TCounts* c = nullptr;
-  if (of != counts_.cend())
-    if (const auto it = of->constFind(species); it != of->cend()) c = &*it;
-  // The own list's record of the species, where the counts hold it.
-  const bool ownHas = Counted(own) && Folded(own.Observer) == who && own.Species.contains(species);
-  const auto minusOwn = [&](int n, bool ownCounts) { return n - (ownHas && ownCounts ? 1 : 0); };
+  if (const auto of = counts_.constFind(who); of != counts_.cend()) {
+    m.species_.reserve(std::size_t(of->size()));
+    for (auto it = of->cbegin(); it != of->cend(); ++it)
+      m.species_.emplace(
+          std::u16string(reinterpret_cast<const char16_t*>(it.key().utf16()), std::size_t(it.key().size())),
+          &it.value());
+  }
+  m.own_ = &own;
+  m.year_ = year;
+  m.place_ = Folded(area);
   // The observer's other lists of the year and of the area.
   const TListCounts lists = lists_.value(who);
-  const bool ownIsTheirs = Counted(own) && Folded(own.Observer) == who;
-  const QString place = Folded(area);
-  const bool yearHasOthers = lists.Years.value(year) - (ownIsTheirs && own.Year == year ? 1 : 0) > 0;
-  const bool areaHasOthers =
-      !place.isEmpty() && lists.Areas.value(place) - (ownIsTheirs && Folded(own.Area) == place ? 1 : 0) > 0;
+  m.ownIsTheirs_ = Counted(own) && Folded(own.Observer) == who;
+  m.ownYear_ = own.Year == year;
+  m.ownArea_ = Folded(own.Area) == m.place_;
+  m.yearHasOthers_ = lists.Years.value(year) - (m.ownIsTheirs_ && m.ownYear_ ? 1 : 0) > 0;
+  m.areaHasOthers_ = !m.place_.isEmpty() && lists.Areas.value(m.place_) - (m.ownIsTheirs_ && m.ownArea_ ? 1 : 0) > 0;
+  return m;
+}
+
+unsigned TFirstRecords::TListMarker::MarksOf(const QString& key) const {
+  if (!others_) return fmNone;
+  const QString species = FoldedKey(key);
+  const auto it = species_.find(
+      std::u16string_view(reinterpret_cast<const char16_t*>(species.utf16()), std::size_t(species.size())));
+  return MarksOf(it == species_.end() ? nullptr : it->second, species);
+}
+
+unsigned TFirstRecords::TListMarker::MarksOf(QAnyStringView key) const {
+  if (!others_) return fmNone;
+  // A key is a few characters, nearly always ASCII: folded here into a
+  // buffer on the stack, as FoldedKey folds ASCII. Any other key goes the
+  // long way.
+  char16_t folded[32];
+  const qsizetype n = key.size();
+  bool ascii = n <= qsizetype(std::size(folded));
+  if (ascii)
+    key.visit([&](auto view) {
+      for (qsizetype i = 0; i < n && ascii; ++i) {
+        const char16_t c = char16_t(QChar(view[i]).unicode());
+        if (c >= 0x80) ascii = false;
+        else folded[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+      }
+    });
+  if (!ascii) return MarksOf(key.toString());
+  const std::u16string_view species(folded, std::size_t(n));
+  const auto it = species_.find(species);
+  if (it == species_.end()) return MarksOf(nullptr, QString());
+  return MarksOf(it->second, QString::fromUtf16(species.data(), n));
+}
+
+unsigned TFirstRecords::TListMarker::MarksOf(const TCounts* c, const QString& species) const {
+  // The own list's record of the species, where the counts hold it; only a
+  // species the counts hold can have one.
+  const bool ownHas = c && ownIsTheirs_ && own_->Species.contains(species);
+  const auto minusOwn = [&](int n, bool ownCounts) { return n - (ownHas && ownCounts ? 1 : 0); };
   unsigned marks = fmNone;
   if (!c || minusOwn(c->Lists, true) <= 0) marks |= fmLifer;
-  if (yearHasOthers && (!c || minusOwn(c->Years.value(year), own.Year == year) <= 0)) marks |= fmYear;
-  if (areaHasOthers && (!c || minusOwn(c->Areas.value(place), Folded(own.Area) == place) <= 0)) marks |= fmArea;
+  if (yearHasOthers_ && (!c || minusOwn(c->Years.value(year_), ownYear_) <= 0)) marks |= fmYear;
+  if (areaHasOthers_ && (!c || minusOwn(c->Areas.value(place_), ownArea_) <= 0)) marks |= fmArea;
   return marks;
 }
 

@@ -9,11 +9,16 @@
 // when its own file is in the index, its records are taken out of the
 // counts (Own), or every species ticked and saved would stop being new.
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace qbx::store {
 class TStore;
@@ -41,6 +46,13 @@ struct TListFacts {
 };
 
 class TFirstRecords {
+  // An observer's records of a species.
+  struct TCounts {
+    int Lists = 0;
+    QHash<int, int> Years;
+    QHash<QString, int> Areas;
+  };
+
  public:
   // The counts of every observer in the index.
   static std::shared_ptr<const TFirstRecords> Read(store::TStore& store);
@@ -59,6 +71,38 @@ class TFirstRecords {
   // (nor for a list without an area), since every species would be new.
   unsigned MarksOf(const QString& key, const QString& observer, int year, const QString& area,
                    const TOwnList& own) const;
+
+  // The marks of one list's species, each asked in turn: what concerns the
+  // list as a whole (its observer's counts, the own list's share) is found
+  // once, so that marking a catalogue of many species costs one look-up a
+  // species. Good while the counts it was made from live.
+  class TListMarker {
+   public:
+    unsigned MarksOf(const QString& key) const;
+    // The same for a key read in place (a grid cell's text): no copy of it
+    // is made.
+    unsigned MarksOf(QAnyStringView key) const;
+
+   private:
+    friend class TFirstRecords;
+    unsigned MarksOf(const TCounts* c, const QString& species) const;
+    struct THash {
+      using is_transparent = void;
+      std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    // The observer's species by folded key, looked up without a QString.
+    std::unordered_map<std::u16string, const TCounts*, THash, std::equal_to<>> species_;
+    const TOwnList* own_ = nullptr;
+    bool others_ = false;         // the observer has a list other than own
+    bool ownIsTheirs_ = false;    // own's records are in the observer's counts
+    bool yearHasOthers_ = false;  // the observer has another list of the year
+    bool areaHasOthers_ = false;  // and of the area
+    bool ownYear_ = false;        // own is of this year
+    bool ownArea_ = false;        // and of this area
+    int year_ = 0;
+    QString place_;  // folded
+  };
+  TListMarker MarkerFor(const QString& observer, int year, const QString& area, const TOwnList& own) const;
   // Whether the observer has a list other than own, so that marks mean
   // something.
   bool HasOtherLists(const QString& observer, const TOwnList& own) const;
@@ -67,11 +111,6 @@ class TFirstRecords {
   static QString Folded(const QString& name) { return name.trimmed().toCaseFolded(); }
 
  private:
-  struct TCounts {
-    int Lists = 0;
-    QHash<int, int> Years;
-    QHash<QString, int> Areas;
-  };
   void Count(const TListFacts& list, int sign);
   // Whether own's records are in these counts.
   bool Counted(const TOwnList& own) const { return !own.File.isEmpty() && files_.contains(own.File); }

@@ -51,15 +51,18 @@ class RecordsWindowTest : public TMainWindowTest {
     return w();
   }
   unsigned MarksOf(const char* key) { return w().Marks().MarksOfRow(RowOf(QString::fromLatin1(key))); }
-  // What the grid shows of a species' marks: its name's font style and its
-  // boxes' tint.
+  // What the grid draws of a species' marks: its name's font style (bold
+  // 1, italic 2, underlined 4) and its boxes' background, the band's colour
+  // when there is no mark.
   std::uint8_t StyleOf(const char* key) {
-    const TCellProperties* p = w().List->GetCellProperties(TListSheet::colName, RowOf(QString::fromLatin1(key)));
-    return p ? p->FontStyle : 0;
+    const QFont font = CellFont(*w().List, TListSheet::colName, RowOf(QString::fromLatin1(key)));
+    return std::uint8_t((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0));
   }
   TColor TintOf(const char* key) {
-    const TCellProperties* p = w().List->GetCellProperties(TListSheet::colSeen, RowOf(QString::fromLatin1(key)));
-    return p ? p->BrushColor : kColorNotSet;
+    const int row = RowOf(QString::fromLatin1(key));
+    const QColor drawn = w().List->CellBackgroundColor(TListSheet::colSeen, row);
+    const QColor band = w().List->CellBackgroundColor(TListSheet::colNotes, row);
+    return drawn == band ? kColorNotSet : RGB(drawn.red(), drawn.green(), drawn.blue());
   }
   void Type(QWidget* field, const QString& text) {
     field->setFocus();

@@ -173,7 +173,8 @@ BENCHMARK(BM_RecordsView)
     ->UseRealTime();
 
 // Goal: under 16 ms (one frame). The date of a new list moved a year and
-// back in the real window, every species row marked again.
+// back in the real window, the grid drawn again with the rows' new marks
+// (they are worked out as each row on screen is drawn).
 void BM_RecordsMarksFollowTheDate(benchmark::State& state) {
   qbx::bench::RemoveJournals(Member().Folder);
   qbx::TScriptedDialogs dialogs;
@@ -186,6 +187,7 @@ void BM_RecordsMarksFollowTheDate(benchmark::State& state) {
   bool back = false;
   for (auto _ : state) {
     window.Sight->setDate(back ? today : today.addYears(-3));
+    window.List->viewport()->repaint();
     back = !back;
   }
   state.counters["species"] = double(window.List->RowCount() - 1);

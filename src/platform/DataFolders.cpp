@@ -18,13 +18,18 @@ QString WithSlash(QString folder) {
   return folder;
 }
 
+// The variables the user's folder is found by.
+struct TUserEnvironment {
+  QString DataHome;  // XDG_DATA_HOME
+  QString Home;      // HOME
+};
+
 // $XDG_DATA_HOME/devurezi; a relative XDG_DATA_HOME is ignored, as the base
 // directory conventions ask, and ~/.local/share stands in for it.
-QString UserFolder(const QProcessEnvironment& env) {
-  const QString data = env.value(QStringLiteral("XDG_DATA_HOME"));
-  if (!data.isEmpty() && QDir::isAbsolutePath(data)) return WithSlash(data + QStringLiteral("/devurezi"));
-  QString home = env.value(QStringLiteral("HOME"));
-  if (home.isEmpty()) home = QDir::homePath();
+QString UserFolder(const TUserEnvironment& env) {
+  if (!env.DataHome.isEmpty() && QDir::isAbsolutePath(env.DataHome))
+    return WithSlash(env.DataHome + QStringLiteral("/devurezi"));
+  const QString home = env.Home.isEmpty() ? QDir::homePath() : env.Home;
   return WithSlash(home + QStringLiteral("/.local/share/devurezi"));
 }
 
@@ -36,6 +41,19 @@ bool CanWriteIn(const QString& folder) {
 
 const QString kCatalogue = QStringLiteral("devurezi.txt");
 const QString kDefaults = QStringLiteral("defaults.txt");
+
+TDataFolders FindDataFolders(const QString& programFolder, const TUserEnvironment& env) {
+  const QString program = WithSlash(programFolder);
+  if (QFileInfo::exists(program + kCatalogue)) {
+    if (CanWriteIn(program)) return {program, program};
+    return {program, UserFolder(env)};
+  }
+  const QString installed = WithSlash(program + QStringLiteral("../share/devurezi"));
+  if (QFileInfo::exists(installed + kCatalogue)) return {installed, UserFolder(env)};
+  // No catalogue anywhere: the program folder, as ever, where the missing
+  // side files are reported by name.
+  return {program, program};
+}
 
 }  // namespace
 
@@ -64,17 +82,14 @@ bool TDataFolders::Seed() const {
   return true;
 }
 
+TDataFolders FindDataFolders(const QString& programFolder) {
+  return FindDataFolders(programFolder,
+                         TUserEnvironment{qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME")});
+}
+
 TDataFolders FindDataFolders(const QString& programFolder, const QProcessEnvironment& env) {
-  const QString program = WithSlash(programFolder);
-  if (QFileInfo::exists(program + kCatalogue)) {
-    if (CanWriteIn(program)) return {program, program};
-    return {program, UserFolder(env)};
-  }
-  const QString installed = WithSlash(program + QStringLiteral("../share/devurezi"));
-  if (QFileInfo::exists(installed + kCatalogue)) return {installed, UserFolder(env)};
-  // No catalogue anywhere: the program folder, as ever, where the missing
-  // side files are reported by name.
-  return {program, program};
+  return FindDataFolders(
+      programFolder, TUserEnvironment{env.value(QStringLiteral("XDG_DATA_HOME")), env.value(QStringLiteral("HOME"))});
 }
 
 }  // namespace qbx

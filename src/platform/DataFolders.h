@@ -44,8 +44,10 @@ struct TDataFolders {
 };
 
 // The folders for a program in programFolder, with XDG_DATA_HOME and HOME
-// taken from env.
-TDataFolders FindDataFolders(const QString& programFolder,
-                             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+// as the process has them (read one by one: a copy of the whole
+// environment would bring the process code of Qt into every start).
+TDataFolders FindDataFolders(const QString& programFolder);
+// The same with XDG_DATA_HOME and HOME taken from env.
+TDataFolders FindDataFolders(const QString& programFolder, const QProcessEnvironment& env);
 
 }  // namespace qbx

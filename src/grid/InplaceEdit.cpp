@@ -58,10 +58,19 @@ TGridCombo::TGridCombo(QWidget* parent, TInplaceEditorHost* host) : QComboBox(pa
   setMaxVisibleItems(8);
   setEnabled(false);
   hide();
+}
+
+void TGridCombo::showPopup() {
   // While the list is dropped down its keys go to the list view, and the
   // standard popup would take Enter and Escape for itself, only closing the
-  // drop-down. They must end the edit in both states.
-  view()->installEventFilter(this);
+  // drop-down. They must end the edit in both states. The view is watched
+  // from its first drop-down: asked for earlier, it would be made with
+  // the grid, list and all, for a window that may never edit a code.
+  if (!watchingView_) {
+    view()->installEventFilter(this);
+    watchingView_ = true;
+  }
+  QComboBox::showPopup();
 }
 
 bool TGridCombo::eventFilter(QObject* watched, QEvent* event) {

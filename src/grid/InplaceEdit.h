@@ -40,6 +40,7 @@ class TCellInplaceEdit : public QLineEdit {
 
  private:
   TInplaceEditorHost* host_;
+  bool watchingView_ = false;
 };
 
 class TGridCombo : public QComboBox {
@@ -47,6 +48,7 @@ class TGridCombo : public QComboBox {
 
  public:
   TGridCombo(QWidget* parent, TInplaceEditorHost* host);
+  void showPopup() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -56,6 +58,7 @@ class TGridCombo : public QComboBox {
 
  private:
   TInplaceEditorHost* host_;
+  bool watchingView_ = false;
 };
 
 }  // namespace qbx

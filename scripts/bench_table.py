@@ -49,14 +49,23 @@ for action, label in (("Tick", "tick"), ("TypedCharacterCommitted", "typed chara
         size = "580 species" if rows_ == "0" else "100,000 rows"
         row(f"{label}, {size} (ms, wall {med(key, 'real_time'):.1f})", f"{ours:.2f}", "-", "-", f"<= {limit} ms",
             ours <= limit)
+# The start against its peer, in each of the runs in a row that scripts/bench
+# makes of it: each must meet the goals.
 m = "BM_StartToFirstFrameProgramAndPeer"
-ours, peer = med(m, "ours_cpu_ms"), med(m, "peer_cpu_ms")
-wo, wp = med(m, "ours_wall_ms"), med(m, "peer_wall_ms")
-row(f"start to first frame, process CPU (ms; wall {wo:.0f} vs {wp:.0f})", f"{ours:.1f}", f"{peer:.1f}",
-    f"{ours / peer:.2f} x", "<= 1.0 x", ours / peer <= 1.0)
-ours, peer = med(m, "ours_peak_MB"), med(m, "peer_peak_MB")
-row("start to first frame, peak resident memory (MB)", f"{ours:.1f}", f"{peer:.1f}", f"{ours / peer:.2f} x",
-    "<= 1.0 x", ours / peer <= 1.0)
+starts = []
+for name in ("startup_bench", "startup_bench_2", "startup_bench_3"):
+    if os.path.exists(f"{out}/{name}.json"):
+        starts += [b for b in json.load(open(f"{out}/{name}.json"))["benchmarks"]
+                   if b["run_name"].startswith(m) and not b.get("error_occurred")]
+for k, b in enumerate(starts, 1):
+    run = f"run {k} of {len(starts)}"
+    ours, peer = float(b["ours_cpu_ms"]), float(b["peer_cpu_ms"])
+    row(f"start to first frame, process CPU, {run} (ms; wall {float(b['ours_wall_ms']):.0f} vs "
+        f"{float(b['peer_wall_ms']):.0f})", f"{ours:.1f}", f"{peer:.1f}", f"{ours / peer:.2f} x", "<= 1.0 x",
+        ours / peer <= 1.0)
+    ours, peer = float(b["ours_peak_MB"]), float(b["peer_peak_MB"])
+    row(f"start to first frame, peak resident memory, {run} (MB)", f"{ours:.1f}", f"{peer:.1f}",
+        f"{ours / peer:.3f} x", "<= 1.0 x", ours / peer <= 1.0)
 ours, peer = med(m, "ours_libraries"), med(m, "peer_libraries")
 row("libraries mapped at the first frame", f"{ours:.0f}", f"{peer:.0f}", f"{ours / peer:.2f} x", "-", True)
 m = "BM_ProgramStartMillionRows"

@@ -196,7 +196,8 @@ TEST(StoreSheets, TheFilesAreWalkedInTheOrderOfTheirPaths) {
 
 TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
   // A first collection into an SQLite store writes the Records rows as it
-  // reads the files; a later run reads them back from the store. Both
+  // reads the files, and sums the Species and Months sheets from the
+  // tallies it wrote; a later run reads them back from the store. Both
   // workbooks must be the same whatever the files hold and however the
   // store numbers them.
   const QByteArray odd = List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
@@ -211,6 +212,11 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
     lines += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
              QByteArray::number(i % 6) + (i % 3 ? ",n" + QByteArray::number(i) : QByteArray()) + "\r\n";
   const QByteArray longer = List("Cy", "Vlei", "04/06/2026", lines);
+  // One species written in two ways (its tally named by the least as
+  // written), a key that is not ASCII, and days in two months.
+  const QByteArray lower = List("Di", "Vlei", "30/06/2026", "zz9,s,3,,1,\r\n\xC3\xA9t\xC3\xA9,h,,,4,\r\n");
+  const QByteArray upper = List("Ed", "Vlei", "01/07/2026", "ZZ9,s,x,,5,\r\n\xC3\xA9t\xC3\xA9,s,2,,,\r\n");
+  const QByteArray july = List("Ed", "Vlei", "30/07/2026", "zZ9,s,7,,,\r\n101,s,1,,,\r\n");
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, QByteArray>> files;
@@ -226,6 +232,10 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
       {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
       {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4, 4},
       {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6, 6},
+      {"a species written in two ways over months",
+       {{"a.lst", lower}, {"b.lst", upper}, {"c.lst", july}, {"d.lst", one}, {"e.lst", two}},
+       1048576,
+       9},
   };
   for (const Case& c : cases) {
     TFolder f;

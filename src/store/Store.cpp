@@ -299,6 +299,10 @@ bool TFastStatement::Step() {
 
 void TFastStatement::Reset() { sqlite3_reset(statement_); }
 
+qint64 TFastStatement::Changes() const { return sqlite3_changes64(store_.Sqlite()); }
+
+qint64 TFastStatement::LastRowid() const { return sqlite3_last_insert_rowid(store_.Sqlite()); }
+
 qint64 TFastStatement::Number(int column) const { return sqlite3_column_int64(statement_, column); }
 
 QString TFastStatement::Text(int column) const {

@@ -103,23 +103,28 @@ TTallyFigures TTallyLedger::FiguresOf(const TDeltas& deltas, const std::vector<s
         break;
       }
   };
+  const QString* keyText = nullptr;  // the key as written last compared
   for (const std::uint32_t place : ordered) {
     const TDeltas::TRow row = deltas.Row(place);
     const TDelta& d = *row.Delta;
     if (d.Lists <= 0) continue;
-    const QByteArray written = row.Key->toUtf8();
     const QByteArray rowMonth = row.Day->left(7);
     if (!species || *row.Species != *species) {
       close();
       figures.Species.emplace_back();
       species = row.Species;
-      key = written;
+      key = row.Key->toUtf8();
+      keyText = row.Key;
       lists = counted = 0;
       breeding = {};
       first = *row.Day;
       month.clear();
-    } else if (written < key) {
-      key = written;
+    } else if (row.Key != keyText) {
+      // Each key as written is one text of the set's, mostly the same
+      // one for all of a species' days.
+      keyText = row.Key;
+      const QByteArray written = row.Key->toUtf8();
+      if (written < key) key = written;
     }
     if (rowMonth != month) {
       ++figures.MonthSpecies[QString::fromLatin1(rowMonth)];

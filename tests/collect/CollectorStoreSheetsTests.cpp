@@ -1,7 +1,8 @@
 // The workbook a store's run writes: records past the sheet, charts, a store
 // that cannot be used, the order files are walked in, a first collection's
-// workbook against the one read back later, tallies a run left owing, and
-// the tallies a run gathers before it writes them.
+// workbook against the one read back later, tallies a run left owing, the
+// tallies a run gathers before it writes them, and when the figures summed
+// from them are still the store's.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -25,6 +26,7 @@
 #include "TestUtil.h"
 #include "collect/Collect.h"
 #include "collect/sink/store/StoreTallies.h"
+#include "collect/sink/store/TallyLedger.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 
@@ -342,4 +344,76 @@ TEST(StoreSheets, TalliesGatheredAtOnceAreWhatEachRecordAdds) {
   EXPECT_TRUE(got == want) << got.size() << " tallies against " << want.size();
   deltas.clear();
   EXPECT_TRUE(deltas.Ordered().empty());
+}
+
+TEST(StoreSheets, FiguresSummedAtSettleHoldUntilTheStoreChanges) {
+  // A first collection's Species and Months sheets come from the tallies
+  // it wrote, summed as it wrote them: only while they are the store's
+  // tallies. Another connection's commit, or files pruned after, end that;
+  // so does a store that held tallies before.
+  test::TScratch dir;
+  QString file = dir.Path() + QStringLiteral("first.sqlite");
+  const auto settled = [&](TStore& store, TTallyLedger& ledger) {
+    store.InTransaction([&] {
+      ledger.Begin(0);
+      TDeltas& d = ledger.Deltas();
+      struct TRecord {
+        const char* Day;
+        const char* Key;
+        qint64 Whole;
+      };
+      for (const TRecord& r :
+           {TRecord{"2026-06-30", "zz9", 3}, TRecord{"2026-07-01", "ZZ9", -1}, TRecord{"2026-07-01", "101", 5}}) {
+        const QString key = QString::fromLatin1(r.Key);
+        d.NextList(QString::fromLatin1(r.Day));
+        d.Add(
+            d.Species(FoldedKey(key).toUtf8()), [&] { return QAnyStringView(key); }, r.Whole, 2, 1);
+      }
+      ledger.End();
+    });
+    ledger.Committed();
+    ledger.Settle();
+  };
+  {
+    TStore store(file);
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    const TTallyFigures* figures = ledger.Figures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->Species.size(), 2u);
+    const TSpeciesTally& zz = figures->Species[1];
+    EXPECT_EQ(zz.Key, QStringLiteral("ZZ9"));
+    EXPECT_EQ(zz.Lists, 2);
+    EXPECT_EQ(zz.Sum, 3);
+    EXPECT_EQ(zz.First, QDate(2026, 6, 30));
+    EXPECT_EQ(zz.Last, QDate(2026, 7, 1));
+    EXPECT_EQ(zz.HighestBreeding, 2);
+    EXPECT_EQ(figures->MonthSpecies,
+              (std::map<QString, qint64>{{QStringLiteral("2026-06"), 1}, {QStringLiteral("2026-07"), 2}}));
+    ledger.Forget();
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
+  file = dir.Path() + QStringLiteral("changed.sqlite");
+  {
+    TStore store(file);
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    ASSERT_NE(ledger.Figures(), nullptr);
+    TStore other(file);
+    other.Exec(QStringLiteral("UPDATE tallies SET total = total + 1"));
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
+  file = dir.Path() + QStringLiteral("held.sqlite");
+  {
+    TStore store(file);
+    store.Exec(
+        QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
+                       "VALUES ('ZZ9', '2020-01-01', 'ZZ9', 0, 0, 0, 0, 0, 0, 0, 0)"));
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
 }

@@ -1,11 +1,11 @@
 #include "model/ListFile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <algorithm>
 #include <array>
 
 #include "platform/Errors.h"
+#include "platform/Sha256.h"
 #include "platform/TextFile.h"
 
 namespace qbx {
@@ -442,7 +442,7 @@ QByteArray ContentDigest(const TListFile& list) {
     }
     lines += '\n';
   }
-  return QCryptographicHash::hash(lines, QCryptographicHash::Sha256);
+  return Sha256(lines);
 }
 
 }  // namespace qbx

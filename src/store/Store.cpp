@@ -92,6 +92,12 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
                                   .arg(ShownName(name))
                             : QStringLiteral("the SQLite driver of Qt is not installed (Debian package "
                                              "libqt6sql6-sqlite); install it to keep a store"));
+  // SQLite counts the memory it holds under a lock taken at every
+  // allocation, for figures nothing here reads; a first collection makes
+  // millions of them. Said before SQLite starts, on the first store opened
+  // (afterwards SQLite refuses it and goes on as it was).
+  static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)uncounted;
   db_ = QSqlDatabase::addDatabase(driver, connection_);
   if (server_) {
     const TServerUrl s = ReadServerUrl(name);
@@ -292,6 +298,10 @@ bool TFastStatement::Step() {
 }
 
 void TFastStatement::Reset() { sqlite3_reset(statement_); }
+
+qint64 TFastStatement::Changes() const { return sqlite3_changes64(store_.Sqlite()); }
+
+qint64 TFastStatement::LastRowid() const { return sqlite3_last_insert_rowid(store_.Sqlite()); }
 
 qint64 TFastStatement::Number(int column) const { return sqlite3_column_int64(statement_, column); }
 

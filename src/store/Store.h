@@ -133,6 +133,10 @@ class TFastStatement {
   bool Step();
   // Makes the statement ready again before all its rows were fetched.
   void Reset();
+  // After an INSERT, UPDATE or DELETE has run: the rows it changed, and
+  // the number of the row an INSERT made last on the connection.
+  qint64 Changes() const;
+  qint64 LastRowid() const;
   qint64 Number(int column) const;
   QString Text(int column) const;
   bool IsNull(int column) const;

@@ -1,7 +1,8 @@
 // The workbook a store's run writes: records past the sheet, charts, a store
 // that cannot be used, the order files are walked in, a first collection's
-// workbook against the one read back later, tallies a run left owing, and
-// the tallies a run gathers before it writes them.
+// workbook against the one read back later, tallies a run left owing, the
+// tallies a run gathers before it writes them, and when the figures summed
+// from them are still the store's.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -25,6 +26,7 @@
 #include "TestUtil.h"
 #include "collect/Collect.h"
 #include "collect/sink/store/StoreTallies.h"
+#include "collect/sink/store/TallyLedger.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 
@@ -196,7 +198,8 @@ TEST(StoreSheets, TheFilesAreWalkedInTheOrderOfTheirPaths) {
 
 TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
   // A first collection into an SQLite store writes the Records rows as it
-  // reads the files; a later run reads them back from the store. Both
+  // reads the files, and sums the Species and Months sheets from the
+  // tallies it wrote; a later run reads them back from the store. Both
   // workbooks must be the same whatever the files hold and however the
   // store numbers them.
   const QByteArray odd = List("Zo\xC3\xAB \"Z\"", "D\\am", "01/06/2026",
@@ -211,6 +214,11 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
     lines += QByteArray::number(300 + i) + (i % 2 ? ",h," : ",s,") + QByteArray::number(i) + ",," +
              QByteArray::number(i % 6) + (i % 3 ? ",n" + QByteArray::number(i) : QByteArray()) + "\r\n";
   const QByteArray longer = List("Cy", "Vlei", "04/06/2026", lines);
+  // One species written in two ways (its tally named by the least as
+  // written), a key that is not ASCII, and days in two months.
+  const QByteArray lower = List("Di", "Vlei", "30/06/2026", "zz9,s,3,,1,\r\n\xC3\xA9t\xC3\xA9,h,,,4,\r\n");
+  const QByteArray upper = List("Ed", "Vlei", "01/07/2026", "ZZ9,s,x,,5,\r\n\xC3\xA9t\xC3\xA9,s,2,,,\r\n");
+  const QByteArray july = List("Ed", "Vlei", "30/07/2026", "zZ9,s,7,,,\r\n101,s,1,,,\r\n");
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, QByteArray>> files;
@@ -226,6 +234,10 @@ TEST(StoreSheets, AFirstCollectionsWorkbookIsTheOneReadBackLater) {
       {"a later copy passed over", {{"a.lst", two}, {"b.lst", one}, {"c.lst", other}}, 1048576, 4},
       {"more records than the sheet holds", {{"a.lst", odd}, {"b.lst", other}}, 4, 4},
       {"the sheet full to its last row", {{"a.lst", odd}, {"b.lst", other}}, 6, 6},
+      {"a species written in two ways over months",
+       {{"a.lst", lower}, {"b.lst", upper}, {"c.lst", july}, {"d.lst", one}, {"e.lst", two}},
+       1048576,
+       9},
   };
   for (const Case& c : cases) {
     TFolder f;
@@ -332,4 +344,76 @@ TEST(StoreSheets, TalliesGatheredAtOnceAreWhatEachRecordAdds) {
   EXPECT_TRUE(got == want) << got.size() << " tallies against " << want.size();
   deltas.clear();
   EXPECT_TRUE(deltas.Ordered().empty());
+}
+
+TEST(StoreSheets, FiguresSummedAtSettleHoldUntilTheStoreChanges) {
+  // A first collection's Species and Months sheets come from the tallies
+  // it wrote, summed as it wrote them: only while they are the store's
+  // tallies. Another connection's commit, or files pruned after, end that;
+  // so does a store that held tallies before.
+  test::TScratch dir;
+  QString file = dir.Path() + QStringLiteral("first.sqlite");
+  const auto settled = [&](TStore& store, TTallyLedger& ledger) {
+    store.InTransaction([&] {
+      ledger.Begin(0);
+      TDeltas& d = ledger.Deltas();
+      struct TRecord {
+        const char* Day;
+        const char* Key;
+        qint64 Whole;
+      };
+      for (const TRecord& r :
+           {TRecord{"2026-06-30", "zz9", 3}, TRecord{"2026-07-01", "ZZ9", -1}, TRecord{"2026-07-01", "101", 5}}) {
+        const QString key = QString::fromLatin1(r.Key);
+        d.NextList(QString::fromLatin1(r.Day));
+        d.Add(
+            d.Species(FoldedKey(key).toUtf8()), [&] { return QAnyStringView(key); }, r.Whole, 2, 1);
+      }
+      ledger.End();
+    });
+    ledger.Committed();
+    ledger.Settle();
+  };
+  {
+    TStore store(file);
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    const TTallyFigures* figures = ledger.Figures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->Species.size(), 2u);
+    const TSpeciesTally& zz = figures->Species[1];
+    EXPECT_EQ(zz.Key, QStringLiteral("ZZ9"));
+    EXPECT_EQ(zz.Lists, 2);
+    EXPECT_EQ(zz.Sum, 3);
+    EXPECT_EQ(zz.First, QDate(2026, 6, 30));
+    EXPECT_EQ(zz.Last, QDate(2026, 7, 1));
+    EXPECT_EQ(zz.HighestBreeding, 2);
+    EXPECT_EQ(figures->MonthSpecies,
+              (std::map<QString, qint64>{{QStringLiteral("2026-06"), 1}, {QStringLiteral("2026-07"), 2}}));
+    ledger.Forget();
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
+  file = dir.Path() + QStringLiteral("changed.sqlite");
+  {
+    TStore store(file);
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    ASSERT_NE(ledger.Figures(), nullptr);
+    TStore other(file);
+    other.Exec(QStringLiteral("UPDATE tallies SET total = total + 1"));
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
+  file = dir.Path() + QStringLiteral("held.sqlite");
+  {
+    TStore store(file);
+    store.Exec(
+        QStringLiteral("INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) "
+                       "VALUES ('ZZ9', '2020-01-01', 'ZZ9', 0, 0, 0, 0, 0, 0, 0, 0)"));
+    TStoreWriter writer(store);
+    TTallyLedger ledger(store, writer);
+    settled(store, ledger);
+    EXPECT_EQ(ledger.Figures(), nullptr);
+  }
 }

@@ -1,6 +1,5 @@
 #include "collect/read/ReadAhead.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -9,6 +8,7 @@
 #include "collect/prepare/Prepare.h"
 #include "collect/read/FileRead.h"
 #include "collect/sheets/Rows.h"
+#include "platform/Sha256.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {
@@ -131,7 +131,7 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
       return out;
     }
     out.Size = file.Bytes.size();
-    if (hash) out.Hash = QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256);
+    if (hash) out.Hash = Sha256(file.Bytes);
     if (std::optional<TListReadResult> plain = ReadPlainList(file.Bytes)) {
       out.Read = std::move(*plain);
       return out;
@@ -157,7 +157,7 @@ TReadFile ReadOneListFile(const QByteArray& nativePath, bool hash) {
 QByteArray OutingDigest(const TListFile& list, const QDate& date) {
   const QString key = list.Observer.trimmed().toCaseFolded() + u'\x1f' + list.Area.trimmed().toCaseFolded() + u'\x1f' +
                       date.toString(Qt::ISODate) + u'\x1f' + list.Start.trimmed() + u'\x1f' + list.Stop.trimmed();
-  return QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).first(16);
+  return Sha256(key.toUtf8()).first(16);
 }
 
 std::optional<QByteArray> OutingOfFile(const QByteArray& nativePath) {

@@ -379,6 +379,7 @@ void TStoreRun::Prune() {
              });
     }
   }
+  if (!gone.empty()) ledger_.Forget();
   for (std::size_t from = 0; from < gone.size(); from += kBatch) {
     const std::size_t to = std::min(gone.size(), from + kBatch);
     store_.InTransaction([&] {

@@ -55,7 +55,7 @@ class TStoreRun : public TSink {
         keeper_(store_, writer_, ledger_, ChangesOf(options_)) {}
 
   TCollectResult Gather();
-  void WriteWorkbook() { book_.Write(unread_); }
+  void WriteWorkbook() { book_.Write(unread_, ledger_.Figures()); }
 
   // The sink of the pipeline (StoreScan.cpp): of a folder's files, those
   // new or changed since the last run are read and put into batches.

@@ -31,7 +31,12 @@ std::optional<qint64> InsertList(TStore& store, TStoreWriter& writer, std::uniqu
                                  qint64 modified) {
   const QByteArray sql = QByteArray(kListColumns) + what;
   if (!store.IsServer()) {
-    TFastStatement& q = writer.Fast(slot, sql.constData());
+    // SQLite gathers what RETURNING gives in a table of its own for every
+    // row: an offered list, a new outing's, asks SQLite whether it went in
+    // and under which id instead.
+    const bool offer = qstrcmp(what, kOfferSql) == 0;
+    static const QByteArray offerSql = QByteArray(kListColumns) + "DO NOTHING";
+    TFastStatement& q = writer.Fast(slot, offer ? offerSql.constData() : sql.constData());
     q.Bind(1, outing);
     q.Bind(2, path);
     q.Bind(3, list.Observer);
@@ -43,6 +48,11 @@ std::optional<qint64> InsertList(TStore& store, TStoreWriter& writer, std::uniqu
     q.Bind(9, qint64(records));
     q.Bind(10, Hex(content));
     q.Bind(11, modified);
+    if (offer) {
+      q.Step();
+      if (q.Changes() == 0) return std::nullopt;
+      return q.LastRowid();  // lists.id is the row's own number
+    }
     if (!q.Step()) return std::nullopt;
     const qint64 id = q.Number(0);
     q.Reset();

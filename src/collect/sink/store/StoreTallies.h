@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "collect/prepare/SpeciesSummary.h"
@@ -55,19 +56,30 @@ class TSpeciesNumbers {
     work();
   }
   std::uint32_t OfLocked(QByteArrayView species) {
-    const auto found = numbers_.constFind(QByteArray::fromRawData(species.data(), species.size()));
-    if (found != numbers_.constEnd()) return *found;
+    const std::string_view text(species.data(), std::size_t(species.size()));
+    const auto found = numbers_.find(text);
+    if (found != numbers_.end()) return found->second;
     const auto n = std::uint32_t(texts_.size());
     texts_.push_back(species.toByteArray());
-    numbers_.insert(texts_.back(), n);
+    // The bytes of a QByteArray stay where they are when the vector moves it.
+    numbers_.emplace(std::string_view(texts_.back().constData(), std::size_t(texts_.back().size())), n);
     return n;
   }
   const QByteArray& TextLocked(std::uint32_t number) const { return texts_[number]; }
   std::size_t SizeLocked() const { return texts_.size(); }
 
  private:
+  // A species key is a few bytes, looked up once for every record: a
+  // plain byte hash costs a fraction of Qt's seeded one here.
+  struct TBytesHash {
+    std::size_t operator()(std::string_view text) const noexcept {
+      std::uint64_t h = 14695981039346656037ull;
+      for (const char c : text) h = (h ^ std::uint8_t(c)) * 1099511628211ull;
+      return std::size_t(h ^ (h >> 32));
+    }
+  };
   std::mutex mutex_;
-  QHash<QByteArray, std::uint32_t> numbers_;
+  std::unordered_map<std::string_view, std::uint32_t, TBytesHash> numbers_;  // into texts_
   std::vector<QByteArray> texts_;
 };
 

@@ -188,7 +188,7 @@ bool TStoreWorkbook::WriteLists(TBook& book, const std::vector<TUnread>& folders
   return same && collected.size() == foreseen_.size() && earlyRows_ == std::min(records, RecordsRoom(records));
 }
 
-void TStoreWorkbook::Write(const std::vector<TUnread>& unread) {
+void TStoreWorkbook::Write(const std::vector<TUnread>& unread, const TTallyFigures* figures) {
   std::vector<TCollected> collected;
   qint64 records = 0;
   bool early = earlyOn_.load() && early_.Stream;
@@ -206,8 +206,8 @@ void TStoreWorkbook::Write(const std::vector<TUnread>& unread) {
   const qint64 room = RecordsRoom(records);
   std::optional<TRecordRows> made;
   if (store_.Sqlite() && !early) made.emplace(options_.Database, store_.Shown(), std::move(collected), room, names_);
-  WriteSpecies(book);
-  WriteMonths(book);
+  WriteSpecies(book, figures);
+  WriteMonths(book, figures);
   qint64 written = early ? earlyRows_ : 0;
   if (made) {
     written = WriteRecordRows(book, *made);
@@ -238,11 +238,16 @@ qint64 TStoreWorkbook::RecordsRoom(qint64 records) const {
 
 // Species, summed from the tallies of each day, and beside them the chart
 // of the species with the highest reporting rates.
-void TStoreWorkbook::WriteSpecies(TBook& book) {
+void TStoreWorkbook::WriteSpecies(TBook& book, const TTallyFigures* figures) {
   QSqlQuery& total = store_.Run(QStringLiteral("SELECT COUNT(*) FROM lists"));
   const int lists = total.next() ? total.value(0).toInt() : 0;
   total.finish();
-  const TSpeciesSummary summary = StoreSpeciesSummary(store_);
+  TSpeciesSummary summary;
+  if (figures) {
+    for (const TSpeciesTally& t : figures->Species) summary.Put(t);
+  } else {
+    summary = StoreSpeciesSummary(store_);
+  }
   const std::vector<const TSpeciesTally*> ordered = summary.Ordered(names_);
   std::vector<const TSpeciesTally*> top = ordered;
   std::stable_sort(top.begin(), top.end(),
@@ -284,14 +289,16 @@ void TStoreWorkbook::PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec
 
 // Per month: lists, observers and species; every month from the first to
 // the last, those without lists too, so that the chart shows a gap as one.
-std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures() {
+std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures(const TTallyFigures* figures) {
   std::map<QString, std::array<qint64, 3>> months;
   QSqlQuery& q =
       store_.Run(QStringLiteral("SELECT substr(date, 1, 7), COUNT(*), COUNT(DISTINCT observer_key) FROM "
                                 "lists GROUP BY substr(date, 1, 7)"));
   while (q.next()) months[q.value(0).toString()] = {q.value(1).toLongLong(), q.value(2).toLongLong(), 0};
   q.finish();
-  if (store_.Sqlite()) {
+  if (figures) {
+    for (const auto& [month, species] : figures->MonthSpecies) months[month][2] = species;
+  } else if (store_.Sqlite()) {
     // The tallies in the order of their key, species then day: a species
     // counts once in a month where its month changes. Quicker than SQLite
     // counting the distinct species of each month.
@@ -320,8 +327,8 @@ std::map<QString, std::array<qint64, 3>> TStoreWorkbook::MonthFigures() {
   return months;
 }
 
-void TStoreWorkbook::WriteMonths(TBook& book) {
-  const std::map<QString, std::array<qint64, 3>> months = MonthFigures();
+void TStoreWorkbook::WriteMonths(TBook& book, const TTallyFigures* figures) {
+  const std::map<QString, std::array<qint64, 3>> months = MonthFigures(figures);
   TXlsxChart chart;
   chart.Kind = TXlsxChart::ckColumn;
   chart.Title = QStringLiteral("Lists and species per month");
@@ -329,13 +336,13 @@ void TStoreWorkbook::WriteMonths(TBook& book) {
   chart.Categories = {0, 1, n};  // the months, and of their figures the lists and the species
   chart.Series = {{QStringLiteral("Lists"), {1, 1, n}, {}}, {QStringLiteral("Species"), {3, 1, n}, {}}};
   TRow row;
-  for (const auto& [month, figures] : months) {
-    row = {TextCell(month), NumberCell(double(figures[0])), NumberCell(double(figures[1])),
-           NumberCell(double(figures[2]))};
+  for (const auto& [month, counts] : months) {
+    row = {TextCell(month), NumberCell(double(counts[0])), NumberCell(double(counts[1])),
+           NumberCell(double(counts[2]))};
     book.Stream->AppendRow(book.Months, row);
     chart.CategoryTexts << month;
-    chart.Series[0].Values.push_back(double(figures[0]));
-    chart.Series[1].Values.push_back(double(figures[2]));
+    chart.Series[0].Values.push_back(double(counts[0]));
+    chart.Series[1].Values.push_back(double(counts[2]));
   }
   if (n > 0) PlaceChart(*book.Stream, book.Months, MonthsSheet(), std::move(chart), n);
 }

@@ -21,6 +21,7 @@
 #include "collect/sheets/Sheets.h"
 #include "collect/sink/store/RecordRows.h"
 #include "collect/sink/store/StoreItem.h"
+#include "collect/sink/store/TallyLedger.h"
 #include "model/SpeciesNames.h"
 #include "workbook/XlsxStream.h"
 
@@ -43,8 +44,10 @@ class TStoreWorkbook {
   // A file as the reader thread reads it, in the order of the run.
   void Foresee(const QString& path, TReadFile& file);
 
-  // unread: the folders this run could not read.
-  void Write(const std::vector<TUnread>& unread);
+  // unread: the folders this run could not read. figures: what the
+  // tallies come to, when the run knows it as the store holds it
+  // (TTallyLedger::Figures); read from the store otherwise.
+  void Write(const std::vector<TUnread>& unread, const TTallyFigures* figures);
 
  private:
   struct TBook {
@@ -56,9 +59,9 @@ class TStoreWorkbook {
                   qint64& records);
   qint64 RecordRowsLimit() const;
   qint64 RecordsRoom(qint64 records) const;
-  void WriteSpecies(TBook& book);
-  std::map<QString, std::array<qint64, 3>> MonthFigures();
-  void WriteMonths(TBook& book);
+  void WriteSpecies(TBook& book, const TTallyFigures* figures);
+  std::map<QString, std::array<qint64, 3>> MonthFigures(const TTallyFigures* figures);
+  void WriteMonths(TBook& book, const TTallyFigures* figures);
   static void PlaceChart(TXlsxStream& stream, int sheet, const TSheetSpec& spec, TXlsxChart chart, int categories);
   qint64 WriteRecordRows(TBook& book, TRecordRows& made);
   qint64 WriteRecordRows(TBook& book, const std::vector<TCollected>& collected, qint64 room);

@@ -204,8 +204,9 @@ const char* const kTalliesUpsert =
     "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
     "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
 
-void TStoreWriter::SaveTallies(TDeltas& deltas) {
-  const std::vector<std::uint32_t> ordered = deltas.Ordered();
+void TStoreWriter::SaveTallies(TDeltas& deltas) { SaveTallies(deltas, deltas.Ordered()); }
+
+void TStoreWriter::SaveTallies(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
   if (ordered.empty()) return;
   if (!store_.IsServer()) SaveTalliesFast(deltas, ordered);
   else SaveTalliesAsJson(deltas, ordered);

@@ -24,6 +24,8 @@ class TStoreWriter {
   void InsertRecords(qint64 id, const std::vector<TListEntry>& entries, const std::vector<QString>& counted);
   // Adds what the lists added to (or took from) each species and day.
   void SaveTallies(TDeltas& deltas);
+  // The same, of the rows deltas.Ordered() gave.
+  void SaveTallies(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered);
   // Every tally counted from the records, in the transaction under way.
   void Recount();
   // The SQLite store's statement in slot, prepared on first use.

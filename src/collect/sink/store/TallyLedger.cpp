@@ -1,6 +1,9 @@
 #include "collect/sink/store/TallyLedger.h"
 
+#include <QDate>
 #include <QRandomGenerator>
+#include <QSqlQuery>
+#include <array>
 
 namespace qbx::collect {
 namespace {
@@ -41,13 +44,100 @@ TTallyLedger::TOwing TTallyLedger::Owing() {
 void TTallyLedger::Settle() {
   if (owing_ != TOwing::Deferred) return;
   store_.InTransaction([&] {
+    figures_.reset();
     if (!store_.Holds(QStringLiteral("SELECT 1 FROM tallies_owed WHERE run = ?"), {owedRun_})) return;
-    if (recount_) writer_.Recount();
-    else writer_.SaveTallies(deltas_);
+    if (recount_) {
+      writer_.Recount();
+    } else {
+      // Into tallies that hold no row yet, the rows written are the
+      // tallies: the workbook's figures are summed from them here.
+      const bool whole = !spilled_ && !store_.Holds(QStringLiteral("SELECT 1 FROM tallies LIMIT 1"));
+      const std::vector<std::uint32_t> ordered = deltas_.Ordered();
+      writer_.SaveTallies(deltas_, ordered);
+      if (whole) {
+        figures_ = FiguresOf(deltas_, ordered);
+        // Read within the transaction: no other connection commits in it.
+        figuresVersion_ = DataVersion();
+      }
+    }
     store_.Run(QStringLiteral("DELETE FROM tallies_owed WHERE run = ?"), {owedRun_});
   });
   deltas_.clear();
   owing_ = TOwing::Written;
+}
+
+qint64 TTallyLedger::DataVersion() {
+  QSqlQuery& q = store_.Run(QStringLiteral("PRAGMA data_version"));
+  const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+  q.finish();
+  return version;
+}
+
+const TTallyFigures* TTallyLedger::Figures() {
+  if (!figures_ || DataVersion() != figuresVersion_) return nullptr;
+  return &*figures_;
+}
+
+// The figures the workbook's queries give over tallies that hold exactly
+// these rows: of the rows with lists, by species (in the order of its
+// text's bytes, as the store orders it) the sums, the first and last day
+// and the least key as written; per month the species in it.
+TTallyFigures TTallyLedger::FiguresOf(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
+  TTallyFigures figures;
+  const QByteArray* species = nullptr;
+  QByteArray month, key;
+  std::array<qint64, 5> breeding{};
+  qint64 lists = 0, counted = 0;
+  QByteArray first, last;
+  const auto close = [&] {
+    if (!species) return;
+    TSpeciesTally& t = figures.Species.back();
+    t.Key = QString::fromUtf8(key);
+    t.Lists = int(lists);
+    t.First = QDate::fromString(QString::fromLatin1(first), Qt::ISODate);
+    t.Last = QDate::fromString(QString::fromLatin1(last), Qt::ISODate);
+    t.Counted = counted > 0;
+    for (int b = 5; b >= 1; --b)
+      if (breeding[std::size_t(b - 1)] > 0) {
+        t.HighestBreeding = b;
+        break;
+      }
+  };
+  const QString* keyText = nullptr;  // the key as written last compared
+  for (const std::uint32_t place : ordered) {
+    const TDeltas::TRow row = deltas.Row(place);
+    const TDelta& d = *row.Delta;
+    if (d.Lists <= 0) continue;
+    const QByteArray rowMonth = row.Day->left(7);
+    if (!species || *row.Species != *species) {
+      close();
+      figures.Species.emplace_back();
+      species = row.Species;
+      key = row.Key->toUtf8();
+      keyText = row.Key;
+      lists = counted = 0;
+      breeding = {};
+      first = *row.Day;
+      month.clear();
+    } else if (row.Key != keyText) {
+      // Each key as written is one text of the set's, mostly the same
+      // one for all of a species' days.
+      keyText = row.Key;
+      const QByteArray written = row.Key->toUtf8();
+      if (written < key) key = written;
+    }
+    if (rowMonth != month) {
+      ++figures.MonthSpecies[QString::fromLatin1(rowMonth)];
+      month = rowMonth;
+    }
+    last = *row.Day;
+    lists += d.Lists;
+    counted += d.Counted;
+    figures.Species.back().Sum += d.Total;
+    for (std::size_t b = 0; b < 5; ++b) breeding[b] += d.Breeding[b];
+  }
+  close();
+  return figures;
 }
 
 // Tallies a run that stopped part-way owed, counted again from every
@@ -80,6 +170,7 @@ void TTallyLedger::End() {
 
 void TTallyLedger::Committed() {
   if (pending_ != TOwing::Deferred || spill_) deltas_.clear();
+  if (spill_) spilled_ = true;
   owing_ = pending_;
 }
 

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -237,6 +238,125 @@ bool TCellStore::WriteBlock(TRow& r, const View* texts, int count, bool latin1) 
 
 template bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count, bool latin1);
 template bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count, bool latin1);
+
+namespace {
+
+// Texts are a few bytes each, and a call of memcpy costs more than the
+// copy: words are copied here, the last one overlapping the one before
+// rather than running past the text.
+inline void CopyShort(char* to, const char* from, qsizetype n) {
+  if (n >= 8) {
+    for (qsizetype k = 0; k + 8 < n; k += 8) __builtin_memcpy(to + k, from + k, 8);
+    __builtin_memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Copies a text of Latin-1 characters in UTF-8 one byte a character,
+// turning its two-byte forms into single bytes and counting them off
+// forms; returns the characters written. A word of the text goes whole
+// where the block has room for it: what it brings beyond its plain bytes
+// is written over by what follows.
+qsizetype CopyLatin1Bytes(char* to, const char* blockEnd, const char* from, qsizetype n, qsizetype& forms) {
+  char* const start = to;
+  const char* const end = from + n;
+  while (from < end) {
+    if (end - from >= 8 && blockEnd - to >= 8) {
+      std::uint64_t word;
+      __builtin_memcpy(&word, from, 8);
+      __builtin_memcpy(to, &word, 8);
+      const std::uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
+        to += 8;
+        from += 8;
+        continue;
+      }
+      // The plain bytes before the first byte beyond ASCII.
+      const int plain = __builtin_ctzll(high) / 8;
+      to += plain;
+      from += plain;
+    }
+    const auto b = static_cast<unsigned char>(*from++);
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+    } else {
+      // The lead byte C2 or C3 holds the character's top two bits.
+      *to++ = static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(*from++) & 0x3F));
+      --forms;
+    }
+  }
+  return to - start;
+}
+
+}  // namespace
+
+bool TCellStore::PackLatin1Row(int row, int first, std::span<const TLatin1Bytes> texts, qsizetype forms) {
+  if (row < 0 || first < 0) return false;
+  if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
+  qsizetype n = qsizetype(texts.size());
+  while (n > 0 && texts[n - 1].Size == 0) --n;
+  // Nothing but empty texts: nothing to store.
+  if (n == 0) return true;
+  // The narrow block FillBlock makes of the same texts, empty ones before
+  // first included.
+  const qsizetype count = first + n;
+  qsizetype length = -forms;
+  for (qsizetype i = 0; i < n; ++i) length += texts[i].Size;
+  const qsizetype header = 2 + count;
+  if (count > kMaxNarrowCount || 2 * header + length > kMaxBlock) return false;
+  const qsizetype shortBytes = 2 + (count + 1) + length;
+  const bool isShort = shortBytes <= kMaxShortBlock;
+  const qsizetype size = isShort ? shortBytes : 2 * header + length;
+
+  TRow written;
+  char16_t* const u = Place(written, (size + 1) / 2);
+  char* const bytes = reinterpret_cast<char*>(u);
+  const char* const blockEnd = bytes + size;
+  u[0] = static_cast<char16_t>(count) | kNarrowBlock | (isShort ? kShortBlock : 0);
+  qsizetype at = isShort ? 2 + (count + 1) : 2 * header;
+  const auto copy = [&](qsizetype i) {
+    const TLatin1Bytes& text = texts[i];
+    if (forms == 0) {
+      CopyShort(bytes + at, text.Bytes, text.Size);
+      at += text.Size;
+    } else {
+      at += CopyLatin1Bytes(bytes + at, blockEnd, text.Bytes, text.Size, forms);
+    }
+  };
+  if (isShort) {
+    unsigned char* const position = reinterpret_cast<unsigned char*>(u) + 2;
+    for (qsizetype i = 0; i < first; ++i) position[i] = static_cast<unsigned char>(at);
+    for (qsizetype i = 0; i < n; ++i) {
+      position[first + i] = static_cast<unsigned char>(at);
+      copy(i);
+    }
+    position[count] = static_cast<unsigned char>(at);
+  } else {
+    for (qsizetype i = 0; i < first; ++i) u[1 + i] = static_cast<char16_t>(at);
+    for (qsizetype i = 0; i < n; ++i) {
+      u[1 + first + i] = static_cast<char16_t>(at);
+      copy(i);
+    }
+    u[1 + count] = static_cast<char16_t>(at);
+  }
+  // The odd byte that rounds the block to whole units.
+  if (at & 1) bytes[at] = 0;
+
+  if (row == static_cast<int>(rows_.size())) {
+    rows_.push_back(std::move(written));  // a file's rows come in order
+    return true;
+  }
+  if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  rows_[row] = std::move(written);
+  CompactIfWasteful();
+  return true;
+}
 
 void TCellStore::CompactIfWasteful() {
   const qsizetype dead = usedUnits_ - liveUnits_;

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,10 @@
 #include "model/DelimitedFields.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qbx {
 // Not in the anonymous namespace below: TDelimitedFileReader's pieces, a
@@ -123,10 +129,11 @@ QChar FindSeparator(QChar named, QString& text, TPieceReader& bytes) {
 // The lines a file holds, judged from its first piece's, so that the grid
 // and the store grow once for a file of lines much alike; a file that holds
 // more grows them as it goes.
-qsizetype ExpectedLines(const QString& firstPiece, qsizetype firstBytes, const TPieceReader& bytes) {
+qsizetype ExpectedLines(const QString& firstPiece, qsizetype firstBytes, const TPieceReader& bytes,
+                        qsizetype pieceSize) {
   const qsizetype firstLines = firstPiece.count(u'\r') + 1;
   // A first piece cut short by a long line after it tells nothing.
-  if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
+  if (bytes.AtEnd() || firstBytes < pieceSize / 2) return firstLines;
   const double bytesPerLine = double(firstBytes) / double(firstLines);
   return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
 }
@@ -139,9 +146,10 @@ struct TLinePlace {
   int SkipColumn;
 };
 
-// One line's fields into its row, the grid widened to hold them.
-void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QStringView>& fields, int separated,
-               bool latin1) {
+// The skipped column taken out of a line's fields and the grid widened to
+// hold the rest.
+template <class Field>
+void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<Field>& fields, int separated) {
   // Every separator opens a column, a last field without one fills it.
   int needed = at.Col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
   if (at.SkipColumn >= at.Col0) {
@@ -150,8 +158,176 @@ void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QS
     if (needed > at.SkipColumn) --needed;
   }
   if (grid.ColCount() < needed) grid.SetColCount(needed);
+}
+
+void StoreFields(TCellStore& store, TLinePlace at, const std::vector<QStringView>& fields, bool latin1) {
   if (!store.PackRow(at.Row, at.Col0, fields, latin1))
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(at.Col0 + i, at.Row, fields[i].toString());
+}
+
+// One line's fields into its row, the grid widened to hold them.
+void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QStringView>& fields, int separated,
+               bool latin1) {
+  PlaceFields(grid, at, fields, separated);
+  StoreFields(store, at, fields, latin1);
+}
+
+using TLatin1Bytes = TCellStore::TLatin1Bytes;
+
+// Most lines of a catalogue hold no quotes, no line breaks inside a field
+// and no character beyond Latin-1. Such a line is split and stored straight
+// from the file's bytes, where decoding it first would widen every byte to
+// two, look at each of them again to find it Latin-1 throughout, and narrow
+// them back into the row's block. Any other line is left to the decoded
+// path, which reads it as before; a plain line reads the same either way.
+class TPlainLineSplitter {
+ public:
+  // Whether lines separated so can be read here: the separator must be a
+  // byte of its own, none of the bytes that send a line to the decoded path.
+  static bool Usable(QChar separator, bool tildeBreaks) {
+    const char16_t c = separator.unicode();
+    return c != 0 && c < 0x80 && c != u'"' && c != u'\r' && c != u'\n' && !(tildeBreaks && c == u'~');
+  }
+  TPlainLineSplitter(QChar separator, bool tildeBreaks)
+      : sep_(static_cast<unsigned char>(separator.unicode())),
+        // Without tilde breaks a "~" is a character like any other; the
+        // quote stands in for it so that the same test finds nothing more.
+        tilde_(tildeBreaks ? '~' : '"') {}
+
+  // Splits the line that starts at bytes[start]: a line ends at CR, an LF
+  // right after it going with it, or where the bytes end. The position
+  // after the line, or -1 (nothing kept) when the line is not plain: it
+  // holds a quote, an LF on its own, a "~" with tilde breaks, or a byte
+  // beyond ASCII that is not part of the two-byte form of a Latin-1
+  // character.
+  qsizetype Split(const char* data, qsizetype size, qsizetype start) {
+    fields_.clear();
+    separated_ = 0;
+    const auto* const p = reinterpret_cast<const unsigned char*>(data);
+    forms_ = 0;
+    qsizetype fieldStart = start;
+    unsigned carried = 0;  // a lead byte ended the block before: its continuation opens this one
+    for (qsizetype i = start;; i += 16) {
+      const qsizetype blockBytes = std::min<qsizetype>(16, size - i);
+      if (blockBytes <= 0) {
+        if (carried != 0) return -1;
+        break;
+      }
+      const TMasks m = blockBytes == 16 ? Masks(p + i) : TailMasks(p + i, blockBytes);
+      // The bytes of the block up to the line's end: its CR, or where the
+      // bytes end.
+      const unsigned line = m.Cr != 0 ? (m.Cr & (0u - m.Cr)) - 1 : (1u << blockBytes) - 1;
+      if ((m.Other & line) != 0) return -1;
+      const unsigned leads = m.Lead & line;
+      if (((m.High & line) | carried) != 0) {
+        // Beyond ASCII only lead bytes C2 and C3, each followed by one
+        // continuation byte: a continuation byte where and only where a
+        // lead byte comes before it, and no lead byte last in the line.
+        const unsigned expected = (leads << 1) | carried;
+        if ((m.Cont & line) != (expected & line) || (expected & ~line & 0xFFFF) != 0 ||
+            (m.High & line & ~(m.Lead | m.Cont)) != 0)
+          return -1;
+        carried = (leads >> 15) & 1;
+      }
+      if (leads != 0) forms_ += __builtin_popcount(leads);
+      for (unsigned seps = m.Sep & line; seps != 0; seps &= seps - 1) {
+        const qsizetype at = i + __builtin_ctz(seps);
+        fields_.push_back({data + fieldStart, at - fieldStart});
+        ++separated_;
+        fieldStart = at + 1;
+      }
+      if (m.Cr != 0) {
+        const qsizetype at = i + __builtin_ctz(m.Cr);
+        End(data, fieldStart, at);
+        qsizetype next = at + 1;
+        if (next < size && p[next] == '\n') ++next;
+        return next;
+      }
+    }
+    End(data, fieldStart, size);
+    return size;
+  }
+  std::vector<TLatin1Bytes>& Fields() { return fields_; }
+  // How many fields a separator ended, as TDelimitedSplitter::Separated.
+  int Separated() const { return separated_; }
+  // The two-byte forms the line's fields hold together.
+  qsizetype Forms() const { return forms_; }
+
+ private:
+  // A bit for each of sixteen bytes that is the separator, a CR, a byte
+  // that sends the line to the decoded path, beyond ASCII, a lead byte C2
+  // or C3, a continuation byte.
+  struct TMasks {
+    unsigned Sep, Cr, Other, High, Lead, Cont;
+  };
+  TMasks Masks(const unsigned char* at) const {
+    TMasks m{};
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const auto bits = [](__m128i v) { return unsigned(_mm_movemask_epi8(v)); };
+    m.Sep = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(sep_))));
+    m.Cr = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+    m.Other = bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                                _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(tilde_)))));
+    m.High = bits(x);
+    if (m.High != 0) {
+      m.Lead = bits(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                   _mm_set1_epi8(static_cast<char>(0xC2))));
+      m.Cont = bits(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                   _mm_set1_epi8(static_cast<char>(0x80))));
+    }
+#else
+    for (int k = 0; k < 16; ++k) {
+      const unsigned char c = at[k];
+      const unsigned bit = 1u << k;
+      if (c == sep_) m.Sep |= bit;
+      if (c == '\r') m.Cr |= bit;
+      if (c == '\n' || c == '"' || c == tilde_) m.Other |= bit;
+      if (c >= 0x80) m.High |= bit;
+      if ((c & 0xFE) == 0xC2) m.Lead |= bit;
+      if ((c & 0xC0) == 0x80) m.Cont |= bit;
+    }
+#endif
+    return m;
+  }
+  // The last bytes, fewer than sixteen, padded with NULs, which are none
+  // of the bytes looked for.
+  TMasks TailMasks(const unsigned char* at, qsizetype count) const {
+    unsigned char padded[16] = {};
+    std::memcpy(padded, at, std::size_t(count));
+    return Masks(padded);
+  }
+
+  // The text after the last separator is a field when it is not empty.
+  void End(const char* data, qsizetype fieldStart, qsizetype end) {
+    if (end > fieldStart) fields_.push_back({data + fieldStart, end - fieldStart});
+  }
+
+  unsigned char sep_;
+  unsigned char tilde_;
+  std::vector<TLatin1Bytes> fields_;
+  int separated_ = 0;
+  qsizetype forms_ = 0;
+};
+
+// A plain line's fields into its row, as PutFields puts the same line
+// decoded.
+void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields,
+                    int separated, qsizetype forms) {
+  // The skipped field's two-byte forms (one lead byte each) go with it.
+  if (forms != 0 && at.SkipColumn >= at.Col0) {
+    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
+      forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+  }
+  PlaceFields(grid, at, fields, separated);
+  if (store.PackLatin1Row(at.Row, at.Col0, fields, forms)) return;
+  // A row that holds cells already, or one too long for a narrow block.
+  std::vector<QString> texts;
+  texts.reserve(fields.size());
+  for (const TLatin1Bytes& f : fields) texts.push_back(QString::fromUtf8(f.Bytes, f.Size));
+  const std::vector<QStringView> views(texts.begin(), texts.end());
+  StoreFields(store, at, views, true);
 }
 
 }  // namespace
@@ -196,22 +372,35 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  TPieceReader bytes(fileName, kPiece);
-  const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
+  const qsizetype pieceSize = settings.PieceBytes > 0 ? settings.PieceBytes : kPiece;
+  TPieceReader bytes(fileName, pieceSize);
   QString text = DecodeText(bytes.Next());
   const qsizetype firstBytes = bytes.Handed();
-  const qsizetype lines = ExpectedLines(text, firstBytes, bytes);
+  const qsizetype lines = ExpectedLines(text, firstBytes, bytes, pieceSize);
 
   const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
   int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
   const QChar sep = FindSeparator(settings.Separator, text, bytes);
 
   TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
+  // The first pieces, which the separator was found in, are read decoded;
+  // the rest line by line straight from the bytes where they are plain.
+  // A line's fields are shown to EachLine decoded.
+  const bool plainBytes = !settings.DecodeEveryLine && !settings.EachLine &&
+                          TPlainLineSplitter::Usable(sep, settings.TildeLineBreaks);
+  TPlainLineSplitter plain(sep, settings.TildeLineBreaks);
 
   const int footers = grid.FixedFooters();
   if (row + lines > grid.RowCount() - footers && row + lines < std::numeric_limits<int>::max() - 1000)
     grid.SetRowCount(static_cast<int>(row + lines + footers));
   store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
+  const auto makeRoom = [&] {
+    if (row >= grid.RowCount() - footers) {
+      const int more = std::max(1000, row / 8);
+      grid.SetRowCount(row + more);
+      store.ReserveRows(row + more);
+    }
+  };
 
   // Whether the piece is Latin-1 throughout, checked at once for all its
   // rows: a field is made of its line's characters and line breaks.
@@ -220,16 +409,34 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   for (;;) {
     if (reader.AtEnd()) {
       if (bytes.AtEnd()) break;
-      text = nextPiece();
+      const QByteArray piece = bytes.Next();
+      qsizetype from = 0;
+      if (plainBytes) {
+        for (;;) {
+          const qsizetype next = from < piece.size() ? plain.Split(piece.constData(), piece.size(), from) : -1;
+          if (next < 0) break;
+          makeRoom();
+          PutPlainFields(grid, store, {row, col0, settings.SkipColumn}, plain.Fields(), plain.Separated(), plain.Forms());
+          ++row;
+          from = next;
+        }
+        if (from == piece.size()) continue;
+      }
+      if (from == 0) {
+        text = DecodeText(piece);
+      } else {
+        // The rest of the piece from the first line that is not plain,
+        // decoded as it reads within the whole piece: the line break before
+        // it goes along, so that the rest does not start the text (a
+        // byte-order mark there would be dropped), and is then left off.
+        text = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
+        text.remove(0, 1);
+      }
       pieceLatin1 = QtPrivate::isLatin1(text);
       reader = TDelimitedLines(text);
       if (reader.AtEnd()) continue;
     }
-    if (row >= grid.RowCount() - footers) {
-      const int more = std::max(1000, row / 8);
-      grid.SetRowCount(row + more);
-      store.ReserveRows(row + more);
-    }
+    makeRoom();
     std::vector<QStringView>& fields = splitter.Split(reader.Next());
     if (settings.EachLine) settings.EachLine(row, fields);
     PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), pieceLatin1);

@@ -52,6 +52,8 @@ class TPieceReader {
   // The length of the piece last handed out.
   qsizetype Handed() const { return handed_; }
   bool AtEnd() const { return done_ && handed_ == carry_.size(); }
+  // How many pieces were handed out.
+  qint64 Pieces() const { return pieces_; }
   // The next piece of whole lines; the last one ends where the file does.
   // It shares the reader's buffer and is good until the next call.
   QByteArray Next() {
@@ -77,6 +79,7 @@ class TPieceReader {
           if (carry_.at(cut) == '\n') ++cut;
         }
         handed_ = cut;
+        ++pieces_;
         return QByteArray::fromRawData(carry_.constData(), cut);
       }
       // A line longer than a piece: read on.
@@ -99,6 +102,7 @@ class TPieceReader {
   qsizetype pieceSize_;
   QByteArray carry_;      // read and not yet handed out, after the piece last handed out
   qsizetype handed_ = 0;  // the piece last handed out, at the start of carry_
+  qint64 pieces_ = 0;
   bool done_ = false;
 };
 
@@ -374,18 +378,21 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // the whole would.
   const qsizetype pieceSize = settings.PieceBytes > 0 ? settings.PieceBytes : kPiece;
   TPieceReader bytes(fileName, pieceSize);
-  QString text = DecodeText(bytes.Next());
+  const QByteArray firstPiece = bytes.Next();
+  QString text = DecodeText(firstPiece);
   const qsizetype firstBytes = bytes.Handed();
   const qsizetype lines = ExpectedLines(text, firstBytes, bytes, pieceSize);
 
   const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
   int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
   const QChar sep = FindSeparator(settings.Separator, text, bytes);
+  // Whether finding the separator took more than the first piece, whose
+  // bytes are then gone: that text is read decoded.
+  const bool firstPieceKept = bytes.Pieces() == 1;
 
   TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
-  // The first pieces, which the separator was found in, are read decoded;
-  // the rest line by line straight from the bytes where they are plain.
-  // A line's fields are shown to EachLine decoded.
+  // Plain lines are read straight from the bytes, the others decoded. A
+  // line's fields are shown to EachLine decoded.
   const bool plainBytes = !settings.DecodeEveryLine && !settings.EachLine &&
                           TPlainLineSplitter::Usable(sep, settings.TildeLineBreaks);
   TPlainLineSplitter plain(sep, settings.TildeLineBreaks);
@@ -402,44 +409,52 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
     }
   };
 
-  // Whether the piece is Latin-1 throughout, checked at once for all its
+  TDelimitedLines reader{QStringView()};
+  // Whether the text is Latin-1 throughout, checked at once for all its
   // rows: a field is made of its line's characters and line breaks.
-  bool pieceLatin1 = QtPrivate::isLatin1(text);
-  TDelimitedLines reader(text);
+  bool textLatin1 = false;
+  const auto readDecoded = [&] {
+    textLatin1 = QtPrivate::isLatin1(text);
+    reader = TDelimitedLines(text);
+  };
+  // A piece: its plain lines from the bytes up to the first line that is
+  // not, and from there the rest decoded.
+  const auto readPiece = [&](const QByteArray& piece) {
+    qsizetype from = 0;
+    while (plainBytes && from < piece.size()) {
+      const qsizetype next = plain.Split(piece.constData(), piece.size(), from);
+      if (next < 0) break;
+      makeRoom();
+      PutPlainFields(grid, store, {row, col0, settings.SkipColumn}, plain.Fields(), plain.Separated(), plain.Forms());
+      ++row;
+      from = next;
+    }
+    if (from == piece.size()) {
+      text.clear();
+    } else if (from == 0) {
+      text = DecodeText(piece);
+    } else {
+      // Decoded as it reads within the whole piece: the line break before
+      // it goes along, so that the rest does not start the text (a
+      // byte-order mark there would be dropped), and is then left off.
+      text = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
+      text.remove(0, 1);
+    }
+    readDecoded();
+  };
+
+  if (plainBytes && firstPieceKept) readPiece(firstPiece);
+  else readDecoded();
   for (;;) {
     if (reader.AtEnd()) {
       if (bytes.AtEnd()) break;
-      const QByteArray piece = bytes.Next();
-      qsizetype from = 0;
-      if (plainBytes) {
-        for (;;) {
-          const qsizetype next = from < piece.size() ? plain.Split(piece.constData(), piece.size(), from) : -1;
-          if (next < 0) break;
-          makeRoom();
-          PutPlainFields(grid, store, {row, col0, settings.SkipColumn}, plain.Fields(), plain.Separated(), plain.Forms());
-          ++row;
-          from = next;
-        }
-        if (from == piece.size()) continue;
-      }
-      if (from == 0) {
-        text = DecodeText(piece);
-      } else {
-        // The rest of the piece from the first line that is not plain,
-        // decoded as it reads within the whole piece: the line break before
-        // it goes along, so that the rest does not start the text (a
-        // byte-order mark there would be dropped), and is then left off.
-        text = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
-        text.remove(0, 1);
-      }
-      pieceLatin1 = QtPrivate::isLatin1(text);
-      reader = TDelimitedLines(text);
-      if (reader.AtEnd()) continue;
+      readPiece(bytes.Next());
+      continue;
     }
     makeRoom();
     std::vector<QStringView>& fields = splitter.Split(reader.Next());
     if (settings.EachLine) settings.EachLine(row, fields);
-    PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), pieceLatin1);
+    PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), textLatin1);
     ++row;
   }
 

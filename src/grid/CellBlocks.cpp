@@ -142,33 +142,40 @@ void FillBlock(char16_t* u, const View* texts, int count, qsizetype total, bool 
 
 }  // namespace
 
-char16_t* TCellStore::Place(TRow& r, qsizetype units) {
-  std::uint32_t c = filling_;
-  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units) {
-    // A new chunk: the filling one for ordinary blocks, one of its own for
-    // a long block, so that the filling one keeps its room.
-    const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
-    if (freeChunks_.empty()) {
-      chunks_.emplace_back();
-      c = static_cast<std::uint32_t>(chunks_.size() - 1);
-    } else {
-      c = freeChunks_.back();
-      freeChunks_.pop_back();
-    }
-    TChunk& chunk = chunks_[c];
-    chunk.Data = QString(capacity, Qt::Uninitialized);
-    chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
-    chunk.Capacity = capacity;
-    chunk.Used = 0;
-    chunk.Live = 0;
-    chunk.Rows = 0;
-    if (units <= kChunkUnits / 2) {
-      // The chunk filled so far goes once no row is left in it.
-      const std::uint32_t old = std::exchange(filling_, c);
-      if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
-      tailOffset_ = TRow::kNoBlock;
-    }
+std::uint32_t TCellStore::NewChunk(qsizetype units) {
+  // The filling one for ordinary blocks, one of its own for a long block,
+  // so that the filling one keeps its room.
+  const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
+  std::uint32_t c;
+  if (freeChunks_.empty()) {
+    chunks_.emplace_back();
+    c = static_cast<std::uint32_t>(chunks_.size() - 1);
+  } else {
+    c = freeChunks_.back();
+    freeChunks_.pop_back();
   }
+  TChunk& chunk = chunks_[c];
+  chunk.Data = QString(capacity, Qt::Uninitialized);
+  chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
+  chunk.Capacity = capacity;
+  chunk.Used = 0;
+  chunk.Live = 0;
+  chunk.Rows = 0;
+  if (units <= kChunkUnits / 2) {
+    // The chunk filled so far goes once no row is left in it.
+    const std::uint32_t old = std::exchange(filling_, c);
+    if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
+    tailOffset_ = TRow::kNoBlock;
+  }
+  return c;
+}
+
+// Inline: a whole catalogue's rows are placed one after another, nearly
+// every one in the chunk being filled.
+inline char16_t* TCellStore::Place(TRow& r, qsizetype units) {
+  std::uint32_t c = filling_;
+  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units)
+    c = NewChunk(units);
   TChunk& chunk = chunks_[c];
   r.Chunk = c;
   r.Offset = static_cast<std::uint32_t>(chunk.Used);
@@ -263,7 +270,7 @@ inline void CopyShort(char* to, const char* from, qsizetype n) {
 // forms; returns the characters written. A word of the text goes whole
 // where the block has room for it: what it brings beyond its plain bytes
 // is written over by what follows.
-qsizetype CopyLatin1Bytes(char* to, const char* blockEnd, const char* from, qsizetype n, qsizetype& forms) {
+inline qsizetype CopyLatin1Bytes(char* to, const char* blockEnd, const char* from, qsizetype n, qsizetype& forms) {
   char* const start = to;
   const char* const end = from + n;
   while (from < end) {
@@ -288,10 +295,41 @@ qsizetype CopyLatin1Bytes(char* to, const char* blockEnd, const char* from, qsiz
     } else {
       // The lead byte C2 or C3 holds the character's top two bits.
       *to++ = static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(*from++) & 0x3F));
-      --forms;
+      if (--forms == 0) {
+        // The rest is plain.
+        CopyShort(to, from, end - from);
+        to += end - from;
+        break;
+      }
     }
   }
   return to - start;
+}
+
+// Writes a narrow block's positions (Position: a byte each in a short
+// block, else a unit) and its texts [0, n) after `first` empty ones; the
+// end of the texts. The block is `size` bytes long.
+template <class Position>
+qsizetype FillLatin1Texts(char16_t* u, const TCellStore::TLatin1Bytes* texts, qsizetype first, qsizetype n,
+                          qsizetype size, qsizetype forms) {
+  char* const bytes = reinterpret_cast<char*>(u);
+  const char* const blockEnd = bytes + size;
+  // Positions start after the count's unit either way.
+  Position* const position = reinterpret_cast<Position*>(u + 1);
+  const qsizetype count = first + n;
+  qsizetype at = sizeof(Position) == 1 ? 2 + (count + 1) : 2 * (2 + count);
+  for (qsizetype i = 0; i < first; ++i) position[i] = static_cast<Position>(at);
+  for (qsizetype i = 0; i < n; ++i) {
+    position[first + i] = static_cast<Position>(at);
+    if (forms == 0) {
+      CopyShort(bytes + at, texts[i].Bytes, texts[i].Size);
+      at += texts[i].Size;
+    } else {
+      at += CopyLatin1Bytes(bytes + at, blockEnd, texts[i].Bytes, texts[i].Size, forms);
+    }
+  }
+  position[count] = static_cast<Position>(at);
+  return at;
 }
 
 }  // namespace
@@ -317,34 +355,9 @@ bool TCellStore::PackLatin1Row(int row, int first, std::span<const TLatin1Bytes>
   TRow written;
   char16_t* const u = Place(written, (size + 1) / 2);
   char* const bytes = reinterpret_cast<char*>(u);
-  const char* const blockEnd = bytes + size;
   u[0] = static_cast<char16_t>(count) | kNarrowBlock | (isShort ? kShortBlock : 0);
-  qsizetype at = isShort ? 2 + (count + 1) : 2 * header;
-  const auto copy = [&](qsizetype i) {
-    const TLatin1Bytes& text = texts[i];
-    if (forms == 0) {
-      CopyShort(bytes + at, text.Bytes, text.Size);
-      at += text.Size;
-    } else {
-      at += CopyLatin1Bytes(bytes + at, blockEnd, text.Bytes, text.Size, forms);
-    }
-  };
-  if (isShort) {
-    unsigned char* const position = reinterpret_cast<unsigned char*>(u) + 2;
-    for (qsizetype i = 0; i < first; ++i) position[i] = static_cast<unsigned char>(at);
-    for (qsizetype i = 0; i < n; ++i) {
-      position[first + i] = static_cast<unsigned char>(at);
-      copy(i);
-    }
-    position[count] = static_cast<unsigned char>(at);
-  } else {
-    for (qsizetype i = 0; i < first; ++i) u[1 + i] = static_cast<char16_t>(at);
-    for (qsizetype i = 0; i < n; ++i) {
-      u[1 + first + i] = static_cast<char16_t>(at);
-      copy(i);
-    }
-    u[1 + count] = static_cast<char16_t>(at);
-  }
+  const qsizetype at = isShort ? FillLatin1Texts<unsigned char>(u, texts.data(), first, n, size, forms)
+                               : FillLatin1Texts<char16_t>(u, texts.data(), first, n, size, forms);
   // The odd byte that rounds the block to whole units.
   if (at & 1) bytes[at] = 0;
 

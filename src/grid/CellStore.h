@@ -211,6 +211,9 @@ class TCellStore {
   void ReleaseBlock(TRow& r);
   // Room for a block of `units` units; sets the row's chunk and offset.
   char16_t* Place(TRow& r, qsizetype units);
+  // A new chunk with room for a block of `units` units: the chunk filled
+  // from now on, or one of the block's own for a long block.
+  std::uint32_t NewChunk(qsizetype units);
   void FreeChunk(std::uint32_t c);
   // Lays every block out anew once dead space outgrows the blocks in use.
   void CompactIfWasteful();

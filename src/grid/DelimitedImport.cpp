@@ -271,8 +271,9 @@ class TPlainLineSplitter {
     const auto bits = [](__m128i v) { return unsigned(_mm_movemask_epi8(v)); };
     m.Sep = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(sep_))));
     m.Cr = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
-    m.Other = bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-                                _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(tilde_)))));
+    m.Other =
+        bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                          _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(tilde_)))));
     m.High = bits(x);
     if (m.High != 0) {
       m.Lead = bits(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
@@ -316,8 +317,8 @@ class TPlainLineSplitter {
 
 // A plain line's fields into its row, as PutFields puts the same line
 // decoded.
-void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields,
-                    int separated, qsizetype forms) {
+void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields, int separated,
+                    qsizetype forms) {
   // The skipped field's two-byte forms (one lead byte each) go with it.
   if (forms != 0 && at.SkipColumn >= at.Col0) {
     if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
@@ -393,8 +394,8 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
   // Plain lines are read straight from the bytes, the others decoded. A
   // line's fields are shown to EachLine decoded.
-  const bool plainBytes = !settings.DecodeEveryLine && !settings.EachLine &&
-                          TPlainLineSplitter::Usable(sep, settings.TildeLineBreaks);
+  const bool plainBytes =
+      !settings.DecodeEveryLine && !settings.EachLine && TPlainLineSplitter::Usable(sep, settings.TildeLineBreaks);
   TPlainLineSplitter plain(sep, settings.TildeLineBreaks);
 
   const int footers = grid.FixedFooters();

@@ -329,7 +329,7 @@ class TImportGrid : public TCellGrid {
 struct TByteCase {
   const char* name;
   QByteArray file;
-  QChar separator;  // the file's, for the loads that name it
+  QChar separator;             // the file's, for the loads that name it
   bool everyPieceSize = true;  // false: the usual pieces only (a long line read a byte a piece takes long)
 };
 
@@ -356,7 +356,8 @@ QByteArray Repeated(const QByteArray& line, int times) {
 TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
   const TByteCase cases[] = {
       {"plain", "a,b,c\r\nd,e,f\r\n", u','},
-      {"accents in utf-8", "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,\xC3\x80\xC2\xA0\xC3\xBF\r\n\xC2\x80,2,3\r\n", u','},
+      {"accents in utf-8", "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,\xC3\x80\xC2\xA0\xC3\xBF\r\n\xC2\x80,2,3\r\n",
+       u','},
       {"windows-1252 and utf-8 lines in one file",
        "Kw\xEAvo\xEBl,1\r\nKw\xC3\xAAvo\xC3\xABl,2\r\n\x80uro \x9F,3\r\nplain,4\r\n", u','},
       {"beyond latin-1", "\xE2\x82\xAC,euro\r\nplain,line\r\n\xE4\xB8\xAD,\xF0\x9F\x90\xA6\r\nlast,one\r\n", u','},
@@ -364,12 +365,25 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
        "a\xC3,b\r\nc,\xC3\r\nd\xAA,e\r\n\xC0\xAA,f\r\n\xC3\xC3\xA9,g\r\nh,\xED\xA0\x80\r\ni,j\xC3", u','},
       {"quotes", "a,\"b,c\",d\r\ne,\"f\"\"g\",h\r\n\"open,i\r\nj,\"k\"\r\n", u','},
       {"line breaks", "a,b\nc,d\r\ne,f\rg,h\n\r\r\ni,j\r\n\r\nk", u','},
-      {"ctrl-z", "a,b\r\nc,d\x1a" "e,f\r\n", u','},
+      {"ctrl-z",
+       "a,b\r\nc,d\x1a"
+       "e,f\r\n",
+       u','},
       {"empty fields and lines", ",,a,,\r\n,,,\r\n\r\nb\r\n,\r\n", u','},
       {"tildes", "a~b,c\r\nd,e~\r\n~,f\r\n", u','},
-      {"byte-order mark first and later", "\xEF\xBB\xBF" "a,b\r\nc,d\r\n\xEF\xBB\xBF" "e,f\r\ng,h\r\n", u','},
-      {"byte-order mark after a plain line", "a,b\r\n\xEF\xBB\xBF" "c,d\r\n", u','},
-      {"byte-order mark in a windows-1252 piece", "a,b\r\n\xEF\xBB\xBF" "c,d\r\n\xE9,e\r\n", u','},
+      {"byte-order mark first and later",
+       "\xEF\xBB\xBF"
+       "a,b\r\nc,d\r\n\xEF\xBB\xBF"
+       "e,f\r\ng,h\r\n",
+       u','},
+      {"byte-order mark after a plain line",
+       "a,b\r\n\xEF\xBB\xBF"
+       "c,d\r\n",
+       u','},
+      {"byte-order mark in a windows-1252 piece",
+       "a,b\r\n\xEF\xBB\xBF"
+       "c,d\r\n\xE9,e\r\n",
+       u','},
       {"nul bytes", "a\0b,c\r\n\0,d\r\n", u','},
       {"semicolons", "x;y;z\r\n1,5;2,5;3\r\n\xC3\xA9;;\r\n", u';'},
       {"tabs", "a\tb\r\nc\td\r\n", u'\t'},
@@ -426,7 +440,8 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
       ASSERT_EQ(bytes.ColCount(), decoded.ColCount()) << name;
       for (int r = 0; r < decoded.RowCount(); ++r) {
         for (int col = 0; col <= decoded.ColCount(); ++col) {
-          ASSERT_EQ(bytes.GetCellText(col, r), decoded.GetCellText(col, r)) << name << " at (" << col << ", " << r << ")";
+          ASSERT_EQ(bytes.GetCellText(col, r), decoded.GetCellText(col, r))
+              << name << " at (" << col << ", " << r << ")";
           ASSERT_EQ(Narrow(bytes.Store().TextView(col, r)), Narrow(decoded.Store().TextView(col, r)))
               << name << " at (" << col << ", " << r << ")";
         }

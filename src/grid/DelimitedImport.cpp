@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -19,13 +19,10 @@
 #include "grid/CellStore.h"
 #include "grid/DelimitedFileReader.h"
 #include "grid/GridError.h"
+#include "grid/PlainLines.h"
 #include "model/DelimitedFields.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace qbx {
 // Not in the anonymous namespace below: TDelimitedFileReader's pieces, a
@@ -178,143 +175,6 @@ void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QS
 
 using TLatin1Bytes = TCellStore::TLatin1Bytes;
 
-// Most lines of a catalogue hold no quotes, no line breaks inside a field
-// and no character beyond Latin-1. Such a line is split and stored straight
-// from the file's bytes, where decoding it first would widen every byte to
-// two, look at each of them again to find it Latin-1 throughout, and narrow
-// them back into the row's block. Any other line is left to the decoded
-// path, which reads it as before; a plain line reads the same either way.
-class TPlainLineSplitter {
- public:
-  // Whether lines separated so can be read here: the separator must be a
-  // byte of its own, none of the bytes that send a line to the decoded path.
-  static bool Usable(QChar separator, bool tildeBreaks) {
-    const char16_t c = separator.unicode();
-    return c != 0 && c < 0x80 && c != u'"' && c != u'\r' && c != u'\n' && !(tildeBreaks && c == u'~');
-  }
-  TPlainLineSplitter(QChar separator, bool tildeBreaks)
-      : sep_(static_cast<unsigned char>(separator.unicode())),
-        // Without tilde breaks a "~" is a character like any other; the
-        // quote stands in for it so that the same test finds nothing more.
-        tilde_(tildeBreaks ? '~' : '"') {}
-
-  // Splits the line that starts at bytes[start]: a line ends at CR, an LF
-  // right after it going with it, or where the bytes end. The position
-  // after the line, or -1 (nothing kept) when the line is not plain: it
-  // holds a quote, an LF on its own, a "~" with tilde breaks, or a byte
-  // beyond ASCII that is not part of the two-byte form of a Latin-1
-  // character.
-  qsizetype Split(const char* data, qsizetype size, qsizetype start) {
-    fields_.clear();
-    separated_ = 0;
-    const auto* const p = reinterpret_cast<const unsigned char*>(data);
-    forms_ = 0;
-    qsizetype fieldStart = start;
-    unsigned carried = 0;  // a lead byte ended the block before: its continuation opens this one
-    for (qsizetype i = start;; i += 16) {
-      const qsizetype blockBytes = std::min<qsizetype>(16, size - i);
-      if (blockBytes <= 0) {
-        if (carried != 0) return -1;
-        break;
-      }
-      const TMasks m = blockBytes == 16 ? Masks(p + i) : TailMasks(p + i, blockBytes);
-      // The bytes of the block up to the line's end: its CR, or where the
-      // bytes end.
-      const unsigned line = m.Cr != 0 ? (m.Cr & (0u - m.Cr)) - 1 : (1u << blockBytes) - 1;
-      if ((m.Other & line) != 0) return -1;
-      const unsigned leads = m.Lead & line;
-      if (((m.High & line) | carried) != 0) {
-        // Beyond ASCII only lead bytes C2 and C3, each followed by one
-        // continuation byte: a continuation byte where and only where a
-        // lead byte comes before it, and no lead byte last in the line.
-        const unsigned expected = (leads << 1) | carried;
-        if ((m.Cont & line) != (expected & line) || (expected & ~line & 0xFFFF) != 0 ||
-            (m.High & line & ~(m.Lead | m.Cont)) != 0)
-          return -1;
-        carried = (leads >> 15) & 1;
-      }
-      if (leads != 0) forms_ += __builtin_popcount(leads);
-      for (unsigned seps = m.Sep & line; seps != 0; seps &= seps - 1) {
-        const qsizetype at = i + __builtin_ctz(seps);
-        fields_.push_back({data + fieldStart, at - fieldStart});
-        ++separated_;
-        fieldStart = at + 1;
-      }
-      if (m.Cr != 0) {
-        const qsizetype at = i + __builtin_ctz(m.Cr);
-        End(data, fieldStart, at);
-        qsizetype next = at + 1;
-        if (next < size && p[next] == '\n') ++next;
-        return next;
-      }
-    }
-    End(data, fieldStart, size);
-    return size;
-  }
-  std::vector<TLatin1Bytes>& Fields() { return fields_; }
-  // How many fields a separator ended, as TDelimitedSplitter::Separated.
-  int Separated() const { return separated_; }
-  // The two-byte forms the line's fields hold together.
-  qsizetype Forms() const { return forms_; }
-
- private:
-  // A bit for each of sixteen bytes that is the separator, a CR, a byte
-  // that sends the line to the decoded path, beyond ASCII, a lead byte C2
-  // or C3, a continuation byte.
-  struct TMasks {
-    unsigned Sep, Cr, Other, High, Lead, Cont;
-  };
-  TMasks Masks(const unsigned char* at) const {
-    TMasks m{};
-#if defined(__SSE2__)
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const auto bits = [](__m128i v) { return unsigned(_mm_movemask_epi8(v)); };
-    m.Sep = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(sep_))));
-    m.Cr = bits(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
-    m.Other =
-        bits(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-                          _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(tilde_)))));
-    m.High = bits(x);
-    if (m.High != 0) {
-      m.Lead = bits(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xFE))),
-                                   _mm_set1_epi8(static_cast<char>(0xC2))));
-      m.Cont = bits(_mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                   _mm_set1_epi8(static_cast<char>(0x80))));
-    }
-#else
-    for (int k = 0; k < 16; ++k) {
-      const unsigned char c = at[k];
-      const unsigned bit = 1u << k;
-      if (c == sep_) m.Sep |= bit;
-      if (c == '\r') m.Cr |= bit;
-      if (c == '\n' || c == '"' || c == tilde_) m.Other |= bit;
-      if (c >= 0x80) m.High |= bit;
-      if ((c & 0xFE) == 0xC2) m.Lead |= bit;
-      if ((c & 0xC0) == 0x80) m.Cont |= bit;
-    }
-#endif
-    return m;
-  }
-  // The last bytes, fewer than sixteen, padded with NULs, which are none
-  // of the bytes looked for.
-  TMasks TailMasks(const unsigned char* at, qsizetype count) const {
-    unsigned char padded[16] = {};
-    std::memcpy(padded, at, std::size_t(count));
-    return Masks(padded);
-  }
-
-  // The text after the last separator is a field when it is not empty.
-  void End(const char* data, qsizetype fieldStart, qsizetype end) {
-    if (end > fieldStart) fields_.push_back({data + fieldStart, end - fieldStart});
-  }
-
-  unsigned char sep_;
-  unsigned char tilde_;
-  std::vector<TLatin1Bytes> fields_;
-  int separated_ = 0;
-  qsizetype forms_ = 0;
-};
-
 // A plain line's fields into its row, as PutFields puts the same line
 // decoded.
 void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields, int separated,
@@ -334,6 +194,112 @@ void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vect
   const std::vector<QStringView> views(texts.begin(), texts.end());
   StoreFields(store, at, views, true);
 }
+
+// One load: the file's pieces into the grid's rows, plain lines from the
+// bytes and the others decoded.
+class TImport {
+ public:
+  TImport(TBaseGrid& grid, TCellStore& store, const QString& fileName, const TImportSettings& settings)
+      : grid_(grid),
+        store_(store),
+        settings_(settings),
+        bytes_(fileName, settings.PieceBytes > 0 ? settings.PieceBytes : kPiece),
+        col0_(settings.FixedCellsInFiles ? 0 : grid.FixedCols()),
+        row_(settings.FixedCellsInFiles ? 0 : grid.FixedRows()),
+        footers_(grid.FixedFooters()) {}
+
+  void Run() {
+    const QByteArray firstPiece = bytes_.Next();
+    text_ = DecodeText(firstPiece);
+    const qsizetype lines =
+        ExpectedLines(text_, bytes_.Handed(), bytes_, settings_.PieceBytes > 0 ? settings_.PieceBytes : kPiece);
+    const QChar sep = FindSeparator(settings_.Separator, text_, bytes_);
+    // Finding the separator may have taken more than the first piece,
+    // whose bytes are then gone: that text is read decoded.
+    const bool firstPieceKept = bytes_.Pieces() == 1;
+    const bool tilde = settings_.TildeLineBreaks;
+    splitter_.emplace(sep, tilde ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
+    // A line's fields are shown to EachLine decoded.
+    if (!settings_.DecodeEveryLine && !settings_.EachLine && TPlainLineSplitter::Usable(sep, tilde))
+      plain_.emplace(sep, tilde);
+
+    if (row_ + lines > grid_.RowCount() - footers_ && row_ + lines < std::numeric_limits<int>::max() - 1000)
+      grid_.SetRowCount(static_cast<int>(row_ + lines + footers_));
+    store_.ReserveRows(static_cast<int>(std::min<qsizetype>(row_ + lines, std::numeric_limits<int>::max())));
+
+    if (plain_ && firstPieceKept) ReadPiece(firstPiece);
+    else ReadDecoded();
+    for (;;) {
+      if (reader_.AtEnd()) {
+        if (bytes_.AtEnd()) break;
+        ReadPiece(bytes_.Next());
+        continue;
+      }
+      MakeRoom();
+      std::vector<QStringView>& fields = splitter_->Split(reader_.Next());
+      if (settings_.EachLine) settings_.EachLine(row_, fields);
+      PutFields(grid_, store_, {row_, col0_, settings_.SkipColumn}, fields, splitter_->Separated(), textLatin1_);
+      ++row_;
+    }
+    grid_.SetRowCount(row_ + footers_);
+    store_.FitRows();
+  }
+
+ private:
+  void MakeRoom() {
+    if (row_ >= grid_.RowCount() - footers_) {
+      const int more = std::max(1000, row_ / 8);
+      grid_.SetRowCount(row_ + more);
+      store_.ReserveRows(row_ + more);
+    }
+  }
+  // The text's lines are read next.
+  void ReadDecoded() {
+    // Whether the text is Latin-1 throughout, checked at once for all its
+    // rows: a field is made of its line's characters and line breaks.
+    textLatin1_ = QtPrivate::isLatin1(text_);
+    reader_ = TDelimitedLines(text_);
+  }
+  // A piece: its plain lines from the bytes up to the first line that is
+  // not, and from there the rest decoded.
+  void ReadPiece(const QByteArray& piece) {
+    qsizetype from = 0;
+    while (plain_ && from < piece.size()) {
+      const qsizetype next = plain_->Split(piece.constData(), piece.size(), from);
+      if (next < 0) break;
+      MakeRoom();
+      PutPlainFields(grid_, store_, {row_, col0_, settings_.SkipColumn}, plain_->Fields(), plain_->Separated(),
+                     plain_->Forms());
+      ++row_;
+      from = next;
+    }
+    if (from == piece.size()) {
+      text_.clear();
+    } else if (from == 0) {
+      text_ = DecodeText(piece);
+    } else {
+      // Decoded as it reads within the whole piece: the line break before
+      // it goes along, so that the rest does not start the text (a
+      // byte-order mark there would be dropped), and is then left off.
+      text_ = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
+      text_.remove(0, 1);
+    }
+    ReadDecoded();
+  }
+
+  TBaseGrid& grid_;
+  TCellStore& store_;
+  const TImportSettings& settings_;
+  TPieceReader bytes_;
+  const int col0_;
+  int row_;
+  const int footers_;
+  QString text_;
+  TDelimitedLines reader_{QStringView()};
+  bool textLatin1_ = false;
+  std::optional<TDelimitedSplitter> splitter_;
+  std::optional<TPlainLineSplitter> plain_;
+};
 
 }  // namespace
 
@@ -377,90 +343,7 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  const qsizetype pieceSize = settings.PieceBytes > 0 ? settings.PieceBytes : kPiece;
-  TPieceReader bytes(fileName, pieceSize);
-  const QByteArray firstPiece = bytes.Next();
-  QString text = DecodeText(firstPiece);
-  const qsizetype firstBytes = bytes.Handed();
-  const qsizetype lines = ExpectedLines(text, firstBytes, bytes, pieceSize);
-
-  const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
-  int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
-  const QChar sep = FindSeparator(settings.Separator, text, bytes);
-  // Whether finding the separator took more than the first piece, whose
-  // bytes are then gone: that text is read decoded.
-  const bool firstPieceKept = bytes.Pieces() == 1;
-
-  TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
-  // Plain lines are read straight from the bytes, the others decoded. A
-  // line's fields are shown to EachLine decoded.
-  const bool plainBytes =
-      !settings.DecodeEveryLine && !settings.EachLine && TPlainLineSplitter::Usable(sep, settings.TildeLineBreaks);
-  TPlainLineSplitter plain(sep, settings.TildeLineBreaks);
-
-  const int footers = grid.FixedFooters();
-  if (row + lines > grid.RowCount() - footers && row + lines < std::numeric_limits<int>::max() - 1000)
-    grid.SetRowCount(static_cast<int>(row + lines + footers));
-  store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
-  const auto makeRoom = [&] {
-    if (row >= grid.RowCount() - footers) {
-      const int more = std::max(1000, row / 8);
-      grid.SetRowCount(row + more);
-      store.ReserveRows(row + more);
-    }
-  };
-
-  TDelimitedLines reader{QStringView()};
-  // Whether the text is Latin-1 throughout, checked at once for all its
-  // rows: a field is made of its line's characters and line breaks.
-  bool textLatin1 = false;
-  const auto readDecoded = [&] {
-    textLatin1 = QtPrivate::isLatin1(text);
-    reader = TDelimitedLines(text);
-  };
-  // A piece: its plain lines from the bytes up to the first line that is
-  // not, and from there the rest decoded.
-  const auto readPiece = [&](const QByteArray& piece) {
-    qsizetype from = 0;
-    while (plainBytes && from < piece.size()) {
-      const qsizetype next = plain.Split(piece.constData(), piece.size(), from);
-      if (next < 0) break;
-      makeRoom();
-      PutPlainFields(grid, store, {row, col0, settings.SkipColumn}, plain.Fields(), plain.Separated(), plain.Forms());
-      ++row;
-      from = next;
-    }
-    if (from == piece.size()) {
-      text.clear();
-    } else if (from == 0) {
-      text = DecodeText(piece);
-    } else {
-      // Decoded as it reads within the whole piece: the line break before
-      // it goes along, so that the rest does not start the text (a
-      // byte-order mark there would be dropped), and is then left off.
-      text = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
-      text.remove(0, 1);
-    }
-    readDecoded();
-  };
-
-  if (plainBytes && firstPieceKept) readPiece(firstPiece);
-  else readDecoded();
-  for (;;) {
-    if (reader.AtEnd()) {
-      if (bytes.AtEnd()) break;
-      readPiece(bytes.Next());
-      continue;
-    }
-    makeRoom();
-    std::vector<QStringView>& fields = splitter.Split(reader.Next());
-    if (settings.EachLine) settings.EachLine(row, fields);
-    PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), textLatin1);
-    ++row;
-  }
-
-  grid.SetRowCount(row + footers);
-  store.FitRows();
+  TImport(grid, store, fileName, settings).Run();
 }
 
 }  // namespace qbx

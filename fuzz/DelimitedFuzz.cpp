@@ -4,6 +4,8 @@
 // Nothing may crash, hang or read out of bounds, whatever the file holds.
 // One grid serves every input, as the program's one grid serves every File
 // > New: what a catalogue leaves behind must not trip the next one.
+// The same bytes are also read with every line decoded, the way plain lines
+// read straight from the bytes must match cell for cell.
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +13,51 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "FuzzApplication.h"
 #include "grid/CellGrid.h"
+#include "grid/CellStore.h"
+#include "grid/DelimitedImport.h"
+
+namespace {
+
+class TFuzzGrid : public qbx::TCellGrid {
+ public:
+  using qbx::TCellGrid::Store;
+};
+
+bool Narrow(QAnyStringView text) {
+  return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+}
+
+// Loads the file with plain lines read from the bytes and with every line
+// decoded, with settings the input's first byte picks, and stops the run
+// at the first cell that differs.
+void CompareTheTwoWays(const QString& path, std::uint8_t pick) {
+  const qbx::TImportSettings settings{.Separator = (pick & 1) ? QChar(u',') : QChar(),
+                                      .FixedCellsInFiles = (pick & 2) == 0,
+                                      .TildeLineBreaks = (pick & 4) != 0,
+                                      .SkipColumn = (pick & 8) ? 1 : -1,
+                                      .PieceBytes = (pick >> 4) * 3};
+  TFuzzGrid bytes;
+  TFuzzGrid decoded;
+  for (TFuzzGrid* grid : {&bytes, &decoded}) {
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(1);
+    qbx::TImportSettings way = settings;
+    way.DecodeEveryLine = grid == &decoded;
+    qbx::ImportDelimitedFile(*grid, grid->Store(), path, way);
+  }
+  if (bytes.RowCount() != decoded.RowCount() || bytes.ColCount() != decoded.ColCount()) std::abort();
+  for (int r = 0; r < decoded.RowCount(); ++r)
+    for (int c = 0; c <= decoded.ColCount(); ++c)
+      if (bytes.GetCellText(c, r) != decoded.GetCellText(c, r) ||
+          Narrow(bytes.Store().TextView(c, r)) != Narrow(decoded.Store().TextView(c, r)))
+        std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   EnsureFuzzApplication();
@@ -33,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g->SetFixedCols(3);
     return *g;
   }();
+  CompareTheTwoWays(path, data != nullptr && size > 0 ? data[0] : 0);
   grid.ClearAllCells();
   grid.LoadDelimitedFile(path);
   if (grid.FixedRows() < 1) grid.SetFixedRows(1);

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -141,33 +142,40 @@ void FillBlock(char16_t* u, const View* texts, int count, qsizetype total, bool 
 
 }  // namespace
 
-char16_t* TCellStore::Place(TRow& r, qsizetype units) {
-  std::uint32_t c = filling_;
-  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units) {
-    // A new chunk: the filling one for ordinary blocks, one of its own for
-    // a long block, so that the filling one keeps its room.
-    const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
-    if (freeChunks_.empty()) {
-      chunks_.emplace_back();
-      c = static_cast<std::uint32_t>(chunks_.size() - 1);
-    } else {
-      c = freeChunks_.back();
-      freeChunks_.pop_back();
-    }
-    TChunk& chunk = chunks_[c];
-    chunk.Data = QString(capacity, Qt::Uninitialized);
-    chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
-    chunk.Capacity = capacity;
-    chunk.Used = 0;
-    chunk.Live = 0;
-    chunk.Rows = 0;
-    if (units <= kChunkUnits / 2) {
-      // The chunk filled so far goes once no row is left in it.
-      const std::uint32_t old = std::exchange(filling_, c);
-      if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
-      tailOffset_ = TRow::kNoBlock;
-    }
+std::uint32_t TCellStore::NewChunk(qsizetype units) {
+  // The filling one for ordinary blocks, one of its own for a long block,
+  // so that the filling one keeps its room.
+  const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
+  std::uint32_t c;
+  if (freeChunks_.empty()) {
+    chunks_.emplace_back();
+    c = static_cast<std::uint32_t>(chunks_.size() - 1);
+  } else {
+    c = freeChunks_.back();
+    freeChunks_.pop_back();
   }
+  TChunk& chunk = chunks_[c];
+  chunk.Data = QString(capacity, Qt::Uninitialized);
+  chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
+  chunk.Capacity = capacity;
+  chunk.Used = 0;
+  chunk.Live = 0;
+  chunk.Rows = 0;
+  if (units <= kChunkUnits / 2) {
+    // The chunk filled so far goes once no row is left in it.
+    const std::uint32_t old = std::exchange(filling_, c);
+    if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
+    tailOffset_ = TRow::kNoBlock;
+  }
+  return c;
+}
+
+// Inline: a whole catalogue's rows are placed one after another, nearly
+// every one in the chunk being filled.
+inline char16_t* TCellStore::Place(TRow& r, qsizetype units) {
+  std::uint32_t c = filling_;
+  if (units > kChunkUnits / 2 || c == TRow::kNoBlock || chunks_[c].Capacity - chunks_[c].Used < units)
+    c = NewChunk(units);
   TChunk& chunk = chunks_[c];
   r.Chunk = c;
   r.Offset = static_cast<std::uint32_t>(chunk.Used);
@@ -237,6 +245,131 @@ bool TCellStore::WriteBlock(TRow& r, const View* texts, int count, bool latin1) 
 
 template bool TCellStore::WriteBlock(TRow& r, const QStringView* texts, int count, bool latin1);
 template bool TCellStore::WriteBlock(TRow& r, const QAnyStringView* texts, int count, bool latin1);
+
+namespace {
+
+// Texts are a few bytes each, and a call of memcpy costs more than the
+// copy: words are copied here, the last one overlapping the one before
+// rather than running past the text.
+inline void CopyShort(char* to, const char* from, qsizetype n) {
+  if (n >= 8) {
+    for (qsizetype k = 0; k + 8 < n; k += 8) __builtin_memcpy(to + k, from + k, 8);
+    __builtin_memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Copies a text of Latin-1 characters in UTF-8 one byte a character,
+// turning its two-byte forms into single bytes and counting them off
+// forms; returns the characters written. A word of the text goes whole
+// where the block has room for it: what it brings beyond its plain bytes
+// is written over by what follows.
+inline qsizetype CopyLatin1Bytes(char* to, const char* blockEnd, const char* from, qsizetype n, qsizetype& forms) {
+  char* const start = to;
+  const char* const end = from + n;
+  while (from < end) {
+    if (end - from >= 8 && blockEnd - to >= 8) {
+      std::uint64_t word;
+      __builtin_memcpy(&word, from, 8);
+      __builtin_memcpy(to, &word, 8);
+      const std::uint64_t high = word & 0x8080808080808080ULL;
+      if (high == 0) {
+        to += 8;
+        from += 8;
+        continue;
+      }
+      // The plain bytes before the first byte beyond ASCII.
+      const int plain = __builtin_ctzll(high) / 8;
+      to += plain;
+      from += plain;
+    }
+    const auto b = static_cast<unsigned char>(*from++);
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+    } else {
+      // The lead byte C2 or C3 holds the character's top two bits.
+      *to++ = static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(*from++) & 0x3F));
+      if (--forms == 0) {
+        // The rest is plain.
+        CopyShort(to, from, end - from);
+        to += end - from;
+        break;
+      }
+    }
+  }
+  return to - start;
+}
+
+// Writes a narrow block's positions (Position: a byte each in a short
+// block, else a unit) and its texts [0, n) after `first` empty ones; the
+// end of the texts. The block is `size` bytes long.
+template <class Position>
+qsizetype FillLatin1Texts(char16_t* u, const TCellStore::TLatin1Bytes* texts, qsizetype first, qsizetype n,
+                          qsizetype size, qsizetype forms) {
+  char* const bytes = reinterpret_cast<char*>(u);
+  const char* const blockEnd = bytes + size;
+  // Positions start after the count's unit either way.
+  Position* const position = reinterpret_cast<Position*>(u + 1);
+  const qsizetype count = first + n;
+  qsizetype at = sizeof(Position) == 1 ? 2 + (count + 1) : 2 * (2 + count);
+  for (qsizetype i = 0; i < first; ++i) position[i] = static_cast<Position>(at);
+  for (qsizetype i = 0; i < n; ++i) {
+    position[first + i] = static_cast<Position>(at);
+    if (forms == 0) {
+      CopyShort(bytes + at, texts[i].Bytes, texts[i].Size);
+      at += texts[i].Size;
+    } else {
+      at += CopyLatin1Bytes(bytes + at, blockEnd, texts[i].Bytes, texts[i].Size, forms);
+    }
+  }
+  position[count] = static_cast<Position>(at);
+  return at;
+}
+
+}  // namespace
+
+bool TCellStore::PackLatin1Row(int row, int first, std::span<const TLatin1Bytes> texts, qsizetype forms) {
+  if (row < 0 || first < 0) return false;
+  if (const TRow* r = FindRow(row); r && !r->IsEmpty()) return false;
+  qsizetype n = qsizetype(texts.size());
+  while (n > 0 && texts[n - 1].Size == 0) --n;
+  // Nothing but empty texts: nothing to store.
+  if (n == 0) return true;
+  // The narrow block FillBlock makes of the same texts, empty ones before
+  // first included.
+  const qsizetype count = first + n;
+  qsizetype length = -forms;
+  for (qsizetype i = 0; i < n; ++i) length += texts[i].Size;
+  const qsizetype header = 2 + count;
+  if (count > kMaxNarrowCount || 2 * header + length > kMaxBlock) return false;
+  const qsizetype shortBytes = 2 + (count + 1) + length;
+  const bool isShort = shortBytes <= kMaxShortBlock;
+  const qsizetype size = isShort ? shortBytes : 2 * header + length;
+
+  TRow written;
+  char16_t* const u = Place(written, (size + 1) / 2);
+  char* const bytes = reinterpret_cast<char*>(u);
+  u[0] = static_cast<char16_t>(count) | kNarrowBlock | (isShort ? kShortBlock : 0);
+  const qsizetype at = isShort ? FillLatin1Texts<unsigned char>(u, texts.data(), first, n, size, forms)
+                               : FillLatin1Texts<char16_t>(u, texts.data(), first, n, size, forms);
+  // The odd byte that rounds the block to whole units.
+  if (at & 1) bytes[at] = 0;
+
+  if (row == static_cast<int>(rows_.size())) {
+    rows_.push_back(std::move(written));  // a file's rows come in order
+    return true;
+  }
+  if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
+  rows_[row] = std::move(written);
+  CompactIfWasteful();
+  return true;
+}
 
 void TCellStore::CompactIfWasteful() {
   const qsizetype dead = usedUnits_ - liveUnits_;

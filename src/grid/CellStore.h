@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,20 @@ class TCellStore {
   // whole piece of file they come from at once), which spares a look at
   // each.
   bool PackRow(int row, int first, const std::vector<QStringView>& texts, bool latin1 = false);
+  // A text as UTF-8 bytes whose every character is Latin-1: ASCII bytes and
+  // the two-byte forms of U+0080 to U+00FF (lead byte C2 or C3), nothing
+  // else.
+  struct TLatin1Bytes {
+    const char* Bytes;
+    qsizetype Size;
+  };
+  // PackRow for such texts, which a file's plain lines are handed over as
+  // without being decoded first; forms: how many two-byte forms the texts
+  // hold together. The block is the one PackRow writes for the same texts.
+  // False (and nothing changed) where PackRow would refuse, and for a row
+  // too long for a block of one byte a character, which the caller then
+  // hands to PackRow.
+  bool PackLatin1Row(int row, int first, std::span<const TLatin1Bytes> texts, qsizetype forms);
 
   // Frees the record and empties the text of every cell of the rectangle.
   void ClearRange(int col1, int row1, int col2, int row2);
@@ -196,6 +211,9 @@ class TCellStore {
   void ReleaseBlock(TRow& r);
   // Room for a block of `units` units; sets the row's chunk and offset.
   char16_t* Place(TRow& r, qsizetype units);
+  // A new chunk with room for a block of `units` units: the chunk filled
+  // from now on, or one of the block's own for a long block.
+  std::uint32_t NewChunk(qsizetype units);
   void FreeChunk(std::uint32_t c);
   // Lays every block out anew once dead space outgrows the blocks in use.
   void CompactIfWasteful();

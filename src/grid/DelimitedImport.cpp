@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "grid/CellStore.h"
 #include "grid/DelimitedFileReader.h"
 #include "grid/GridError.h"
+#include "grid/PlainLines.h"
 #include "model/DelimitedFields.h"
 #include "platform/RegularFile.h"
 #include "platform/TextFile.h"
@@ -46,6 +49,8 @@ class TPieceReader {
   // The length of the piece last handed out.
   qsizetype Handed() const { return handed_; }
   bool AtEnd() const { return done_ && handed_ == carry_.size(); }
+  // How many pieces were handed out.
+  qint64 Pieces() const { return pieces_; }
   // The next piece of whole lines; the last one ends where the file does.
   // It shares the reader's buffer and is good until the next call.
   QByteArray Next() {
@@ -71,6 +76,7 @@ class TPieceReader {
           if (carry_.at(cut) == '\n') ++cut;
         }
         handed_ = cut;
+        ++pieces_;
         return QByteArray::fromRawData(carry_.constData(), cut);
       }
       // A line longer than a piece: read on.
@@ -93,6 +99,7 @@ class TPieceReader {
   qsizetype pieceSize_;
   QByteArray carry_;      // read and not yet handed out, after the piece last handed out
   qsizetype handed_ = 0;  // the piece last handed out, at the start of carry_
+  qint64 pieces_ = 0;
   bool done_ = false;
 };
 
@@ -123,10 +130,11 @@ QChar FindSeparator(QChar named, QString& text, TPieceReader& bytes) {
 // The lines a file holds, judged from its first piece's, so that the grid
 // and the store grow once for a file of lines much alike; a file that holds
 // more grows them as it goes.
-qsizetype ExpectedLines(const QString& firstPiece, qsizetype firstBytes, const TPieceReader& bytes) {
+qsizetype ExpectedLines(const QString& firstPiece, qsizetype firstBytes, const TPieceReader& bytes,
+                        qsizetype pieceSize) {
   const qsizetype firstLines = firstPiece.count(u'\r') + 1;
   // A first piece cut short by a long line after it tells nothing.
-  if (bytes.AtEnd() || firstBytes < kPiece / 2) return firstLines;
+  if (bytes.AtEnd() || firstBytes < pieceSize / 2) return firstLines;
   const double bytesPerLine = double(firstBytes) / double(firstLines);
   return qsizetype(double(bytes.FileSize()) / bytesPerLine * 1.02) + 16;
 }
@@ -139,9 +147,10 @@ struct TLinePlace {
   int SkipColumn;
 };
 
-// One line's fields into its row, the grid widened to hold them.
-void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QStringView>& fields, int separated,
-               bool latin1) {
+// The skipped column taken out of a line's fields and the grid widened to
+// hold the rest.
+template <class Field>
+void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<Field>& fields, int separated) {
   // Every separator opens a column, a last field without one fills it.
   int needed = at.Col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
   if (at.SkipColumn >= at.Col0) {
@@ -150,9 +159,147 @@ void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QS
     if (needed > at.SkipColumn) --needed;
   }
   if (grid.ColCount() < needed) grid.SetColCount(needed);
+}
+
+void StoreFields(TCellStore& store, TLinePlace at, const std::vector<QStringView>& fields, bool latin1) {
   if (!store.PackRow(at.Row, at.Col0, fields, latin1))
     for (int i = 0; i < static_cast<int>(fields.size()); ++i) store.SetText(at.Col0 + i, at.Row, fields[i].toString());
 }
+
+// One line's fields into its row, the grid widened to hold them.
+void PutFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<QStringView>& fields, int separated,
+               bool latin1) {
+  PlaceFields(grid, at, fields, separated);
+  StoreFields(store, at, fields, latin1);
+}
+
+using TLatin1Bytes = TCellStore::TLatin1Bytes;
+
+// A plain line's fields into its row, as PutFields puts the same line
+// decoded.
+void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields, int separated,
+                    qsizetype forms) {
+  // The skipped field's two-byte forms (one lead byte each) go with it.
+  if (forms != 0 && at.SkipColumn >= at.Col0) {
+    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
+      forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+  }
+  PlaceFields(grid, at, fields, separated);
+  if (store.PackLatin1Row(at.Row, at.Col0, fields, forms)) return;
+  // A row that holds cells already, or one too long for a narrow block.
+  std::vector<QString> texts;
+  texts.reserve(fields.size());
+  for (const TLatin1Bytes& f : fields) texts.push_back(QString::fromUtf8(f.Bytes, f.Size));
+  const std::vector<QStringView> views(texts.begin(), texts.end());
+  StoreFields(store, at, views, true);
+}
+
+// One load: the file's pieces into the grid's rows, plain lines from the
+// bytes and the others decoded.
+class TImport {
+ public:
+  TImport(TBaseGrid& grid, TCellStore& store, const QString& fileName, const TImportSettings& settings)
+      : grid_(grid),
+        store_(store),
+        settings_(settings),
+        bytes_(fileName, settings.PieceBytes > 0 ? settings.PieceBytes : kPiece),
+        col0_(settings.FixedCellsInFiles ? 0 : grid.FixedCols()),
+        row_(settings.FixedCellsInFiles ? 0 : grid.FixedRows()),
+        footers_(grid.FixedFooters()) {}
+
+  void Run() {
+    const QByteArray firstPiece = bytes_.Next();
+    text_ = DecodeText(firstPiece);
+    const qsizetype lines =
+        ExpectedLines(text_, bytes_.Handed(), bytes_, settings_.PieceBytes > 0 ? settings_.PieceBytes : kPiece);
+    const QChar sep = FindSeparator(settings_.Separator, text_, bytes_);
+    // Finding the separator may have taken more than the first piece,
+    // whose bytes are then gone: that text is read decoded.
+    const bool firstPieceKept = bytes_.Pieces() == 1;
+    const bool tilde = settings_.TildeLineBreaks;
+    splitter_.emplace(sep, tilde ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
+    // A line's fields are shown to EachLine decoded.
+    if (!settings_.DecodeEveryLine && !settings_.EachLine && TPlainLineSplitter::Usable(sep, tilde))
+      plain_.emplace(sep, tilde);
+
+    if (row_ + lines > grid_.RowCount() - footers_ && row_ + lines < std::numeric_limits<int>::max() - 1000)
+      grid_.SetRowCount(static_cast<int>(row_ + lines + footers_));
+    store_.ReserveRows(static_cast<int>(std::min<qsizetype>(row_ + lines, std::numeric_limits<int>::max())));
+
+    if (plain_ && firstPieceKept) ReadPiece(firstPiece);
+    else ReadDecoded();
+    for (;;) {
+      if (reader_.AtEnd()) {
+        if (bytes_.AtEnd()) break;
+        ReadPiece(bytes_.Next());
+        continue;
+      }
+      MakeRoom();
+      std::vector<QStringView>& fields = splitter_->Split(reader_.Next());
+      if (settings_.EachLine) settings_.EachLine(row_, fields);
+      PutFields(grid_, store_, {row_, col0_, settings_.SkipColumn}, fields, splitter_->Separated(), textLatin1_);
+      ++row_;
+    }
+    grid_.SetRowCount(row_ + footers_);
+    store_.FitRows();
+  }
+
+ private:
+  void MakeRoom() {
+    if (row_ >= grid_.RowCount() - footers_) {
+      const int more = std::max(1000, row_ / 8);
+      grid_.SetRowCount(row_ + more);
+      store_.ReserveRows(row_ + more);
+    }
+  }
+  // The text's lines are read next.
+  void ReadDecoded() {
+    // Whether the text is Latin-1 throughout, checked at once for all its
+    // rows: a field is made of its line's characters and line breaks.
+    textLatin1_ = QtPrivate::isLatin1(text_);
+    reader_ = TDelimitedLines(text_);
+  }
+  // A piece: its plain lines from the bytes up to the first line that is
+  // not, and from there the rest decoded.
+  void ReadPiece(const QByteArray& piece) {
+    qsizetype from = 0;
+    while (plain_ && from < piece.size()) {
+      const qsizetype next = plain_->Split(piece.constData(), piece.size(), from);
+      if (next < 0) break;
+      MakeRoom();
+      PutPlainFields(grid_, store_, {row_, col0_, settings_.SkipColumn}, plain_->Fields(), plain_->Separated(),
+                     plain_->Forms());
+      ++row_;
+      from = next;
+    }
+    if (from == piece.size()) {
+      text_.clear();
+    } else if (from == 0) {
+      text_ = DecodeText(piece);
+    } else {
+      // Decoded as it reads within the whole piece: the line break before
+      // it goes along, so that the rest does not start the text (a
+      // byte-order mark there would be dropped), and is then left off.
+      text_ = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
+      text_.remove(0, 1);
+    }
+    ReadDecoded();
+  }
+
+  TBaseGrid& grid_;
+  TCellStore& store_;
+  const TImportSettings& settings_;
+  TPieceReader bytes_;
+  const int col0_;
+  int row_;
+  const int footers_;
+  QString text_;
+  TDelimitedLines reader_{QStringView()};
+  bool textLatin1_ = false;
+  std::optional<TDelimitedSplitter> splitter_;
+  std::optional<TPlainLineSplitter> plain_;
+};
 
 }  // namespace
 
@@ -196,48 +343,7 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  TPieceReader bytes(fileName, kPiece);
-  const auto nextPiece = [&bytes] { return DecodeText(bytes.Next()); };
-  QString text = DecodeText(bytes.Next());
-  const qsizetype firstBytes = bytes.Handed();
-  const qsizetype lines = ExpectedLines(text, firstBytes, bytes);
-
-  const int col0 = settings.FixedCellsInFiles ? 0 : grid.FixedCols();
-  int row = settings.FixedCellsInFiles ? 0 : grid.FixedRows();
-  const QChar sep = FindSeparator(settings.Separator, text, bytes);
-
-  TDelimitedSplitter splitter(sep, settings.TildeLineBreaks ? TFieldBreaks::fbTilde : TFieldBreaks::fbLineFeed);
-
-  const int footers = grid.FixedFooters();
-  if (row + lines > grid.RowCount() - footers && row + lines < std::numeric_limits<int>::max() - 1000)
-    grid.SetRowCount(static_cast<int>(row + lines + footers));
-  store.ReserveRows(static_cast<int>(std::min<qsizetype>(row + lines, std::numeric_limits<int>::max())));
-
-  // Whether the piece is Latin-1 throughout, checked at once for all its
-  // rows: a field is made of its line's characters and line breaks.
-  bool pieceLatin1 = QtPrivate::isLatin1(text);
-  TDelimitedLines reader(text);
-  for (;;) {
-    if (reader.AtEnd()) {
-      if (bytes.AtEnd()) break;
-      text = nextPiece();
-      pieceLatin1 = QtPrivate::isLatin1(text);
-      reader = TDelimitedLines(text);
-      if (reader.AtEnd()) continue;
-    }
-    if (row >= grid.RowCount() - footers) {
-      const int more = std::max(1000, row / 8);
-      grid.SetRowCount(row + more);
-      store.ReserveRows(row + more);
-    }
-    std::vector<QStringView>& fields = splitter.Split(reader.Next());
-    if (settings.EachLine) settings.EachLine(row, fields);
-    PutFields(grid, store, {row, col0, settings.SkipColumn}, fields, splitter.Separated(), pieceLatin1);
-    ++row;
-  }
-
-  grid.SetRowCount(row + footers);
-  store.FitRows();
+  TImport(grid, store, fileName, settings).Run();
 }
 
 }  // namespace qbx

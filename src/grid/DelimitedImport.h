@@ -22,6 +22,12 @@ struct TImportSettings {
   bool TildeLineBreaks = false;   // "~" in a field is a line break, else an LF
   int SkipColumn = -1;            // a column of the file left out of the grid (-1: none)
   TImportLine EachLine;           // when set, sees every line's fields, the skipped column's included
+  // Plain lines are read straight from the file's bytes, anything else is
+  // decoded first; these two let a test hold the first way against the
+  // second: every line decoded, and pieces of this many bytes (0: the
+  // usual size) so that small files cross pieces.
+  bool DecodeEveryLine = false;
+  qsizetype PieceBytes = 0;
 };
 
 // Reads the file into the grid's cells (store being the grid's store), one

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <type_traits>
 
 #include "TestUtil.h"
 #include "grid/CellGrid.h"
+#include "grid/CellStore.h"
+#include "grid/DelimitedImport.h"
 #include "grid/GridError.h"
 #include "model/SpeciesNames.h"
 
@@ -312,4 +315,163 @@ TEST_F(ImportTest, LinesUnlikeTheFirstOnesAreAllRead) {
   EXPECT_EQ(grid.GetCellText(0, 4), QStringLiteral("k0"));
   EXPECT_EQ(grid.GetCellText(0, 20003), QStringLiteral("k19999"));
   EXPECT_EQ(grid.GetCellText(1, 20003), QString());
+}
+
+namespace {
+
+// A grid whose store the import may be handed directly, as the grid's own
+// LoadDelimitedFile hands it.
+class TImportGrid : public TCellGrid {
+ public:
+  using TCellGrid::Store;
+};
+
+struct TByteCase {
+  const char* name;
+  QByteArray file;
+  QChar separator;             // the file's, for the loads that name it
+  bool everyPieceSize = true;  // false: the usual pieces only (a long line read a byte a piece takes long)
+};
+
+// Whether a cell's text is kept one byte a character.
+bool Narrow(QAnyStringView text) {
+  return text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+}
+
+QByteArray Repeated(const QByteArray& line, int times) {
+  QByteArray out;
+  for (int i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+}  // namespace
+
+// Plain lines are split and stored straight from the file's bytes, any
+// other line decoded first. Loaded both ways, with pieces of every size
+// (so that lines start and end at every place in a piece and in the
+// sixteen bytes the splitter looks at together), each setting that changes
+// how a line is read, and cells in and out of the fixed ones, every file
+// must give the same rows, columns and cells, each stored as narrow or wide
+// as the other way stores it.
+TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
+  const TByteCase cases[] = {
+      {"plain", "a,b,c\r\nd,e,f\r\n", u','},
+      {"accents in utf-8", "Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,\xC3\x80\xC2\xA0\xC3\xBF\r\n\xC2\x80,2,3\r\n",
+       u','},
+      {"windows-1252 and utf-8 lines in one file",
+       "Kw\xEAvo\xEBl,1\r\nKw\xC3\xAAvo\xC3\xABl,2\r\n\x80uro \x9F,3\r\nplain,4\r\n", u','},
+      {"beyond latin-1", "\xE2\x82\xAC,euro\r\nplain,line\r\n\xE4\xB8\xAD,\xF0\x9F\x90\xA6\r\nlast,one\r\n", u','},
+      {"byte sequences utf-8 does not allow",
+       "a\xC3,b\r\nc,\xC3\r\nd\xAA,e\r\n\xC0\xAA,f\r\n\xC3\xC3\xA9,g\r\nh,\xED\xA0\x80\r\ni,j\xC3", u','},
+      {"quotes", "a,\"b,c\",d\r\ne,\"f\"\"g\",h\r\n\"open,i\r\nj,\"k\"\r\n", u','},
+      {"line breaks", "a,b\nc,d\r\ne,f\rg,h\n\r\r\ni,j\r\n\r\nk", u','},
+      {"ctrl-z",
+       "a,b\r\nc,d\x1a"
+       "e,f\r\n",
+       u','},
+      {"empty fields and lines", ",,a,,\r\n,,,\r\n\r\nb\r\n,\r\n", u','},
+      {"tildes", "a~b,c\r\nd,e~\r\n~,f\r\n", u','},
+      {"byte-order mark first and later",
+       "\xEF\xBB\xBF"
+       "a,b\r\nc,d\r\n\xEF\xBB\xBF"
+       "e,f\r\ng,h\r\n",
+       u','},
+      {"byte-order mark after a plain line",
+       "a,b\r\n\xEF\xBB\xBF"
+       "c,d\r\n",
+       u','},
+      {"byte-order mark in a windows-1252 piece",
+       "a,b\r\n\xEF\xBB\xBF"
+       "c,d\r\n\xE9,e\r\n",
+       u','},
+      {"nul bytes", "a\0b,c\r\n\0,d\r\n", u','},
+      {"semicolons", "x;y;z\r\n1,5;2,5;3\r\n\xC3\xA9;;\r\n", u';'},
+      {"tabs", "a\tb\r\nc\td\r\n", u'\t'},
+      {"no separator", "alpha\r\nbeta\r\n", QChar()},
+      {"forms at every place in a block",
+       Repeated("0123456789abcd\xC3\xA9,x\r\n0123456789abcde\xC3\xA9,y\r\n0123456789abcdef\xC3\xA9\r\n", 3) +
+           "0123456789abcde\xC3,z\r\n",
+       u','},
+      {"many lines", Repeated("name \xC3\xA9 1,22,,333,\r\nx,\"q\",y\r\nlong line of plain text,with,fields\r\n", 40),
+       u','},
+      {"a row too long for a block", "a," + QByteArray(70'000, 'x') + ",\xC3\xA9\r\nb,c\r\n", u',', false},
+  };
+  struct TWay {
+    qsizetype pieceBytes;
+    bool named;
+    bool tilde;
+    bool fixedCells;
+    int skip;
+  };
+  std::vector<TWay> ways;
+  for (qsizetype piece : {qsizetype(0), qsizetype(1), qsizetype(7), qsizetype(16), qsizetype(33)})
+    for (bool named : {false, true})
+      for (bool tilde : {false, true})
+        for (bool fixedCells : {true, false})
+          for (int skip : {-1, 1}) ways.push_back({piece, named, tilde, fixedCells, skip});
+
+  const auto load = [&](const QString& path, const TByteCase& c, const TWay& way, bool decodeEveryLine,
+                        TImportGrid& grid) {
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.SetFixedCols(way.fixedCells ? 0 : 1);
+    grid.SetFixedRows(way.fixedCells ? 0 : 1);
+    ImportDelimitedFile(grid, grid.Store(), path,
+                        {.Separator = way.named ? c.separator : QChar(),
+                         .FixedCellsInFiles = way.fixedCells,
+                         .TildeLineBreaks = way.tilde,
+                         .SkipColumn = way.skip,
+                         .DecodeEveryLine = decodeEveryLine,
+                         .PieceBytes = way.pieceBytes});
+  };
+  for (const TByteCase& c : cases) {
+    const QString path = Write(c.file);
+    for (const TWay& way : ways) {
+      if (!c.everyPieceSize && way.pieceBytes != 0) continue;
+      const std::string name = std::string(c.name) + ", pieces of " + std::to_string(way.pieceBytes) +
+                               (way.named ? ", named" : ", detected") + (way.tilde ? ", tilde breaks" : "") +
+                               (way.fixedCells ? "" : ", below the fixed cells") +
+                               (way.skip >= 0 ? ", a column skipped" : "");
+      TImportGrid bytes;
+      TImportGrid decoded;
+      load(path, c, way, false, bytes);
+      load(path, c, way, true, decoded);
+      ASSERT_EQ(bytes.RowCount(), decoded.RowCount()) << name;
+      ASSERT_EQ(bytes.ColCount(), decoded.ColCount()) << name;
+      for (int r = 0; r < decoded.RowCount(); ++r) {
+        for (int col = 0; col <= decoded.ColCount(); ++col) {
+          ASSERT_EQ(bytes.GetCellText(col, r), decoded.GetCellText(col, r))
+              << name << " at (" << col << ", " << r << ")";
+          ASSERT_EQ(Narrow(bytes.Store().TextView(col, r)), Narrow(decoded.Store().TextView(col, r)))
+              << name << " at (" << col << ", " << r << ")";
+        }
+      }
+    }
+  }
+}
+
+// The rows read from the bytes are the ones a decoded line gives: checked
+// against the cells themselves, so that a fault both ways share shows too.
+TEST_F(ImportTest, PlainLinesReadFromTheBytesHoldTheirTexts) {
+  TImportGrid grid;
+  grid.SetColCount(1);
+  grid.SetRowCount(1);
+  ImportDelimitedFile(grid, grid.Store(),
+                      Write("Kw\xC3\xAAvo\xC3\xABl,Grey Go-away-bird,3,,\r\n"
+                            "0123456789abcde\xC3\xA9,\xC3\xBF\xC2\x80,,x\r\n"
+                            ",,\r\n"
+                            "last"),
+                      {.Separator = u',', .PieceBytes = 8});
+  const Rows want = {{S("Kwêvoël"), "Grey Go-away-bird", "3"},
+                     {S("0123456789abcdeé"), QString(QChar(0xFF)) + QChar(0x80), "", "x"},
+                     {},
+                     {"last"}};
+  ASSERT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.ColCount(), 4);
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 5; ++col) {
+      const QString expected = col < static_cast<int>(want[r].size()) ? want[r][col] : QString();
+      EXPECT_EQ(grid.GetCellText(col, r), expected) << "(" << col << ", " << r << ")";
+      if (!expected.isEmpty()) EXPECT_TRUE(Narrow(grid.Store().TextView(col, r))) << "(" << col << ", " << r << ")";
+    }
 }

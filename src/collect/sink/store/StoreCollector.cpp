@@ -41,8 +41,7 @@ TCollectResult TStoreRun::Gather() {
   ledger_.Recover();
   book_.StartEarly();
   SaveNames();
-  ForEachListFolder(options_.Inputs, options_.NativeInputs,
-                    [&](std::vector<TInputFile>&& folder) { TakeFolder(folder); });
+  WalkListFolders(options_.Inputs, options_.NativeInputs, [&](const TListFolder& step) { TakeFolder(step); });
   Flush(batch_);
   ledger_.Settle();
   if (options_.Prune) Prune();
@@ -102,7 +101,11 @@ void TStoreRun::SaveNames() {
     for (const TSpeciesName& s : names_.All())
       store_.Run(QStringLiteral("INSERT INTO species (species, key, english, afrikaans, position) VALUES (?, ?, ?, "
                                 "?, ?) ON CONFLICT (species) DO UPDATE SET key = excluded.key, english = "
-                                "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position"),
+                                "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position "
+                                // A name as it was is not written again: a run that
+                                // finds nothing new writes nothing.
+                                "WHERE species.key <> excluded.key OR species.english <> excluded.english OR "
+                                "species.afrikaans <> excluded.afrikaans OR species.position <> excluded.position"),
                  {Text(FoldedKey(s.Key)), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
   });
 }

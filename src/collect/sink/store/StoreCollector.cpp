@@ -192,13 +192,20 @@ namespace {
 
 quint64 HashOf(const QString& text) { return quint64(qHash(QStringView(text), 0x5eed)); }
 
-void AddSorted(std::vector<quint64>& to, std::vector<quint64>&& added) {
-  std::sort(added.begin(), added.end());
-  const auto middle = to.insert(to.end(), added.begin(), added.end());
-  std::inplace_merge(to.begin(), middle, to.end());
+}  // namespace
+
+void TStoreRun::THashes::Add(std::vector<quint64>&& hashes) {
+  if (hashes.empty()) return;
+  std::sort(hashes.begin(), hashes.end());
+  hashes.shrink_to_fit();
+  runs_.push_back(std::move(hashes));
 }
 
-}  // namespace
+bool TStoreRun::THashes::Holds(quint64 hash) const {
+  return std::any_of(runs_.cbegin(), runs_.cend(), [&](const std::vector<quint64>& run) {
+    return std::binary_search(run.cbegin(), run.cend(), hash);
+  });
+}
 
 // Eight bytes a list for each: a million lists collected hold 16 MB.
 void TStoreRun::Counted(const std::vector<TItem>& batch) {
@@ -208,17 +215,13 @@ void TStoreRun::Counted(const std::vector<TItem>& batch) {
       outings.push_back(HashOf(item.Outing));
       files.push_back(HashOf(item.Path));
     }
-  AddSorted(countedOutings_, std::move(outings));
-  AddSorted(countedFiles_, std::move(files));
+  countedOutings_.Add(std::move(outings));
+  countedFiles_.Add(std::move(files));
 }
 
-bool TStoreRun::CountedOuting(const QString& outing) const {
-  return std::binary_search(countedOutings_.cbegin(), countedOutings_.cend(), HashOf(outing));
-}
+bool TStoreRun::CountedOuting(const QString& outing) const { return countedOutings_.Holds(HashOf(outing)); }
 
-bool TStoreRun::CountedFile(const QString& path) const {
-  return std::binary_search(countedFiles_.cbegin(), countedFiles_.cend(), HashOf(path));
-}
+bool TStoreRun::CountedFile(const QString& path) const { return countedFiles_.Holds(HashOf(path)); }
 
 // The copy an earlier transaction of this run collected, and counted, was
 // replaced by this one: it is counted once, as a copy passed over, and

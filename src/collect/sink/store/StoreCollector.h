@@ -208,7 +208,18 @@ class TStoreRun : public TSink {
   // paths: their files are kept, and the Lists sheet says so.
   std::vector<TUnread> unread_;
   TCollectResult result_;
-  std::vector<quint64> countedOutings_, countedFiles_;
+  // Hashes held a transaction's at a time, each sorted, as they came: no
+  // copy of all is made to grow or merge them, and they are looked in only
+  // for a copy that replaced one collected earlier in the run.
+  class THashes {
+   public:
+    void Add(std::vector<quint64>&& hashes);
+    bool Holds(quint64 hash) const;
+
+   private:
+    std::vector<std::vector<quint64>> runs_;
+  };
+  THashes countedOutings_, countedFiles_;
   TStoreWriter writer_;
   std::unique_ptr<TFastStatement> fastStored_, fastMoved_;  // after store_, which outlives them
   TTallyLedger ledger_;

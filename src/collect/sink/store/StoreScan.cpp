@@ -233,6 +233,9 @@ void TStoreRun::Take(const TScanStep& files, std::size_t i, TReadFile&& file) {
   }
   Describe(item);
   batchRecords_ += item.Records;
+  // Room for a whole batch at once: grown a step at a time, it would be
+  // copied with the old room and the new held together.
+  if (batch_.empty()) batch_.reserve(store_.IsServer() ? kBatch : kSqliteBatch);
   batch_.push_back(std::move(item));
   progress_.Update(++done_);
 }

@@ -98,7 +98,7 @@ class TStoreRun : public TSink {
     void Clear();
     void Add(QByteArrayView path, QByteArrayView display, qint64 size, qint64 modified, bool native);
     void Sort();
-    const TRow* Find(QByteArrayView path) const;
+    const TRow* Find(QByteArrayView path);
     QByteArrayView Display(const TRow& row) const {
       return QByteArrayView(bytes_).sliced(row.Display, row.DisplaySize);
     }
@@ -107,6 +107,7 @@ class TStoreRun : public TSink {
     QByteArrayView PathOf(const TRow& row) const { return QByteArrayView(bytes_).sliced(row.Path, row.PathSize); }
     QByteArray bytes_;
     std::vector<TRow> rows_;
+    std::size_t next_ = 0;  // the row after the one found last
   };
   struct TKnownFile {  // a file the store read before, changed since
     std::size_t File;

@@ -298,6 +298,7 @@ void TStoreRun::TStoredFiles::Clear() {
   // Assigned anew, so that a large folder's memory goes with it.
   bytes_ = QByteArray();
   rows_ = std::vector<TRow>();
+  next_ = 0;
 }
 
 void TStoreRun::TStoredFiles::Add(QByteArrayView path, QByteArrayView display, qint64 size, qint64 modified,
@@ -327,11 +328,17 @@ void TStoreRun::TStoredFiles::Sort() {
                    [&](const TRow& a, const TRow& b) { return PathOf(a) < PathOf(b); });
 }
 
-const TStoreRun::TStoredFiles::TRow* TStoreRun::TStoredFiles::Find(QByteArrayView path) const {
+const TStoreRun::TStoredFiles::TRow* TStoreRun::TStoredFiles::Find(QByteArrayView path) {
+  // The files come in the order of their paths, as the rows are: the row
+  // after the one found last is tried first.
+  if (next_ < rows_.size() && PathOf(rows_[next_]) == path &&
+      (next_ + 1 == rows_.size() || PathOf(rows_[next_ + 1]) != path))
+    return &rows_[next_++];
   // The last of rows alike, as a later row took an earlier one's place.
   const auto it = std::upper_bound(rows_.cbegin(), rows_.cend(), path,
                                    [&](QByteArrayView p, const TRow& row) { return p < PathOf(row); });
   if (it == rows_.cbegin() || PathOf(*std::prev(it)) != path) return nullptr;
+  next_ = std::size_t(it - rows_.cbegin());
   return &*std::prev(it);
 }
 

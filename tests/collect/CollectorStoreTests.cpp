@@ -537,9 +537,8 @@ TEST_P(Store, ALargeFolderIsLookedOverFileByFile) {
   touched.close();
   {
     TStore s(store);
-    s.InTransaction([&] {
-      s.Run(QStringLiteral("UPDATE files SET display = 'Gem\u00e4lde/8.lst' WHERE path LIKE '%/8.lst'"));
-    });
+    s.InTransaction(
+        [&] { s.Run(QStringLiteral("UPDATE files SET display = 'Gem\u00e4lde/8.lst' WHERE path LIKE '%/8.lst'")); });
   }
   r = run();
   EXPECT_EQ(r.Result.Collected, 3) << r.Err.toStdString();

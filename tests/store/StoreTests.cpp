@@ -163,10 +163,10 @@ TEST_P(StoreSchema, AVersion1StoreIsBroughtUpToDateWithItsRows) {
     // The files that are not whole lists, which every run counts, are
     // counted without reading the whole table of an SQLite store.
     s.InTransaction([&] {
-      s.Run(QStringLiteral(
-          "INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, "
-          "date, start, stop, whole, records, content, fault, remark) VALUES ('/club/f.lst', '/club', "
-          "'/club/f.lst', 1, 1, 'ff', NULL, '', '', '', '', '', 0, 0, '', 'no list', '')"));
+      s.Run(
+          QStringLiteral("INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, "
+                         "date, start, stop, whole, records, content, fault, remark) VALUES ('/club/f.lst', '/club', "
+                         "'/club/f.lst', 1, 1, 'ff', NULL, '', '', '', '', '', 0, 0, '', 'no list', '')"));
     });
     EXPECT_EQ(One(s, "SELECT COUNT(*) FROM files WHERE whole = 0"), QStringLiteral("1"));
     if (GetParam() == kSqlite) {

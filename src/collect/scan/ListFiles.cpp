@@ -259,8 +259,7 @@ void WalkListFolders(const QStringList& givenInputs, const QList<QByteArray>& na
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) continue;  // gone since it was looked at
     if (S_ISDIR(st.st_mode)) {
-      const TFolderWalk walk{native, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)),
-                             take};
+      const TFolderWalk walk{native, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)), take};
       walk.Walk({});
     } else {
       TListFolder one;

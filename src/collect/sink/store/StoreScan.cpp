@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <exception>
 #include <optional>
+#include <thread>
 
 #include "collect/Pipeline.h"
 #include "collect/prepare/Prepare.h"
@@ -180,8 +180,7 @@ void TStoreRun::Fast() {
     if (!IsAscii(name)) continue;
     const TInputFile f = (*step_)[i];
     const QString key = KeyOf(f);
-    fast_ = key.toUtf8() == key_ + name.toByteArray() &&
-            f.Display.toUtf8() == displayFolder_ + name.toByteArray() &&
+    fast_ = key.toUtf8() == key_ + name.toByteArray() && f.Display.toUtf8() == displayFolder_ + name.toByteArray() &&
             NativeColumn(key, NativeKeyOf(f)).isEmpty() && folder_->Path == step_->Folder() + '/';
     return;
   }
@@ -324,8 +323,7 @@ void TStoreRun::TStoredFiles::Add(QByteArrayView path, QByteArrayView display, q
 }
 
 void TStoreRun::TStoredFiles::Sort() {
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [&](const TRow& a, const TRow& b) { return PathOf(a) < PathOf(b); });
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const TRow& a, const TRow& b) { return PathOf(a) < PathOf(b); });
 }
 
 const TStoreRun::TStoredFiles::TRow* TStoreRun::TStoredFiles::Find(QByteArrayView path) {

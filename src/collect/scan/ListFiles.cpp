@@ -149,6 +149,43 @@ struct TFolderWalk {
   QString Prefix, Place;
   const std::function<void(const TListFolder&)>& Take;
 
+  // A name in the step's block: a subfolder's ends in "/".
+  struct TEntry {
+    quint32 Offset, Size;
+  };
+
+  // The step folder's list files and subfolders, each name once in the
+  // step's block, a subfolder's with the "/" its files' paths go on with,
+  // so that the names sort as the paths do. False, with errno set, when
+  // the folder cannot be read.
+  static bool Read(TListFolder& step, std::vector<TEntry>& entries) {
+    // Closed however the reading ends, a throw too.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(step.folder_.constData()), ::closedir);
+    if (!dir) return false;
+    QByteArray& bytes = step.bytes_;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        isFolder = S_ISDIR(st.st_mode);
+      }
+      const std::size_t size = std::strlen(name);
+      const QByteArrayView view(name, qsizetype(size));
+      // A Mac archive's folder of companions is left out, as it holds no lists.
+      if (isFolder ? view == "__MACOSX" : !IsListFile(view) || IsMacCompanion(view)) continue;
+      if (quint64(bytes.size()) + size + 2 > 0xFFFFFFFFu)
+        throw EQbxError(QStringLiteral("the folders hold more list files than one run can collect"));
+      entries.push_back({quint32(bytes.size()), quint32(size + (isFolder ? 1 : 0))});
+      bytes.append(name, qsizetype(size));
+      if (isFolder) bytes.append('/');
+      bytes.append('\0');
+    }
+    return true;
+  }
+
   void Walk(const QByteArray& relative) const {
     TListFolder step;
     step.root_ = Root;
@@ -156,46 +193,17 @@ struct TFolderWalk {
     step.folder_ = relative.isEmpty() ? Root : Root + '/' + relative;
     step.prefix_ = Prefix;
     step.place_ = Place;
-    // Each name once in one block, a subfolder's with the "/" its files'
-    // paths go on with, so that the names sort as the paths do.
-    QByteArray& bytes = step.bytes_;
-    struct TEntry {
-      quint32 Offset, Size;
-    };
     std::vector<TEntry> entries;
-    {
-      // Closed however the reading ends, a throw too.
-      const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(step.folder_.constData()), ::closedir);
-      if (!dir) {
-        const QString why = FileErrorText(errno);
-        const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
-        step.single_ =
-            TInputFile{relative.isEmpty() ? Prefix.chopped(1) : Prefix + below, Place + below, step.folder_, why};
-        step.folder_.clear();
-        Take(step);
-        return;
-      }
-      while (const dirent* entry = ::readdir(dir.get())) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
-          struct stat st {};
-          if (::fstatat(::dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-          isFolder = S_ISDIR(st.st_mode);
-        }
-        const std::size_t size = std::strlen(name);
-        const QByteArrayView view(name, qsizetype(size));
-        // A Mac archive's folder of companions is left out, as it holds no lists.
-        if (isFolder ? view == "__MACOSX" : !IsListFile(view) || IsMacCompanion(view)) continue;
-        if (quint64(bytes.size()) + size + 2 > 0xFFFFFFFFu)
-          throw EQbxError(QStringLiteral("the folders hold more list files than one run can collect"));
-        entries.push_back({quint32(bytes.size()), quint32(size + (isFolder ? 1 : 0))});
-        bytes.append(name, qsizetype(size));
-        if (isFolder) bytes.append('/');
-        bytes.append('\0');
-      }
+    if (!Read(step, entries)) {
+      const QString why = FileErrorText(errno);
+      const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
+      step.single_ =
+          TInputFile{relative.isEmpty() ? Prefix.chopped(1) : Prefix + below, Place + below, step.folder_, why};
+      step.folder_.clear();
+      Take(step);
+      return;
     }
+    const QByteArray& bytes = step.bytes_;
     const QByteArrayView all(bytes);
     std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
       return all.sliced(a.Offset, a.Size) < all.sliced(b.Offset, b.Size);

@@ -3,7 +3,7 @@
 //
 // The scan hands the list files over a step at a time: all the files of
 // the inputs at once (FindListFiles), for a run that reads them all, or a
-// folder at a time (ForEachListFolder), for a run into a store, which
+// folder at a time (WalkListFolders), for a run into a store, which
 // reads only what changed. Of each step's files the sink says which it
 // reads; those are read a few ahead on a thread of their own, prepared
 // there for the sink, and handed to it in their order, with the folders

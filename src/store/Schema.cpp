@@ -95,6 +95,11 @@ void TStore::MakeOrMigrate() {
     // An SQLite store's first collection writes its tallies when its last
     // list is in; until then its row here says the store owes them.
     if (!server_) Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tallies_owed (run BIGINT NOT NULL)"));
+    // Every run counts the files that are not whole lists, which are few:
+    // indexed apart, so that counting them does not read the whole table.
+    // An index leaves the tables as they are, and a collector that does not
+    // know it keeps it up to date all the same.
+    if (!server_) Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS files_not_whole ON files (whole) WHERE whole = 0"));
     if (version < 2) {
       // The stores of the first collectors named every file by its UTF-8
       // path; their rows need no native bytes.

@@ -311,6 +311,12 @@ QString TFastStatement::Text(int column) const {
   return QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column));
 }
 
+QByteArrayView TFastStatement::Utf8(int column) const {
+  const unsigned char* text = sqlite3_column_text(statement_, column);
+  if (!text) return {};
+  return QByteArrayView(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column));
+}
+
 bool TFastStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 void TStore::Exec(const QString& sql) {

@@ -139,6 +139,9 @@ class TFastStatement {
   qint64 LastRowid() const;
   qint64 Number(int column) const;
   QString Text(int column) const;
+  // The text as SQLite holds it, UTF-8, where it is: valid until the next
+  // Step or Reset.
+  QByteArrayView Utf8(int column) const;
   bool IsNull(int column) const;
 
  private:

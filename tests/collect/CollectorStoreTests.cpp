@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 #include "CollectorStoreTest.h"
@@ -492,4 +493,66 @@ TEST_P(Store, ACopyReplacedInALaterTransactionIsCountedOnce) {
       << r.Err.right(600).toStdString();
   EXPECT_TRUE(r.Err.contains(QStringLiteral("%1 lists collected from them into").arg(lists)))
       << r.Err.right(600).toStdString();
+}
+
+TEST_P(Store, ALargeFolderIsLookedOverFileByFile) {
+  // A folder of enough files that they are looked at on two threads, its
+  // name UTF-8 but not ASCII, with names beside them in UTF-8 and not in
+  // UTF-8 at all: a run reads again each file that changed and no other,
+  // mends a row an older collector named otherwise, and with --prune
+  // forgets the files gone.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  const QByteArray folder = QFile::encodeName(f.Lists()) + "/Gem\xC3\xA4lde";
+  ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+  const auto write = [&](const QByteArray& name, const QByteArray& bytes) {
+    FILE* file = std::fopen((folder + '/' + name).constData(), "wb");
+    ASSERT_TRUE(file) << name.toStdString();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
+    std::fclose(file);
+  };
+  constexpr int kFiles = 600;
+  for (int n = 0; n < kFiles; ++n)
+    write(QByteArray::number(n) + ".lst", List("Ann", "Dam " + QByteArray::number(n), "01/06/2026", "101,s,1,,,\r\n"));
+  write("Caf\xC3\xA9.lst", List("Ben", "Hill", "02/06/2026", "101,s,1,,,\r\n"));
+  write("K\xF6nig.lst", List("Cy", "Vlei", "03/06/2026", "101,s,1,,,\r\n"));
+  const QString store = NewStore(f);
+  const auto run = [&](bool prune = false) {
+    TCollectOptions o = StoreOptions(f, store, {});
+    o.Prune = prune;
+    return CollectCapturing(o);
+  };
+  TRunResult r = run();
+  ASSERT_EQ(r.Result.Collected, kFiles + 2) << r.Err.toStdString();
+  r = run();
+  EXPECT_EQ(r.Result.Unchanged, kFiles + 2);
+  EXPECT_EQ(r.Result.Collected, 0);
+
+  write("7.lst", List("Ann", "Dam 7", "01/06/2026", "101,s,12,,,\r\n"));
+  write("Caf\xC3\xA9.lst", List("Ben", "Hill", "02/06/2026", "101,s,13,,,\r\n"));
+  write("K\xF6nig.lst", List("Cy", "Vlei", "03/06/2026", "101,s,14,,,\r\n"));
+  QFile touched(QFile::decodeName(folder + "/9.lst"));
+  ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+  touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  touched.close();
+  {
+    TStore s(store);
+    s.InTransaction(
+        [&] { s.Run(QStringLiteral("UPDATE files SET display = 'Gem\u00e4lde/8.lst' WHERE path LIKE '%/8.lst'")); });
+  }
+  r = run();
+  EXPECT_EQ(r.Result.Collected, 3) << r.Err.toStdString();
+  EXPECT_EQ(r.Result.Unchanged, kFiles - 1);
+  EXPECT_EQ(Count(store, "SELECT SUM(total) FROM tallies WHERE species = '101'"), kFiles - 1 + 12 + 13 + 14);
+  EXPECT_EQ(Count(store, "SELECT COUNT(*) FROM files WHERE display LIKE '/%'"), kFiles + 2)
+      << "the row named otherwise is mended";
+  r = run();
+  EXPECT_EQ(r.Result.Unchanged, kFiles + 2);
+
+  ASSERT_EQ(::unlink((folder + "/5.lst").constData()), 0);
+  ASSERT_EQ(::unlink((folder + "/K\xF6nig.lst").constData()), 0);
+  r = run(true);
+  EXPECT_EQ(r.Result.Pruned, 2);
+  EXPECT_EQ(r.Result.Unchanged, kFiles);
+  EXPECT_EQ(r.Result.Stored, kFiles);
 }

@@ -160,6 +160,22 @@ TEST_P(StoreSchema, AVersion1StoreIsBroughtUpToDateWithItsRows) {
           "'', '2f636c75622fe92e6c7374')"));
     });
     EXPECT_EQ(One(s, "SELECT COUNT(*) FROM files WHERE native IS NOT NULL"), QStringLiteral("1"));
+    // The files that are not whole lists, which every run counts, are
+    // counted without reading the whole table of an SQLite store.
+    s.InTransaction([&] {
+      s.Run(
+          QStringLiteral("INSERT INTO files (path, folder, display, size, modified, hash, outing, observer, area, "
+                         "date, start, stop, whole, records, content, fault, remark) VALUES ('/club/f.lst', '/club', "
+                         "'/club/f.lst', 1, 1, 'ff', NULL, '', '', '', '', '', 0, 0, '', 'no list', '')"));
+    });
+    EXPECT_EQ(One(s, "SELECT COUNT(*) FROM files WHERE whole = 0"), QStringLiteral("1"));
+    if (GetParam() == kSqlite) {
+      QSqlQuery& plan = s.Run(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM files WHERE whole = 0"));
+      QString details;
+      while (plan.next()) details += plan.value(3).toString() + u'\n';
+      plan.finish();
+      EXPECT_TRUE(details.contains(QStringLiteral("files_not_whole"))) << details.toStdString();
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // the names the disk holds (which need not be UTF-8), each file once.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,13 @@ namespace {
 
 QString NameText(const QByteArray& native) { return DecodeText(native); }
 
-bool IsListFile(const QByteArray& name) {
-  return name.size() >= 4 && qstrnicmp(name.constData() + name.size() - 4, ".lst", 4) == 0;
+bool IsListFile(QByteArrayView name) {
+  return name.size() >= 4 && qstrnicmp(name.data() + name.size() - 4, ".lst", 4) == 0;
 }
 
 // The companion a Mac writes beside each file of an archive, ._name, holds
 // the file's Finder details, never a list.
-bool IsMacCompanion(const QByteArray& name) { return name.startsWith("._"); }
+bool IsMacCompanion(QByteArrayView name) { return name.startsWith("._"); }
 
 // A list file found under a folder: its name below the folder, among the
 // names of all found, or a folder that cannot be read, its name ending in
@@ -135,52 +136,121 @@ QByteArray FilePlace(const QByteArray& native) {
   return FolderPlace(slash <= 0 ? QByteArray("/") : path.left(slash)) + path.mid(slash + 1);
 }
 
+}  // namespace
+
 // The folder's list files and subfolders in the order of their paths (a
 // subfolder's name sorts as if it ended in "/", since the paths of its
 // files do): each run of files between two subfolders handed to take, each
 // subfolder walked in turn where it falls. A folder at a time, so that
 // memory holds one folder's names, never the whole tree's; and in the
 // order the store numbers its files, whatever the names.
-void WalkFolders(const QByteArray& root, const QByteArray& relative, const QString& prefix, const QString& place,
-                 const std::function<void(std::vector<TInputFile>&&)>& take) {
-  const QByteArray path = relative.isEmpty() ? root : root + '/' + relative;
-  // A subfolder is kept with the "/" its files' paths go on with.
-  std::vector<QByteArray> entries;
-  const bool read = ReadFolder(path, [&](const QByteArray& name, bool isFolder, bool) {
-    const QByteArray child = relative.isEmpty() ? name : relative + '/' + name;
-    entries.push_back(isFolder ? child + '/' : child);
-  });
-  if (!read) {
-    const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
-    std::vector<TInputFile> problem;
-    problem.push_back(
-        {relative.isEmpty() ? prefix.chopped(1) : prefix + below, place + below, path, FileErrorText(errno)});
-    take(std::move(problem));
-    return;
-  }
-  std::sort(entries.begin(), entries.end());
-  std::vector<TInputFile> files;
-  auto hand = [&] {
-    if (!files.empty()) take(std::move(files));
-    files = {};
+struct TFolderWalk {
+  QByteArray Root;
+  QString Prefix, Place;
+  const std::function<void(const TListFolder&)>& Take;
+
+  // A name in the step's block: a subfolder's ends in "/".
+  struct TEntry {
+    quint32 Offset, Size;
   };
-  for (QByteArray& child : entries) {
-    if (child.endsWith('/')) {
-      hand();
-      child.chop(1);
-      WalkFolders(root, child, prefix, place, take);
-      continue;
+
+  // The step folder's list files and subfolders, each name once in the
+  // step's block, a subfolder's with the "/" its files' paths go on with,
+  // so that the names sort as the paths do. False, with errno set, when
+  // the folder cannot be read.
+  static bool Read(TListFolder& step, std::vector<TEntry>& entries) {
+    // Closed however the reading ends, a throw too.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(step.folder_.constData()), ::closedir);
+    if (!dir) return false;
+    QByteArray& bytes = step.bytes_;
+    while (const dirent* entry = ::readdir(dir.get())) {
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      bool isFolder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_UNKNOWN) {  // a file system that does not say
+        struct stat st {};
+        if (::fstatat(::dirfd(dir.get()), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        isFolder = S_ISDIR(st.st_mode);
+      }
+      const std::size_t size = std::strlen(name);
+      const QByteArrayView view(name, qsizetype(size));
+      // A Mac archive's folder of companions is left out, as it holds no lists.
+      if (isFolder ? view == "__MACOSX" : !IsListFile(view) || IsMacCompanion(view)) continue;
+      if (quint64(bytes.size()) + size + 2 > 0xFFFFFFFFu)
+        throw EQbxError(QStringLiteral("the folders hold more list files than one run can collect"));
+      entries.push_back({quint32(bytes.size()), quint32(size + (isFolder ? 1 : 0))});
+      bytes.append(name, qsizetype(size));
+      if (isFolder) bytes.append('/');
+      bytes.append('\0');
     }
-    const QString below = NameText(child);
-    files.push_back({prefix + below, place + below, root + '/' + child, {}});
+    return true;
   }
-  hand();
+
+  void Walk(const QByteArray& relative) const {
+    TListFolder step;
+    step.root_ = Root;
+    step.relative_ = relative;
+    step.folder_ = relative.isEmpty() ? Root : Root + '/' + relative;
+    step.prefix_ = Prefix;
+    step.place_ = Place;
+    std::vector<TEntry> entries;
+    if (!Read(step, entries)) {
+      const QString why = FileErrorText(errno);
+      const QString below = relative.isEmpty() ? QString() : NameText(relative) + u'/';
+      step.single_ =
+          TInputFile{relative.isEmpty() ? Prefix.chopped(1) : Prefix + below, Place + below, step.folder_, why};
+      step.folder_.clear();
+      Take(step);
+      return;
+    }
+    const QByteArray& bytes = step.bytes_;
+    const QByteArrayView all(bytes);
+    std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) {
+      return all.sliced(a.Offset, a.Size) < all.sliced(b.Offset, b.Size);
+    });
+    auto hand = [&] {
+      if (!step.names_.empty()) Take(step);
+      step.names_.clear();
+    };
+    step.names_.reserve(entries.size());
+    for (const TEntry& e : entries) {
+      if (bytes[e.Offset + e.Size - 1] == '/') {
+        hand();
+        const QByteArray name(bytes.constData() + e.Offset, qsizetype(e.Size - 1));
+        Walk(relative.isEmpty() ? name : relative + '/' + name);
+        continue;
+      }
+      step.names_.push_back({e.Offset, e.Size});
+    }
+    hand();
+  }
+};
+
+TInputFile TListFolder::operator[](std::size_t i) const {
+  if (single_) return *single_;
+  const QByteArrayView name = Name(i);
+  const QByteArray child = relative_.isEmpty() ? name.toByteArray() : relative_ + '/' + name.toByteArray();
+  const QString below = NameText(child);
+  return {prefix_ + below, place_ + below, root_ + '/' + child, {}};
 }
 
-}  // namespace
+QByteArray TListFolder::Native(std::size_t i) const {
+  if (single_) return single_->Native;
+  const QByteArrayView name = Name(i);
+  QByteArray native;
+  native.reserve(folder_.size() + 1 + name.size());
+  native += folder_;
+  native += '/';
+  native += name;
+  return native;
+}
 
-void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs,
-                       const std::function<void(std::vector<TInputFile>&&)>& take) {
+QString TListFolder::DisplayFolder() const {
+  return relative_.isEmpty() ? place_ : place_ + NameText(relative_) + u'/';
+}
+
+void WalkListFolders(const QStringList& givenInputs, const QList<QByteArray>& nativeInputs,
+                     const std::function<void(const TListFolder&)>& take) {
   const bool raw = nativeInputs.size() == givenInputs.size();
   auto nativeOf = [&](qsizetype n) { return raw ? nativeInputs[n] : QFile::encodeName(givenInputs[n]); };
   // Every input is looked at before any is walked, so that a missing one
@@ -197,13 +267,24 @@ void ForEachListFolder(const QStringList& givenInputs, const QList<QByteArray>& 
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) continue;  // gone since it was looked at
     if (S_ISDIR(st.st_mode)) {
-      WalkFolders(native, {}, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)), take);
+      const TFolderWalk walk{native, input.endsWith(u'/') ? input : input + u'/', NameText(FolderPlace(native)), take};
+      walk.Walk({});
     } else {
-      std::vector<TInputFile> one;
-      one.push_back({input, NameText(FilePlace(native)), native, {}});
-      take(std::move(one));
+      TListFolder one;
+      one.single_ = TInputFile{input, NameText(FilePlace(native)), native, {}};
+      take(one);
     }
   }
+}
+
+void ForEachListFolder(const QStringList& inputs, const QList<QByteArray>& nativeInputs,
+                       const std::function<void(std::vector<TInputFile>&&)>& take) {
+  WalkListFolders(inputs, nativeInputs, [&](const TListFolder& step) {
+    std::vector<TInputFile> files;
+    files.reserve(step.size());
+    for (std::size_t i = 0; i < step.size(); ++i) files.push_back(step[i]);
+    take(std::move(files));
+  });
 }
 
 TInputFile TListFileNames::operator[](std::size_t i) const {

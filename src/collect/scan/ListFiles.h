@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qbx::collect {
@@ -73,12 +74,59 @@ class TListFileNames {
 // Throws EQbxError for an input that does not exist.
 TListFileNames FindListFiles(const QStringList& inputs, const QList<QByteArray>& nativeInputs = {});
 
+// One step of the walk below: the list files of one folder (or a run of
+// them between two subfolders), a file named on its own, or a folder that
+// cannot be read. A folder's names are held in one block of bytes, each
+// ended by a NUL so that it can be handed to the system as it is; the three
+// names of a file (TInputFile) are made only when asked for, so that a run
+// that finds a folder's files unchanged makes none.
+class TListFolder {
+ public:
+  std::size_t size() const { return single_ ? 1 : names_.size(); }
+  TInputFile operator[](std::size_t i) const;
+  QByteArray Native(std::size_t i) const;
+  bool HasProblem(std::size_t i) const { return single_ && !single_->Problem.isEmpty() && i == 0; }
+  // For a step of a folder's files: the folder as the disk holds it (its
+  // files' paths are it, "/" and their names), and a file's name in it,
+  // NUL-ended. Empty for a file named on its own or a folder that cannot
+  // be read.
+  const QByteArray& Folder() const { return folder_; }
+  QByteArrayView Name(std::size_t i) const {
+    return single_ ? QByteArrayView() : QByteArrayView(bytes_).sliced(names_[i].Offset, names_[i].Size);
+  }
+  const char* CName(std::size_t i) const { return bytes_.constData() + names_[i].Offset; }
+  // The name in the Lists sheet of the step's folder: a file's is it and
+  // the file's name, where the folder's path is UTF-8 (Display(i) does
+  // not differ then).
+  QString DisplayFolder() const;
+
+ private:
+  friend struct TFolderWalk;
+  friend void WalkListFolders(const QStringList&, const QList<QByteArray>&,
+                              const std::function<void(const TListFolder&)>&);
+  struct TName {
+    quint32 Offset = 0;
+    quint32 Size = 0;
+  };
+  QByteArray root_;      // the input as the disk holds it
+  QByteArray relative_;  // the folder below it, empty for the input itself
+  QByteArray folder_;    // root_, or root_ "/" relative_
+  QString prefix_;       // the input as given, ending in "/"
+  QString place_;        // the input's place (TInputFile::Display), ending in "/"
+  QByteArray bytes_;     // the names, each NUL-ended
+  std::vector<TName> names_;
+  std::optional<TInputFile> single_;  // a file on its own, or a folder that cannot be read
+};
+
 // The same files as FindListFiles, handed to take a folder at a time, in
 // the order of their paths (a folder's files that sort after a subfolder
 // come in a call of their own, after the subfolder's), so that memory
 // holds one folder's names, not a million. A file named twice, or reached
 // by two ways, comes twice. Throws EQbxError for an input that does not
 // exist, before any file is handed over.
+void WalkListFolders(const QStringList& inputs, const QList<QByteArray>& nativeInputs,
+                     const std::function<void(const TListFolder&)>& take);
+// The same, each step's files made whole.
 void ForEachListFolder(const QStringList& inputs, const QList<QByteArray>& nativeInputs,
                        const std::function<void(std::vector<TInputFile>&&)>& take);
 

@@ -12,7 +12,7 @@
 
 namespace qbx::collect {
 
-// The inputs are walked a folder at a time (ForEachListFolder). Throws
+// The inputs are walked a folder at a time (WalkListFolders). Throws
 // EQbxError for an input that does not exist.
 // gone: inputs named for --prune that are no longer there, though the
 // folder that held them is.

@@ -41,8 +41,7 @@ TCollectResult TStoreRun::Gather() {
   ledger_.Recover();
   book_.StartEarly();
   SaveNames();
-  ForEachListFolder(options_.Inputs, options_.NativeInputs,
-                    [&](std::vector<TInputFile>&& folder) { TakeFolder(folder); });
+  WalkListFolders(options_.Inputs, options_.NativeInputs, [&](const TListFolder& step) { TakeFolder(step); });
   Flush(batch_);
   ledger_.Settle();
   if (options_.Prune) Prune();
@@ -102,7 +101,11 @@ void TStoreRun::SaveNames() {
     for (const TSpeciesName& s : names_.All())
       store_.Run(QStringLiteral("INSERT INTO species (species, key, english, afrikaans, position) VALUES (?, ?, ?, "
                                 "?, ?) ON CONFLICT (species) DO UPDATE SET key = excluded.key, english = "
-                                "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position"),
+                                "excluded.english, afrikaans = excluded.afrikaans, position = excluded.position "
+                                // A name as it was is not written again: a run that
+                                // finds nothing new writes nothing.
+                                "WHERE species.key <> excluded.key OR species.english <> excluded.english OR "
+                                "species.afrikaans <> excluded.afrikaans OR species.position <> excluded.position"),
                  {Text(FoldedKey(s.Key)), Text(s.Key), Text(s.English), Text(s.Afrikaans), s.Position});
   });
 }
@@ -189,13 +192,20 @@ namespace {
 
 quint64 HashOf(const QString& text) { return quint64(qHash(QStringView(text), 0x5eed)); }
 
-void AddSorted(std::vector<quint64>& to, std::vector<quint64>&& added) {
-  std::sort(added.begin(), added.end());
-  const auto middle = to.insert(to.end(), added.begin(), added.end());
-  std::inplace_merge(to.begin(), middle, to.end());
+}  // namespace
+
+void TStoreRun::THashes::Add(std::vector<quint64>&& hashes) {
+  if (hashes.empty()) return;
+  std::sort(hashes.begin(), hashes.end());
+  hashes.shrink_to_fit();
+  runs_.push_back(std::move(hashes));
 }
 
-}  // namespace
+bool TStoreRun::THashes::Holds(quint64 hash) const {
+  return std::any_of(runs_.cbegin(), runs_.cend(), [&](const std::vector<quint64>& run) {
+    return std::binary_search(run.cbegin(), run.cend(), hash);
+  });
+}
 
 // Eight bytes a list for each: a million lists collected hold 16 MB.
 void TStoreRun::Counted(const std::vector<TItem>& batch) {
@@ -205,17 +215,13 @@ void TStoreRun::Counted(const std::vector<TItem>& batch) {
       outings.push_back(HashOf(item.Outing));
       files.push_back(HashOf(item.Path));
     }
-  AddSorted(countedOutings_, std::move(outings));
-  AddSorted(countedFiles_, std::move(files));
+  countedOutings_.Add(std::move(outings));
+  countedFiles_.Add(std::move(files));
 }
 
-bool TStoreRun::CountedOuting(const QString& outing) const {
-  return std::binary_search(countedOutings_.cbegin(), countedOutings_.cend(), HashOf(outing));
-}
+bool TStoreRun::CountedOuting(const QString& outing) const { return countedOutings_.Holds(HashOf(outing)); }
 
-bool TStoreRun::CountedFile(const QString& path) const {
-  return std::binary_search(countedFiles_.cbegin(), countedFiles_.cend(), HashOf(path));
-}
+bool TStoreRun::CountedFile(const QString& path) const { return countedFiles_.Holds(HashOf(path)); }
 
 // The copy an earlier transaction of this run collected, and counted, was
 // replaced by this one: it is counted once, as a copy passed over, and

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,12 +80,34 @@ class TStoreRun : public TSink {
   // Files read ahead of the run when their records are packed: enough to
   // keep reading through much of a batch's writing, a few MB held.
   static constexpr std::size_t kPackedAhead = 1024;
+  // Files in a folder enough to look at them on two threads.
+  static constexpr std::size_t kStatAhead = 512;
 
   // Which files are read (StoreScan.cpp).
-  struct TStoredFile {
-    qint64 Size = 0, Modified = 0;
-    bool Native = false;  // its native column is set
-    QString Display;
+  // What the store knows of a step's files, in one block of bytes: each
+  // file's path and display as UTF-8, its size and time, sorted by path.
+  class TStoredFiles {
+   public:
+    struct TRow {
+      quint32 Path = 0, PathSize = 0;
+      quint32 Display = 0, DisplaySize = 0;
+      qint64 Size = 0, Modified = 0;
+      bool Native = false;  // its native column is set
+    };
+    bool empty() const { return rows_.empty(); }
+    void Clear();
+    void Add(QByteArrayView path, QByteArrayView display, qint64 size, qint64 modified, bool native);
+    void Sort();
+    const TRow* Find(QByteArrayView path);
+    QByteArrayView Display(const TRow& row) const {
+      return QByteArrayView(bytes_).sliced(row.Display, row.DisplaySize);
+    }
+
+   private:
+    QByteArrayView PathOf(const TRow& row) const { return QByteArrayView(bytes_).sliced(row.Path, row.PathSize); }
+    QByteArray bytes_;
+    std::vector<TRow> rows_;
+    std::size_t next_ = 0;  // the row after the one found last
   };
   struct TKnownFile {  // a file the store read before, changed since
     std::size_t File;
@@ -94,9 +117,10 @@ class TStoreRun : public TSink {
     QString Key, Native, Display;
   };
   int CountListFiles() const;
-  void TakeFolder(std::vector<TInputFile>& files);
-  QHash<QString, TStoredFile> StoredFiles(const TScanStep& files);
-  std::optional<TStoredFile> StoredFile(const QString& path);
+  void TakeFolder(const TListFolder& files);
+  void StoredFiles(const TScanStep& files);
+  const TStoredFiles::TRow* StoredFile(const QString& path);
+  void Fast();
   // The folder of the step under way, held open.
   struct TOpenFolder {
     explicit TOpenFolder(const QByteArray& path);
@@ -107,9 +131,13 @@ class TStoreRun : public TSink {
     int Fd = -1;
   };
   bool StatOf(const QByteArray& native, struct stat& st) const;
+  struct TStat {
+    qint64 Size = 0, Modified = 0;
+    bool Ok = false;
+  };
+  void StatAhead(std::atomic<std::size_t>& next);
   TKnownFile ChangedFile(std::size_t i, const QString& path);
-  bool Unchanged(const TInputFile& f, std::size_t i, bool alone, const QHash<QString, TStoredFile>& stored,
-                 std::vector<TKnownFile>& known, std::vector<TMend>& mends);
+  bool Unchanged(const TScanStep& files, std::size_t i);
   void Mend(const std::vector<TMend>& mends);
   static QString FolderOf(const QString& key) { return key.left(key.lastIndexOf(u'/')); }
   QString KeyOf(const TInputFile& f) const;
@@ -160,8 +188,18 @@ class TStoreRun : public TSink {
   // The step of the scan under way: what the store knows of its folder,
   // the files it read before that changed, the rows to mend, and the keys
   // of the files read (for the early Records rows, when rows_).
-  QHash<QString, TStoredFile> stored_;
+  TStoredFiles stored_;
   std::optional<TOpenFolder> folder_;
+  const TListFolder* step_ = nullptr;
+  std::vector<TStat> stats_;  // of the step's files by place, when looked at ahead
+  // Where the step's folder is UTF-8 and a file's name is ASCII, the
+  // file's key is key_'s first keyFolder_ bytes and its name, and its
+  // display displayFolder_ and its name: nothing is made for a file that
+  // did not change (Fast).
+  bool fast_ = false;
+  QByteArray key_;
+  qsizetype keyFolder_ = 0;
+  QByteArray displayFolder_;
   std::vector<TKnownFile> known_;
   std::size_t nextKnown_ = 0;
   std::vector<TMend> mends_;
@@ -171,7 +209,18 @@ class TStoreRun : public TSink {
   // paths: their files are kept, and the Lists sheet says so.
   std::vector<TUnread> unread_;
   TCollectResult result_;
-  std::vector<quint64> countedOutings_, countedFiles_;
+  // Hashes held a transaction's at a time, each sorted, as they came: no
+  // copy of all is made to grow or merge them, and they are looked in only
+  // for a copy that replaced one collected earlier in the run.
+  class THashes {
+   public:
+    void Add(std::vector<quint64>&& hashes);
+    bool Holds(quint64 hash) const;
+
+   private:
+    std::vector<std::vector<quint64>> runs_;
+  };
+  THashes countedOutings_, countedFiles_;
   TStoreWriter writer_;
   std::unique_ptr<TFastStatement> fastStored_, fastMoved_;  // after store_, which outlives them
   TTallyLedger ledger_;

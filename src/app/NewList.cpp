@@ -173,8 +173,11 @@ void TF_Main::NewList() {
     namesToLearn_.reset();
     Finder.Clear();
   }
-  List->LoadDelimitedFile(catalogue, nameLeftOut, {});
+  // The names are learnt on a thread of their own while the grid reads
+  // the same file here: on a large catalogue the first search then finds
+  // them learnt, or nearly.
   if (learn) StartLearningNames(catalogue, file.Fingerprint, file.Species, firstRow);
+  List->LoadDelimitedFile(catalogue, nameLeftOut, {});
   // A catalogue of one line or none takes the header row's fixedness with
   // it; the next one that has species gets it back.
   if (List->FixedRows() < 1) List->SetFixedRows(1);

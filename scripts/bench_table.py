@@ -115,6 +115,11 @@ m = "BM_StoreMillion/1000000"
 if m in runs:
     v = med(m, "real_time") / 1000
     row("1,000,000 lists into SQLite (s wall)", f"{v:.0f}", "-", "-", "< 600 s", v < 600)
+    # In the benchmark's own process, which held the million file names it
+    # wrote before the collection began (rss_before).
+    v = med(m, "peak_rss_MB")
+    row(f"1,000,000 lists into SQLite: peak memory (MB; {med(m, 'rss_before_MB'):.0f} before the run)", f"{v:.0f}",
+        "-", "-", "< 150 MB", v < 150)
 elif "BM_CollectorNothingNew/100000" in runs:
     # Estimated (MILLION=1 measures it): the first collection of 100,000
     # lists ten times over; the store's indexes grow, so a million costs

@@ -361,13 +361,7 @@ bool TCellStore::PackLatin1Row(int row, int first, std::span<const TLatin1Bytes>
   // The odd byte that rounds the block to whole units.
   if (at & 1) bytes[at] = 0;
 
-  if (row == static_cast<int>(rows_.size())) {
-    rows_.push_back(std::move(written));  // a file's rows come in order
-    return true;
-  }
-  if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
-  rows_[row] = std::move(written);
-  CompactIfWasteful();
+  PutPackedRow(row, std::move(written));
   return true;
 }
 

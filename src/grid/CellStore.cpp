@@ -199,14 +199,18 @@ bool TCellStore::PackRow(int row, int first, const std::vector<QStringView>& tex
     all.append(texts.data(), static_cast<qsizetype>(texts.size()));
     if (!WriteBlock(written, all.constData(), static_cast<int>(all.size()), latin1)) return false;
   }
+  PutPackedRow(row, std::move(written));
+  return true;
+}
+
+void TCellStore::PutPackedRow(int row, TRow&& written) {
   if (row == static_cast<int>(rows_.size())) {
     rows_.push_back(std::move(written));  // a file's rows come in order
-    return true;
+    return;
   }
   if (row > static_cast<int>(rows_.size())) rows_.resize(row + 1);
   rows_[row] = std::move(written);
   CompactIfWasteful();
-  return true;
 }
 
 TCellProperties* TCellStore::Properties(int col, int row) const {

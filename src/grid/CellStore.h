@@ -217,6 +217,8 @@ class TCellStore {
   void FreeChunk(std::uint32_t c);
   // Lays every block out anew once dead space outgrows the blocks in use.
   void CompactIfWasteful();
+  // Puts a row written whole into place (PackRow, PackLatin1Row).
+  void PutPackedRow(int row, TRow&& written);
 
   std::vector<TRow> rows_;
   std::vector<TChunk> chunks_;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -23,6 +22,7 @@
 #include "collect/read/FileRead.h"
 #include "collect/scan/ListFiles.h"
 #include "platform/Errors.h"
+#include "platform/Sha256.h"
 #include "platform/TextFile.h"
 
 namespace qbx::collect {
@@ -377,7 +377,7 @@ void TListFileNames::PassOverRepeats() {
   std::vector<TKey> keys;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].Problem >= 0) continue;
-    const QByteArray digest = QCryptographicHash::hash(Canonical(entries_[i]), QCryptographicHash::Sha256).first(16);
+    const QByteArray digest = Sha256(Canonical(entries_[i])).first(16);
     TKey key{{}, quint32(i)};
     std::memcpy(key.Digest.data(), digest.constData(), key.Digest.size());
     keys.push_back(key);

@@ -21,6 +21,25 @@
 #include "platform/TextFile.h"
 
 namespace qbx {
+namespace {
+
+// Qt lays a new line edit's text out in the application's font while the
+// box is being made, before the box takes its window's font. The window's
+// boxes are made under the window's own font, so that a start does not load
+// the desktop's face (some 250 KB of a font file) for a layout nobody sees.
+// The desktop's font comes back afterwards, for the dialogs.
+class TMadeInFont {
+ public:
+  explicit TMadeInFont(const QFont& font) : desktop_(QGuiApplication::font()) { QGuiApplication::setFont(font); }
+  ~TMadeInFont() { QGuiApplication::setFont(desktop_); }
+  TMadeInFont(const TMadeInFont&) = delete;
+  TMadeInFont& operator=(const TMadeInFont&) = delete;
+
+ private:
+  QFont desktop_;
+};
+
+}  // namespace
 
 TF_Main::TF_Main(const QString& programFolder, QWidget* parent) : TF_Main(FindDataFolders(programFolder), parent) {}
 
@@ -30,6 +49,7 @@ TF_Main::TF_Main(const TDataFolders& folders, QWidget* parent) : QMainWindow(par
   UsePluralForms();
 
   setFont(QFont(DesignFamily(u"Arial"), 8));
+  const TMadeInFont madeInFont(font());
   setWindowTitle(tr("QBX Bird lists "));
   setCentralWidget(new QWidget(this));
   CreateMenu();

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -406,7 +407,12 @@ TEST_F(MainTest, TheAreaDropDownShowsTheLongestNameWhole) {
 // font database holds: one it lacks has Qt sort every face on the desktop
 // for a stand-in on the first draw, some 2 % of the program's start.
 TEST_F(MainTest, TheWindowAsksForItsFontsByFamiliesTheDesktopHas) {
+  const QFont desktop = QGuiApplication::font();
   TF_Main& w = Start();
+  // The window's boxes are made under the window's font; the dialogs it
+  // opens afterwards still speak in the desktop's.
+  EXPECT_EQ(QGuiApplication::font(), desktop) << QGuiApplication::font().toString().toStdString();
+  EXPECT_NE(w.font(), desktop);
   const QStringList families = QFontDatabase::families();
   auto known = [&families](const QFont& font) { return families.contains(font.family(), Qt::CaseInsensitive); };
   EXPECT_TRUE(known(w.font())) << w.font().family().toStdString();

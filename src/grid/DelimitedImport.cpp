@@ -147,16 +147,21 @@ struct TLinePlace {
   int SkipColumn;
 };
 
+// The columns a line of these fields needs, the skipped one left out.
+int ColumnsNeeded(TLinePlace at, std::size_t fieldCount, int separated) {
+  // Every separator opens a column, a last field without one fills it.
+  int needed = at.Col0 + separated + (static_cast<int>(fieldCount) > separated ? 1 : 0);
+  if (at.SkipColumn >= at.Col0 && needed > at.SkipColumn) --needed;
+  return needed;
+}
+
 // The skipped column taken out of a line's fields and the grid widened to
 // hold the rest.
-template <class Field>
-void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<Field>& fields, int separated) {
-  // Every separator opens a column, a last field without one fills it.
-  int needed = at.Col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<QStringView>& fields, int separated) {
+  const int needed = ColumnsNeeded(at, fields.size(), separated);
   if (at.SkipColumn >= at.Col0) {
     if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
-      fields.erase(fields.begin() + skip);
-    if (needed > at.SkipColumn) --needed;
+      fields.erase(fields.begin() + std::ptrdiff_t(skip));
   }
   if (grid.ColCount() < needed) grid.SetColCount(needed);
 }
@@ -177,15 +182,20 @@ using TLatin1Bytes = TCellStore::TLatin1Bytes;
 
 // A plain line's fields into its row, as PutFields puts the same line
 // decoded.
-void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields, int separated,
+void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::span<TLatin1Bytes> fields, int separated,
                     qsizetype forms) {
-  // The skipped field's two-byte forms (one lead byte each) go with it.
-  if (forms != 0 && at.SkipColumn >= at.Col0) {
-    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
-      forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+  const int needed = ColumnsNeeded(at, fields.size(), separated);
+  if (at.SkipColumn >= at.Col0) {
+    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size()) {
+      // The skipped field's two-byte forms (one lead byte each) go with it.
+      if (forms != 0)
+        forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
+                               [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+      std::move(fields.begin() + std::ptrdiff_t(skip) + 1, fields.end(), fields.begin() + std::ptrdiff_t(skip));
+      fields = fields.first(fields.size() - 1);
+    }
   }
-  PlaceFields(grid, at, fields, separated);
+  if (grid.ColCount() < needed) grid.SetColCount(needed);
   if (store.PackLatin1Row(at.Row, at.Col0, fields, forms)) return;
   // A row that holds cells already, or one too long for a narrow block.
   std::vector<QString> texts;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -54,7 +55,17 @@ class TPieceReader {
   // The next piece of whole lines; the last one ends where the file does.
   // It shares the reader's buffer and is good until the next call.
   QByteArray Next() {
-    carry_.remove(0, std::exchange(handed_, 0));
+    // What is left goes to the front of the buffer, which keeps its room:
+    // read() fills the same pages every time, still in the cache, where
+    // taking it off the front would have the buffer move on through fresh
+    // memory as it grows at the end.
+    if (handed_ > 0) {
+      const qsizetype left = carry_.size() - handed_;
+      char* const buffer = carry_.data();
+      std::memmove(buffer, buffer + handed_, std::size_t(left));
+      carry_.resize(left);
+      handed_ = 0;
+    }
     for (;;) {
       if (!done_) {
         const qsizetype had = carry_.size();

@@ -247,6 +247,10 @@ class TImport {
     if (row_ + lines > grid_.RowCount() - footers_ && row_ + lines < std::numeric_limits<int>::max() - 1000)
       grid_.SetRowCount(static_cast<int>(row_ + lines + footers_));
     store_.ReserveRows(static_cast<int>(std::min<qsizetype>(row_ + lines, std::numeric_limits<int>::max())));
+    // A Latin-1 row's block takes about a byte for each byte of its line
+    // (its positions where the line had separators and a line break), so
+    // the file's size in bytes is about what its rows' blocks take.
+    store_.ReserveBlocks(qsizetype(std::min<qint64>(bytes_.FileSize(), std::numeric_limits<qsizetype>::max()) / 2));
 
     if (plain_ && firstPieceKept) ReadPiece(firstPiece);
     else ReadDecoded();

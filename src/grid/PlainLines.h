@@ -116,7 +116,7 @@ struct TPlainLineSplitter::TByBytes {
 
 #if defined(QBX_PLAIN_LINES_X86)
 struct TPlainLineSplitter::TBySse2 {
-  static TMasks Of(const unsigned char* at, TSought s) {
+  [[gnu::always_inline]] static TMasks Of(const unsigned char* at, TSought s) {
     const __m128i sep = _mm_set1_epi8(static_cast<char>(s.Sep));
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -224,16 +224,16 @@ inline qsizetype TPlainLineSplitter::SplitWith(const char* data, qsizetype size,
       i = size;
       break;
     }
-    TMasks m;
-    if (windowBytes >= 64) {
-      m = Way::Of(p + i, sought);
-    } else {
-      // The last bytes, padded with NULs, which are none of the bytes
-      // looked for.
-      alignas(32) unsigned char padded[64] = {};
-      std::memcpy(padded, p + i, std::size_t(windowBytes));
-      m = Way::Of(padded, sought);
+    // The last bytes, padded with NULs, which are none of the bytes looked
+    // for.
+    alignas(32) unsigned char padded[64];
+    const unsigned char* window = p + i;
+    if (windowBytes < 64) {
+      std::memset(padded, 0, sizeof padded);
+      std::memcpy(padded, window, std::size_t(windowBytes));
+      window = padded;
     }
+    const TMasks m = Way::Of(window, sought);
     // The bytes of the window up to the line's end: its CR, or where the
     // bytes end.
     const std::uint64_t line = m.Cr != 0                ? (m.Cr & (0 - m.Cr)) - 1

@@ -308,6 +308,10 @@ class TImport {
       // byte-order mark there would be dropped), and is then left off.
       text_ = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
       text_.remove(0, 1);
+      // A CR on its own ended the last plain line, and an LF came after it
+      // once the mark between them was dropped: the piece decoded whole
+      // holds the two together, one line break, and so must this.
+      if (piece.at(from - 1) == '\r' && text_.startsWith(u'\n')) text_.remove(0, 1);
     }
     ReadDecoded();
   }

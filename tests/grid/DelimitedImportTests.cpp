@@ -385,6 +385,8 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
        "a,b\r\n\xEF\xBB\xBF"
        "c,d\r\n\xE9,e\r\n",
        u','},
+      {"byte-order mark between a lone CR and an LF in a windows-1252 piece",
+       "a,b\r\xEF\xBB\xBF\nc\xF8,d\r\n", u','},
       {"nul bytes", "a\0b,c\r\n\0,d\r\n", u','},
       {"semicolons", "x;y;z\r\n1,5;2,5;3\r\n\xC3\xA9;;\r\n", u';'},
       {"tabs", "a\tb\r\nc\td\r\n", u'\t'},

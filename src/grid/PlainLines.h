@@ -236,9 +236,9 @@ inline qsizetype TPlainLineSplitter::SplitWith(const char* data, qsizetype size,
     const TMasks m = Way::Of(window, sought);
     // The bytes of the window up to the line's end: its CR, or where the
     // bytes end.
-    const std::uint64_t line = m.Cr != 0                ? (m.Cr & (0 - m.Cr)) - 1
-                               : windowBytes >= 64      ? ~std::uint64_t{0}
-                                                        : (std::uint64_t{1} << windowBytes) - 1;
+    const std::uint64_t line = m.Cr != 0           ? (m.Cr & (0 - m.Cr)) - 1
+                               : windowBytes >= 64 ? ~std::uint64_t{0}
+                                                   : (std::uint64_t{1} << windowBytes) - 1;
     if ((m.Other & line) != 0) return -1;
     if (((m.High & line) | carried) != 0) {
       // Beyond ASCII only lead bytes C2 and C3, each followed by one
@@ -246,8 +246,7 @@ inline qsizetype TPlainLineSplitter::SplitWith(const char* data, qsizetype size,
       // lead byte comes before it, and no lead byte last in the line.
       const std::uint64_t leads = m.Lead & line;
       const std::uint64_t expected = (leads << 1) | carried;
-      if ((m.Cont & line) != (expected & line) || (expected & ~line) != 0 ||
-          (m.High & line & ~(m.Lead | m.Cont)) != 0)
+      if ((m.Cont & line) != (expected & line) || (expected & ~line) != 0 || (m.High & line & ~(m.Lead | m.Cont)) != 0)
         return -1;
       carried = leads >> 63;
       forms += __builtin_popcountll(leads);
@@ -289,8 +288,7 @@ inline qsizetype TPlainLineSplitter::SplitBytes(const char* data, qsizetype size
 inline qsizetype TPlainLineSplitter::SplitSse2(const char* data, qsizetype size, qsizetype start) {
   return SplitWith<TBySse2>(data, size, start);
 }
-QBX_PLAIN_LINES_AVX2 inline qsizetype TPlainLineSplitter::SplitAvx2(const char* data, qsizetype size,
-                                                                       qsizetype start) {
+QBX_PLAIN_LINES_AVX2 inline qsizetype TPlainLineSplitter::SplitAvx2(const char* data, qsizetype size, qsizetype start) {
   return SplitWith<TByAvx2>(data, size, start);
 }
 #else

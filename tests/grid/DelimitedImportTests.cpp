@@ -385,8 +385,7 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
        "a,b\r\n\xEF\xBB\xBF"
        "c,d\r\n\xE9,e\r\n",
        u','},
-      {"byte-order mark between a lone CR and an LF in a windows-1252 piece",
-       "a,b\r\xEF\xBB\xBF\nc\xF8,d\r\n", u','},
+      {"byte-order mark between a lone CR and an LF in a windows-1252 piece", "a,b\r\xEF\xBB\xBF\nc\xF8,d\r\n", u','},
       {"nul bytes", "a\0b,c\r\n\0,d\r\n", u','},
       {"semicolons", "x;y;z\r\n1,5;2,5;3\r\n\xC3\xA9;;\r\n", u';'},
       {"tabs", "a\tb\r\nc\td\r\n", u'\t'},
@@ -505,7 +504,8 @@ TPlainSplit SplitByTheRules(const QByteArray& bytes, qsizetype start, char sep, 
     if (c == '"' || c == '\n' || (tilde && c == '~')) return {};
     if (c < 0x80) continue;
     // Beyond ASCII only the two-byte forms of Latin-1 characters.
-    if ((c != 0xC2 && c != 0xC3) || k + 1 >= end || (static_cast<unsigned char>(bytes[k + 1]) & 0xC0) != 0x80) return {};
+    if ((c != 0xC2 && c != 0xC3) || k + 1 >= end || (static_cast<unsigned char>(bytes[k + 1]) & 0xC0) != 0x80)
+      return {};
     ++split.forms;
     ++k;
   }
@@ -546,8 +546,8 @@ TEST(PlainLineSplitter, EveryWaySplitsLinesAsTheRulesSay) {
   if (__builtin_cpu_supports("avx2")) ways.push_back(TPlainLineSplitter::wyAvx2);
 #endif
   std::vector<QByteArray> inputs;
-  const QByteArray special[] = {",", "\t", "\r", "\r\n", "\n", "\"", "~", "\xC3\xA9", "\xC2\x80", "\xC3", "\xA9",
-                                "\xE2\x82\xAC", "\xFF", QByteArray(1, '\0')};
+  const QByteArray special[] = {",",        "\t",       "\r",   "\r\n", "\n",           "\"",   "~",
+                                "\xC3\xA9", "\xC2\x80", "\xC3", "\xA9", "\xE2\x82\xAC", "\xFF", QByteArray(1, '\0')};
   for (const QByteArray& b : special)
     for (qsizetype at = 56; at < 136; ++at) inputs.push_back(QByteArray(at, 'a') + b + "bc,d\r\nxy" + b);
   unsigned seed = 2024;
@@ -558,7 +558,8 @@ TEST(PlainLineSplitter, EveryWaySplitsLinesAsTheRulesSay) {
   for (int i = 0; i < 3000; ++i) {
     QByteArray bytes;
     const unsigned length = next(4) == 0 ? next(400) : next(90);
-    while (bytes.size() < length) bytes += next(3) == 0 ? special[next(std::size(special))] : QByteArray(1, char('a' + next(26)));
+    while (bytes.size() < length)
+      bytes += next(3) == 0 ? special[next(std::size(special))] : QByteArray(1, char('a' + next(26)));
     inputs.push_back(bytes);
   }
   for (const char sep : {',', '\t'}) {

@@ -39,11 +39,13 @@ constexpr qsizetype kHugePageUnits = 2 * kHugePage / qsizetype(sizeof(char16_t))
 void AskForHugePages(char16_t* units, qsizetype count) {
 #if defined(MADV_HUGEPAGE)
   // Only the whole huge pages inside the chunk, which is the store's alone.
-  const auto start = reinterpret_cast<std::uintptr_t>(units);
-  const std::uintptr_t from = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-  const std::uintptr_t to = (start + std::uintptr_t(count) * sizeof(char16_t)) & ~std::uintptr_t(kHugePage - 1);
+  char* const begin = reinterpret_cast<char*>(units);
+  const auto page = std::uintptr_t(kHugePage);
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(begin) % page) % page;
+  const std::size_t bytes = std::size_t(count) * sizeof(char16_t);
+  if (bytes <= skip) return;
   // Only advice: without huge pages the chunk is filled as any other memory.
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  if (const std::size_t whole = (bytes - skip) / page * page; whole > 0) madvise(begin + skip, whole, MADV_HUGEPAGE);
 #else
   (void)units;
   (void)count;

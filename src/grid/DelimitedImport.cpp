@@ -372,7 +372,15 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  TImport(grid, store, fileName, settings).Run();
+  TImport import(grid, store, fileName, settings);
+  try {
+    import.Run();
+  } catch (...) {
+    // A read failed on the way: the room reserved for the rest of the file
+    // is given back, and the lines read so far stay.
+    store.FitRows();
+    throw;
+  }
 }
 
 }  // namespace qbx

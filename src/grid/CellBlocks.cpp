@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include "grid/CellBlocks.h"
 
 // Blocks laid into the store's chunks: placing, releasing and rewriting a
@@ -23,6 +27,30 @@ namespace {
 constexpr qsizetype kChunkUnits = 32 * 1024 - 16;
 // Below this much dead space the rows are never laid out anew.
 constexpr qsizetype kMinWaste = 256 * 1024;
+// The most ReserveBlocks makes room for at once.
+constexpr qsizetype kMaxReservedUnits = qsizetype(64) * 1024 * 1024;
+
+// A chunk this large is filled on huge pages where the system has them:
+// a file read whole writes megabytes of fresh memory, which a page fault
+// for every 4 KB of it makes costly; a fault for every 2 MB much less so.
+constexpr qsizetype kHugePage = 2 * 1024 * 1024;
+constexpr qsizetype kHugePageUnits = 2 * kHugePage / qsizetype(sizeof(char16_t));
+
+void AskForHugePages(char16_t* units, qsizetype count) {
+#if defined(MADV_HUGEPAGE)
+  // Only the whole huge pages inside the chunk, which is the store's alone.
+  char* const begin = reinterpret_cast<char*>(units);
+  const auto page = std::uintptr_t(kHugePage);
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(begin) % page) % page;
+  const std::size_t bytes = std::size_t(count) * sizeof(char16_t);
+  if (bytes <= skip) return;
+  // Only advice: without huge pages the chunk is filled as any other memory.
+  if (const std::size_t whole = (bytes - skip) / page * page; whole > 0) madvise(begin + skip, whole, MADV_HUGEPAGE);
+#else
+  (void)units;
+  (void)count;
+#endif
+}
 
 // The texts come as UTF-16 views (a row read from a file) or as views of
 // either width (a row rewritten from its old block); the first kind, which
@@ -145,7 +173,20 @@ void FillBlock(char16_t* u, const View* texts, int count, qsizetype total, bool 
 std::uint32_t TCellStore::NewChunk(qsizetype units) {
   // The filling one for ordinary blocks, one of its own for a long block,
   // so that the filling one keeps its room.
-  const qsizetype capacity = units > kChunkUnits / 2 ? units : kChunkUnits;
+  if (units <= kChunkUnits / 2) return NewFillingChunk(kChunkUnits);
+  return AddChunk(units);
+}
+
+std::uint32_t TCellStore::NewFillingChunk(qsizetype capacity) {
+  const std::uint32_t c = AddChunk(capacity);
+  // The chunk filled so far goes once no row is left in it.
+  const std::uint32_t old = std::exchange(filling_, c);
+  if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
+  tailOffset_ = TRow::kNoBlock;
+  return c;
+}
+
+std::uint32_t TCellStore::AddChunk(qsizetype capacity) {
   std::uint32_t c;
   if (freeChunks_.empty()) {
     chunks_.emplace_back();
@@ -161,13 +202,26 @@ std::uint32_t TCellStore::NewChunk(qsizetype units) {
   chunk.Used = 0;
   chunk.Live = 0;
   chunk.Rows = 0;
-  if (units <= kChunkUnits / 2) {
-    // The chunk filled so far goes once no row is left in it.
-    const std::uint32_t old = std::exchange(filling_, c);
-    if (old != TRow::kNoBlock && chunks_[old].Rows == 0) FreeChunk(old);
-    tailOffset_ = TRow::kNoBlock;
-  }
+  if (capacity >= kHugePageUnits) AskForHugePages(chunk.Units, capacity);
   return c;
+}
+
+void TCellStore::ReserveBlocks(qsizetype units) {
+  units = std::min(units, kMaxReservedUnits);
+  if (units <= kChunkUnits) return;
+  if (filling_ != TRow::kNoBlock && chunks_[filling_].Capacity - chunks_[filling_].Used >= units) return;
+  NewFillingChunk(units);
+}
+
+void TCellStore::FitFillingChunk() {
+  if (filling_ == TRow::kNoBlock) return;
+  TChunk& chunk = chunks_[filling_];
+  // Only a chunk nothing else shares: giving back its end may move it.
+  if (chunk.Capacity <= kChunkUnits || chunk.Capacity - chunk.Used < kChunkUnits || !chunk.Data.isDetached()) return;
+  chunk.Capacity = std::max(chunk.Used, kChunkUnits);
+  chunk.Data.resize(chunk.Capacity);
+  chunk.Data.squeeze();
+  chunk.Units = reinterpret_cast<char16_t*>(chunk.Data.data());
 }
 
 // Inline: a whole catalogue's rows are placed one after another, nearly

@@ -148,6 +148,7 @@ void TCellStore::ReserveRows(int rows) {
 }
 
 void TCellStore::FitRows() {
+  FitFillingChunk();
   const std::size_t spare = rows_.capacity() - rows_.size();
   if (spare <= rows_.size() / 8 + 1024) return;
   // Shrinking copies the rows, holding them twice for a moment. For a large

@@ -171,7 +171,12 @@ class TCellStore {
   void DetachRow(int row);
 
   void ReserveRows(int rows);
-  // Gives back room reserved for rows well beyond the last one stored.
+  // Room for about this many units of blocks to come, written one row after
+  // another (a file read whole): one chunk of that size rather than many
+  // small ones. FitRows gives back what was not used.
+  void ReserveBlocks(qsizetype units);
+  // Gives back room reserved for rows well beyond the last one stored, and
+  // the room ReserveBlocks made that no block took.
   void FitRows();
   int StoredRows() const { return static_cast<int>(rows_.size()); }
 
@@ -214,6 +219,13 @@ class TCellStore {
   // A new chunk with room for a block of `units` units: the chunk filled
   // from now on, or one of the block's own for a long block.
   std::uint32_t NewChunk(qsizetype units);
+  // A new chunk of `capacity` units, not yet filled from.
+  std::uint32_t AddChunk(qsizetype capacity);
+  // A new chunk to fill from now on, with room for `capacity` units.
+  std::uint32_t NewFillingChunk(qsizetype capacity);
+  // Gives back the room at the end of the chunk being filled, beyond an
+  // ordinary chunk's, that no block took.
+  void FitFillingChunk();
   void FreeChunk(std::uint32_t c);
   // Lays every block out anew once dead space outgrows the blocks in use.
   void CompactIfWasteful();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -54,7 +55,17 @@ class TPieceReader {
   // The next piece of whole lines; the last one ends where the file does.
   // It shares the reader's buffer and is good until the next call.
   QByteArray Next() {
-    carry_.remove(0, std::exchange(handed_, 0));
+    // What is left goes to the front of the buffer, which keeps its room:
+    // read() fills the same pages every time, still in the cache, where
+    // taking it off the front would have the buffer move on through fresh
+    // memory as it grows at the end.
+    if (handed_ > 0) {
+      const qsizetype left = carry_.size() - handed_;
+      char* const buffer = carry_.data();
+      std::memmove(buffer, buffer + handed_, std::size_t(left));
+      carry_.resize(left);
+      handed_ = 0;
+    }
     for (;;) {
       if (!done_) {
         const qsizetype had = carry_.size();
@@ -147,16 +158,21 @@ struct TLinePlace {
   int SkipColumn;
 };
 
+// The columns a line of these fields needs, the skipped one left out.
+int ColumnsNeeded(TLinePlace at, std::size_t fieldCount, int separated) {
+  // Every separator opens a column, a last field without one fills it.
+  int needed = at.Col0 + separated + (static_cast<int>(fieldCount) > separated ? 1 : 0);
+  if (at.SkipColumn >= at.Col0 && needed > at.SkipColumn) --needed;
+  return needed;
+}
+
 // The skipped column taken out of a line's fields and the grid widened to
 // hold the rest.
-template <class Field>
-void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<Field>& fields, int separated) {
-  // Every separator opens a column, a last field without one fills it.
-  int needed = at.Col0 + separated + (static_cast<int>(fields.size()) > separated ? 1 : 0);
+void PlaceFields(TBaseGrid& grid, TLinePlace at, std::vector<QStringView>& fields, int separated) {
+  const int needed = ColumnsNeeded(at, fields.size(), separated);
   if (at.SkipColumn >= at.Col0) {
     if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
-      fields.erase(fields.begin() + skip);
-    if (needed > at.SkipColumn) --needed;
+      fields.erase(fields.begin() + std::ptrdiff_t(skip));
   }
   if (grid.ColCount() < needed) grid.SetColCount(needed);
 }
@@ -177,15 +193,20 @@ using TLatin1Bytes = TCellStore::TLatin1Bytes;
 
 // A plain line's fields into its row, as PutFields puts the same line
 // decoded.
-void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::vector<TLatin1Bytes>& fields, int separated,
+void PutPlainFields(TBaseGrid& grid, TCellStore& store, TLinePlace at, std::span<TLatin1Bytes> fields, int separated,
                     qsizetype forms) {
-  // The skipped field's two-byte forms (one lead byte each) go with it.
-  if (forms != 0 && at.SkipColumn >= at.Col0) {
-    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size())
-      forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
-                             [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+  const int needed = ColumnsNeeded(at, fields.size(), separated);
+  if (at.SkipColumn >= at.Col0) {
+    if (const std::size_t skip = std::size_t(at.SkipColumn - at.Col0); skip < fields.size()) {
+      // The skipped field's two-byte forms (one lead byte each) go with it.
+      if (forms != 0)
+        forms -= std::count_if(fields[skip].Bytes, fields[skip].Bytes + fields[skip].Size,
+                               [](char c) { return (static_cast<unsigned char>(c) & 0xE0) == 0xC0; });
+      std::move(fields.begin() + std::ptrdiff_t(skip) + 1, fields.end(), fields.begin() + std::ptrdiff_t(skip));
+      fields = fields.first(fields.size() - 1);
+    }
   }
-  PlaceFields(grid, at, fields, separated);
+  if (grid.ColCount() < needed) grid.SetColCount(needed);
   if (store.PackLatin1Row(at.Row, at.Col0, fields, forms)) return;
   // A row that holds cells already, or one too long for a narrow block.
   std::vector<QString> texts;
@@ -226,6 +247,10 @@ class TImport {
     if (row_ + lines > grid_.RowCount() - footers_ && row_ + lines < std::numeric_limits<int>::max() - 1000)
       grid_.SetRowCount(static_cast<int>(row_ + lines + footers_));
     store_.ReserveRows(static_cast<int>(std::min<qsizetype>(row_ + lines, std::numeric_limits<int>::max())));
+    // A Latin-1 row's block takes about a byte for each byte of its line
+    // (its positions where the line had separators and a line break), so
+    // the file's size in bytes is about what its rows' blocks take.
+    store_.ReserveBlocks(qsizetype(std::min<qint64>(bytes_.FileSize(), std::numeric_limits<qsizetype>::max()) / 2));
 
     if (plain_ && firstPieceKept) ReadPiece(firstPiece);
     else ReadDecoded();
@@ -283,6 +308,10 @@ class TImport {
       // byte-order mark there would be dropped), and is then left off.
       text_ = DecodeText(QByteArray::fromRawData(piece.constData() + from - 1, piece.size() - from + 1));
       text_.remove(0, 1);
+      // A CR on its own ended the last plain line, and an LF came after it
+      // once the mark between them was dropped: the piece decoded whole
+      // holds the two together, one line break, and so must this.
+      if (piece.at(from - 1) == '\r' && text_.startsWith(u'\n')) text_.remove(0, 1);
     }
     ReadDecoded();
   }
@@ -343,7 +372,15 @@ void ImportDelimitedFile(TBaseGrid& grid, TCellStore& store, const QString& file
   // The text is decoded a piece of whole lines at a time. The encoding is
   // decided line by line anyway, so pieces cut at line ends read exactly as
   // the whole would.
-  TImport(grid, store, fileName, settings).Run();
+  TImport import(grid, store, fileName, settings);
+  try {
+    import.Run();
+  } catch (...) {
+    // A read failed on the way: the room reserved for the rest of the file
+    // is given back, and the lines read so far stay.
+    store.FitRows();
+    throw;
+  }
 }
 
 }  // namespace qbx

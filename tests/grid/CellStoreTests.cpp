@@ -132,6 +132,36 @@ TEST(CellStore, TextReadFromPackedRowOutlivesTheRow) {
   EXPECT_EQ(name, QStringLiteral("Gewone Kwêvoël (grey)"));
 }
 
+// A file read whole fills one chunk the size of the file, and FitRows gives
+// back the part of it no row took; texts read out of it before, which share
+// it, must keep what they were, and the rows written before and after must
+// read back. A text shared out keeps the chunk where it is.
+TEST(CellStore, RoomReservedForAFileIsGivenBackWithoutLosingATextOrARow) {
+  const std::vector<QString> wide = {QStringLiteral("\u20ac 5"), QStringLiteral("Gewone Kw\u00eavo\u00ebl")};
+  for (const bool shareOne : {false, true}) {
+    TCellStore store;
+    store.SetText(0, 0, QStringLiteral("before"));
+    store.ReserveBlocks(4 * 1024 * 1024);
+    for (int row = 1; row < 200; ++row) ASSERT_TRUE(store.PackRow(row, 0, Views(row % 2 ? kRow : wide)));
+    QString shared;
+    if (shareOne) shared = store.Text(0, 2);
+    store.FitRows();
+    for (int row = 200; row < 300; ++row) ASSERT_TRUE(store.PackRow(row, 1, Views(kRow)));
+    store.SetText(1, 3, QStringLiteral("rewritten"));
+    EXPECT_EQ(store.Text(0, 0), QStringLiteral("before")) << shareOne;
+    for (int row = 1; row < 300; ++row) {
+      const std::vector<QString>& texts = row >= 200 ? kRow : row % 2 ? kRow : wide;
+      const int first = row >= 200 ? 1 : 0;
+      for (int col = 0; col < 8; ++col) {
+        QString want = col >= first && col - first < int(texts.size()) ? texts[col - first] : QString();
+        if (row == 3 && col == 1) want = QStringLiteral("rewritten");
+        ASSERT_EQ(store.Text(col, row), want) << shareOne << " at (" << col << ", " << row << ")";
+      }
+    }
+    if (shareOne) EXPECT_EQ(shared, QStringLiteral("\u20ac 5"));
+  }
+}
+
 // Writes, records, clears, column removals, row and cell exchanges and
 // whole-row writes at random against a plain table of the same texts and
 // records. A row's block is rewritten in

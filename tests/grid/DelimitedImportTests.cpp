@@ -8,6 +8,7 @@
 #include "grid/CellStore.h"
 #include "grid/DelimitedImport.h"
 #include "grid/GridError.h"
+#include "grid/PlainLines.h"
 #include "model/SpeciesNames.h"
 
 using namespace qbx;
@@ -349,7 +350,7 @@ QByteArray Repeated(const QByteArray& line, int times) {
 // Plain lines are split and stored straight from the file's bytes, any
 // other line decoded first. Loaded both ways, with pieces of every size
 // (so that lines start and end at every place in a piece and in the
-// sixteen bytes the splitter looks at together), each setting that changes
+// sixty-four bytes the splitter looks at together), each setting that changes
 // how a line is read, and cells in and out of the fixed ones, every file
 // must give the same rows, columns and cells, each stored as narrow or wide
 // as the other way stores it.
@@ -384,6 +385,7 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
        "a,b\r\n\xEF\xBB\xBF"
        "c,d\r\n\xE9,e\r\n",
        u','},
+      {"byte-order mark between a lone CR and an LF in a windows-1252 piece", "a,b\r\xEF\xBB\xBF\nc\xF8,d\r\n", u','},
       {"nul bytes", "a\0b,c\r\n\0,d\r\n", u','},
       {"semicolons", "x;y;z\r\n1,5;2,5;3\r\n\xC3\xA9;;\r\n", u';'},
       {"tabs", "a\tb\r\nc\td\r\n", u'\t'},
@@ -391,6 +393,12 @@ TEST_F(ImportTest, LinesReadFromTheBytesFillTheGridAsDecodedLinesDo) {
       {"forms at every place in a block",
        Repeated("0123456789abcd\xC3\xA9,x\r\n0123456789abcde\xC3\xA9,y\r\n0123456789abcdef\xC3\xA9\r\n", 3) +
            "0123456789abcde\xC3,z\r\n",
+       u','},
+      {"forms across the end of the bytes looked at together",
+       Repeated(QByteArray(62, 'a') + "\xC3\xA9,x\r\n" + QByteArray(63, 'b') + "\xC3\xA9,y\r\n" + QByteArray(64, 'c') +
+                    "\xC2\xA0\r\n",
+                2) +
+           QByteArray(63, 'd') + "\xC3,z\r\n",
        u','},
       {"many lines", Repeated("name \xC3\xA9 1,22,,333,\r\nx,\"q\",y\r\nlong line of plain text,with,fields\r\n", 40),
        u','},
@@ -474,4 +482,103 @@ TEST_F(ImportTest, PlainLinesReadFromTheBytesHoldTheirTexts) {
       EXPECT_EQ(grid.GetCellText(col, r), expected) << "(" << col << ", " << r << ")";
       if (!expected.isEmpty()) EXPECT_TRUE(Narrow(grid.Store().TextView(col, r))) << "(" << col << ", " << r << ")";
     }
+}
+
+namespace {
+
+struct TPlainSplit {
+  qsizetype next = -1;
+  std::vector<QByteArray> fields;
+  int separated = 0;
+  qsizetype forms = 0;
+  bool operator==(const TPlainSplit&) const = default;
+};
+
+// The line at start split as the rules say, a byte at a time.
+TPlainSplit SplitByTheRules(const QByteArray& bytes, qsizetype start, char sep, bool tilde) {
+  qsizetype end = bytes.indexOf('\r', start);
+  if (end < 0) end = bytes.size();
+  TPlainSplit split;
+  for (qsizetype k = start; k < end; ++k) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    if (c == '"' || c == '\n' || (tilde && c == '~')) return {};
+    if (c < 0x80) continue;
+    // Beyond ASCII only the two-byte forms of Latin-1 characters.
+    if ((c != 0xC2 && c != 0xC3) || k + 1 >= end || (static_cast<unsigned char>(bytes[k + 1]) & 0xC0) != 0x80)
+      return {};
+    ++split.forms;
+    ++k;
+  }
+  qsizetype fieldStart = start;
+  for (qsizetype k = start; k < end; ++k) {
+    if (bytes[k] != sep) continue;
+    split.fields.push_back(bytes.mid(fieldStart, k - fieldStart));
+    fieldStart = k + 1;
+  }
+  split.separated = static_cast<int>(split.fields.size());
+  if (end > fieldStart) split.fields.push_back(bytes.mid(fieldStart, end - fieldStart));
+  split.next = end == bytes.size() ? end : end + 1 + (end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 1 : 0);
+  return split;
+}
+
+TPlainSplit SplitBy(TPlainLineSplitter& splitter, const QByteArray& bytes, qsizetype start) {
+  TPlainSplit split;
+  split.next = splitter.Split(bytes.constData(), bytes.size(), start);
+  if (split.next < 0) return {};
+  for (const TCellStore::TLatin1Bytes& f : splitter.Fields()) split.fields.emplace_back(f.Bytes, f.Size);
+  split.separated = splitter.Separated();
+  split.forms = splitter.Forms();
+  return split;
+}
+
+}  // namespace
+
+// The splitter looks at sixty-four bytes together, with the instructions
+// the processor has; a byte at a time, sixteen or thirty-two at a time, it
+// must split every line as the rules say. Random lines of the bytes that
+// matter (separators, line breaks, quotes, tildes, lead and continuation
+// bytes and others beyond ASCII), long enough to cross several windows, and
+// lines that put each of those bytes at each window's edge.
+TEST(PlainLineSplitter, EveryWaySplitsLinesAsTheRulesSay) {
+  std::vector<TPlainLineSplitter::TWay> ways = {TPlainLineSplitter::wyBytes};
+#if defined(__x86_64__)
+  ways.push_back(TPlainLineSplitter::wySse2);
+  if (__builtin_cpu_supports("avx2")) ways.push_back(TPlainLineSplitter::wyAvx2);
+#endif
+  std::vector<QByteArray> inputs;
+  const QByteArray special[] = {",",        "\t",       "\r",   "\r\n", "\n",           "\"",   "~",
+                                "\xC3\xA9", "\xC2\x80", "\xC3", "\xA9", "\xE2\x82\xAC", "\xFF", QByteArray(1, '\0')};
+  for (const QByteArray& b : special)
+    for (qsizetype at = 56; at < 136; ++at) inputs.push_back(QByteArray(at, 'a') + b + "bc,d\r\nxy" + b);
+  unsigned seed = 2024;
+  const auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    QByteArray bytes;
+    const unsigned length = next(4) == 0 ? next(400) : next(90);
+    while (bytes.size() < length)
+      bytes += next(3) == 0 ? special[next(std::size(special))] : QByteArray(1, char('a' + next(26)));
+    inputs.push_back(bytes);
+  }
+  for (const char sep : {',', '\t'}) {
+    for (const bool tilde : {false, true}) {
+      std::vector<TPlainLineSplitter> splitters;
+      for (const TPlainLineSplitter::TWay way : ways) splitters.emplace_back(QChar(sep), tilde, way);
+      for (const QByteArray& bytes : inputs) {
+        // Every line of it, as the import goes through the plain ones.
+        for (qsizetype start = 0; start < bytes.size();) {
+          const TPlainSplit want = SplitByTheRules(bytes, start, sep, tilde);
+          for (std::size_t w = 0; w < ways.size(); ++w)
+            ASSERT_EQ(SplitBy(splitters[w], bytes, start), want)
+                << "way " << int(ways[w]) << ", separator " << int(sep) << (tilde ? ", tilde breaks" : "") << ", from "
+                << start << " of " << bytes.toPercentEncoding().constData();
+          const qsizetype lineEnd = bytes.indexOf('\r', start);
+          if (lineEnd < 0) break;
+          start = lineEnd + 1 + (lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n' ? 1 : 0);
+        }
+      }
+    }
+  }
 }

@@ -31,6 +31,14 @@ void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
 constexpr int kRecordsPerInsert = 8;
 constexpr int kManyRecordsPerInsert = 32;
 
+// How an SQLite store's statements of many rows begin. A statement that
+// may fail after some of its rows went in makes SQLite keep, for each,
+// a journal of its own of the pages it changed, to undo it alone. Here a
+// failed statement fails its whole transaction, which is rolled back
+// (TStore::InTransaction) and never committed in part: OR ROLLBACK says so,
+// and SQLite keeps no such journal.
+constexpr const char* kSqliteInsert = "INSERT OR ROLLBACK INTO ";
+
 }  // namespace
 
 void TStoreWriter::SaveFile(const TItem& item) {
@@ -95,9 +103,10 @@ TFastStatement& TStoreWriter::RecordStatement() {
 void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
   auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
     if (!slot) {
-      QByteArray sql =
-          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, "
-          "counted) VALUES ";
+      QByteArray sql = kSqliteInsert;
+      sql +=
+          "records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, counted) "
+          "VALUES ";
       for (int k = 0; k < rows; ++k)
         sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
       slot = std::make_unique<TFastStatement>(store_, sql.constData());
@@ -197,9 +206,10 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
   store_.Run(recordsSql_, {id, rows});
 }
 
-// The tallies' rows added to those there, with what comes in for %1.
+// The tallies' rows added to those there, with what comes in for %1,
+// begun by %2 ("INSERT INTO " or kSqliteInsert).
 const char* const kTalliesUpsert =
-    "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
+    "%2tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
     "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
     "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
     "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
@@ -220,8 +230,9 @@ void TStoreWriter::SaveTalliesFast(const TDeltas& deltas, const std::vector<std:
       for (int k = 0; k < rows; ++k)
         values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      slot = std::make_unique<TFastStatement>(store_,
-                                              QString::fromLatin1(kTalliesUpsert).arg(values).toLatin1().constData());
+      slot = std::make_unique<TFastStatement>(
+          store_,
+          QString::fromLatin1(kTalliesUpsert).arg(values, QLatin1String(kSqliteInsert)).toLatin1().constData());
     }
     return *slot;
   };
@@ -261,7 +272,8 @@ void TStoreWriter::SaveTalliesAsJson(const TDeltas& deltas, const std::vector<st
                      "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
                      "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
                      "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
-                     .arg(store_.JsonRows()));
+                     .arg(store_.JsonRows()),
+                 QStringLiteral("INSERT INTO "));
   constexpr std::size_t kPerStatement = 5000;
   for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
     QString rows = QStringLiteral("[");

@@ -158,6 +158,15 @@ void TStore::Prepare(const QString& name) {
       tables.finish();
       if (foreign)
         throw EQbxError(QStringLiteral("%1 is a database of another program; name a new file for the store").arg(name));
+      // A new file gets pages of 16 KB rather than 4: a first collection
+      // appends some 30 MB of rows, and a quarter as many pages to fill,
+      // split and log cost it a tenth less. Said before anything is
+      // written (the journal mode below writes the first page); a file
+      // that holds anything keeps its own size, which SQLite reads from it.
+      QSqlQuery& empty = Run(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+      const bool fresh = !empty.next();
+      empty.finish();
+      if (fresh) Exec(QStringLiteral("PRAGMA page_size=16384"));
       // Readers go on while one collector writes; a crash loses at most the
       // transaction under way.
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));

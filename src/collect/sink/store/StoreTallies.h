@@ -184,6 +184,8 @@ class TDeltas {
     return {&speciesTexts_[std::size_t(keys_[i] >> 32)], &dayTexts_[std::size_t(keys_[i] & 0xffffffffu)],
             &keyTexts_[cells_[i].Key], &cells_[i]};
   }
+  // The key as written of the place's row, as UTF-8: made once for each key.
+  const QByteArray& KeyUtf8(std::uint32_t i) const { return keyUtf8_[cells_[i].Key]; }
 
  private:
   // The tally of the key, made when there is none (fresh).
@@ -229,6 +231,7 @@ class TDeltas {
     if (found == keyNumbers_.constEnd()) {
       found = keyNumbers_.insert(text, std::uint32_t(keyTexts_.size()));
       keyTexts_.push_back(text);
+      keyUtf8_.push_back(text.toUtf8());
     }
     if (species >= lastKey_.size()) lastKey_.resize(std::size_t(species) + 1, 0);
     lastKey_[species] = *found + 1;
@@ -251,6 +254,7 @@ class TDeltas {
   qint64 records_ = 0;
   QHash<QString, std::uint32_t> keyNumbers_;
   std::vector<QString> keyTexts_;
+  std::vector<QByteArray> keyUtf8_;     // keyTexts_ as UTF-8
   std::vector<std::uint32_t> lastKey_;  // by species: its last key's number plus one
   QHash<QByteArray, std::uint32_t> days_;
   std::vector<QByteArray> dayTexts_;

@@ -169,14 +169,23 @@ class TDeltas {
               [&](std::uint32_t a, std::uint32_t b) { return speciesTexts_[a] < speciesTexts_[b]; });
     std::vector<std::uint32_t> speciesRank(speciesTexts_.size());
     for (std::uint32_t r = 0; r < used.size(); ++r) speciesRank[used[r]] = r;
-    auto ranks = [&](std::uint32_t i) {
-      return quint64(speciesRank[std::size_t(keys_[i] >> 32)]) << 32 | dayRank[std::size_t(keys_[i] & 0xffffffffu)];
-    };
     std::vector<std::uint32_t> out;
     out.reserve(cells_.size());
     for (std::uint32_t i = 0; i < cells_.size(); ++i)
       if (!cells_[i].IsZero()) out.push_back(i);
-    std::sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) { return ranks(a) < ranks(b); });
+    // Sorted by day and then, keeping that order, by species: two passes
+    // that count the places of each rank, each rank's places in turn. No two
+    // places share both ranks.
+    std::vector<std::uint32_t> sorted(out.size());
+    const auto byRank = [&](std::size_t ranks, auto rankOf) {
+      std::vector<std::uint32_t> at(ranks + 1, 0);
+      for (const std::uint32_t i : out) ++at[rankOf(i) + 1];
+      for (std::size_t r = 1; r <= ranks; ++r) at[r] += at[r - 1];
+      for (const std::uint32_t i : out) sorted[at[rankOf(i)]++] = i;
+      out.swap(sorted);
+    };
+    byRank(dayRank.size(), [&](std::uint32_t i) { return dayRank[std::size_t(keys_[i] & 0xffffffffu)]; });
+    byRank(used.size(), [&](std::uint32_t i) { return speciesRank[std::size_t(keys_[i] >> 32)]; });
     return out;
   }
   // The row of the place Ordered gave, until the set changes.

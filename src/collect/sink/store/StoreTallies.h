@@ -193,6 +193,11 @@ class TDeltas {
     return {&speciesTexts_[std::size_t(keys_[i] >> 32)], &dayTexts_[std::size_t(keys_[i] & 0xffffffffu)],
             &keyTexts_[cells_[i].Key], &cells_[i]};
   }
+  // Asks the processor to fetch the place's row, soon to be read.
+  void Prefetch(std::uint32_t i) const {
+    __builtin_prefetch(&cells_[i]);
+    __builtin_prefetch(&keys_[i]);
+  }
   // The key as written of the place's row, as UTF-8: made once for each key.
   const QByteArray& KeyUtf8(std::uint32_t i) const { return keyUtf8_[cells_[i].Key]; }
 

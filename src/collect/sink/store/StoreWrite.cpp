@@ -68,13 +68,20 @@ class TTallyRows : public store::TRowSource {
   TTallyRows(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) : deltas_(deltas), ordered_(ordered) {}
   bool Has(std::size_t row) const override { return row < ordered_.size(); }
   void Cell(std::size_t row, int column, TCell& cell) const override {
-    const std::uint32_t place = ordered_[row];
-    const TDeltas::TRow r = deltas_.Row(place);
-    const TDelta& d = *r.Delta;
+    // SQLite asks for a row's columns one after another: the row is found
+    // once (its parts lie apart in memory, in the order the tallies came).
+    if (row != row_) {
+      row_ = row;
+      current_ = deltas_.Row(ordered_[row]);
+      key_ = &deltas_.KeyUtf8(ordered_[row]);
+      // Rows a little further on are fetched into the cache meanwhile.
+      if (row + kAhead < ordered_.size()) deltas_.Prefetch(ordered_[row + kAhead]);
+    }
+    const TDelta& d = *current_.Delta;
     switch (column) {
-      case 0: cell.Utf8(Bytes(*r.Species)); return;
-      case 1: cell.Utf8(Bytes(*r.Day)); return;
-      case 2: cell.Utf8(Bytes(deltas_.KeyUtf8(place))); return;
+      case 0: cell.Utf8(Bytes(*current_.Species)); return;
+      case 1: cell.Utf8(Bytes(*current_.Day)); return;
+      case 2: cell.Utf8(Bytes(*key_)); return;
       case 3: cell.Number(d.Lists); return;
       case 4: cell.Number(d.Counted); return;
       case 5: cell.Number(d.Total); return;
@@ -86,8 +93,12 @@ class TTallyRows : public store::TRowSource {
   static std::string_view Bytes(const QByteArray& text) {
     return std::string_view(text.constData(), std::size_t(text.size()));
   }
+  static constexpr std::size_t kAhead = 8;
   const TDeltas& deltas_;
   const std::vector<std::uint32_t>& ordered_;
+  mutable std::size_t row_ = std::size_t(-1);
+  mutable TDeltas::TRow current_{};
+  mutable const QByteArray* key_ = nullptr;
 };
 
 }  // namespace

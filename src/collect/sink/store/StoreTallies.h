@@ -118,6 +118,21 @@ class TDeltas {
     ++records_;
   }
   std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
+  // Asks the processor to fetch what Add will read for the species on the
+  // list's day: the place in the open table, then (Fetch) the tally it
+  // points to. A list's tallies lie anywhere in memory; asked for all at
+  // once, they come in together rather than one after another.
+  void PrefetchPlace(std::uint32_t species) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[Spread(quint64(species) << 32 | day_) & (slots_.size() - 1)]);
+  }
+  void FetchTally(std::uint32_t species) const {
+    if (slots_.empty()) return;
+    const std::uint32_t slot = slots_[Spread(quint64(species) << 32 | day_) & (slots_.size() - 1)];
+    if (slot == 0) return;
+    __builtin_prefetch(&keys_[slot - 1]);
+    __builtin_prefetch(&cells_[slot - 1]);
+  }
   void clear() {
     cells_.clear();
     keys_.clear();
@@ -401,6 +416,8 @@ struct TPackedList {
 
 inline void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, int sign) {
   deltas.NextList(day);
+  for (const TPackedList::TRecord& r : list.Records) deltas.PrefetchPlace(r.Species);
+  for (const TPackedList::TRecord& r : list.Records) deltas.FetchTally(r.Species);
   for (const TPackedList::TRecord& r : list.Records)
     deltas.Add(
         r.Species,

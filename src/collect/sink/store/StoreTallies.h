@@ -342,41 +342,41 @@ struct TPackedList {
     return std::string_view(Text).substr(r.At[f], r.At[f + 1] - r.At[f]);
   }
 
+  // A field as UTF-8: most are ASCII, copied as they are.
+  static void Append(std::string& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
+      const QByteArray bytes = text.toUtf8();
+      out.append(bytes.constData(), std::size_t(bytes.size()));
+      return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i) out[at + std::size_t(i)] = char(p[i]);
+  }
+  // The counted key folded (FoldedKey): an ASCII key in capitals as it is
+  // copied, with no folded copy made; any other through FoldedKey.
+  static void AppendFolded(std::string& out, const QString& key) {
+    const char16_t* p = QStringView(key).utf16();
+    const qsizetype n = key.size();
+    if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
+      Append(out, FoldedKey(key));
+      return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+      out[at + std::size_t(i)] = char(p[i] >= u'a' && p[i] <= u'z' ? p[i] - (u'a' - u'A') : p[i]);
+  }
+
   // counted: the key each entry counts under (collect/prepare/Prepare.h).
   static std::shared_ptr<const TPackedList> Of(const TListFile& list, const std::vector<QString>& counted,
                                                TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
     packed->Text.reserve(list.Entries.size() * 24);
-    auto put = [&](QStringView text) {
-      // Most fields are ASCII, copied as they are.
-      const char16_t* p = QStringView(text).utf16();
-      const qsizetype n = text.size();
-      qsizetype ascii = 0;
-      while (ascii < n && p[ascii] < 0x80) ++ascii;
-      if (ascii == n) {
-        const std::size_t at = packed->Text.size();
-        packed->Text.resize(at + std::size_t(n));
-        for (qsizetype i = 0; i < n; ++i) packed->Text[at + std::size_t(i)] = char(p[i]);
-      } else {
-        const QByteArray bytes = text.toUtf8();
-        packed->Text.append(bytes.constData(), std::size_t(bytes.size()));
-      }
-    };
-    // The counted key folded (FoldedKey): an ASCII key in capitals as it is
-    // copied, with no folded copy made; any other through FoldedKey.
-    auto putFolded = [&](const QString& key) {
-      const char16_t* p = QStringView(key).utf16();
-      const qsizetype n = key.size();
-      if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
-        put(FoldedKey(key));
-        return;
-      }
-      const std::size_t at = packed->Text.size();
-      packed->Text.resize(at + std::size_t(n));
-      for (qsizetype i = 0; i < n; ++i)
-        packed->Text[at + std::size_t(i)] = char(p[i] >= u'a' && p[i] <= u'z' ? p[i] - (u'a' - u'A') : p[i]);
-    };
+    auto put = [&](QStringView text) { Append(packed->Text, text); };
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
       const TListEntry& e = list.Entries[i];
       TRecord r;
@@ -386,7 +386,7 @@ struct TPackedList {
       r.Whole = WholeCount(e.No);
       auto mark = [&](TField f) { r.At[f] = std::uint32_t(packed->Text.size()); };
       mark(pfSpecies);
-      putFolded(counted[i]);
+      AppendFolded(packed->Text, counted[i]);
       mark(pfKey);
       put(e.Key);
       mark(pfSeen);

@@ -22,8 +22,11 @@ QStringView Trimmed(QStringView s) {
 // A line-based file cannot keep a line break or a NUL (which ends the text
 // on reading) inside a value.
 QString OneLine(QString value) {
+  const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; };
+  // Most values hold none: those are not copied.
+  if (std::none_of(value.cbegin(), value.cend(), breaks)) return value;
   for (QChar& c : value)
-    if (c == u'\r' || c == u'\n' || c == u'\0') c = u' ';
+    if (breaks(c)) c = u' ';
   return value;
 }
 
@@ -345,20 +348,31 @@ std::size_t TLineFields::Split(QStringView line) {
 void AppendLineField(QByteArray& out, const QString& value, bool quoted) {
   const char16_t* p = QStringView(value).utf16();
   const qsizetype n = value.size();
-  bool plain = true;
-  for (qsizetype i = 0; i < n && plain; ++i) {
+  // Printable ASCII is written here, quoted as ListField quotes it (it
+  // has no line break for OneLine to take out); the rest through ListField.
+  bool printable = true, plain = true;
+  for (qsizetype i = 0; i < n && printable; ++i) {
     const char16_t c = p[i];
-    plain = c < 0x80 && (!quoted || (c >= 0x20 && c != u',' && c != u'"'));
+    printable = c >= 0x20 && c < 0x80;
+    if (c == u',' || c == u'"') plain = false;
   }
-  // A blank at either end is quoted.
-  if (plain && quoted && n > 0 && (p[0] <= 0x20 || p[n - 1] <= 0x20)) plain = false;
-  if (!plain) {
+  if (!printable) {
     out += (quoted ? ListField(value) : value).toUtf8();
     return;
   }
-  const qsizetype at = out.size();
-  out.resize(at + n);
-  for (qsizetype i = 0; i < n; ++i) out[at + i] = char(p[i]);
+  // A blank at either end is quoted.
+  if (!quoted || (plain && (n == 0 || (p[0] != u' ' && p[n - 1] != u' ')))) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    for (qsizetype i = 0; i < n; ++i) out[at + i] = char(p[i]);
+    return;
+  }
+  out += '"';
+  for (qsizetype i = 0; i < n; ++i) {
+    if (p[i] == u'"') out += '"';
+    out += char(p[i]);
+  }
+  out += '"';
 }
 
 }  // namespace
@@ -433,6 +447,7 @@ QByteArray ContentDigest(const TListFile& list) {
   // another in UTF-8, digested at once: the same digest as line by line,
   // for a fraction of the work.
   QByteArray lines;
+  lines.reserve(qsizetype(list.Entries.size()) * 32);
   for (const TListEntry& e : list.Entries) {
     const int written = WrittenFields(e);
     for (int k = 0; k < written; ++k) {

@@ -56,7 +56,110 @@ bool LostRace(const QSqlError& error, bool server) {
 
 std::atomic<int> connections{0};
 
+// kRowsTable: a table SQLite asks the store's row source for, row by row.
+// It has no rows of its own and nothing of it is in the file.
+struct TRowsTable {
+  sqlite3_vtab Base;
+  const TStore* Store;
+};
+struct TRowsCursor {
+  sqlite3_vtab_cursor Base;
+  const TRowSource* Source;
+  std::size_t Row;
+};
+
+int RowsConnect(sqlite3* db, void* store, int, const char* const*, sqlite3_vtab** table, char**) {
+  const int rc =
+      sqlite3_declare_vtab(db, "CREATE TABLE x (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15)");
+  if (rc != SQLITE_OK) return rc;
+  auto* t = static_cast<TRowsTable*>(sqlite3_malloc(sizeof(TRowsTable)));
+  if (!t) return SQLITE_NOMEM;
+  *t = {{}, static_cast<const TStore*>(store)};
+  *table = &t->Base;
+  return SQLITE_OK;
+}
+
+int RowsDisconnect(sqlite3_vtab* table) {
+  sqlite3_free(table);
+  return SQLITE_OK;
+}
+
+int RowsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+  info->estimatedCost = 1000;
+  info->estimatedRows = 1000;
+  return SQLITE_OK;
+}
+
+int RowsOpen(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) {
+  auto* c = static_cast<TRowsCursor*>(sqlite3_malloc(sizeof(TRowsCursor)));
+  if (!c) return SQLITE_NOMEM;
+  *c = {{}, reinterpret_cast<TRowsTable*>(table)->Store->Rows(), 0};
+  *cursor = &c->Base;
+  return SQLITE_OK;
+}
+
+int RowsClose(sqlite3_vtab_cursor* cursor) {
+  sqlite3_free(cursor);
+  return SQLITE_OK;
+}
+
+int RowsFilter(sqlite3_vtab_cursor* cursor, int, const char*, int, sqlite3_value**) {
+  auto* c = reinterpret_cast<TRowsCursor*>(cursor);
+  c->Source = reinterpret_cast<TRowsTable*>(cursor->pVtab)->Store->Rows();
+  c->Row = 0;
+  return SQLITE_OK;
+}
+
+int RowsNext(sqlite3_vtab_cursor* cursor) {
+  ++reinterpret_cast<TRowsCursor*>(cursor)->Row;
+  return SQLITE_OK;
+}
+
+int RowsEof(sqlite3_vtab_cursor* cursor) {
+  const auto* c = reinterpret_cast<TRowsCursor*>(cursor);
+  return !c->Source || !c->Source->Has(c->Row);
+}
+
+int RowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+  const auto* c = reinterpret_cast<TRowsCursor*>(cursor);
+  TRowSource::TCell cell(context);
+  c->Source->Cell(c->Row, column, cell);
+  return SQLITE_OK;
+}
+
+int RowsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+  *rowid = sqlite3_int64(reinterpret_cast<TRowsCursor*>(cursor)->Row);
+  return SQLITE_OK;
+}
+
+// No xCreate: the table is there on every connection it is made known to,
+// under its own name, and no statement can make it part of a file.
+sqlite3_module RowsModule() {
+  sqlite3_module m{};
+  m.xConnect = RowsConnect;
+  m.xBestIndex = RowsBestIndex;
+  m.xDisconnect = RowsDisconnect;
+  m.xDestroy = RowsDisconnect;
+  m.xOpen = RowsOpen;
+  m.xClose = RowsClose;
+  m.xFilter = RowsFilter;
+  m.xNext = RowsNext;
+  m.xEof = RowsEof;
+  m.xColumn = RowsColumn;
+  m.xRowid = RowsRowid;
+  return m;
+}
+const sqlite3_module kRowsModule = RowsModule();
+
 }  // namespace
+
+void TRowSource::TCell::Utf8(std::string_view text) {
+  sqlite3_result_text(context_, text.empty() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+void TRowSource::TCell::Number(qint64 number) { sqlite3_result_int64(context_, number); }
+
+void TRowSource::TCell::Null() { sqlite3_result_null(context_); }
 
 bool TStore::IsServerName(const QString& name) {
   return name.startsWith(QStringLiteral("postgresql://")) || name.startsWith(QStringLiteral("postgres://"));
@@ -130,6 +233,10 @@ TStore::TStore(const QString& name) : server_(IsServerName(name)) {
   try {
     // Two collectors that open a new store at once race for it too.
     Retried([&] { Prepare(name); });
+    if (sqlite_) {
+      const int rc = sqlite3_create_module_v2(sqlite_, kRowsTable, &kRowsModule, this, nullptr);
+      if (rc != SQLITE_OK) FailSqlite(rc, QStringLiteral("be opened"));
+    }
   } catch (...) {
     prepared_.clear();
     db_.close();
@@ -147,6 +254,7 @@ void TStore::Prepare(const QString& name) {
       const QVariant handle = db_.driver()->handle();
       if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         sqlite_ = *static_cast<sqlite3* const*>(handle.constData());
+
       // A file that holds some other program's tables is not taken over,
       // nor changed at all: this is read before anything is written (the
       // journal mode is written into the file's header).
@@ -158,6 +266,15 @@ void TStore::Prepare(const QString& name) {
       tables.finish();
       if (foreign)
         throw EQbxError(QStringLiteral("%1 is a database of another program; name a new file for the store").arg(name));
+      // A new file gets pages of 16 KB rather than 4: a first collection
+      // appends some 30 MB of rows, and a quarter as many pages to fill,
+      // split and log cost it a tenth less. Said before anything is
+      // written (the journal mode below writes the first page); a file
+      // that holds anything keeps its own size, which SQLite reads from it.
+      QSqlQuery& empty = Run(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1"));
+      const bool fresh = !empty.next();
+      empty.finish();
+      if (fresh) Exec(QStringLiteral("PRAGMA page_size=16384"));
       // Readers go on while one collector writes; a crash loses at most the
       // transaction under way.
       Exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -295,6 +412,15 @@ bool TFastStatement::Step() {
   sqlite3_reset(statement_);
   if (rc == SQLITE_DONE) return false;
   store_.FailSqlite(rc, QStringLiteral("be written"));
+}
+
+void TFastStatement::StepWith(const TRowSource& source) {
+  struct TLent {
+    const TRowSource*& rows;
+    ~TLent() { rows = nullptr; }
+  } lent{store_.rows_ = &source};
+  while (Step()) {
+  }
 }
 
 void TFastStatement::Reset() { sqlite3_reset(statement_); }

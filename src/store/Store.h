@@ -25,8 +25,11 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
 
 namespace qbx::store {
+
+class TRowSource;
 
 class TStore {
  public:
@@ -70,6 +73,9 @@ class TStore {
   // Throws what a failed SQLite call means: a lost race (run again by
   // InTransaction) or EQbxError with SQLite's message.
   [[noreturn]] void FailSqlite(int code, const QString& what);
+  // The rows an SQLite store's statement reads from kRowsTable while it
+  // runs (TFastStatement::StepWith).
+  const TRowSource* Rows() const { return rows_; }
 
   // The binary collation of paths, as the schema writes it.
   QString Binary() const;
@@ -101,6 +107,40 @@ class TStore {
   QHash<QString, QSqlQuery> prepared_;
   sqlite3* sqlite_ = nullptr;
   int retrying_ = 0;  // how many of the calls under way run a lost race again
+  const TRowSource* rows_ = nullptr;
+  friend class TFastStatement;
+};
+
+// Rows handed to SQLite where the program holds them. On an SQLite store's
+// connection (and in no file) they are the table kRowsTable, of the columns
+// c0 to c15, which a statement run by TFastStatement::StepWith reads: an
+// INSERT ... SELECT of it writes many rows in one statement, each value
+// read where it is. Binding every value of every row instead cost SQLite
+// more than writing the rows. SQLite gives the values the affinity of the
+// columns they go into, as it gives bound ones.
+inline constexpr const char* kRowsTable = "devurezi_rows";
+
+class TRowSource {
+ public:
+  // One value of the row, as SQLite asks for it.
+  class TCell {
+   public:
+    explicit TCell(sqlite3_context* context) : context_(context) {}
+    // UTF-8 read where it is: it must stay as it is until the source
+    // is asked for its next row.
+    void Utf8(std::string_view text);
+    void Number(qint64 number);
+    void Null();
+
+   private:
+    sqlite3_context* context_;
+  };
+
+  virtual ~TRowSource() = default;
+  // Whether there is a row numbered so (from 0, asked in turn).
+  virtual bool Has(std::size_t row) const = 0;
+  // The value of a column (from 0) of a row Has said is there.
+  virtual void Cell(std::size_t row, int column, TCell& cell) const = 0;
 };
 
 // A statement on an SQLite store's connection, prepared once, its values
@@ -131,6 +171,9 @@ class TFastStatement {
   // done (and the statement is ready to bind and run again). Throws as
   // TStore::FailSqlite does.
   bool Step();
+  // Runs a statement that gives no rows with kRowsTable holding the rows
+  // of source.
+  void StepWith(const TRowSource& source);
   // Makes the statement ready again before all its rows were fetched.
   void Reset();
   // After an INSERT, UPDATE or DELETE has run: the rows it changed, and

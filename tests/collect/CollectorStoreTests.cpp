@@ -30,6 +30,8 @@
 #include "PostgresServer.h"
 #include "TestUtil.h"
 #include "collect/Collect.h"
+#include "collect/sink/store/StoreTallies.h"
+#include "model/SpeciesKey.h"
 #include "model/SpeciesNames.h"
 #include "store/Store.h"
 
@@ -102,7 +104,7 @@ TEST_P(Store, TheWorkbookIsTheFileOnlyOneWithMonths) {
 }
 
 TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
-  // Records go into the store bound one by one or eight to a statement
+  // Records go into the store read where the packed list holds them
   // (SQLite), or as JSON (PostgreSQL): quotes, backslashes, control
   // characters, letters beyond ASCII, a key that is no number, and notes
   // left out (five fields) beside notes that are empty.
@@ -133,6 +135,58 @@ TEST_P(Store, TextsComeBackFromTheStoreAsTheyWent) {
   EXPECT_EQ(got["Lists"], expected["Lists"]);
   EXPECT_EQ(Table(got["Species"]), expected["Species"]);
   EXPECT_EQ(expected["Records"].size(), 4 + 19);
+}
+
+// A list's records packed for an SQLite store hold each field as the
+// store's column does: the species as FoldedKey folds the counted key
+// (ASCII ones folded as they are copied), the rest as written, in UTF-8.
+TEST(StorePacking, EveryFieldIsTheColumnsText) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"101", "101"},
+      {"10a", "10a"},
+      {"abc\"d", "aBc"},
+      {"Stra\xC3\x9F"
+       "e",
+       "stra\xC3\x9F"
+       "e"},
+      {"K\xC3\xAA", "k\xC3\xAA"},
+      {"", ""},
+      {"z~{", "z~{"},
+  };
+  TListFile list;
+  std::vector<QString> counted;
+  int line = 8;
+  for (const auto& [key, countedKey] : keys) {
+    TListEntry e;
+    e.Line = ++line;
+    e.Key = QString::fromUtf8(key);
+    e.Sighting = line % 2 ? siHeard : siSeen;
+    e.No = QStringLiteral("ca %1").arg(line);
+    e.Breeding = QStringLiteral("\u00e9");
+    if (line % 3) e.Notes = QStringLiteral("n\u00e9 %1").arg(line);
+    list.Entries.push_back(e);
+    counted.push_back(QString::fromUtf8(countedKey));
+  }
+  TSpeciesNumbers numbers;
+  const auto packed = TPackedList::Of(list, counted, numbers);
+  ASSERT_EQ(packed->Records.size(), list.Entries.size());
+  const auto text = [&](const TPackedList::TRecord& r, TPackedList::TField f) {
+    const std::string_view bytes = packed->Field(r, f);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  };
+  for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+    const TListEntry& e = list.Entries[i];
+    const TPackedList::TRecord& r = packed->Records[i];
+    EXPECT_EQ(text(r, TPackedList::pfSpecies), FoldedKey(counted[i])) << i;
+    EXPECT_EQ(text(r, TPackedList::pfKey), e.Key) << i;
+    EXPECT_EQ(text(r, TPackedList::pfSeen), SightingLetter(e.Sighting)) << i;
+    EXPECT_EQ(text(r, TPackedList::pfNo), e.No) << i;
+    EXPECT_EQ(text(r, TPackedList::pfBreeding), e.Breeding) << i;
+    EXPECT_EQ(text(r, TPackedList::pfNotes), e.Notes.value_or(QString())) << i;
+    EXPECT_EQ(r.Notes, e.Notes.has_value()) << i;
+    EXPECT_EQ(text(r, TPackedList::pfCounted), counted[i]) << i;
+    EXPECT_EQ(r.Line, e.Line);
+  }
 }
 
 TEST_P(Store, ARunReadsOnlyWhatChangedAndKeepsWhatIsGone) {

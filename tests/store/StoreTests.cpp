@@ -8,9 +8,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "PostgresServer.h"
 #include "TestUtil.h"
@@ -225,6 +229,140 @@ TEST_P(StoreSchema, AStoreOfANewerVersionIsRefusedUntouched) {
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("after"));
+}
+
+// Rows handed to SQLite through the store's row table: each value a
+// number, a text (UTF-8) or NULL.
+class TTestRows : public TRowSource {
+ public:
+  using TValue = std::variant<std::nullptr_t, qint64, std::string>;
+  explicit TTestRows(std::vector<std::vector<TValue>> rows) : rows_(std::move(rows)) {}
+  bool Has(std::size_t row) const override { return row < rows_.size(); }
+  void Cell(std::size_t row, int column, TCell& cell) const override {
+    const TValue& v = rows_[row][std::size_t(column)];
+    if (const auto* n = std::get_if<qint64>(&v)) cell.Number(*n);
+    else if (const auto* t = std::get_if<std::string>(&v)) cell.Utf8(*t);
+    else cell.Null();
+  }
+
+ private:
+  std::vector<std::vector<TValue>> rows_;
+};
+
+// What an SQLite store's table holds, row by row, each value with its type.
+QStringList Dump(TStore& s, const QString& table) {
+  QStringList rows;
+  QSqlQuery& q = s.Run(QStringLiteral("SELECT * FROM %1").arg(table));
+  while (q.next()) {
+    QStringList values;
+    for (int c = 0; c < q.record().count(); ++c)
+      values << (q.value(c).isNull()
+                     ? QStringLiteral("NULL")
+                     : QStringLiteral("%1:%2").arg(q.value(c).metaType().name(), q.value(c).toString()));
+    rows << values.join(u'|');
+  }
+  q.finish();
+  return rows;
+}
+
+// The rows an INSERT ... SELECT of the row table writes are those the same
+// values bound one by one write, of the same types (an empty text is not
+// NULL; a number into a text column becomes text as a bound one does); a
+// row that breaks a key undoes its whole transaction, the rows before it
+// too; and nothing of the row table is in the file.
+TEST(StoreRows, WriteWhatBoundValuesWriteAndFailWhole) {
+  test::TScratch dir;
+  TStore s(dir.Path() + QStringLiteral("rows.sqlite"));
+  const std::vector<std::vector<TTestRows::TValue>> rows = {
+      {qint64(7), qint64(9), std::string("101"), std::string("101"), std::string("s"), std::string("2"),
+       std::string(""), std::string("Nest"), qint64(3), std::string("at the dam \xc3\xa9"), std::string("101")},
+      {qint64(7), qint64(10), std::string("999"), std::string("999"), std::string(""), std::string(""), std::string(""),
+       std::string(""), qint64(0), nullptr, qint64(999)},
+  };
+  const char* const columns =
+      "records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, counted)";
+  s.InTransaction([&] {
+    TFastStatement insert(s, QStringLiteral("INSERT OR ROLLBACK INTO %1 SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, "
+                                            "c9, c10 FROM %2")
+                                 .arg(QLatin1String(columns), QLatin1String(kRowsTable))
+                                 .toUtf8()
+                                 .constData());
+    insert.StepWith(TTestRows(rows));
+  });
+  const QStringList selected = Dump(s, QStringLiteral("records"));
+  s.Exec(QStringLiteral("DELETE FROM records"));
+  s.InTransaction([&] {
+    TFastStatement bound(s, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                .arg(QLatin1String(columns))
+                                .toUtf8()
+                                .constData());
+    for (const auto& row : rows) {
+      for (int c = 0; c < int(row.size()); ++c) {
+        const auto& v = row[std::size_t(c)];
+        if (const auto* n = std::get_if<qint64>(&v)) bound.Bind(c + 1, *n);
+        else if (const auto* t = std::get_if<std::string>(&v)) bound.BindUtf8(c + 1, *t);
+        else bound.BindNull(c + 1);
+      }
+      bound.Step();
+    }
+  });
+  EXPECT_EQ(selected, Dump(s, QStringLiteral("records")));
+  ASSERT_EQ(selected.size(), 2);
+  EXPECT_TRUE(selected[0].endsWith(QStringLiteral("at the dam \u00e9|QString:101"))) << selected[0].toStdString();
+  EXPECT_TRUE(selected[1].contains(QStringLiteral("|QString:|QString:|"))) << selected[1].toStdString();
+  EXPECT_TRUE(selected[1].endsWith(QStringLiteral("|NULL|QString:999"))) << selected[1].toStdString();
+
+  // A row whose key is taken: the transaction goes whole, the list added
+  // before it in the same transaction with it.
+  EXPECT_THROW(s.InTransaction([&] {
+    s.Exec(QStringLiteral("INSERT INTO species VALUES ('5', '5', 'Grebe', 'Dobbertjie', 1)"));
+    TFastStatement insert(s, QStringLiteral("INSERT OR ROLLBACK INTO %1 SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, "
+                                            "c9, c10 FROM %2")
+                                 .arg(QLatin1String(columns), QLatin1String(kRowsTable))
+                                 .toUtf8()
+                                 .constData());
+    std::vector<std::vector<TTestRows::TValue>> again = rows;
+    again[0][1] = qint64(11);  // new, then the second row's key again
+    insert.StepWith(TTestRows(again));
+  }),
+               EQbxError);
+  EXPECT_EQ(Dump(s, QStringLiteral("records")), selected);
+  EXPECT_TRUE(Dump(s, QStringLiteral("species")).isEmpty());
+  // The store goes on as before.
+  s.InTransaction([&] { s.Exec(QStringLiteral("INSERT INTO species VALUES ('5', '5', 'Grebe', 'Dobbertjie', 1)")); });
+  EXPECT_EQ(Dump(s, QStringLiteral("species")).size(), 1);
+  QSqlQuery& named = s.Run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE sql LIKE ?"),
+                           {QStringLiteral("%%1%").arg(QLatin1String(kRowsTable))});
+  ASSERT_TRUE(named.next());
+  EXPECT_EQ(named.value(0).toInt(), 0);
+  named.finish();
+}
+
+// A new SQLite store is made with pages of 16 KB; one made before keeps
+// the size it has.
+TEST(StoreRows, OnlyANewStoreGetsLargerPages) {
+  test::TScratch dir;
+  const auto pageSize = [](const QString& file) {
+    TStore s(file);
+    QSqlQuery& q = s.Run(QStringLiteral("PRAGMA page_size"));
+    const int size = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return size;
+  };
+  EXPECT_EQ(pageSize(dir.Path() + QStringLiteral("new.sqlite")), 16384);
+  const QString old = dir.Path() + QStringLiteral("old.sqlite");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+    db.setDatabaseName(old);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size=4096")));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE devurezi_schema (version INTEGER NOT NULL)")));
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("old"));
+  EXPECT_EQ(pageSize(old), 4096);
 }
 
 TListFile AList(const char* observer, const char* date, std::vector<std::pair<const char*, const char*>> records) {

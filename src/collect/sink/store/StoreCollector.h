@@ -204,6 +204,7 @@ class TStoreRun : public TSink {
   std::size_t nextKnown_ = 0;
   std::vector<TMend> mends_;
   std::vector<QString> keys_;
+  std::size_t taken_ = 0;  // the step's files taken so far
   bool rows_ = false;
   // The folders this run could not read, by key, in the order of their
   // paths: their files are kept, and the Lists sheet says so.

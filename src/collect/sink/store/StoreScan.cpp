@@ -110,6 +110,7 @@ void TStoreRun::Begin(const TScanStep& files) {
   nextKnown_ = 0;
   mends_.clear();
   keys_.clear();
+  taken_ = 0;
   rows_ = book_.Early();
 }
 
@@ -220,7 +221,9 @@ void TStoreRun::Take(const TScanStep& files, std::size_t i, TReadFile&& file) {
   TItem item;
   item.Shown = f.Path;
   item.Display = f.Display;
-  item.Path = KeyOf(f);
+  // The files are taken in the order they were chosen in.
+  item.Path = taken_ < keys_.size() ? keys_[taken_] : KeyOf(f);
+  ++taken_;
   item.Native = NativeKeyOf(f);
   item.Read = std::move(file);
   if (nextKnown_ < known_.size() && known_[nextKnown_].File == i) {
@@ -357,6 +360,9 @@ TStoreRun::TKnownFile TStoreRun::ChangedFile(std::size_t i, const QString& path)
 // read again, but a row that names it otherwise than this run does is
 // mended. A file the store knows and that changed goes to known_.
 bool TStoreRun::Unchanged(const TScanStep& files, std::size_t i) {
+  // The files of a step of many share their folder, and the store knows
+  // none in it: nothing to compare (a first collection's every file).
+  if (stored_.empty() && files.size() > 1 && !options_.Prune) return false;
   const QByteArrayView name = fast_ ? step_->Name(i) : QByteArrayView();
   const bool fast = fast_ && IsAscii(name);
   std::optional<TInputFile> f;  // made whole only when needed

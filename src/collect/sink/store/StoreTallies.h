@@ -118,6 +118,21 @@ class TDeltas {
     ++records_;
   }
   std::uint32_t Species(QByteArrayView species) { return species_.Of(species); }
+  // Asks the processor to fetch what Add will read for the species on the
+  // list's day: the place in the open table, then (Fetch) the tally it
+  // points to. A list's tallies lie anywhere in memory; asked for all at
+  // once, they come in together rather than one after another.
+  void PrefetchPlace(std::uint32_t species) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[Spread(quint64(species) << 32 | day_) & (slots_.size() - 1)]);
+  }
+  void FetchTally(std::uint32_t species) const {
+    if (slots_.empty()) return;
+    const std::uint32_t slot = slots_[Spread(quint64(species) << 32 | day_) & (slots_.size() - 1)];
+    if (slot == 0) return;
+    __builtin_prefetch(&keys_[slot - 1]);
+    __builtin_prefetch(&cells_[slot - 1]);
+  }
   void clear() {
     cells_.clear();
     keys_.clear();
@@ -169,14 +184,23 @@ class TDeltas {
               [&](std::uint32_t a, std::uint32_t b) { return speciesTexts_[a] < speciesTexts_[b]; });
     std::vector<std::uint32_t> speciesRank(speciesTexts_.size());
     for (std::uint32_t r = 0; r < used.size(); ++r) speciesRank[used[r]] = r;
-    auto ranks = [&](std::uint32_t i) {
-      return quint64(speciesRank[std::size_t(keys_[i] >> 32)]) << 32 | dayRank[std::size_t(keys_[i] & 0xffffffffu)];
-    };
     std::vector<std::uint32_t> out;
     out.reserve(cells_.size());
     for (std::uint32_t i = 0; i < cells_.size(); ++i)
       if (!cells_[i].IsZero()) out.push_back(i);
-    std::sort(out.begin(), out.end(), [&](std::uint32_t a, std::uint32_t b) { return ranks(a) < ranks(b); });
+    // Sorted by day and then, keeping that order, by species: two passes
+    // that count the places of each rank, each rank's places in turn. No two
+    // places share both ranks.
+    std::vector<std::uint32_t> sorted(out.size());
+    const auto byRank = [&](std::size_t ranks, auto rankOf) {
+      std::vector<std::uint32_t> at(ranks + 1, 0);
+      for (const std::uint32_t i : out) ++at[rankOf(i) + 1];
+      for (std::size_t r = 1; r <= ranks; ++r) at[r] += at[r - 1];
+      for (const std::uint32_t i : out) sorted[at[rankOf(i)]++] = i;
+      out.swap(sorted);
+    };
+    byRank(dayRank.size(), [&](std::uint32_t i) { return dayRank[std::size_t(keys_[i] & 0xffffffffu)]; });
+    byRank(used.size(), [&](std::uint32_t i) { return speciesRank[std::size_t(keys_[i] >> 32)]; });
     return out;
   }
   // The row of the place Ordered gave, until the set changes.
@@ -184,6 +208,13 @@ class TDeltas {
     return {&speciesTexts_[std::size_t(keys_[i] >> 32)], &dayTexts_[std::size_t(keys_[i] & 0xffffffffu)],
             &keyTexts_[cells_[i].Key], &cells_[i]};
   }
+  // Asks the processor to fetch the place's row, soon to be read.
+  void Prefetch(std::uint32_t i) const {
+    __builtin_prefetch(&cells_[i]);
+    __builtin_prefetch(&keys_[i]);
+  }
+  // The key as written of the place's row, as UTF-8: made once for each key.
+  const QByteArray& KeyUtf8(std::uint32_t i) const { return keyUtf8_[cells_[i].Key]; }
 
  private:
   // The tally of the key, made when there is none (fresh).
@@ -229,6 +260,7 @@ class TDeltas {
     if (found == keyNumbers_.constEnd()) {
       found = keyNumbers_.insert(text, std::uint32_t(keyTexts_.size()));
       keyTexts_.push_back(text);
+      keyUtf8_.push_back(text.toUtf8());
     }
     if (species >= lastKey_.size()) lastKey_.resize(std::size_t(species) + 1, 0);
     lastKey_[species] = *found + 1;
@@ -251,6 +283,7 @@ class TDeltas {
   qint64 records_ = 0;
   QHash<QString, std::uint32_t> keyNumbers_;
   std::vector<QString> keyTexts_;
+  std::vector<QByteArray> keyUtf8_;     // keyTexts_ as UTF-8
   std::vector<std::uint32_t> lastKey_;  // by species: its last key's number plus one
   QHash<QByteArray, std::uint32_t> days_;
   std::vector<QByteArray> dayTexts_;
@@ -309,24 +342,41 @@ struct TPackedList {
     return std::string_view(Text).substr(r.At[f], r.At[f + 1] - r.At[f]);
   }
 
+  // A field as UTF-8: most are ASCII, copied as they are.
+  static void Append(std::string& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
+      const QByteArray bytes = text.toUtf8();
+      out.append(bytes.constData(), std::size_t(bytes.size()));
+      return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i) out[at + std::size_t(i)] = char(p[i]);
+  }
+  // The counted key folded (FoldedKey): an ASCII key in capitals as it is
+  // copied, with no folded copy made; any other through FoldedKey.
+  static void AppendFolded(std::string& out, const QString& key) {
+    const char16_t* p = QStringView(key).utf16();
+    const qsizetype n = key.size();
+    if (std::any_of(p, p + n, [](char16_t c) { return c >= 0x80; })) {
+      Append(out, FoldedKey(key));
+      return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+      out[at + std::size_t(i)] = char(p[i] >= u'a' && p[i] <= u'z' ? p[i] - (u'a' - u'A') : p[i]);
+  }
+
   // counted: the key each entry counts under (collect/prepare/Prepare.h).
   static std::shared_ptr<const TPackedList> Of(const TListFile& list, const std::vector<QString>& counted,
                                                TSpeciesNumbers& numbers) {
     auto packed = std::make_shared<TPackedList>();
     packed->Records.reserve(list.Entries.size());
-    auto put = [&](QStringView text) {
-      // Most fields are ASCII, copied as they are.
-      const char16_t* p = QStringView(text).utf16();
-      const qsizetype n = text.size();
-      qsizetype ascii = 0;
-      while (ascii < n && p[ascii] < 0x80) ++ascii;
-      if (ascii == n) {
-        for (qsizetype i = 0; i < n; ++i) packed->Text += char(p[i]);
-      } else {
-        const QByteArray bytes = text.toUtf8();
-        packed->Text.append(bytes.constData(), std::size_t(bytes.size()));
-      }
-    };
+    packed->Text.reserve(list.Entries.size() * 24);
+    auto put = [&](QStringView text) { Append(packed->Text, text); };
     for (std::size_t i = 0; i < list.Entries.size(); ++i) {
       const TListEntry& e = list.Entries[i];
       TRecord r;
@@ -336,7 +386,7 @@ struct TPackedList {
       r.Whole = WholeCount(e.No);
       auto mark = [&](TField f) { r.At[f] = std::uint32_t(packed->Text.size()); };
       mark(pfSpecies);
-      put(FoldedKey(counted[i]));
+      AppendFolded(packed->Text, counted[i]);
       mark(pfKey);
       put(e.Key);
       mark(pfSeen);
@@ -366,6 +416,8 @@ struct TPackedList {
 
 inline void Tally(TDeltas& deltas, const QString& day, const TPackedList& list, int sign) {
   deltas.NextList(day);
+  for (const TPackedList::TRecord& r : list.Records) deltas.PrefetchPlace(r.Species);
+  for (const TPackedList::TRecord& r : list.Records) deltas.FetchTally(r.Species);
   for (const TPackedList::TRecord& r : list.Records)
     deltas.Add(
         r.Species,

@@ -26,10 +26,80 @@ void AppendJson(QString& out, const QString& text) {
 
 void AppendJson(QString& out, qint64 n) { out += QString::number(n); }
 
-// Records go in 32 or eight to a statement, which spares SQLite starting
-// and ending a statement for each; the rest of a list one by one.
-constexpr int kRecordsPerInsert = 8;
-constexpr int kManyRecordsPerInsert = 32;
+// How an SQLite store's statements of many rows begin. A statement that
+// may fail after some of its rows went in makes SQLite keep, for each,
+// a journal of its own of the pages it changed, to undo it alone. Here a
+// failed statement fails its whole transaction, which is rolled back
+// (TStore::InTransaction) and never committed in part: OR ROLLBACK says so,
+// and SQLite keeps no such journal.
+constexpr const char* kSqliteInsert = "INSERT OR ROLLBACK INTO ";
+
+// A list's packed records as the rows of store::kRowsTable, in the columns
+// of records: SQLite reads every text where the packed list holds it.
+class TPackedRows : public store::TRowSource {
+ public:
+  TPackedRows(qint64 id, const TPackedList& list) : id_(id), list_(list) {}
+  bool Has(std::size_t row) const override { return row < list_.Records.size(); }
+  void Cell(std::size_t row, int column, TCell& cell) const override {
+    const TPackedList::TRecord& r = list_.Records[row];
+    switch (column) {
+      case 0: cell.Number(id_); return;
+      case 1: cell.Number(r.Line); return;
+      case 8: cell.Number(r.BreedingIndex); return;
+      case 9:
+        if (r.Notes) cell.Utf8(list_.Field(r, TPackedList::pfNotes));
+        else cell.Null();
+        return;
+      case 10: cell.Utf8(list_.Field(r, TPackedList::pfCounted)); return;
+      // species, key, seen, no, count and breeding, in the order of their
+      // fields from pfSpecies.
+      default: cell.Utf8(list_.Field(r, TPackedList::TField(column - 2))); return;
+    }
+  }
+
+ private:
+  const qint64 id_;
+  const TPackedList& list_;
+};
+
+// The tallies' rows deltas.Ordered() gave, in the columns of tallies.
+class TTallyRows : public store::TRowSource {
+ public:
+  TTallyRows(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) : deltas_(deltas), ordered_(ordered) {}
+  bool Has(std::size_t row) const override { return row < ordered_.size(); }
+  void Cell(std::size_t row, int column, TCell& cell) const override {
+    // SQLite asks for a row's columns one after another: the row is found
+    // once (its parts lie apart in memory, in the order the tallies came).
+    if (row != row_) {
+      row_ = row;
+      current_ = deltas_.Row(ordered_[row]);
+      key_ = &deltas_.KeyUtf8(ordered_[row]);
+      // Rows a little further on are fetched into the cache meanwhile.
+      if (row + kAhead < ordered_.size()) deltas_.Prefetch(ordered_[row + kAhead]);
+    }
+    const TDelta& d = *current_.Delta;
+    switch (column) {
+      case 0: cell.Utf8(Bytes(*current_.Species)); return;
+      case 1: cell.Utf8(Bytes(*current_.Day)); return;
+      case 2: cell.Utf8(Bytes(*key_)); return;
+      case 3: cell.Number(d.Lists); return;
+      case 4: cell.Number(d.Counted); return;
+      case 5: cell.Number(d.Total); return;
+      default: cell.Number(d.Breeding[std::size_t(column - 6)]); return;  // b1 to b5
+    }
+  }
+
+ private:
+  static std::string_view Bytes(const QByteArray& text) {
+    return std::string_view(text.constData(), std::size_t(text.size()));
+  }
+  static constexpr std::size_t kAhead = 8;
+  const TDeltas& deltas_;
+  const std::vector<std::uint32_t>& ordered_;
+  mutable std::size_t row_ = std::size_t(-1);
+  mutable TDeltas::TRow current_{};
+  mutable const QByteArray* key_ = nullptr;
+};
 
 }  // namespace
 
@@ -93,47 +163,13 @@ TFastStatement& TStoreWriter::RecordStatement() {
 }
 
 void TStoreWriter::InsertPacked(qint64 id, const TPackedList& list) {
-  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
-    if (!slot) {
-      QByteArray sql =
-          "INSERT INTO records (list_id, line, species, key, seen, no, count, breeding, breeding_index, notes, "
-          "counted) VALUES ";
-      for (int k = 0; k < rows; ++k)
-        sql += k ? ", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-      slot = std::make_unique<TFastStatement>(store_, sql.constData());
-    }
-    return *slot;
-  };
-  auto bind = [&](TFastStatement& insert, int first, const TPackedList::TRecord& r) {
-    insert.Bind(first, id);
-    insert.Bind(first + 1, r.Line);
-    for (int f = TPackedList::pfSpecies; f <= TPackedList::pfBreeding; ++f)
-      insert.BindUtf8(first + 2 + f, list.Field(r, TPackedList::TField(f)));
-    insert.Bind(first + 8, qint64(r.BreedingIndex));
-    if (r.Notes) insert.BindUtf8(first + 9, list.Field(r, TPackedList::pfNotes));
-    else insert.BindNull(first + 9);
-    insert.BindUtf8(first + 10, list.Field(r, TPackedList::pfCounted));
-  };
-  const std::size_t n = list.Records.size();
-  std::size_t i = 0;
-  // A list's records in as few statements as may be: 32, then 8, then one
-  // to a statement.
-  for (const auto& [slot, rows] :
-       {std::pair{&fastRecords32_, kManyRecordsPerInsert}, std::pair{&fastRecords_, kRecordsPerInsert}}) {
-    if (n - i < std::size_t(rows)) continue;
-    TFastStatement& many = prepare(*slot, rows);
-    for (; i + std::size_t(rows) <= n; i += std::size_t(rows)) {
-      for (int k = 0; k < rows; ++k) bind(many, 1 + 11 * k, list.Records[i + std::size_t(k)]);
-      many.Step();
-    }
-  }
-  if (i < n) {
-    TFastStatement& one = RecordStatement();
-    for (; i < n; ++i) {
-      bind(one, 1, list.Records[i]);
-      one.Step();
-    }
-  }
+  if (list.Records.empty()) return;
+  // A list's records in one statement, read where the packed list holds them.
+  static const QByteArray sql = QByteArray(kSqliteInsert) +
+                                "records (list_id, line, species, key, seen, no, count, breeding, breeding_index, "
+                                "notes, counted) SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM " +
+                                store::kRowsTable;
+  Fast(fastRecords_, sql.constData()).StepWith(TPackedRows(id, list));
 }
 
 void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entries,
@@ -197,9 +233,10 @@ void TStoreWriter::InsertRecords(qint64 id, const std::vector<TListEntry>& entri
   store_.Run(recordsSql_, {id, rows});
 }
 
-// The tallies' rows added to those there, with what comes in for %1.
+// The tallies' rows added to those there, with what comes in for %1,
+// begun by %2 ("INSERT INTO " or kSqliteInsert).
 const char* const kTalliesUpsert =
-    "INSERT INTO tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
+    "%2tallies (species, day, key, lists, counted, total, b1, b2, b3, b4, b5) %1 ON CONFLICT (species, "
     "day) DO UPDATE SET lists = tallies.lists + excluded.lists, counted = tallies.counted + excluded.counted, "
     "total = tallies.total + excluded.total, b1 = tallies.b1 + excluded.b1, b2 = tallies.b2 + excluded.b2, b3 = "
     "tallies.b3 + excluded.b3, b4 = tallies.b4 + excluded.b4, b5 = tallies.b5 + excluded.b5";
@@ -213,41 +250,16 @@ void TStoreWriter::SaveTallies(const TDeltas& deltas, const std::vector<std::uin
 }
 
 void TStoreWriter::SaveTalliesFast(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
-  // 32 rows to a statement, as the records.
-  auto prepare = [&](std::unique_ptr<TFastStatement>& slot, int rows) -> TFastStatement& {
-    if (!slot) {
-      QString values = QStringLiteral("VALUES ");
-      for (int k = 0; k < rows; ++k)
-        values += k ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      slot = std::make_unique<TFastStatement>(store_,
-                                              QString::fromLatin1(kTalliesUpsert).arg(values).toLatin1().constData());
-    }
-    return *slot;
-  };
-  auto bind = [&](TFastStatement& tally, int first, std::uint32_t place) {
-    const auto [species, day, key, d] = deltas.Row(place);
-    tally.BindUtf8(first, *species);
-    tally.BindUtf8(first + 1, *day);
-    tally.Bind(first + 2, *key);
-    int position = first + 3;
-    for (qint64 n : {qint64(d->Lists), qint64(d->Counted), d->Total, qint64(d->Breeding[0]), qint64(d->Breeding[1]),
-                     qint64(d->Breeding[2]), qint64(d->Breeding[3]), qint64(d->Breeding[4])})
-      tally.Bind(position++, n);
-  };
-  std::size_t i = 0;
-  if (ordered.size() >= std::size_t(kManyRecordsPerInsert)) {
-    TFastStatement& many = prepare(fastTallies_, kManyRecordsPerInsert);
-    for (; i + kManyRecordsPerInsert <= ordered.size(); i += kManyRecordsPerInsert) {
-      for (int k = 0; k < kManyRecordsPerInsert; ++k) bind(many, 1 + 11 * k, ordered[i + std::size_t(k)]);
-      many.Step();
-    }
+  // Every row in one statement. "WHERE true": the ON CONFLICT that follows
+  // a SELECT is then the upsert's, not a join's.
+  if (!fastTallies_) {
+    const QString sql = QString::fromLatin1(kTalliesUpsert)
+                            .arg(QStringLiteral("SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM %1 WHERE true")
+                                     .arg(QLatin1String(store::kRowsTable)),
+                                 QLatin1String(kSqliteInsert));
+    fastTallies_ = std::make_unique<TFastStatement>(store_, sql.toLatin1().constData());
   }
-  TFastStatement& one = prepare(fastTally_, 1);
-  for (; i < ordered.size(); ++i) {
-    bind(one, 1, ordered[i]);
-    one.Step();
-  }
+  fastTallies_->StepWith(TTallyRows(deltas, ordered));
 }
 
 // PostgreSQL binds one value far quicker than many: the rows go in as
@@ -261,7 +273,8 @@ void TStoreWriter::SaveTalliesAsJson(const TDeltas& deltas, const std::vector<st
                      "CAST(e.value ->> 4 AS INTEGER), CAST(e.value ->> 5 AS BIGINT), CAST(e.value ->> 6 AS "
                      "INTEGER), CAST(e.value ->> 7 AS INTEGER), CAST(e.value ->> 8 AS INTEGER), CAST(e.value ->> "
                      "9 AS INTEGER), CAST(e.value ->> 10 AS INTEGER) FROM %1 AS e WHERE true")
-                     .arg(store_.JsonRows()));
+                     .arg(store_.JsonRows()),
+                 QStringLiteral("INSERT INTO "));
   constexpr std::size_t kPerStatement = 5000;
   for (std::size_t from = 0; from < ordered.size(); from += kPerStatement) {
     QString rows = QStringLiteral("[");

@@ -40,7 +40,7 @@ class TStoreWriter {
 
   TStore& store_;
   QString recordsSql_, talliesSql_;  // made for the store's kind on first use
-  std::unique_ptr<TFastStatement> fastRecord_, fastRecords_, fastRecords32_, fastTally_, fastTallies_, fastFile_;
+  std::unique_ptr<TFastStatement> fastRecord_, fastRecords_, fastTallies_, fastFile_;
 };
 
 }  // namespace qbx::collect

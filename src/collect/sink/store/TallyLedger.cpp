@@ -85,7 +85,8 @@ const TTallyFigures* TTallyLedger::Figures() {
 TTallyFigures TTallyLedger::FiguresOf(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
   TTallyFigures figures;
   const QByteArray* species = nullptr;
-  QByteArray month, key;
+  QByteArrayView month;  // of a day of the set's, which outlives this
+  QByteArray key;
   std::array<qint64, 5> breeding{};
   qint64 lists = 0, counted = 0;
   QByteArray first, last;
@@ -108,22 +109,22 @@ TTallyFigures TTallyLedger::FiguresOf(const TDeltas& deltas, const std::vector<s
     const TDeltas::TRow row = deltas.Row(place);
     const TDelta& d = *row.Delta;
     if (d.Lists <= 0) continue;
-    const QByteArray rowMonth = row.Day->left(7);
+    const QByteArrayView rowMonth = QByteArrayView(*row.Day).first(std::min<qsizetype>(7, row.Day->size()));
     if (!species || *row.Species != *species) {
       close();
       figures.Species.emplace_back();
       species = row.Species;
-      key = row.Key->toUtf8();
+      key = deltas.KeyUtf8(place);
       keyText = row.Key;
       lists = counted = 0;
       breeding = {};
       first = *row.Day;
-      month.clear();
+      month = {};
     } else if (row.Key != keyText) {
       // Each key as written is one text of the set's, mostly the same
       // one for all of a species' days.
       keyText = row.Key;
-      const QByteArray written = row.Key->toUtf8();
+      const QByteArray& written = deltas.KeyUtf8(place);
       if (written < key) key = written;
     }
     if (rowMonth != month) {

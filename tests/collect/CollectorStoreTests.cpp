@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -609,4 +610,25 @@ TEST_P(Store, ALargeFolderIsLookedOverFileByFile) {
   EXPECT_EQ(r.Result.Pruned, 2);
   EXPECT_EQ(r.Result.Unchanged, kFiles);
   EXPECT_EQ(r.Result.Stored, kFiles);
+}
+
+TEST_P(Store, AFirstCollectionOfManyDaysKeepsEveryTallyOnce) {
+  // More tallies (a species and a day each) than go into the store in one
+  // statement: none lost or counted twice where one statement ends and the
+  // next begins.
+  TFolder f;
+  QDir(f.Lists()).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(f.Lists()));
+  constexpr int kDays = 1400;
+  const QDate first(2020, 1, 1);
+  for (int d = 0; d < kDays; ++d)
+    f.dir.File(QStringLiteral("lists/%1.lst").arg(d),
+               List("Ann", "Dam", first.addDays(d).toString(QStringLiteral("dd/MM/yyyy")).toLatin1(),
+                    "101,s,1,,,\r\n38,s,2,,,\r\n245,h,,,,\r\n"));
+  const QString store = NewStore(f);
+  const TRunResult r = CollectCapturing(StoreOptions(f, store, {}));
+  ASSERT_EQ(r.Result.Collected, kDays) << r.Err.toStdString();
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT COUNT(*) FROM tallies")), 3 * kDays);
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT COUNT(*) FROM tallies WHERE lists <> 1")), 0);
+  EXPECT_EQ(Count(store, QStringLiteral("SELECT SUM(total) FROM tallies WHERE species = '38'")), 2 * kDays);
 }

@@ -1,6 +1,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <span>
 
 #include "collect/sink/store/StoreWriter.h"
 #include "model/SpeciesKey.h"
@@ -65,7 +66,7 @@ class TPackedRows : public store::TRowSource {
 // The tallies' rows deltas.Ordered() gave, in the columns of tallies.
 class TTallyRows : public store::TRowSource {
  public:
-  TTallyRows(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) : deltas_(deltas), ordered_(ordered) {}
+  TTallyRows(const TDeltas& deltas, std::span<const std::uint32_t> ordered) : deltas_(deltas), ordered_(ordered) {}
   bool Has(std::size_t row) const override { return row < ordered_.size(); }
   void Cell(std::size_t row, int column, TCell& cell) const override {
     // SQLite asks for a row's columns one after another: the row is found
@@ -95,7 +96,7 @@ class TTallyRows : public store::TRowSource {
   }
   static constexpr std::size_t kAhead = 8;
   const TDeltas& deltas_;
-  const std::vector<std::uint32_t>& ordered_;
+  const std::span<const std::uint32_t> ordered_;
   mutable std::size_t row_ = std::size_t(-1);
   mutable TDeltas::TRow current_{};
   mutable const QByteArray* key_ = nullptr;
@@ -259,7 +260,13 @@ void TStoreWriter::SaveTalliesFast(const TDeltas& deltas, const std::vector<std:
                                  QLatin1String(kSqliteInsert));
     fastTallies_ = std::make_unique<TFastStatement>(store_, sql.toLatin1().constData());
   }
-  fastTallies_->StepWith(TTallyRows(deltas, ordered));
+  // So many rows a statement: a first collection over ten years has a
+  // million tallies or more, and one statement for all of them took some
+  // 50 MB more at its peak than statements of a few thousand rows.
+  constexpr std::size_t kRowsPerStatement = 4096;
+  const std::span<const std::uint32_t> all(ordered);
+  for (std::size_t from = 0; from < all.size(); from += kRowsPerStatement)
+    fastTallies_->StepWith(TTallyRows(deltas, all.subspan(from, std::min(kRowsPerStatement, all.size() - from))));
 }
 
 // PostgreSQL binds one value far quicker than many: the rows go in as

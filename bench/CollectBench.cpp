@@ -160,8 +160,6 @@ void BM_Collect(benchmark::State& state) {
 }
 BENCHMARK(BM_Collect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
 // The first collection of n lists into a new SQLite store, with the
 // workbook written from it (against BM_Collect, the same lists into the
 // workbook alone).
@@ -243,8 +241,6 @@ void BM_StoreMillion(benchmark::State& state) {
   state.counters["store_MB"] = double(QFileInfo(store).size()) / (1 << 20);
 }
 BENCHMARK(BM_StoreMillion)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-namespace {
 
 // The collector as members' secretaries run it: devurezi-collect as a
 // process of its own, its CPU time (user and system, every thread's) and
@@ -377,8 +373,6 @@ void BM_CollectorNothingNew(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectorNothingNew)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
 // A PostgreSQL server of the benchmark's own, on a Unix socket in a
 // temporary folder (started as nobody when the benchmark runs as root).
 class TBenchPostgres {
@@ -456,3 +450,5 @@ void BM_TwoCollectorsPostgres(benchmark::State& state) {
     state.SkipWithError("a list was lost or stored twice");
 }
 BENCHMARK(BM_TwoCollectorsPostgres)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

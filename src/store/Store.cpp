@@ -68,15 +68,22 @@ struct TRowsCursor {
   std::size_t Row;
 };
 
+// The table or cursor, in SQLite's memory: SQLite hands it back to be
+// freed (RowsDisconnect, RowsClose).
+template <typename T, typename TBase>
+int MadeForSqlite(const T& value, TBase** made) {
+  auto* p = static_cast<T*>(sqlite3_malloc(sizeof(T)));
+  if (!p) return SQLITE_NOMEM;
+  *p = value;
+  *made = &p->Base;
+  return SQLITE_OK;
+}
+
 int RowsConnect(sqlite3* db, void* store, int, const char* const*, sqlite3_vtab** table, char**) {
   const int rc =
       sqlite3_declare_vtab(db, "CREATE TABLE x (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14, c15)");
   if (rc != SQLITE_OK) return rc;
-  auto* t = static_cast<TRowsTable*>(sqlite3_malloc(sizeof(TRowsTable)));
-  if (!t) return SQLITE_NOMEM;
-  *t = {{}, static_cast<const TStore*>(store)};
-  *table = &t->Base;
-  return SQLITE_OK;
+  return MadeForSqlite(TRowsTable{{}, static_cast<const TStore*>(store)}, table);
 }
 
 int RowsDisconnect(sqlite3_vtab* table) {
@@ -91,11 +98,7 @@ int RowsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
 }
 
 int RowsOpen(sqlite3_vtab* table, sqlite3_vtab_cursor** cursor) {
-  auto* c = static_cast<TRowsCursor*>(sqlite3_malloc(sizeof(TRowsCursor)));
-  if (!c) return SQLITE_NOMEM;
-  *c = {{}, reinterpret_cast<TRowsTable*>(table)->Store->Rows(), 0};
-  *cursor = &c->Base;
-  return SQLITE_OK;
+  return MadeForSqlite(TRowsCursor{{}, reinterpret_cast<TRowsTable*>(table)->Store->Rows(), 0}, cursor);
 }
 
 int RowsClose(sqlite3_vtab_cursor* cursor) {

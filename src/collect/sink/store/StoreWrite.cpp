@@ -251,22 +251,22 @@ void TStoreWriter::SaveTallies(const TDeltas& deltas, const std::vector<std::uin
 }
 
 void TStoreWriter::SaveTalliesFast(const TDeltas& deltas, const std::vector<std::uint32_t>& ordered) {
-  // Every row in one statement. "WHERE true": the ON CONFLICT that follows
-  // a SELECT is then the upsert's, not a join's.
-  if (!fastTallies_) {
-    const QString sql = QString::fromLatin1(kTalliesUpsert)
-                            .arg(QStringLiteral("SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM %1 WHERE true")
-                                     .arg(QLatin1String(store::kRowsTable)),
-                                 QLatin1String(kSqliteInsert));
-    fastTallies_ = std::make_unique<TFastStatement>(store_, sql.toLatin1().constData());
-  }
+  // The rows read where the set holds them. "WHERE true": the ON CONFLICT
+  // that follows a SELECT is then the upsert's, not a join's.
+  static const QByteArray sql =
+      QString::fromLatin1(kTalliesUpsert)
+          .arg(QStringLiteral("SELECT c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM %1 WHERE true")
+                   .arg(QLatin1String(store::kRowsTable)),
+               QLatin1String(kSqliteInsert))
+          .toLatin1();
+  TFastStatement& tallies = Fast(fastTallies_, sql.constData());
   // So many rows a statement: a first collection over ten years has a
   // million tallies or more, and one statement for all of them took some
   // 50 MB more at its peak than statements of a few thousand rows.
   constexpr std::size_t kRowsPerStatement = 4096;
   const std::span<const std::uint32_t> all(ordered);
   for (std::size_t from = 0; from < all.size(); from += kRowsPerStatement)
-    fastTallies_->StepWith(TTallyRows(deltas, all.subspan(from, std::min(kRowsPerStatement, all.size() - from))));
+    tallies.StepWith(TTallyRows(deltas, all.subspan(from, std::min(kRowsPerStatement, all.size() - from))));
 }
 
 // PostgreSQL binds one value far quicker than many: the rows go in as
